@@ -1,0 +1,62 @@
+#ifndef LANTERN_CCOBJECT_H
+#define LANTERN_CCOBJECT_H
+
+// The reference-counted base of every engine object: a process-unique id, the id under
+// which the Lua host knows it, and retain/release/autorelease ownership.
+
+#include "cocoa/CCCopying.h"
+
+NS_CC_BEGIN
+
+class CCDataVisitor;
+
+class CC_DLL CCObject : public CCCopying
+{
+public:
+    // Process-unique, from 1 upward; never reused.
+    unsigned int m_uID;
+    // Set by the Lua host when it first pushes the object; non-zero means Lua may refer to it.
+    int m_nLuaID;
+
+protected:
+    unsigned int m_uReference;
+    unsigned int m_uAutoReleaseCount;
+
+public:
+    CCObject();
+    virtual ~CCObject();
+
+    void release();
+    void retain();
+    CCObject* autorelease();
+    CCObject* copy();
+    bool isSingleReference() const;
+    unsigned int retainCount() const;
+    virtual bool isEqual(const CCObject* pObject);
+
+    virtual void acceptVisitor(CCDataVisitor& visitor);
+
+    virtual void update(float dt) { CC_UNUSED_PARAM(dt); }
+
+    friend class CCAutoreleasePool;
+};
+
+typedef void (CCObject::*SEL_SCHEDULE)(float);
+typedef void (CCObject::*SEL_CallFunc)();
+typedef void (CCObject::*SEL_CallFuncN)(class CCNode*);
+typedef void (CCObject::*SEL_CallFuncND)(class CCNode*, void*);
+typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
+typedef void (CCObject::*SEL_MenuHandler)(CCObject*);
+typedef int (CCObject::*SEL_Compare)(CCObject*);
+
+#define schedule_selector(_SELECTOR) (SEL_SCHEDULE)(&_SELECTOR)
+#define callfunc_selector(_SELECTOR) (SEL_CallFunc)(&_SELECTOR)
+#define callfuncN_selector(_SELECTOR) (SEL_CallFuncN)(&_SELECTOR)
+#define callfuncND_selector(_SELECTOR) (SEL_CallFuncND)(&_SELECTOR)
+#define callfuncO_selector(_SELECTOR) (SEL_CallFuncO)(&_SELECTOR)
+#define menu_selector(_SELECTOR) (SEL_MenuHandler)(&_SELECTOR)
+#define compare_selector(_SELECTOR) (SEL_Compare)(&_SELECTOR)
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,24 @@
+#include "platform/CCCommon.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+NS_CC_BEGIN
+
+void CCLog(const char* pszFormat, ...)
+{
+    char szBuf[kMaxLogLength + 1];
+    va_list ap;
+    va_start(ap, pszFormat);
+    vsnprintf(szBuf, sizeof(szBuf), pszFormat, ap);
+    va_end(ap);
+    printf("Lantern: %s\n", szBuf);
+    fflush(stdout);
+}
+
+void CCMessageBox(const char* pszMsg, const char* pszTitle)
+{
+    CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");
+}
+
+NS_CC_END

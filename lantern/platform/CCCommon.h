@@ -1,0 +1,21 @@
+#ifndef LANTERN_CCCOMMON_H
+#define LANTERN_CCCOMMON_H
+
+// Engine logging and the system alert.
+
+#include "CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+// Longest message CCLog writes; longer ones are cut.
+static const int kMaxLogLength = 16 * 1024 - 1;
+
+// Writes "Lantern: " and the formatted message, then a newline, to standard output.
+void CC_DLL CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows an error in a system alert (logged on this platform; the window layer may add a box).
+void CC_DLL CCMessageBox(const char* pszMsg, const char* pszTitle);
+
+NS_CC_END
+
+#endif

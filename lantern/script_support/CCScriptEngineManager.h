@@ -1,0 +1,31 @@
+#ifndef LANTERN_CCSCRIPTENGINEMANAGER_H
+#define LANTERN_CCSCRIPTENGINEMANAGER_H
+
+// Holds the one installed script engine; a null engine means no scripting is active.
+
+#include "script_support/CCScriptEngineProtocol.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCScriptEngineManager
+{
+public:
+    ~CCScriptEngineManager();
+
+    static CCScriptEngineManager* sharedManager();
+    static void purgeSharedManager();
+
+    CCScriptEngineProtocol* getScriptEngine() { return m_pScriptEngine; }
+    // Destroys the engine installed before; installing the same engine twice would destroy it.
+    void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
+    void removeScriptEngine();
+
+private:
+    CCScriptEngineManager() : m_pScriptEngine(nullptr) {}
+
+    CCScriptEngineProtocol* m_pScriptEngine;
+};
+
+NS_CC_END
+
+#endif

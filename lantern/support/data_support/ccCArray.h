@@ -1,0 +1,61 @@
+#ifndef LANTERN_CCCARRAY_H
+#define LANTERN_CCCARRAY_H
+
+// Growable vectors under CCArray and the dispatchers: ccArray retains what it holds,
+// ccCArray stores untyped values as they are.
+
+#include "cocoa/CCObject.h"
+
+#include <climits>
+
+NS_CC_BEGIN
+
+// Returned by the index searches when the object is absent.
+static const unsigned int CC_INVALID_INDEX = 0xffffffff;
+
+struct ccArray
+{
+    unsigned int num;  // objects stored
+    unsigned int max;  // slots, never 0
+    CCObject** arr;
+};
+
+ccArray* ccArrayNew(unsigned int capacity);
+void ccArrayFree(ccArray*& arr);
+void ccArrayDoubleCapacity(ccArray* arr);
+void ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra);
+void ccArrayShrink(ccArray* arr);
+unsigned int ccArrayGetIndexOfObject(ccArray* arr, CCObject* object);
+bool ccArrayContainsObject(ccArray* arr, CCObject* object);
+void ccArrayAppendObject(ccArray* arr, CCObject* object);
+void ccArrayAppendObjectWithResize(ccArray* arr, CCObject* object);
+void ccArrayAppendArray(ccArray* arr, ccArray* plusArr);
+void ccArrayAppendArrayWithResize(ccArray* arr, ccArray* plusArr);
+void ccArrayInsertObjectAtIndex(ccArray* arr, CCObject* object, unsigned int index);
+void ccArraySwapObjectsAtIndexes(ccArray* arr, unsigned int index1, unsigned int index2);
+void ccArrayRemoveAllObjects(ccArray* arr);
+void ccArrayRemoveObjectAtIndex(ccArray* arr, unsigned int index, bool bReleaseObj = true);
+void ccArrayFastRemoveObjectAtIndex(ccArray* arr, unsigned int index);
+void ccArrayFastRemoveObject(ccArray* arr, CCObject* object);
+void ccArrayRemoveObject(ccArray* arr, CCObject* object, bool bReleaseObj = true);
+void ccArrayRemoveArray(ccArray* arr, ccArray* minusArr);
+
+struct ccCArray
+{
+    unsigned int num;
+    unsigned int max;
+    void** arr;
+};
+
+ccCArray* ccCArrayNew(unsigned int capacity);
+void ccCArrayFree(ccCArray* arr);
+void ccCArrayRemoveAllValues(ccCArray* arr);
+bool ccCArrayContainsValue(ccCArray* arr, void* value);
+void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index);
+void ccCArrayAppendValue(ccCArray* arr, void* value);
+void ccCArrayRemoveValueAtIndex(ccCArray* arr, unsigned int index);
+void ccCArrayRemoveValue(ccCArray* arr, void* value);
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCPoolManager.h"
+#include "cocoa/CCString.h"
+#include "support/LifetimeProbe.h"
+
+using namespace lantern;
+using lantern_test::LifetimeProbe;
+
+namespace {
+
+class CCArrayTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        for (const char* name : {"A", "B", "C", "D", "E"})
+        {
+            probes.push_back(new LifetimeProbe(name, &destroyed));
+        }
+    }
+    void TearDown() override
+    {
+        // Arrays the case autoreleased still hold the probes, which log into this fixture.
+        CCPoolManager::sharedPoolManager()->pop();
+        for (LifetimeProbe* p : probes)
+        {
+            if (p)
+            {
+                p->release();
+            }
+        }
+    }
+
+    // The names held by arr, in order.
+    static std::string names(CCArray* arr)
+    {
+        std::string out;
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(arr, obj)
+        {
+            out += static_cast<LifetimeProbe*>(obj)->name();
+        }
+        return out;
+    }
+
+    CCArray* arrayOf(std::initializer_list<int> indexes)
+    {
+        CCArray* arr = CCArray::create();
+        for (int i : indexes)
+        {
+            arr->addObject(probes[i]);
+        }
+        return arr;
+    }
+
+    LifetimeProbe* A() { return probes[0]; }
+    LifetimeProbe* B() { return probes[1]; }
+    LifetimeProbe* C() { return probes[2]; }
+
+    std::vector<std::string> destroyed;
+    std::vector<LifetimeProbe*> probes;
+};
+
+TEST_F(CCArrayTest, RetainsOnAddAndReleasesOnRemoveAndDestruction)
+{
+    CCArray* arr = new CCArray();
+    arr->addObject(A());
+    arr->addObject(B());
+    EXPECT_EQ(2u, A()->retainCount());
+    arr->removeObject(A());
+    EXPECT_EQ(1u, A()->retainCount());
+    arr->removeObject(B(), false);
+    EXPECT_EQ(2u, B()->retainCount());
+    B()->release();
+    arr->addObject(C());
+    arr->release();
+    EXPECT_EQ(1u, C()->retainCount());
+}
+
+TEST_F(CCArrayTest, GrowthDoublesFromOne)
+{
+    CCArray* arr = CCArray::createWithCapacity(0);
+    EXPECT_EQ(1u, arr->capacity());
+    const unsigned int expected[] = {1, 2, 4, 4, 8};
+    for (unsigned int i = 0; i < 5; ++i)
+    {
+        arr->addObject(probes[i]);
+        EXPECT_EQ(expected[i], arr->capacity()) << "after append " << i + 1;
+    }
+    arr->removeObjectAtIndex(4);
+    arr->reduceMemoryFootprint();
+    EXPECT_EQ(4u, arr->capacity());
+    EXPECT_EQ("ABCD", names(arr));
+}
+
+TEST_F(CCArrayTest, RemoveAllReleasesLastFirstAfterLeaving)
+{
+    CCArray* arr = arrayOf({0, 1, 2});
+    for (int i = 0; i < 3; ++i)
+    {
+        probes[i]->release();
+        probes[i] = nullptr;
+    }
+    arr->removeAllObjects();
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), destroyed);
+    EXPECT_EQ(0u, arr->count());
+}
+
+TEST_F(CCArrayTest, RemovalAndReorderingTable)
+{
+    struct Case
+    {
+        const char* what;
+        void (*op)(CCArrayTest&, CCArray*);
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"remove keeps order", [](CCArrayTest&, CCArray* a) { a->removeObjectAtIndex(1); }, "ABC", "AC"},
+        {"fast remove moves last", [](CCArrayTest&, CCArray* a) { a->fastRemoveObjectAtIndex(0); }, "ABC", "CB"},
+        {"fast remove by object", [](CCArrayTest& t, CCArray* a) { a->fastRemoveObject(t.A()); }, "ABC", "CB"},
+        {"first occurrence only", [](CCArrayTest& t, CCArray* a) { a->removeObject(t.A()); }, "ABA", "BA"},
+        {"remove last", [](CCArrayTest&, CCArray* a) { a->removeLastObject(); }, "ABC", "AB"},
+        {"reverse odd", [](CCArrayTest&, CCArray* a) { a->reverseObjects(); }, "ABCDE", "EDCBA"},
+        {"reverse even", [](CCArrayTest&, CCArray* a) { a->reverseObjects(); }, "ABCD", "DCBA"},
+        {"reverse one", [](CCArrayTest&, CCArray* a) { a->reverseObjects(); }, "A", "A"},
+        {"exchange", [](CCArrayTest& t, CCArray* a) { a->exchangeObject(t.A(), t.C()); }, "ABC", "CBA"},
+        {"exchange absent", [](CCArrayTest& t, CCArray* a) { a->exchangeObject(t.A(), t.probes[4]); }, "ABC", "ABC"},
+        {"exchange at index", [](CCArrayTest&, CCArray* a) { a->exchangeObjectAtIndex(0, 1); }, "ABC", "BAC"},
+        {"insert front", [](CCArrayTest& t, CCArray* a) { a->insertObject(t.probes[3], 0); }, "ABC", "DABC"},
+        {"insert end", [](CCArrayTest& t, CCArray* a) { a->insertObject(t.probes[3], 3); }, "ABC", "ABCD"},
+        {"replace", [](CCArrayTest& t, CCArray* a) { a->replaceObjectAtIndex(1, t.probes[4], false); }, "ABC", "AEC"},
+        {"remove in array", [](CCArrayTest& t, CCArray* a) {
+             CCArray* minus = CCArray::create();
+             minus->addObject(t.A());
+             minus->addObject(t.C());
+             a->removeObjectsInArray(minus);
+         }, "AACBC", "ABC"},
+    };
+    for (const Case& c : cases)
+    {
+        CCArray* arr = CCArray::create();
+        for (const char* n = c.before; *n; ++n)
+        {
+            arr->addObject(probes[*n - 'A']);
+        }
+        c.op(*this, arr);
+        EXPECT_EQ(c.after, names(arr)) << c.what;
+        arr->removeAllObjects();
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    for (LifetimeProbe* p : probes)
+    {
+        EXPECT_EQ(1u, p->retainCount());
+    }
+}
+
+TEST_F(CCArrayTest, ReplaceReleasesTheReplacedObjectWhateverTheFlag)
+{
+    CCArray* arr = arrayOf({0, 1, 2});
+    arr->replaceObjectAtIndex(1, probes[3], false);
+    EXPECT_EQ(1u, B()->retainCount());
+    EXPECT_EQ(2u, probes[3]->retainCount());
+}
+
+TEST_F(CCArrayTest, OutOfRangeIndexesAreRefused)
+{
+    CCArray* arr = arrayOf({0, 1});
+    EXPECT_EQ(nullptr, arr->objectAtIndex(2));
+    EXPECT_EQ(nullptr, arr->objectAtIndex(0xffffffffu));
+    arr->removeObjectAtIndex(5);
+    arr->fastRemoveObjectAtIndex(2);
+    arr->exchangeObjectAtIndex(0, 9);
+    arr->replaceObjectAtIndex(2, C());
+    arr->insertObject(C(), 3);
+    EXPECT_EQ("AB", names(arr));
+
+    CCArray* empty = CCArray::create();
+    empty->removeLastObject();
+    EXPECT_EQ(0u, empty->count());
+}
+
+TEST_F(CCArrayTest, NullObjectsAreRefused)
+{
+    CCArray* arr = CCArray::create();
+    arr->addObject(nullptr);
+    arr->insertObject(nullptr, 0);
+    EXPECT_EQ(0u, arr->count());
+    EXPECT_EQ(nullptr, CCArray::create(nullptr, nullptr));
+}
+
+TEST_F(CCArrayTest, VariadicCreateStopsAtNull)
+{
+    CCArray* arr = CCArray::create(A(), B(), static_cast<CCObject*>(nullptr), C(), static_cast<CCObject*>(nullptr));
+    EXPECT_EQ("AB", names(arr));
+}
+
+TEST_F(CCArrayTest, QueriesOnEmptyAndSmallArrays)
+{
+    CCArray* empty = CCArray::create();
+    EXPECT_EQ(nullptr, empty->lastObject());
+    EXPECT_EQ(nullptr, empty->randomObject());
+    EXPECT_EQ(CC_INVALID_INDEX, empty->indexOfObject(A()));
+
+    CCArray* one = arrayOf({1});
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(B(), one->randomObject());
+    }
+    EXPECT_EQ(B(), one->lastObject());
+    EXPECT_TRUE(one->containsObject(B()));
+    EXPECT_FALSE(one->containsObject(A()));
+}
+
+TEST_F(CCArrayTest, IsEqualToArrayConsultsOnlyThisCount)
+{
+    EXPECT_TRUE(arrayOf({0})->isEqualToArray(arrayOf({0, 1})));
+    EXPECT_TRUE(CCArray::create()->isEqualToArray(arrayOf({0})));
+    EXPECT_FALSE(arrayOf({0, 1})->isEqualToArray(arrayOf({0, 2})));
+    EXPECT_FALSE(arrayOf({0, 1})->isEqualToArray(arrayOf({0})));
+}
+
+TEST_F(CCArrayTest, CopyHoldsNewStringsWithEqualText)
+{
+    CCArray* arr = CCArray::create();
+    arr->addObject(CCString::create("one"));
+    arr->addObject(CCString::create("two"));
+    CCArray* copy = CCArray::createWithArray(arr);
+    ASSERT_EQ(2u, copy->count());
+    for (unsigned int i = 0; i < 2; ++i)
+    {
+        CCString* original = static_cast<CCString*>(arr->objectAtIndex(i));
+        CCString* copied = static_cast<CCString*>(copy->objectAtIndex(i));
+        EXPECT_NE(original, copied);
+        EXPECT_STREQ(original->getCString(), copied->getCString());
+        EXPECT_EQ(1u, copied->retainCount());
+    }
+}
+
+TEST_F(CCArrayTest, CopySharesElementsThatCannotBeCopied)
+{
+    CCArray* copy = CCArray::createWithArray(arrayOf({0, 1}));
+    EXPECT_EQ("AB", names(copy));
+}
+
+TEST_F(CCArrayTest, WalkSurvivesRemovalsDuringTheWalk)
+{
+    CCArray* arr = arrayOf({0, 1, 2, 3});
+    std::string seen;
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(arr, obj)
+    {
+        seen += static_cast<LifetimeProbe*>(obj)->name();
+        arr->removeObject(obj);
+    }
+    EXPECT_EQ("AC", seen);
+    EXPECT_EQ("BD", names(arr));
+
+    seen.clear();
+    CCARRAY_FOREACH(arr, obj)
+    {
+        seen += static_cast<LifetimeProbe*>(obj)->name();
+        arr->addObject(A());  // growth reallocates: the walk keeps its start count
+    }
+    EXPECT_EQ("BD", seen);
+    EXPECT_EQ("BDAA", names(arr));
+}
+
+TEST_F(CCArrayTest, AppendingAnArrayToItselfCopiesEachElementOnce)
+{
+    CCArray* arr = arrayOf({0, 1});
+    arr->addObjectsFromArray(arr);
+    EXPECT_EQ("ABAB", names(arr));
+}
+
+}
