@@ -10,3 +10,8 @@ find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+# Rendering: Mesa EGL and GLES 2 headless, SDL2 for the window.
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+find_package(SDL2 CONFIG REQUIRED)
