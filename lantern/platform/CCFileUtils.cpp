@@ -1,0 +1,547 @@
+#include "platform/CCFileUtils.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+#include <minizip/unzip.h>
+
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Must match the key of the tool that scrambles the shipped resources.
+const unsigned char kBuiltInDescrambleKey[CCFileUtils::kDescrambleKeyLength] = {
+    0x5a, 0x13, 0xc7, 0x8e, 0x21, 0xf4, 0x6b, 0x90,
+    0x3d, 0xa2, 0x57, 0xe8, 0x0f, 0xb6, 0x49, 0xd1,
+};
+
+// Size of the name buffer handed to minizip for an entry's information.
+const unsigned int kZipEntryNameBufferSize = 260;
+
+std::atomic<CCFileUtils::DescrambleSwitch> s_descrambleSwitch{nullptr};
+
+struct FileCloser
+{
+    void operator()(FILE* fp) const { fclose(fp); }
+};
+typedef std::unique_ptr<FILE, FileCloser> FilePtr;
+
+struct ZipCloser
+{
+    void operator()(void* zip) const { unzClose(zip); }
+};
+typedef std::unique_ptr<void, ZipCloser> ZipPtr;
+
+bool endsWithSlash(const std::string& text)
+{
+    return !text.empty() && text[text.size() - 1] == '/';
+}
+
+// Everything up to and including the last "/"; empty when there is none.
+std::string folderPart(const std::string& name)
+{
+    size_t pos = name.find_last_of('/');
+    return pos == std::string::npos ? std::string() : name.substr(0, pos + 1);
+}
+
+std::string filePart(const std::string& name)
+{
+    size_t pos = name.find_last_of('/');
+    return pos == std::string::npos ? name : name.substr(pos + 1);
+}
+
+// An entry name may only name something below the archive's root.
+bool isContainedEntryName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+    {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+        {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Reads a regular file whole into a new[] buffer; null (size 0) on any failure.
+unsigned char* readWholeFile(const std::string& fullPath, unsigned long* pSize)
+{
+    FilePtr fp(fopen(fullPath.c_str(), "rb"));
+    if (!fp)
+    {
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fileno(fp.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        CCLog("can not read %s: not a regular file", fullPath.c_str());
+        return nullptr;
+    }
+    unsigned long size = static_cast<unsigned long>(info.st_size);
+    if (size > CCFileUtils::kMaxFileDataSize)
+    {
+        CCLog("can not read %s: %lu bytes is more than the limit of %lu", fullPath.c_str(), size,
+              CCFileUtils::kMaxFileDataSize);
+        return nullptr;
+    }
+    unsigned char* pBuffer = new (std::nothrow) unsigned char[size];
+    if (!pBuffer)
+    {
+        CCLog("can not read %s: no memory for %lu bytes", fullPath.c_str(), size);
+        return nullptr;
+    }
+    *pSize = static_cast<unsigned long>(fread(pBuffer, 1, size, fp.get()));
+    return pBuffer;
+}
+
+}
+
+bool CCFileUtils::s_bPopupNotify = true;
+
+void CCFileUtils::setDescrambleSwitch(DescrambleSwitch query)
+{
+    s_descrambleSwitch.store(query);
+}
+
+CCFileUtils::CCFileUtils()
+    : m_pFilenameLookupDict(nullptr)
+    , m_nClassTypeInfo(0)
+{
+    std::copy(std::begin(kBuiltInDescrambleKey), std::end(kBuiltInDescrambleKey),
+              m_descrambleKey.begin());
+}
+
+CCFileUtils::~CCFileUtils()
+{
+    CC_SAFE_RELEASE(m_pFilenameLookupDict);
+}
+
+long CCFileUtils::getClassTypeInfo()
+{
+    if (m_nClassTypeInfo == 0)
+    {
+        uint32_t id = 0;
+        for (const char* p = typeid(*this).name(); *p; ++p)
+        {
+            id = id * 16777619u ^ static_cast<uint32_t>(toupper(static_cast<unsigned char>(*p)));
+        }
+        m_nClassTypeInfo = static_cast<long>(id);
+    }
+    return m_nClassTypeInfo;
+}
+
+bool CCFileUtils::init()
+{
+    m_searchPathArray.push_back(m_strDefaultResRootPath);
+    m_searchResolutionsOrderArray.push_back("");
+    return true;
+}
+
+void CCFileUtils::purgeCachedEntries()
+{
+    std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
+    m_fullPathCache.clear();
+}
+
+bool CCFileUtils::findCachedFullPath(const std::string& name, std::string& fullPath)
+{
+    std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
+    auto it = m_fullPathCache.find(name);
+    if (it == m_fullPathCache.end())
+    {
+        return false;
+    }
+    fullPath = it->second;
+    return true;
+}
+
+void CCFileUtils::storeCachedFullPath(const std::string& name, const std::string& fullPath)
+{
+    std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
+    m_fullPathCache[name] = fullPath;
+}
+
+unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode,
+                                        unsigned long* pSize, bool bDescramble)
+{
+    if (!pSize)
+    {
+        CCLog("getFileData: no size out argument for %s", pszFileName ? pszFileName : "(null)");
+        return nullptr;
+    }
+    *pSize = 0;
+    if (!pszFileName)
+    {
+        CCLog("getFileData: null file name");
+        return nullptr;
+    }
+    std::string fullPath = fullPathForFilename(pszFileName);
+    unsigned char* pBuffer = readWholeFile(fullPath, pSize);
+    if (!pBuffer)
+    {
+        CCLog("Get data from file(%s) failed!", pszFileName);
+        return nullptr;
+    }
+    DescrambleSwitch isOn = s_descrambleSwitch.load();
+    if (bDescramble && isOn && isOn())
+    {
+        descramble(pBuffer, *pSize);
+    }
+    return pBuffer;
+}
+
+void CCFileUtils::descramble(unsigned char* pBuffer, unsigned long size) const
+{
+    for (unsigned long i = 0; i < size; ++i)
+    {
+        pBuffer[i] ^= m_descrambleKey[i % kDescrambleKeyLength];
+    }
+}
+
+bool CCFileUtils::setDescrambleKey(const std::string& hexKey)
+{
+    if (hexKey.size() != kDescrambleKeyLength * 2)
+    {
+        return false;
+    }
+    std::array<unsigned char, kDescrambleKeyLength> key;
+    for (unsigned int i = 0; i < kDescrambleKeyLength; ++i)
+    {
+        int high = hexDigitValue(hexKey[2 * i]);
+        int low = hexDigitValue(hexKey[2 * i + 1]);
+        if (high < 0 || low < 0)
+        {
+            return false;
+        }
+        key[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    m_descrambleKey = key;
+    return true;
+}
+
+unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
+                                               unsigned long* pSize)
+{
+    if (!pSize)
+    {
+        CCLog("getFileDataFromZip: no size out argument");
+        return nullptr;
+    }
+    *pSize = 0;
+    if (!pszZipFilePath || !pszFileName || !*pszZipFilePath)
+    {
+        CCLog("getFileDataFromZip: no archive path or entry name");
+        return nullptr;
+    }
+    if (!isContainedEntryName(pszFileName))
+    {
+        CCLog("refusing zip entry %s: it is absolute or leaves its folder", pszFileName);
+        return nullptr;
+    }
+    ZipPtr zip(unzOpen(pszZipFilePath));
+    if (!zip)
+    {
+        CCLog("can not open zip file %s", pszZipFilePath);
+        return nullptr;
+    }
+    char szEntryName[kZipEntryNameBufferSize];
+    unz_file_info entryInfo;
+    if (unzLocateFile(zip.get(), pszFileName, 1) != UNZ_OK
+        || unzGetCurrentFileInfo(zip.get(), &entryInfo, szEntryName, sizeof(szEntryName), nullptr, 0,
+                                 nullptr, 0) != UNZ_OK)
+    {
+        CCLog("can not find %s in zip file %s", pszFileName, pszZipFilePath);
+        return nullptr;
+    }
+    unsigned long size = entryInfo.uncompressed_size;
+    if (size > kMaxFileDataSize)
+    {
+        CCLog("zip entry %s of %s: %lu bytes is more than the limit of %lu", pszFileName,
+              pszZipFilePath, size, kMaxFileDataSize);
+        return nullptr;
+    }
+    if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
+    {
+        CCLog("can not open %s in zip file %s", pszFileName, pszZipFilePath);
+        return nullptr;
+    }
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]);
+    int nRead = buffer ? unzReadCurrentFile(zip.get(), buffer.get(), static_cast<unsigned>(size)) : -1;
+    // Closing checks the CRC, which catches an entry whose stored size is too small.
+    int nClose = unzCloseCurrentFile(zip.get());
+    if (nRead < 0 || static_cast<unsigned long>(nRead) != size || nClose != UNZ_OK)
+    {
+        CCLog("zip entry %s of %s is broken", pszFileName, pszZipFilePath);
+        return nullptr;
+    }
+    *pSize = size;
+    return buffer.release();
+}
+
+std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
+{
+    if (!pszFileName)
+    {
+        CCLog("fullPathForFilename: null file name");
+        return std::string();
+    }
+    std::string name(pszFileName);
+    if (isAbsolutePath(name))
+    {
+        return name;
+    }
+    std::string fullPath;
+    if (findCachedFullPath(name, fullPath))
+    {
+        return fullPath;
+    }
+    std::string newFilename = getNewFilename(pszFileName);
+    for (const std::string& searchPath : m_searchPathArray)
+    {
+        for (const std::string& resolution : m_searchResolutionsOrderArray)
+        {
+            fullPath = getPathForFilename(newFilename, resolution, searchPath);
+            if (!fullPath.empty())
+            {
+                storeCachedFullPath(name, fullPath);
+                return fullPath;
+            }
+        }
+    }
+    return name;
+}
+
+std::string CCFileUtils::getNewFilename(const char* pszFileName)
+{
+    if (!pszFileName)
+    {
+        return std::string();
+    }
+    if (m_pFilenameLookupDict)
+    {
+        CCString* pNewName = dynamic_cast<CCString*>(m_pFilenameLookupDict->objectForKey(pszFileName));
+        if (pNewName && pNewName->length() > 0)
+        {
+            return pNewName->getCString();
+        }
+    }
+    return pszFileName;
+}
+
+std::string CCFileUtils::getPathForFilename(const std::string& filename,
+                                            const std::string& resolutionDirectory,
+                                            const std::string& searchPath)
+{
+    std::string directory = searchPath + folderPart(filename) + resolutionDirectory;
+    return getFullPathForDirectoryAndFilename(directory, filePart(filename));
+}
+
+std::string CCFileUtils::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                            const std::string& strFilename)
+{
+    std::string fullPath = strDirectory + strFilename;
+    return isFileExist(fullPath) ? fullPath : std::string();
+}
+
+bool CCFileUtils::isAbsolutePath(const std::string& strPath)
+{
+    return !strPath.empty() && strPath[0] == '/';
+}
+
+void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
+{
+    if (!filename)
+    {
+        CCLog("loadFilenameLookupDictionaryFromFile: null file name");
+        return;
+    }
+    std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty())
+    {
+        return;
+    }
+    CCDictionary* pDict = createCCDictionaryWithContentsOfFile(fullPath);
+    if (!pDict)
+    {
+        CCLog("can not read filename lookup file %s", fullPath.c_str());
+        return;
+    }
+    CCDictionary* pMetadata = dynamic_cast<CCDictionary*>(pDict->objectForKey("metadata"));
+    int version = pMetadata ? pMetadata->valueForKey("version")->intValue() : 0;
+    CCObject* pFilenames = pDict->objectForKey("filenames");
+    if (version != 1)
+    {
+        CCLog("filename lookup file %s: unsupported version %d", fullPath.c_str(), version);
+    }
+    else if (pFilenames && !dynamic_cast<CCDictionary*>(pFilenames))
+    {
+        CCLog("filename lookup file %s: \"filenames\" is not a dictionary", fullPath.c_str());
+    }
+    else
+    {
+        setFilenameLookupDictionary(static_cast<CCDictionary*>(pFilenames));
+    }
+    pDict->release();
+}
+
+void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
+{
+    purgeCachedEntries();
+    CC_SAFE_RETAIN(pFilenameLookupDict);
+    CC_SAFE_RELEASE(m_pFilenameLookupDict);
+    m_pFilenameLookupDict = pFilenameLookupDict;
+}
+
+const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)
+{
+    std::string folder = pszRelativeFile ? folderPart(pszRelativeFile) : std::string();
+    return CCString::create(folder + getNewFilename(pszFilename))->getCString();
+}
+
+std::string CCFileUtils::normalizeSearchPath(const char* path)
+{
+    std::string normalized = path ? path : "";
+    if (!isAbsolutePath(normalized))
+    {
+        normalized = m_strDefaultResRootPath + normalized;
+    }
+    if (!normalized.empty() && !endsWithSlash(normalized))
+    {
+        normalized += "/";
+    }
+    return normalized;
+}
+
+void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder)
+{
+    purgeCachedEntries();
+    m_searchResolutionsOrderArray.clear();
+    bool hasEmpty = false;
+    for (std::string order : searchResolutionsOrder)
+    {
+        hasEmpty = hasEmpty || order.empty();
+        if (!order.empty() && !endsWithSlash(order))
+        {
+            order += "/";
+        }
+        m_searchResolutionsOrderArray.push_back(order);
+    }
+    if (!hasEmpty)
+    {
+        m_searchResolutionsOrderArray.push_back("");
+    }
+}
+
+void CCFileUtils::addSearchResolutionsOrder(const char* order)
+{
+    m_searchResolutionsOrderArray.push_back(order ? order : "");
+}
+
+const std::vector<std::string>& CCFileUtils::getSearchResolutionsOrder()
+{
+    return m_searchResolutionsOrderArray;
+}
+
+void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
+{
+    purgeCachedEntries();
+    m_searchPathArray.clear();
+    bool hasDefaultRoot = false;
+    for (const std::string& path : searchPaths)
+    {
+        std::string normalized = normalizeSearchPath(path.c_str());
+        hasDefaultRoot = hasDefaultRoot || normalized == m_strDefaultResRootPath;
+        m_searchPathArray.push_back(normalized);
+    }
+    if (!hasDefaultRoot)
+    {
+        m_searchPathArray.push_back(m_strDefaultResRootPath);
+    }
+}
+
+void CCFileUtils::addSearchPath(const char* path)
+{
+    m_searchPathArray.push_back(normalizeSearchPath(path));
+}
+
+void CCFileUtils::removeSearchPath(const char* path)
+{
+    std::string normalized = normalizeSearchPath(path);
+    for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it)
+    {
+        if (*it == normalized)
+        {
+            m_searchPathArray.erase(it);
+            return;
+        }
+    }
+}
+
+const std::vector<std::string>& CCFileUtils::getSearchPaths()
+{
+    return m_searchPathArray;
+}
+
+void CCFileUtils::setPopupNotify(bool bNotify)
+{
+    s_bPopupNotify = bNotify;
+}
+
+bool CCFileUtils::isPopupNotify()
+{
+    return s_bPopupNotify;
+}
+
+CCDictionary* CCFileUtils::createCCDictionaryWithContentsOfFile(const std::string& filename)
+{
+    return nullptr;
+}
+
+bool CCFileUtils::writeToFile(CCDictionary* dict, const std::string& fullPath)
+{
+    return false;
+}
+
+CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filename)
+{
+    return nullptr;
+}
+
+NS_CC_END

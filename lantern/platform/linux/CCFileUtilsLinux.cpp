@@ -1,0 +1,517 @@
+#include "platform/linux/CCFileUtilsLinux.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <plist/plist.h>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "platform/linux/CCPlatformPaths.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Deeper nesting is refused: it only comes from a broken file or a container that holds itself.
+const int kMaxPropertyListDepth = 256;
+// libplist takes 32-bit lengths; real property lists are far smaller.
+const unsigned long kMaxPropertyListSize = 64ul * 1024 * 1024;
+const mode_t kDocumentsFolderMode = 0700;
+
+const char* const kInfoPlistName = "Info.plist";
+const char* const kResourceKeySetting = "Resource_Key";
+
+CCFileUtils* s_sharedFileUtils = nullptr;
+
+struct PlistFree
+{
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+typedef std::unique_ptr<void, PlistFree> PlistPtr;
+
+// Where a relative resource lives in the bundle; empty when its name climbs out of the bundle.
+std::string bundlePathFor(const std::string& relativePath)
+{
+    int depth = 0;
+    size_t start = 0;
+    while (start < relativePath.size())
+    {
+        size_t end = relativePath.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = relativePath.size();
+        }
+        std::string component = relativePath.substr(start, end - start);
+        if (component == "..")
+        {
+            if (--depth < 0)
+            {
+                CCLog("refusing resource name %s: it leaves the bundle", relativePath.c_str());
+                return std::string();
+            }
+        }
+        else if (!component.empty() && component != ".")
+        {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return CCPlatformPaths::getBundleRoot() + "/" + relativePath;
+}
+
+bool existsOnDisk(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The bundle's resource file in a folder (relative to the bundle root, may be empty).
+std::string bundleResource(const std::string& directory, const std::string& filename)
+{
+    if (filename.empty())
+    {
+        return std::string();
+    }
+    std::string path = bundlePathFor(directory + filename);
+    return !path.empty() && existsOnDisk(path) ? path : std::string();
+}
+
+bool makeFolders(const std::string& path)
+{
+    for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1))
+    {
+        std::string prefix = path.substr(0, pos);
+        if (mkdir(prefix.c_str(), kDocumentsFolderMode) != 0 && errno != EEXIST)
+        {
+            CCLog("can not create folder %s: %s", prefix.c_str(), strerror(errno));
+            return false;
+        }
+        if (pos == std::string::npos)
+        {
+            return true;
+        }
+    }
+}
+
+PlistPtr readPropertyList(const std::string& fullPath)
+{
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in)
+    {
+        return PlistPtr();
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    std::string data = contents.str();
+    if (data.empty() || data.size() > kMaxPropertyListSize)
+    {
+        CCLog("can not read property list %s: %zu bytes", fullPath.c_str(), data.size());
+        return PlistPtr();
+    }
+    plist_t root = nullptr;
+    plist_from_memory(data.c_str(), static_cast<uint32_t>(data.size()), &root);
+    if (!root)
+    {
+        CCLog("can not parse property list %s", fullPath.c_str());
+    }
+    return PlistPtr(root);
+}
+
+// An integer as its decimal digits, a boolean as 1 or 0, a real as the shortest text
+// that reads back to the same value.
+std::string numberText(plist_t node)
+{
+    char text[64];
+    switch (plist_get_node_type(node))
+    {
+    case PLIST_BOOLEAN:
+    {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value ? "1" : "0";
+    }
+    case PLIST_UINT:
+    {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        // Negative integers arrive in two's complement.
+        snprintf(text, sizeof(text), "%" PRId64, static_cast<int64_t>(value));
+        return text;
+    }
+    default:
+    {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        snprintf(text, sizeof(text), "%.15g", value);
+        if (strtod(text, nullptr) != value)
+        {
+            snprintf(text, sizeof(text), "%.17g", value);
+        }
+        return text;
+    }
+    }
+}
+
+CCDictionary* createDictionaryFrom(plist_t node, int depth);
+CCArray* createArrayFrom(plist_t node, int depth);
+
+// A new object for a property-list value, or null for a type the engine has no
+// counterpart for (data, date) and for nesting deeper than the limit.
+CCObject* createObjectFrom(plist_t node, int depth)
+{
+    if (depth > kMaxPropertyListDepth)
+    {
+        CCLog("property list nested deeper than %d levels: value skipped", kMaxPropertyListDepth);
+        return nullptr;
+    }
+    switch (plist_get_node_type(node))
+    {
+    case PLIST_DICT:
+        return createDictionaryFrom(node, depth);
+    case PLIST_ARRAY:
+        return createArrayFrom(node, depth);
+    case PLIST_STRING:
+    {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return new CCString(std::string(text ? text : "", text ? length : 0));
+    }
+    case PLIST_BOOLEAN:
+    case PLIST_UINT:
+    case PLIST_REAL:
+        return new CCString(numberText(node));
+    default:
+        return nullptr;
+    }
+}
+
+CCDictionary* createDictionaryFrom(plist_t node, int depth)
+{
+    CCDictionary* pDict = new CCDictionary();
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    for (;;)
+    {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, it, &key, &value);
+        if (!value)
+        {
+            free(key);
+            break;
+        }
+        CCObject* pObject = createObjectFrom(value, depth + 1);
+        if (pObject)
+        {
+            pDict->setObject(pObject, key ? key : "");
+            pObject->release();
+        }
+        free(key);
+    }
+    free(it);
+    return pDict;
+}
+
+CCArray* createArrayFrom(plist_t node, int depth)
+{
+    CCArray* pArray = new CCArray();
+    pArray->init();
+    uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CCObject* pObject = createObjectFrom(plist_array_get_item(node, i), depth + 1);
+        if (pObject)
+        {
+            pArray->addObject(pObject);
+            pObject->release();
+        }
+    }
+    return pArray;
+}
+
+plist_t plistFromDictionary(CCDictionary* pDict, int depth);
+plist_t plistFromArray(CCArray* pArray, int depth);
+
+// The property-list form of an engine object; null for classes that are not written.
+// Sets tooDeep (and gives null) past the nesting limit, which is how a container that
+// holds itself ends.
+plist_t plistFromObject(CCObject* pObject, int depth, bool& tooDeep)
+{
+    if (depth > kMaxPropertyListDepth)
+    {
+        tooDeep = true;
+        return nullptr;
+    }
+    if (CCDictionary* pDict = dynamic_cast<CCDictionary*>(pObject))
+    {
+        plist_t node = plistFromDictionary(pDict, depth);
+        tooDeep = tooDeep || !node;
+        return node;
+    }
+    if (CCArray* pArray = dynamic_cast<CCArray*>(pObject))
+    {
+        plist_t node = plistFromArray(pArray, depth);
+        tooDeep = tooDeep || !node;
+        return node;
+    }
+    if (CCString* pString = dynamic_cast<CCString*>(pObject))
+    {
+        return plist_new_string(pString->getCString());
+    }
+    return nullptr;
+}
+
+std::string keyText(const CCDictElement* pElement, CCDictionary* pDict)
+{
+    if (pDict->getDictType() == CCDictionary::kCCDictInt)
+    {
+        return std::to_string(pElement->getIntKey());
+    }
+    return pElement->getStrKey();
+}
+
+plist_t plistFromDictionary(CCDictionary* pDict, int depth)
+{
+    PlistPtr node(plist_new_dict());
+    CCDictElement* pElement = nullptr;
+    CCDICT_FOREACH(pDict, pElement)
+    {
+        bool tooDeep = false;
+        plist_t value = plistFromObject(pElement->getObject(), depth + 1, tooDeep);
+        if (tooDeep)
+        {
+            plist_free(value);
+            return nullptr;
+        }
+        if (value)
+        {
+            plist_dict_set_item(node.get(), keyText(pElement, pDict).c_str(), value);
+        }
+    }
+    return node.release();
+}
+
+plist_t plistFromArray(CCArray* pArray, int depth)
+{
+    PlistPtr node(plist_new_array());
+    CCObject* pObject = nullptr;
+    CCARRAY_FOREACH(pArray, pObject)
+    {
+        bool tooDeep = false;
+        plist_t value = plistFromObject(pObject, depth + 1, tooDeep);
+        if (tooDeep)
+        {
+            plist_free(value);
+            return nullptr;
+        }
+        if (value)
+        {
+            plist_array_append_item(node.get(), value);
+        }
+    }
+    return node.release();
+}
+
+bool writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0)
+    {
+        ssize_t written = write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (written <= 0)
+        {
+            return false;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes to a temporary file beside the target and renames it into place, so that a
+// crash never leaves a half-written file under the target's name.
+bool replaceFileContents(const std::string& fullPath, const char* data, size_t length)
+{
+    std::string tempPath = fullPath + ".XXXXXX";
+    int fd = mkstemp(&tempPath[0]);
+    if (fd < 0)
+    {
+        CCLog("can not write %s: %s", fullPath.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data, length) && fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(tempPath.c_str(), fullPath.c_str()) == 0)
+    {
+        return true;
+    }
+    CCLog("can not write %s: %s", fullPath.c_str(), strerror(ok ? errno : savedErrno));
+    unlink(tempPath.c_str());
+    return false;
+}
+
+}
+
+CCFileUtils* CCFileUtils::sharedFileUtils()
+{
+    if (!s_sharedFileUtils)
+    {
+        s_sharedFileUtils = new CCFileUtilsLinux();
+        s_sharedFileUtils->init();
+    }
+    return s_sharedFileUtils;
+}
+
+void CCFileUtils::purgeFileUtils()
+{
+    CC_SAFE_DELETE(s_sharedFileUtils);
+}
+
+CCFileUtilsLinux::CCFileUtilsLinux()
+{
+}
+
+CCFileUtilsLinux::~CCFileUtilsLinux()
+{
+}
+
+bool CCFileUtilsLinux::init()
+{
+    if (!CCFileUtils::init())
+    {
+        return false;
+    }
+    loadDescrambleKeySetting();
+    return true;
+}
+
+void CCFileUtilsLinux::loadDescrambleKeySetting()
+{
+    std::string infoPath = CCPlatformPaths::getBundleRoot() + "/" + kInfoPlistName;
+    if (!existsOnDisk(infoPath))
+    {
+        return;
+    }
+    CCDictionary* pInfo = createCCDictionaryWithContentsOfFile(infoPath);
+    if (!pInfo)
+    {
+        return;
+    }
+    CCString* pKey = dynamic_cast<CCString*>(pInfo->objectForKey(kResourceKeySetting));
+    if (pKey && !setDescrambleKey(pKey->getCString()))
+    {
+        CCLog("%s: %s must be %u hex digits; the built-in key stays", infoPath.c_str(),
+              kResourceKeySetting, kDescrambleKeyLength * 2);
+    }
+    pInfo->release();
+}
+
+std::string CCFileUtilsLinux::getWritablePath()
+{
+    std::string documents = CCPlatformPaths::getDocumentsRoot();
+    if (!existsOnDisk(documents))
+    {
+        makeFolders(documents);
+    }
+    return documents + "/";
+}
+
+bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath)
+{
+    if (strFilePath.empty())
+    {
+        return false;
+    }
+    if (strFilePath[0] == '/')
+    {
+        return existsOnDisk(strFilePath);
+    }
+    size_t pos = strFilePath.find_last_of('/');
+    std::string directory = pos == std::string::npos ? std::string() : strFilePath.substr(0, pos + 1);
+    std::string filename = pos == std::string::npos ? strFilePath : strFilePath.substr(pos + 1);
+    return !bundleResource(directory, filename).empty();
+}
+
+bool CCFileUtilsLinux::isAbsolutePath(const std::string& strPath)
+{
+    return !strPath.empty() && strPath[0] == '/';
+}
+
+std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                                 const std::string& strFilename)
+{
+    if (!strDirectory.empty() && strDirectory[0] == '/')
+    {
+        std::string fullPath = strDirectory + strFilename;
+        return existsOnDisk(fullPath) ? fullPath : std::string();
+    }
+    return bundleResource(strDirectory, strFilename);
+}
+
+CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
+{
+    PlistPtr root = readPropertyList(fullPathForFilename(filename.c_str()));
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    {
+        return nullptr;
+    }
+    return createDictionaryFrom(root.get(), 0);
+}
+
+CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& filename)
+{
+    PlistPtr root = readPropertyList(fullPathForFilename(filename.c_str()));
+    if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY)
+    {
+        CCArray* pArray = new CCArray();
+        pArray->init();
+        return pArray;
+    }
+    return createArrayFrom(root.get(), 0);
+}
+
+bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPath)
+{
+    if (fullPath.empty())
+    {
+        CCLog("writeToFile: empty path");
+        return false;
+    }
+    PlistPtr root(dict ? plistFromDictionary(dict, 0) : plist_new_dict());
+    if (!root)
+    {
+        CCLog("can not write %s: dictionary nested deeper than %d levels", fullPath.c_str(),
+              kMaxPropertyListDepth);
+        return false;
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    if (!xml)
+    {
+        CCLog("can not write %s: property list conversion failed", fullPath.c_str());
+        return false;
+    }
+    bool ok = replaceFileContents(fullPath, xml, length);
+    plist_to_xml_free(xml);
+    return ok;
+}
+
+NS_CC_END
