@@ -20,3 +20,6 @@ find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
+
+# XML: the SAX parser and the legacy user-defaults file.
+find_package(tinyxml2 CONFIG REQUIRED)
