@@ -213,7 +213,8 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         return nullptr;
     }
     std::string fullPath = fullPathForFilename(pszFileName);
-    unsigned char* pBuffer = readWholeFile(fullPath, pSize);
+    // A name that resolved nowhere stays relative: it is not looked for in the working directory.
+    unsigned char* pBuffer = isAbsolutePath(fullPath) ? readWholeFile(fullPath, pSize) : nullptr;
     if (!pBuffer)
     {
         CCLog("Get data from file(%s) failed!", pszFileName);

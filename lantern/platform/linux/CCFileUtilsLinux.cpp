@@ -106,8 +106,13 @@ bool makeFolders(const std::string& path)
     }
 }
 
+// Unresolved (relative) names are not looked for in the working directory.
 PlistPtr readPropertyList(const std::string& fullPath)
 {
+    if (fullPath.empty() || fullPath[0] != '/')
+    {
+        return PlistPtr();
+    }
     std::ifstream in(fullPath, std::ios::binary);
     if (!in)
     {

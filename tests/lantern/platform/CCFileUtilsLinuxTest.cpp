@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <plist/plist.h>
+
+#include "FileTestFolders.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCBool.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCInteger.h"
+#include "cocoa/CCString.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCPlatformPaths.h"
+
+using lantern::CCArray;
+using lantern::CCBool;
+using lantern::CCDictElement;
+using lantern::CCDictionary;
+using lantern::CCFileUtils;
+using lantern::CCInteger;
+using lantern::CCObject;
+using lantern::CCString;
+using lantern_test::FileTestFolders;
+using lantern_test::ScopedDescrambleSwitch;
+
+namespace {
+
+// A compact text of a converted tree, in container order: {k=v,...} and [a,...].
+std::string describe(CCObject* pObject)
+{
+    if (CCString* pString = dynamic_cast<CCString*>(pObject))
+    {
+        return pString->getCString();
+    }
+    std::string text;
+    if (CCArray* pArray = dynamic_cast<CCArray*>(pObject))
+    {
+        text = "[";
+        for (unsigned int i = 0; i < pArray->count(); ++i)
+        {
+            text += (i ? "," : "") + describe(pArray->objectAtIndex(i));
+        }
+        return text + "]";
+    }
+    if (CCDictionary* pDict = dynamic_cast<CCDictionary*>(pObject))
+    {
+        text = "{";
+        CCDictElement* pElement = nullptr;
+        CCDICT_FOREACH(pDict, pElement)
+        {
+            text += (text.size() > 1 ? "," : "") + std::string(pElement->getStrKey()) + "="
+                    + describe(pElement->getObject());
+        }
+        return text + "}";
+    }
+    return pObject ? "?" : "null";
+}
+
+std::string plistXml(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+// Keys deliberately out of alphabetical order: the reader must keep document order.
+const std::string kDictionaryBody =
+    "<dict>"
+    "<key>zeta</key><true/>"
+    "<key>alpha</key><false/>"
+    "<key>count</key><integer>30</integer>"
+    "<key>negative</key><integer>-7</integer>"
+    "<key>ratio</key><real>0.5</real>"
+    "<key>tenth</key><real>0.1</real>"
+    "<key>whole</key><real>2</real>"
+    "<key>name</key><string>h\xc3\xa9llo &amp; co</string>"
+    "<key>when</key><date>2020-01-01T00:00:00Z</date>"
+    "<key>blob</key><data>AAEC</data>"
+    "<key>grid</key><array>"
+    "<array><integer>1</integer><integer>2</integer></array>"
+    "<array/>"
+    "<dict><key>b</key><string>x</string><key>a</key><string>y</string></dict>"
+    "<date>2020-01-01T00:00:00Z</date>"
+    "<true/>"
+    "</array>"
+    "<key>nested</key><dict><key>m</key><dict><key>deep</key><string>yes</string></dict></dict>"
+    "</dict>";
+
+const std::string kDictionaryDescription =
+    "{zeta=1,alpha=0,count=30,negative=-7,ratio=0.5,tenth=0.1,whole=2,name=h\xc3\xa9llo & co,"
+    "grid=[[1,2],[],{b=x,a=y},1],nested={m={deep=yes}}}";
+
+// The binary form of an XML list, made with libplist's writer.
+std::string binaryFrom(const std::string& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &root);
+    EXPECT_NE(root, nullptr);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    std::string data(bin, length);
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return data;
+}
+
+bool existsOnDisk(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+}
+
+class FileUtilsLinuxTest : public FileTestFolders
+{
+protected:
+    std::string readDictionary(const std::string& name)
+    {
+        CCDictionary* pDict = fileUtils()->createCCDictionaryWithContentsOfFile(name);
+        std::string text = describe(pDict);
+        CC_SAFE_RELEASE(pDict);
+        return text;
+    }
+
+    std::string readArray(const std::string& name)
+    {
+        CCArray* pArray = fileUtils()->createCCArrayWithContentsOfFile(name);
+        std::string text = describe(pArray);
+        CC_SAFE_RELEASE(pArray);
+        return text;
+    }
+};
+
+TEST_F(FileUtilsLinuxTest, IsFileExistLooksInTheBundleForRelativeNames)
+{
+    writeBundleFile("res/nd", "");
+    writeBundleFile("top.txt", "");
+    std::string outside = writeFile(m_root, "outside.txt", "");
+    struct Case
+    {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"res/nd", true},
+        {"top.txt", true},
+        {"nd", false},
+        {"res/missing", false},
+        {"res/", false},
+        {"", false},
+        {outside, true},
+        {m_bundle + "/res", true},
+        {m_root + "/missing.txt", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(fileUtils()->isFileExist(c.path), c.exists) << c.path;
+    }
+}
+
+TEST_F(FileUtilsLinuxTest, RelativeNamesNeverLeaveTheBundle)
+{
+    writeFile(m_root, "secret.txt", "secret");
+    writeBundleFile("top.txt", "top");
+    writeBundleFile("res/inside.txt", "");
+
+    testing::internal::CaptureStdout();
+    bool exists = fileUtils()->isFileExist("res/../../secret.txt");
+    std::string fullPath = fileUtils()->fullPathForFilename("../secret.txt");
+    unsigned long size = 3;
+    unsigned char* pData = fileUtils()->getFileData("../secret.txt", "rb", &size, false);
+    std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(fullPath, "../secret.txt");
+    EXPECT_EQ(pData, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_NE(log.find("leaves the bundle"), std::string::npos) << log;
+    // Climbing back down inside the bundle is fine.
+    EXPECT_TRUE(fileUtils()->isFileExist("res/../top.txt"));
+}
+
+TEST_F(FileUtilsLinuxTest, UnresolvedNamesAreNotReadFromTheWorkingDirectory)
+{
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(m_root.c_str()), 0);
+    writeFile(m_root, "res/only_in_cwd.txt", "cwd");
+
+    unsigned long size = 3;
+    unsigned char* pData = fileUtils()->getFileData("res/only_in_cwd.txt", "rb", &size, false);
+    EXPECT_EQ(pData, nullptr);
+    EXPECT_EQ(size, 0u);
+    delete[] pData;
+
+    ASSERT_EQ(chdir(cwd), 0);
+    free(cwd);
+}
+
+TEST_F(FileUtilsLinuxTest, AbsoluteDirectoryAndFileNameAreJoinedAsGiven)
+{
+    std::string glued = writeFile(m_root, "dir/prefix.txt", "");
+    EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename(m_root + "/dir/pre", "fix.txt"), glued);
+    EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename(m_root + "/dir/", "none.txt"), "");
+}
+
+TEST_F(FileUtilsLinuxTest, RelativeDirectoryIsABundleFolder)
+{
+    std::string bundled = writeBundleFile("res/a.txt", "");
+    EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename("res/", "a.txt"), bundled);
+    EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename("", "a.txt"), "");
+}
+
+TEST_F(FileUtilsLinuxTest, AbsolutePathsStartWithASlash)
+{
+    EXPECT_TRUE(fileUtils()->isAbsolutePath("/a"));
+    EXPECT_FALSE(fileUtils()->isAbsolutePath("a/b"));
+    EXPECT_FALSE(fileUtils()->isAbsolutePath(""));
+}
+
+TEST_F(FileUtilsLinuxTest, WritablePathIsTheDocumentsFolderMadeOnFirstUse)
+{
+    EXPECT_EQ(fileUtils()->getWritablePath(), m_documents + "/");
+
+    std::string fresh = m_root + "/new/Docs";
+    lantern::CCPlatformPaths::setDocumentsRoot(fresh + "/");
+    EXPECT_EQ(fileUtils()->getWritablePath(), fresh + "/");
+    EXPECT_TRUE(existsOnDisk(fresh));
+}
+
+TEST_F(FileUtilsLinuxTest, XmlAndBinaryListsGiveTheSameDictionaryInDocumentOrder)
+{
+    writeBundleFile("res/list.plist", plistXml(kDictionaryBody));
+    writeBundleFile("res/list.bplist", binaryFrom(plistXml(kDictionaryBody)));
+
+    EXPECT_EQ(readDictionary("res/list.plist"), kDictionaryDescription);
+    EXPECT_EQ(readDictionary("res/list.bplist"), kDictionaryDescription);
+}
+
+TEST_F(FileUtilsLinuxTest, ArrayListConvertsItemsAndSkipsDatesAndData)
+{
+    std::string body = "<array><string>a</string><integer>3</integer><data>AAEC</data>"
+                       "<dict><key>k</key><true/><key>d</key><date>2020-01-01T00:00:00Z</date></dict>"
+                       "<array><real>1.25</real></array></array>";
+    writeBundleFile("a.plist", plistXml(body));
+    writeBundleFile("a.bplist", binaryFrom(plistXml(body)));
+
+    EXPECT_EQ(readArray("a.plist"), "[a,3,{k=1},[1.25]]");
+    EXPECT_EQ(readArray("a.bplist"), "[a,3,{k=1},[1.25]]");
+}
+
+TEST_F(FileUtilsLinuxTest, MissingOrMismatchedListsGiveNullDictionaryAndEmptyArray)
+{
+    writeBundleFile("array.plist", plistXml("<array><string>a</string></array>"));
+    writeBundleFile("dict.plist", plistXml("<dict><key>a</key><string>b</string></dict>"));
+    writeBundleFile("broken.plist", plistXml("<dict><key>a</key>"));
+    writeBundleFile("empty.plist", "");
+    writeBundleFile("garbage.plist", "bplist00\x01\x02garbage");
+    for (const char* name : {"missing.plist", "array.plist", "broken.plist", "empty.plist", "garbage.plist"})
+    {
+        EXPECT_EQ(fileUtils()->createCCDictionaryWithContentsOfFile(name), nullptr) << name;
+    }
+    for (const char* name : {"missing.plist", "dict.plist", "broken.plist", "empty.plist", "garbage.plist"})
+    {
+        EXPECT_EQ(readArray(name), "[]") << name;
+    }
+}
+
+TEST_F(FileUtilsLinuxTest, ListsAreReadPlainWhileDescramblingIsOn)
+{
+    writeBundleFile("res/list.plist", plistXml(kDictionaryBody));
+    ScopedDescrambleSwitch on(true);
+    EXPECT_EQ(readDictionary("res/list.plist"), kDictionaryDescription);
+}
+
+TEST_F(FileUtilsLinuxTest, ListsResolveThroughTheSearchPaths)
+{
+    writeBundleFile("res/list.plist", plistXml("<dict><key>from</key><string>bundle</string></dict>"));
+    writeDocumentsFile("res/list.plist", plistXml("<dict><key>from</key><string>patch</string></dict>"));
+    fileUtils()->setSearchPaths({m_documents});
+    EXPECT_EQ(readDictionary("res/list.plist"), "{from=patch}");
+}
+
+TEST_F(FileUtilsLinuxTest, NestingDeeperThanTheLimitIsCutWithALogLine)
+{
+    std::string body;
+    for (int i = 0; i < 2000; ++i)
+    {
+        body += "<array>";
+    }
+    for (int i = 0; i < 2000; ++i)
+    {
+        body += "</array>";
+    }
+    writeBundleFile("deep.plist", plistXml("<dict><key>deep</key>" + body + "<key>ok</key><string>1</string></dict>"));
+
+    testing::internal::CaptureStdout();
+    std::string text = readDictionary("deep.plist");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("ok=1"), std::string::npos);
+    EXPECT_NE(log.find("nested deeper than"), std::string::npos) << log;
+}
+
+TEST_F(FileUtilsLinuxTest, WrittenDictionaryReadsBackWithoutUnsupportedValues)
+{
+    CCDictionary* pDict = CCDictionary::create();
+    pDict->setObject(CCString::create("v"), "z");
+    pDict->setObject(CCInteger::create(7), "integer");
+    CCDictionary* pInner = CCDictionary::create();
+    pInner->setObject(CCString::create("2"), "b");
+    pInner->setObject(CCBool::create(true), "flag");
+    pDict->setObject(pInner, "inner");
+    CCArray* pArray = CCArray::create();
+    pArray->addObject(CCString::create("s"));
+    pArray->addObject(CCInteger::create(1));
+    pArray->addObject(CCArray::createWithObject(CCString::create("t")));
+    pArray->addObject(pInner);
+    pDict->setObject(pArray, "list");
+    pDict->setObject(CCString::create("last"), "a");
+
+    std::string path = m_documents + "/saved.plist";
+    EXPECT_TRUE(fileUtils()->writeToFile(pDict, path));
+    EXPECT_EQ(readDictionary(path), "{z=v,inner={b=2},list=[s,[t],{b=2}],a=last}");
+}
+
+TEST_F(FileUtilsLinuxTest, WriteReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    std::string path = writeDocumentsFile("saved.plist", "old contents");
+    CCDictionary* pDict = CCDictionary::create();
+    pDict->setObject(CCString::create("new"), "k");
+
+    EXPECT_TRUE(fileUtils()->writeToFile(pDict, path));
+    EXPECT_EQ(readDictionary(path), "{k=new}");
+    EXPECT_EQ(lantern_test::listFolderNames(m_documents), std::vector<std::string>({"saved.plist"}));
+}
+
+TEST_F(FileUtilsLinuxTest, NullDictionaryWritesAnEmptyOne)
+{
+    std::string path = m_documents + "/empty.plist";
+    EXPECT_TRUE(fileUtils()->writeToFile(nullptr, path));
+    EXPECT_EQ(readDictionary(path), "{}");
+}
+
+TEST_F(FileUtilsLinuxTest, FailedWriteIsReportedAndLeavesNothingBehind)
+{
+    CCDictionary* pDict = CCDictionary::create();
+    pDict->setObject(CCString::create("v"), "k");
+    mkdir((m_documents + "/taken.plist").c_str(), 0700);
+    struct Case
+    {
+        std::string path;
+    };
+    const Case cases[] = {
+        {m_documents + "/missing/folder/saved.plist"},
+        {m_documents + "/taken.plist"},
+        {""},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        bool written = fileUtils()->writeToFile(pDict, c.path);
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(written) << c.path;
+        EXPECT_FALSE(log.empty()) << c.path;
+    }
+    EXPECT_EQ(lantern_test::listFolderNames(m_documents), std::vector<std::string>({"taken.plist"}));
+}
+
+TEST_F(FileUtilsLinuxTest, DictionaryThatHoldsItselfIsNotWritten)
+{
+    CCDictionary* pDict = CCDictionary::create();
+    pDict->setObject(CCString::create("v"), "k");
+    pDict->setObject(pDict, "self");
+    std::string path = m_documents + "/loop.plist";
+
+    testing::internal::CaptureStdout();
+    bool written = fileUtils()->writeToFile(pDict, path);
+    std::string log = testing::internal::GetCapturedStdout();
+    pDict->removeObjectForKey("self");
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(existsOnDisk(path));
+    EXPECT_NE(log.find("nested deeper than"), std::string::npos) << log;
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <minizip/zip.h>
+
+#include "FileTestFolders.h"
+#include "platform/CCFileUtils.h"
+
+using lantern::CCFileUtils;
+using lantern_test::FileTestFolders;
+using lantern_test::ScopedDescrambleSwitch;
+
+namespace {
+
+typedef std::vector<std::pair<std::string, std::string>> Entries;
+
+// Our own archive writer for fixtures; method is Z_DEFLATED or 0 (stored).
+void writeZip(const std::string& path, const Entries& entries, int method)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& entry : entries)
+    {
+        zip_fileinfo info;
+        memset(&info, 0, sizeof(info));
+        ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      method, Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size())),
+                  ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+struct ZipRead
+{
+    std::unique_ptr<unsigned char[]> bytes;
+    unsigned long size = 77;
+    std::string log;
+
+    std::string text() const
+    {
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size) : std::string();
+    }
+};
+
+ZipRead readEntry(const std::string& archive, const char* entry)
+{
+    ZipRead read;
+    testing::internal::CaptureStdout();
+    read.bytes.reset(CCFileUtils::sharedFileUtils()->getFileDataFromZip(archive.c_str(), entry, &read.size));
+    read.log = testing::internal::GetCapturedStdout();
+    return read;
+}
+
+// Bytes of a local file header before the entry name.
+const size_t kLocalHeaderSize = 30;
+
+}
+
+class FileUtilsZipTest : public FileTestFolders
+{
+protected:
+    void SetUp() override
+    {
+        FileTestFolders::SetUp();
+        m_archive = m_root + "/patch.zip";
+    }
+
+    std::string m_archive;
+};
+
+TEST_F(FileUtilsZipTest, ReadsAnEntryWhole)
+{
+    std::string big(100000, 'x');
+    big[500] = 'y';
+    writeZip(m_archive, {{"res/a.txt", "alpha"}, {"res/big.bin", big}, {"empty", ""}}, Z_DEFLATED);
+
+    EXPECT_EQ(readEntry(m_archive, "res/a.txt").text(), "alpha");
+    ZipRead bigRead = readEntry(m_archive, "res/big.bin");
+    EXPECT_EQ(bigRead.size, big.size());
+    EXPECT_EQ(bigRead.text(), big);
+    ZipRead empty = readEntry(m_archive, "empty");
+    EXPECT_NE(empty.bytes, nullptr);
+    EXPECT_EQ(empty.size, 0u);
+}
+
+TEST_F(FileUtilsZipTest, EntriesAreNeverDescrambled)
+{
+    writeZip(m_archive, {{"res/a.txt", "plain text"}}, Z_DEFLATED);
+    ScopedDescrambleSwitch on(true);
+    EXPECT_EQ(readEntry(m_archive, "res/a.txt").text(), "plain text");
+}
+
+TEST_F(FileUtilsZipTest, EntryNamesCompareCaseSensitively)
+{
+    writeZip(m_archive, {{"res/a.txt", "alpha"}}, Z_DEFLATED);
+    ZipRead read = readEntry(m_archive, "RES/A.TXT");
+    EXPECT_EQ(read.bytes, nullptr);
+    EXPECT_EQ(read.size, 0u);
+    EXPECT_NE(read.log.find("can not find RES/A.TXT"), std::string::npos) << read.log;
+}
+
+TEST_F(FileUtilsZipTest, EntriesThatEscapeTheirFolderAreRefused)
+{
+    writeZip(m_archive,
+             {{"../evil.txt", "evil"}, {"/etc/evil.txt", "evil"}, {"res/../../evil.txt", "evil"},
+              {"res\\..\\..\\evil.txt", "evil"}, {"res/..hidden", "fine"}},
+             Z_DEFLATED);
+    for (const char* name : {"../evil.txt", "/etc/evil.txt", "res/../../evil.txt", "res\\..\\..\\evil.txt"})
+    {
+        ZipRead read = readEntry(m_archive, name);
+        EXPECT_EQ(read.bytes, nullptr) << name;
+        EXPECT_EQ(read.size, 0u) << name;
+        EXPECT_NE(read.log.find("refusing zip entry"), std::string::npos) << read.log;
+    }
+    // A name that merely starts with two dots is an ordinary name.
+    EXPECT_EQ(readEntry(m_archive, "res/..hidden").text(), "fine");
+}
+
+TEST_F(FileUtilsZipTest, BrokenArchivesGiveNullAndALogLine)
+{
+    const std::string name = "res/data.txt";
+    const std::string payload = "0123456789abcdefghijklmnopqrstuvwxyz0123456789";
+    struct Case
+    {
+        const char* what;
+        int method;
+        void (*damage)(std::string& bytes, size_t dataOffset);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not a zip", Z_DEFLATED, [](std::string& b, size_t) { b = "this is not a zip archive"; },
+         "can not open zip file"},
+        {"cut short", Z_DEFLATED, [](std::string& b, size_t) { b.resize(b.size() / 2); },
+         "can not open zip file"},
+        {"stored bytes changed", 0, [](std::string& b, size_t at) { b[at + 3] ^= 0x20; }, "is broken"},
+        {"compressed bytes changed", Z_DEFLATED,
+         [](std::string& b, size_t at) {
+             for (size_t i = 0; i < 8; ++i)
+             {
+                 b[at + i] = static_cast<char>(0xff);
+             }
+         },
+         "is broken"},
+    };
+    for (const Case& c : cases)
+    {
+        writeZip(m_archive, {{name, payload}}, c.method);
+        std::string bytes = readFile(m_archive);
+        c.damage(bytes, kLocalHeaderSize + name.size());
+        writeFile(m_root, "patch.zip", bytes);
+
+        ZipRead read = readEntry(m_archive, name.c_str());
+        EXPECT_EQ(read.bytes, nullptr) << c.what;
+        EXPECT_EQ(read.size, 0u) << c.what;
+        EXPECT_NE(read.log.find(c.logged), std::string::npos) << c.what << ": " << read.log;
+    }
+}
+
+TEST_F(FileUtilsZipTest, MissingArchiveOrNamesGiveNull)
+{
+    struct Case
+    {
+        const char* archive;
+        const char* entry;
+    };
+    std::string missing = m_root + "/missing.zip";
+    const Case cases[] = {
+        {missing.c_str(), "a"},
+        {nullptr, "a"},
+        {m_archive.c_str(), nullptr},
+        {"", "a"},
+    };
+    writeZip(m_archive, {{"a", "alpha"}}, Z_DEFLATED);
+    for (const Case& c : cases)
+    {
+        unsigned long size = 9;
+        EXPECT_EQ(CCFileUtils::sharedFileUtils()->getFileDataFromZip(c.archive, c.entry, &size), nullptr);
+        EXPECT_EQ(size, 0u);
+    }
+}

@@ -1,0 +1,56 @@
+#ifndef LANTERN_TEST_FILETESTFOLDERS_H
+#define LANTERN_TEST_FILETESTFOLDERS_H
+
+// A fresh temporary bundle and Documents folder for each file test, installed as the
+// platform roots; the file utilities are purged and the roots restored afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/CCFileUtils.h"
+
+namespace lantern_test {
+
+class FileTestFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    lantern::CCFileUtils* fileUtils() { return lantern::CCFileUtils::sharedFileUtils(); }
+
+    // Writes bytes under the folder, making the folders between; returns the full path.
+    std::string writeFile(const std::string& folder, const std::string& relativePath,
+                          const std::string& contents);
+    std::string writeBundleFile(const std::string& relativePath, const std::string& contents)
+    {
+        return writeFile(m_bundle, relativePath, contents);
+    }
+    std::string writeDocumentsFile(const std::string& relativePath, const std::string& contents)
+    {
+        return writeFile(m_documents, relativePath, contents);
+    }
+    static std::string readFile(const std::string& fullPath);
+
+    // The test's own temporary root, holding bundle/ and Documents/.
+    std::string m_root;
+    std::string m_bundle;
+    std::string m_documents;
+};
+
+// The names in a folder, without "." and "..".
+std::vector<std::string> listFolderNames(const std::string& folder);
+
+// Turns the descrambling switch on or off for the life of the object.
+class ScopedDescrambleSwitch
+{
+public:
+    explicit ScopedDescrambleSwitch(bool on);
+    ~ScopedDescrambleSwitch();
+};
+
+}
+
+#endif
