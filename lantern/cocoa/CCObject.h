@@ -25,6 +25,9 @@ protected:
 public:
     CCObject();
     virtual ~CCObject();
+    // A value copy would duplicate the id and the reference count: copies go through copy().
+    CCObject(const CCObject&) = delete;
+    CCObject& operator=(const CCObject&) = delete;
 
     void release();
     void retain();
