@@ -2,6 +2,7 @@
 
 #include "cocoa/CCDataVisitor.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -74,6 +75,25 @@ CCArray* CCArray::createWithArray(CCArray* otherArray)
     CCObject* pCopy = otherArray->copy();
     pCopy->autorelease();
     return static_cast<CCArray*>(pCopy);
+}
+
+CCArray* CCArray::createWithContentsOfFile(const char* pFileName)
+{
+    CCArray* pArray = createWithContentsOfFileThreadSafe(pFileName);
+    pArray->autorelease();
+    return pArray;
+}
+
+CCArray* CCArray::createWithContentsOfFileThreadSafe(const char* pFileName)
+{
+    if (!pFileName)
+    {
+        CCLog("CCArray::createWithContentsOfFile: null file name");
+        CCArray* pArray = new CCArray();
+        pArray->init();
+        return pArray;
+    }
+    return CCFileUtils::sharedFileUtils()->createCCArrayWithContentsOfFile(pFileName);
 }
 
 void CCArray::resetData(unsigned int capacity)

@@ -38,6 +38,10 @@ public:
     static CCArray* createWithCapacity(unsigned int capacity);
     // Element-wise copy of other.
     static CCArray* createWithArray(CCArray* otherArray);
+    // An array read from a property-list file; empty when the file can not be read.
+    static CCArray* createWithContentsOfFile(const char* pFileName);
+    // The same with one reference owned by the caller, without touching the autorelease pool.
+    static CCArray* createWithContentsOfFileThreadSafe(const char* pFileName);
 
     bool init();
     bool initWithObject(CCObject* pObject);

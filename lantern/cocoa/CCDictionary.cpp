@@ -3,6 +3,7 @@
 #include "cocoa/CCDataVisitor.h"
 #include "cocoa/CCInteger.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 
 #include <cstring>
 
@@ -51,6 +52,26 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* srcDict)
     CCObject* pCopy = srcDict->copy();
     pCopy->autorelease();
     return static_cast<CCDictionary*>(pCopy);
+}
+
+CCDictionary* CCDictionary::createWithContentsOfFile(const char* pFileName)
+{
+    CCDictionary* pRet = createWithContentsOfFileThreadSafe(pFileName);
+    if (pRet)
+    {
+        pRet->autorelease();
+    }
+    return pRet;
+}
+
+CCDictionary* CCDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)
+{
+    if (!pFileName)
+    {
+        CCLog("CCDictionary::createWithContentsOfFile: null file name");
+        return nullptr;
+    }
+    return CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(pFileName);
 }
 
 unsigned int CCDictionary::count() const

@@ -44,6 +44,11 @@ public:
     static CCDictionary* create();
     // other's copy, autoreleased; null for a null other.
     static CCDictionary* createWithDictionary(CCDictionary* srcDict);
+    // A dictionary read from a property-list file; null when the file is missing or its
+    // root is not a dictionary.
+    static CCDictionary* createWithContentsOfFile(const char* pFileName);
+    // The same with one reference owned by the caller, without touching the autorelease pool.
+    static CCDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
 
     unsigned int count() const;
     CCDictType getDictType() const { return m_eDictType; }

@@ -2,6 +2,7 @@
 
 #include "cocoa/CCDataVisitor.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,14 @@ CCString* CCString::createWithData(const unsigned char* pData, unsigned long nLe
     // that allocation (or its overflow for a huge nLen).
     const char* pText = reinterpret_cast<const char*>(pData);
     return create(std::string(pText, strnlen(pText, nLen)));
+}
+
+CCString* CCString::createWithContentsOfFile(const char* pszFileName)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(
+        CCFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size, true));
+    return data ? createWithData(data.get(), size) : nullptr;
 }
 
 NS_CC_END

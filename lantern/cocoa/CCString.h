@@ -50,6 +50,9 @@ public:
     static CCString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The text ends at the first zero byte of the data or after nLen bytes; null for null data.
     static CCString* createWithData(const unsigned char* pData, unsigned long nLen);
+    // The text of a resource file (descrambled while descrambling is on); null when the
+    // file can not be read.
+    static CCString* createWithContentsOfFile(const char* pszFileName);
 
 private:
     std::string m_sString;
