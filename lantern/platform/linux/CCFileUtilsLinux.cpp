@@ -1,10 +1,5 @@
 #include "platform/linux/CCFileUtilsLinux.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +14,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 NS_CC_BEGIN
@@ -29,7 +25,6 @@ namespace {
 const int kMaxPropertyListDepth = 256;
 // libplist takes 32-bit lengths; real property lists are far smaller.
 const unsigned long kMaxPropertyListSize = 64ul * 1024 * 1024;
-const mode_t kDocumentsFolderMode = 0700;
 
 const char* const kInfoPlistName = "Info.plist";
 const char* const kResourceKeySetting = "Resource_Key";
@@ -72,12 +67,6 @@ std::string bundlePathFor(const std::string& relativePath)
     return CCPlatformPaths::getBundleRoot() + "/" + relativePath;
 }
 
-bool existsOnDisk(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // The bundle's resource file in a folder (relative to the bundle root, may be empty).
 std::string bundleResource(const std::string& directory, const std::string& filename)
 {
@@ -86,24 +75,7 @@ std::string bundleResource(const std::string& directory, const std::string& file
         return std::string();
     }
     std::string path = bundlePathFor(directory + filename);
-    return !path.empty() && existsOnDisk(path) ? path : std::string();
-}
-
-bool makeFolders(const std::string& path)
-{
-    for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1))
-    {
-        std::string prefix = path.substr(0, pos);
-        if (mkdir(prefix.c_str(), kDocumentsFolderMode) != 0 && errno != EEXIST)
-        {
-            CCLog("can not create folder %s: %s", prefix.c_str(), strerror(errno));
-            return false;
-        }
-        if (pos == std::string::npos)
-        {
-            return true;
-        }
-    }
+    return !path.empty() && CCFileSystem::exists(path) ? path : std::string();
 }
 
 // Unresolved (relative) names are not looked for in the working directory.
@@ -330,48 +302,6 @@ plist_t plistFromArray(CCArray* pArray, int depth)
     return node.release();
 }
 
-bool writeAll(int fd, const char* data, size_t length)
-{
-    while (length > 0)
-    {
-        ssize_t written = write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (written <= 0)
-        {
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Writes to a temporary file beside the target and renames it into place, so that a
-// crash never leaves a half-written file under the target's name.
-bool replaceFileContents(const std::string& fullPath, const char* data, size_t length)
-{
-    std::string tempPath = fullPath + ".XXXXXX";
-    int fd = mkstemp(&tempPath[0]);
-    if (fd < 0)
-    {
-        CCLog("can not write %s: %s", fullPath.c_str(), strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, data, length) && fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(tempPath.c_str(), fullPath.c_str()) == 0)
-    {
-        return true;
-    }
-    CCLog("can not write %s: %s", fullPath.c_str(), strerror(ok ? errno : savedErrno));
-    unlink(tempPath.c_str());
-    return false;
-}
-
 }
 
 CCFileUtils* CCFileUtils::sharedFileUtils()
@@ -410,7 +340,7 @@ bool CCFileUtilsLinux::init()
 void CCFileUtilsLinux::loadDescrambleKeySetting()
 {
     std::string infoPath = CCPlatformPaths::getBundleRoot() + "/" + kInfoPlistName;
-    if (!existsOnDisk(infoPath))
+    if (!CCFileSystem::exists(infoPath))
     {
         return;
     }
@@ -431,9 +361,9 @@ void CCFileUtilsLinux::loadDescrambleKeySetting()
 std::string CCFileUtilsLinux::getWritablePath()
 {
     std::string documents = CCPlatformPaths::getDocumentsRoot();
-    if (!existsOnDisk(documents))
+    if (!CCFileSystem::exists(documents))
     {
-        makeFolders(documents);
+        CCFileSystem::makeFolders(documents);
     }
     return documents + "/";
 }
@@ -446,12 +376,10 @@ bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath)
     }
     if (strFilePath[0] == '/')
     {
-        return existsOnDisk(strFilePath);
+        return CCFileSystem::exists(strFilePath);
     }
-    size_t pos = strFilePath.find_last_of('/');
-    std::string directory = pos == std::string::npos ? std::string() : strFilePath.substr(0, pos + 1);
-    std::string filename = pos == std::string::npos ? strFilePath : strFilePath.substr(pos + 1);
-    return !bundleResource(directory, filename).empty();
+    // A relative path names a bundle resource: its folder part is the bundle subfolder.
+    return !getPathForFilename(strFilePath, "", "").empty();
 }
 
 bool CCFileUtilsLinux::isAbsolutePath(const std::string& strPath)
@@ -465,7 +393,7 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
     if (!strDirectory.empty() && strDirectory[0] == '/')
     {
         std::string fullPath = strDirectory + strFilename;
-        return existsOnDisk(fullPath) ? fullPath : std::string();
+        return CCFileSystem::exists(fullPath) ? fullPath : std::string();
     }
     return bundleResource(strDirectory, strFilename);
 }
@@ -514,7 +442,7 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
         CCLog("can not write %s: property list conversion failed", fullPath.c_str());
         return false;
     }
-    bool ok = replaceFileContents(fullPath, xml, length);
+    bool ok = CCFileSystem::replaceFileContents(fullPath, xml, length);
     plist_to_xml_free(xml);
     return ok;
 }

@@ -1,9 +1,6 @@
 #include "platform/linux/CCPlatformPaths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "platform/linux/CCFileSystem.h"
 
 NS_CC_BEGIN
 
@@ -22,28 +19,6 @@ std::string withoutTrailingSlashes(std::string path)
         path.erase(path.size() - 1);
     }
     return path;
-}
-
-std::string homeFolder()
-{
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/')
-    {
-        return home;
-    }
-    const struct passwd* pw = getpwuid(getuid());
-    return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-}
-
-// The XDG rule: a relative $XDG_DATA_HOME is ignored.
-std::string dataHome()
-{
-    const char* dataHome = getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/')
-    {
-        return withoutTrailingSlashes(dataHome);
-    }
-    return homeFolder() + "/.local/share";
 }
 
 }
@@ -73,7 +48,7 @@ std::string CCPlatformPaths::getBundleRoot()
 std::string CCPlatformPaths::getDocumentsRoot()
 {
     std::lock_guard<std::mutex> lock(s_pathsMutex);
-    return s_documentsRoot.empty() ? dataHome() + kDocumentsBelowDataHome : s_documentsRoot;
+    return s_documentsRoot.empty() ? CCFileSystem::userFolder("XDG_DATA_HOME", "/.local/share") + kDocumentsBelowDataHome : s_documentsRoot;
 }
 
 void CCPlatformPaths::reset()
