@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CCConfiguration.h"
 #include "cocoa/CCPoolManager.h"
+#include "platform/CCFileUtils.h"
+#include "support/CCNotificationCenter.h"
 #include "script_support/CCScriptEngineManager.h"
 
 namespace lantern_test {
@@ -21,6 +24,9 @@ class SingletonPurgeEnvironment : public ::testing::Environment
 {
     void TearDown() override
     {
+        lantern::CCNotificationCenter::purgeNotificationCenter();
+        lantern::CCConfiguration::purgeConfiguration();
+        lantern::CCFileUtils::purgeFileUtils();
         lantern::CCPoolManager::purgePoolManager();
         lantern::CCScriptEngineManager::purgeSharedManager();
     }
