@@ -1,0 +1,511 @@
+#include "platform/linux/CCUserDefaultsStore.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+const char* const CCUserDefaultsStore::kFileName = "UserDefaults.txt";
+const char* const CCUserDefaultsStore::kApplicationFolder = "lantern-client";
+
+std::mutex CCUserDefaultsStore::s_standardStoreMutex;
+std::unique_ptr<CCUserDefaultsStore> CCUserDefaultsStore::s_pStandardStore;
+
+namespace {
+
+const char* const kHeaderLine = "# lantern-client user defaults: type, key and value per line";
+const mode_t kFolderMode = 0700;
+const mode_t kFileMode = 0600;
+// Enough digits for the shortest text that reads back as the same double.
+const size_t kNumberTextSize = 32;
+
+// Type letters of the file, in the order of the value alternatives.
+const char* const kTypeLetters = "bifds";
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+        {
+            ::close(m_fd);
+        }
+    }
+    int get() const { return m_fd; }
+    // Closes now so that the error of a delayed write is seen.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string homeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+    {
+        return home;
+    }
+    const struct passwd* pw = getpwuid(getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+}
+
+bool makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST)
+        {
+            CCLog("can not make folder %s: %s", part.c_str(), strerror(errno));
+            return false;
+        }
+        if (slash == std::string::npos)
+        {
+            return true;
+        }
+    }
+}
+
+bool writeAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n <= 0)
+        {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\0': out += "\\0"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+bool unescape(const std::string& text, std::string* out)
+{
+    out->clear();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\')
+        {
+            *out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+        {
+            return false;
+        }
+        switch (text[i])
+        {
+        case '\\': *out += '\\'; break;
+        case 't': *out += '\t'; break;
+        case 'n': *out += '\n'; break;
+        case 'r': *out += '\r'; break;
+        case '0': *out += '\0'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+const char* skipSpace(const char* p)
+{
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// The text rules of the system store: leading white space skipped, the leading number taken.
+bool textBoolValue(const std::string& text)
+{
+    const char* p = skipSpace(text.c_str());
+    if (*p == '+' || *p == '-')
+    {
+        ++p;
+    }
+    while (*p == '0')
+    {
+        ++p;
+    }
+    return *p != '\0' && strchr("YyTt123456789", *p) != nullptr;
+}
+
+int textIntValue(const std::string& text)
+{
+    const long long value = strtoll(skipSpace(text.c_str()), nullptr, 10);
+    if (value > INT_MAX)
+    {
+        return INT_MAX;
+    }
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+double textDoubleValue(const std::string& text)
+{
+    const char* p = skipSpace(text.c_str());
+    if (*p == '+')
+    {
+        ++p;
+    }
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(p, p + strlen(p), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+// Truncates toward zero within the int range, as a number's intValue does.
+int numberIntValue(double value)
+{
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    if (value >= static_cast<double>(INT_MAX))
+    {
+        return INT_MAX;
+    }
+    return value <= static_cast<double>(INT_MIN) ? INT_MIN : static_cast<int>(value);
+}
+
+template <typename Number>
+std::string numberText(Number value)
+{
+    char text[kNumberTextSize];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, result.ptr);
+}
+
+template <typename Number>
+bool parseNumber(const std::string& text, Number* value)
+{
+    const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+struct BoolReader
+{
+    bool operator()(bool v) const { return v; }
+    bool operator()(int v) const { return v != 0; }
+    bool operator()(float v) const { return v != 0; }
+    bool operator()(double v) const { return v != 0; }
+    bool operator()(const std::string& v) const { return textBoolValue(v); }
+};
+
+struct IntReader
+{
+    int operator()(bool v) const { return v ? 1 : 0; }
+    int operator()(int v) const { return v; }
+    int operator()(float v) const { return numberIntValue(v); }
+    int operator()(double v) const { return numberIntValue(v); }
+    int operator()(const std::string& v) const { return textIntValue(v); }
+};
+
+struct DoubleReader
+{
+    double operator()(bool v) const { return v ? 1 : 0; }
+    double operator()(int v) const { return v; }
+    double operator()(float v) const { return v; }
+    double operator()(double v) const { return v; }
+    double operator()(const std::string& v) const { return textDoubleValue(v); }
+};
+
+struct FloatReader
+{
+    float operator()(float v) const { return v; }
+    float operator()(const std::string& v) const { return static_cast<float>(textDoubleValue(v)); }
+    template <typename Other>
+    float operator()(Other v) const { return static_cast<float>(DoubleReader()(v)); }
+};
+
+struct TextReader
+{
+    std::string operator()(bool v) const { return v ? "1" : "0"; }
+    std::string operator()(int v) const { return numberText(v); }
+    std::string operator()(float v) const { return numberText(v); }
+    std::string operator()(double v) const { return numberText(v); }
+    std::string operator()(const std::string& v) const { return v; }
+};
+
+// One line of the file: type letter, tab, escaped key, tab, escaped value.
+bool parseLine(const std::string& line, std::string* key, CCUserDefaultsStore::Value* value)
+{
+    const size_t keyEnd = line.find('\t', 2);
+    std::string text;
+    if (line.size() < 2 || line[1] != '\t' || line[0] == '\0' || !strchr(kTypeLetters, line[0]) || keyEnd == std::string::npos ||
+        !unescape(line.substr(2, keyEnd - 2), key) || !unescape(line.substr(keyEnd + 1), &text))
+    {
+        return false;
+    }
+    switch (line[0])
+    {
+    case 'b':
+        value->emplace<bool>(text == "1");
+        return text == "1" || text == "0";
+    case 'i':
+        return parseNumber(text, &value->emplace<int>());
+    case 'f':
+        return parseNumber(text, &value->emplace<float>());
+    case 'd':
+        return parseNumber(text, &value->emplace<double>());
+    default:
+        value->emplace<std::string>(text);
+        return true;
+    }
+}
+
+}
+
+CCUserDefaultsStore* CCUserDefaultsStore::standardStore()
+{
+    std::lock_guard<std::mutex> lock(s_standardStoreMutex);
+    if (!s_pStandardStore)
+    {
+        s_pStandardStore.reset(new CCUserDefaultsStore(defaultStorePath()));
+    }
+    return s_pStandardStore.get();
+}
+
+void CCUserDefaultsStore::purgeStandardStore()
+{
+    std::lock_guard<std::mutex> lock(s_standardStoreMutex);
+    s_pStandardStore.reset();
+}
+
+std::string CCUserDefaultsStore::userFolder(const char* xdgVariable, const char* homeDefault)
+{
+    // The XDG rule: a relative folder in the variable is ignored.
+    const char* base = getenv(xdgVariable);
+    std::string folder = base && base[0] == '/' ? std::string(base) : homeFolder() + homeDefault;
+    while (folder.size() > 1 && folder[folder.size() - 1] == '/')
+    {
+        folder.erase(folder.size() - 1);
+    }
+    return folder + "/" + kApplicationFolder;
+}
+
+std::string CCUserDefaultsStore::defaultStorePath()
+{
+    return userFolder("XDG_CONFIG_HOME", "/.config") + "/" + kFileName;
+}
+
+bool CCUserDefaultsStore::writeFileAtomically(const std::string& path, const std::string& data)
+{
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash)))
+    {
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    FileDescriptor fd(mkstemp(&temporary[0]));
+    if (fd.get() < 0)
+    {
+        CCLog("can not write %s: %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    const bool written = fchmod(fd.get(), kFileMode) == 0 && writeAll(fd.get(), data) &&
+                         fsync(fd.get()) == 0 && fd.close();
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        CCLog("can not write %s: %s", path.c_str(), strerror(errno));
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+CCUserDefaultsStore::CCUserDefaultsStore(const std::string& path) : m_path(path), m_bDirty(false)
+{
+    load();
+}
+
+CCUserDefaultsStore::~CCUserDefaultsStore()
+{
+    synchronize();
+}
+
+void CCUserDefaultsStore::load()
+{
+    std::ifstream file(m_path, std::ios::binary);
+    if (!file)
+    {
+        return;
+    }
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(file, line))
+    {
+        ++lineNumber;
+        if (line.empty() || line[0] == '#')
+        {
+            continue;
+        }
+        std::string key;
+        Value value;
+        if (!parseLine(line, &key, &value))
+        {
+            CCLog("user defaults %s: line %d is damaged, skipped", m_path.c_str(), lineNumber);
+            continue;
+        }
+        m_values[key] = std::move(value);
+    }
+}
+
+std::string CCUserDefaultsStore::serialize() const
+{
+    std::string out = std::string(kHeaderLine) + "\n";
+    for (const auto& entry : m_values)
+    {
+        out += kTypeLetters[entry.second.index()];
+        out += '\t';
+        out += escape(entry.first);
+        out += '\t';
+        out += escape(std::visit(TextReader(), entry.second));
+        out += '\n';
+    }
+    return out;
+}
+
+bool CCUserDefaultsStore::synchronize()
+{
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
+    if (!m_bDirty)
+    {
+        return true;
+    }
+    if (!writeFileAtomically(m_path, serialize()))
+    {
+        return false;
+    }
+    m_bDirty = false;
+    return true;
+}
+
+void CCUserDefaultsStore::store(const std::string& key, Value value)
+{
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
+    m_values[key] = std::move(value);
+    m_bDirty = true;
+}
+
+bool CCUserDefaultsStore::hasKey(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
+    return m_values.count(key) != 0;
+}
+
+template <typename Reader, typename Result>
+bool CCUserDefaultsStore::read(const std::string& key, Result* value) const
+{
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
+    const auto it = m_values.find(key);
+    if (it == m_values.end())
+    {
+        return false;
+    }
+    *value = std::visit(Reader(), it->second);
+    return true;
+}
+
+bool CCUserDefaultsStore::getBool(const std::string& key, bool* value) const
+{
+    return read<BoolReader>(key, value);
+}
+
+bool CCUserDefaultsStore::getInteger(const std::string& key, int* value) const
+{
+    return read<IntReader>(key, value);
+}
+
+bool CCUserDefaultsStore::getFloat(const std::string& key, float* value) const
+{
+    return read<FloatReader>(key, value);
+}
+
+bool CCUserDefaultsStore::getDouble(const std::string& key, double* value) const
+{
+    return read<DoubleReader>(key, value);
+}
+
+bool CCUserDefaultsStore::getString(const std::string& key, std::string* value) const
+{
+    return read<TextReader>(key, value);
+}
+
+void CCUserDefaultsStore::setBool(const std::string& key, bool value)
+{
+    store(key, Value(std::in_place_type<bool>, value));
+}
+
+void CCUserDefaultsStore::setInteger(const std::string& key, int value)
+{
+    store(key, Value(std::in_place_type<int>, value));
+}
+
+void CCUserDefaultsStore::setFloat(const std::string& key, float value)
+{
+    store(key, Value(std::in_place_type<float>, value));
+}
+
+void CCUserDefaultsStore::setDouble(const std::string& key, double value)
+{
+    store(key, Value(std::in_place_type<double>, value));
+}
+
+void CCUserDefaultsStore::setString(const std::string& key, const std::string& value)
+{
+    store(key, Value(std::in_place_type<std::string>, value));
+}
+
+void CCUserDefaultsStore::removeKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_valuesMutex);
+    if (m_values.erase(key) != 0)
+    {
+        m_bDirty = true;
+    }
+}
+
+NS_CC_END
