@@ -1,0 +1,41 @@
+#ifndef LANTERN_CCACTIONINTERVAL_H
+#define LANTERN_CCACTIONINTERVAL_H
+
+// The base of every action that lasts a given time: turns the frame steps into a progress
+// value from 0 to 1 and hands it to update.
+
+#include "actions/CCAction.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCActionInterval : public CCFiniteTimeAction
+{
+public:
+    CCActionInterval() : m_elapsed(0.0f), m_bFirstTick(true) {}
+
+    // An action that changes nothing for d seconds.
+    static CCActionInterval* create(float d);
+    // A duration of 0 is stored as FLT_EPSILON, so progress never divides by zero.
+    bool initWithDuration(float d);
+
+    float getElapsed() { return m_elapsed; }
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    bool isDone() override;
+    void startWithTarget(CCNode* pTarget) override;
+    // The first step after a start shows progress 0; its time is discarded.
+    void step(float dt) override;
+    CCActionInterval* reverse() override;
+
+    // Effects with an amplitude override both; here they do nothing.
+    virtual void setAmplitudeRate(float amp);
+    virtual float getAmplitudeRate();
+
+protected:
+    float m_elapsed;
+    bool m_bFirstTick;
+};
+
+NS_CC_END
+
+#endif
