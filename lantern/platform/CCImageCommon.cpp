@@ -1,0 +1,498 @@
+#include "platform/CCImage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <webp/decode.h>
+
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCImageCodec.h"
+#include "platform/CCImageTextRenderer.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+const int kBytesPerPixel = 4;
+// Text boxes and lines are measured against this when the caller sets no limit.
+const float kUnlimitedTextExtent = 2147483648.0f;  // 2^31
+// Quality of saved JPEG files, on libjpeg's 0 to 100 scale (full quality).
+const int kJpegSaveQuality = 100;
+// Font size used when the caller gives none.
+const int kDefaultFontSize = 12;
+
+typedef std::unique_ptr<unsigned char[]> ByteBuffer;
+
+// Bytes of a width × height RGBA bitmap, or 0 when either side is 0 or out of range,
+// or the whole is larger than an image may be.
+size_t bitmapBytes(unsigned long width, unsigned long height)
+{
+    if (width == 0 || height == 0 || width > CCImage::kMaxImageSide || height > CCImage::kMaxImageSide)
+    {
+        return 0;
+    }
+    const unsigned long long bytes = static_cast<unsigned long long>(width) * height * kBytesPerPixel;
+    return bytes > CCImage::kMaxImageBytes ? 0 : static_cast<size_t>(bytes);
+}
+
+void premultiplyAlpha(unsigned char* pixels, size_t pixelCount)
+{
+    for (size_t i = 0; i < pixelCount; ++i, pixels += kBytesPerPixel)
+    {
+        const unsigned int a = pixels[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            pixels[c] = static_cast<unsigned char>((pixels[c] * a + 127) / 255);
+        }
+    }
+}
+
+// Straight-alpha copy of premultiplied pixels, for file formats that store straight alpha.
+ByteBuffer unpremultipliedCopy(const unsigned char* pixels, size_t pixelCount)
+{
+    ByteBuffer out(new unsigned char[pixelCount * kBytesPerPixel]);
+    unsigned char* dst = out.get();
+    for (size_t i = 0; i < pixelCount; ++i, pixels += kBytesPerPixel, dst += kBytesPerPixel)
+    {
+        const unsigned int a = pixels[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            dst[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (pixels[c] * 255u + a / 2) / a));
+        }
+        dst[3] = static_cast<unsigned char>(a);
+    }
+    return out;
+}
+
+ByteBuffer rgbCopy(const unsigned char* pixels, size_t pixelCount)
+{
+    ByteBuffer out(new unsigned char[pixelCount * 3]);
+    unsigned char* dst = out.get();
+    for (size_t i = 0; i < pixelCount; ++i, pixels += kBytesPerPixel, dst += 3)
+    {
+        dst[0] = pixels[0];
+        dst[1] = pixels[1];
+        dst[2] = pixels[2];
+    }
+    return out;
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool hasPngExtension(const std::string& path)
+{
+    std::string name = fileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+    {
+        return false;
+    }
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".png";
+}
+
+// Writes beside the target and renames over it, so that a reader never sees half a file.
+bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const std::string tempPath = path + ".tmp";
+    FILE* file = fopen(tempPath.c_str(), "wb");
+    if (!file)
+    {
+        CCLog("CCImage: can not write %s: %s", path.c_str(), strerror(errno));
+        return false;
+    }
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = fclose(file) == 0;
+    if (!written || !closed || rename(tempPath.c_str(), path.c_str()) != 0)
+    {
+        CCLog("CCImage: can not write %s: %s", path.c_str(), strerror(errno));
+        remove(tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The family a font name asks for: its last path component without the extension.
+std::string fontFamilyOf(const char* pFontName)
+{
+    std::string family = fileNameOf(pFontName ? pFontName : "");
+    const size_t dot = family.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+    {
+        family.erase(dot);
+    }
+    return family;
+}
+
+CCTextDrawing::HorizontalAlignment horizontalAlignmentOf(int align)
+{
+    switch (align & 0x0F)
+    {
+    case 2:
+        return CCTextDrawing::kRight;
+    case 3:
+        return CCTextDrawing::kCenter;
+    default:
+        return CCTextDrawing::kLeft;
+    }
+}
+
+// First row of the text inside a box taller than the text, by the vertical nibble.
+int verticalStartOf(int align, float boxHeight, float textHeight)
+{
+    if (boxHeight <= textHeight)
+    {
+        return 0;
+    }
+    switch ((align >> 4) & 0x0F)
+    {
+    case 1:
+        return 0;
+    case 3:
+        return static_cast<int>((boxHeight - textHeight) / 2);
+    default:
+        return static_cast<int>(boxHeight - textHeight);
+    }
+}
+
+// Lines split at "\n", each measured alone: the widest width and the summed heights.
+CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float boxWidth, float boxHeight)
+{
+    const float maxWidth = boxWidth > 0 ? boxWidth : kUnlimitedTextExtent;
+    const float maxHeight = boxHeight > 0 ? boxHeight : kUnlimitedTextExtent;
+    CCSize total;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = text.find('\n', start);
+        const CCSize line = renderer.measure(text.substr(start, end == std::string::npos ? end : end - start),
+                                             maxWidth, maxHeight);
+        total.width = std::max(total.width, line.width);
+        total.height += line.height;
+        if (end == std::string::npos)
+        {
+            break;
+        }
+        start = end + 1;
+    }
+    return total;
+}
+
+}  // namespace
+
+CCImage::CCImage()
+    : m_nWidth(0)
+    , m_nHeight(0)
+    , m_nBitsPerComponent(0)
+    , m_pData(nullptr)
+    , m_bHasAlpha(false)
+    , m_bPreMulti(false)
+{
+}
+
+CCImage::~CCImage()
+{
+    CC_SAFE_DELETE_ARRAY(m_pData);
+}
+
+void CCImage::adoptPixels(unsigned char* pPixels, unsigned int width, unsigned int height,
+                          int bitsPerComponent, bool preMulti)
+{
+    delete[] m_pData;
+    m_pData = pPixels;
+    m_nWidth = static_cast<unsigned short>(width);
+    m_nHeight = static_cast<unsigned short>(height);
+    m_nBitsPerComponent = bitsPerComponent;
+    m_bHasAlpha = true;
+    m_bPreMulti = preMulti;
+}
+
+bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType)
+{
+    if (!strPath)
+    {
+        CCLog("CCImage: no image file name");
+        return false;
+    }
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(strPath);
+    return initWithImageFileThreadSafe(fullPath.c_str(), imageType);
+}
+
+bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat imageType)
+{
+    if (!fullpath)
+    {
+        CCLog("CCImage: no image file name");
+        return false;
+    }
+    unsigned long size = 0;
+    ByteBuffer data(CCFileUtils::sharedFileUtils()->getFileData(fullpath, "rb", &size, true));
+    if (!data || size == 0)
+    {
+        CCLog("CCImage: can not read %s", fullpath);
+        return false;
+    }
+    if (size > static_cast<unsigned long>(INT32_MAX))
+    {
+        CCLog("CCImage: %s is too large (%lu bytes)", fullpath, size);
+        return false;
+    }
+    if (!initWithImageData(data.get(), static_cast<int>(size), imageType, 0, 0, 8))
+    {
+        CCLog("CCImage: can not decode %s", fullpath);
+        return false;
+    }
+    return true;
+}
+
+bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt,
+                                int nWidth, int nHeight, int nBitsPerComponent)
+{
+    if (!pData || nDataLen <= 0)
+    {
+        CCLog("CCImage: no image data");
+        return false;
+    }
+    switch (eFmt)
+    {
+    case kFmtWebp:
+        return _initWithWebpData(pData, nDataLen);
+    case kFmtRawData:
+        return _initWithRawData(pData, nDataLen, nWidth, nHeight, nBitsPerComponent, false);
+    default:
+        return _initWithEncodedData(pData, nDataLen);
+    }
+}
+
+bool CCImage::_initWithEncodedData(void* pData, int nDataLen)
+{
+    CCDecodedImage decoded;
+    if (!CCImageCodec::platformCodec().decode(static_cast<const unsigned char*>(pData),
+                                              static_cast<size_t>(nDataLen), kMaxImageBytes, decoded))
+    {
+        return false;
+    }
+    if (bitmapBytes(decoded.width, decoded.height) == 0)
+    {
+        CCLog("CCImage: decoded image of %u x %u is out of range", decoded.width, decoded.height);
+        return false;
+    }
+    // Textures blend premultiplied content, so anything with an alpha channel is premultiplied here.
+    if (decoded.hasAlpha)
+    {
+        premultiplyAlpha(decoded.pixels.get(), static_cast<size_t>(decoded.width) * decoded.height);
+    }
+    adoptPixels(decoded.pixels.release(), decoded.width, decoded.height, 8, decoded.hasAlpha);
+    return true;
+}
+
+bool CCImage::_initWithWebpData(void* pData, int nDataLen)
+{
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+    {
+        CCLog("CCImage: WebP decoder version mismatch");
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(pData);
+    if (WebPGetFeatures(bytes, static_cast<size_t>(nDataLen), &config.input) != VP8_STATUS_OK
+        || config.input.width <= 0 || config.input.height <= 0)
+    {
+        CCLog("CCImage: not a WebP image");
+        return false;
+    }
+    const unsigned int width = static_cast<unsigned int>(config.input.width);
+    const unsigned int height = static_cast<unsigned int>(config.input.height);
+    const size_t size = bitmapBytes(width, height);
+    if (size == 0)
+    {
+        CCLog("CCImage: WebP image of %u x %u is too large", width, height);
+        return false;
+    }
+    ByteBuffer pixels(new unsigned char[size]);
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels.get();
+    config.output.u.RGBA.stride = static_cast<int>(width * kBytesPerPixel);
+    config.output.u.RGBA.size = size;
+    const VP8StatusCode status = WebPDecode(bytes, static_cast<size_t>(nDataLen), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+    {
+        CCLog("CCImage: WebP decoding failed (status %d)", static_cast<int>(status));
+        return false;
+    }
+    // WebP delivers straight alpha; the flag keeps whatever the image said before.
+    adoptPixels(pixels.release(), width, height, 8, m_bPreMulti);
+    return true;
+}
+
+bool CCImage::_initWithRawData(void* pData, int nDataLen, int nWidth, int nHeight,
+                               int nBitsPerComponent, bool bPreMulti)
+{
+    CC_UNUSED_PARAM(bPreMulti);
+    if (nWidth <= 0 || nHeight <= 0)
+    {
+        CCLog("CCImage: raw image of %d x %d", nWidth, nHeight);
+        return false;
+    }
+    const size_t size = bitmapBytes(static_cast<unsigned long>(nWidth), static_cast<unsigned long>(nHeight));
+    if (size == 0)
+    {
+        CCLog("CCImage: raw image of %d x %d is too large", nWidth, nHeight);
+        return false;
+    }
+    // Never read past the caller's buffer, whatever the size claims.
+    if (static_cast<size_t>(nDataLen) < size)
+    {
+        CCLog("CCImage: raw image of %d x %d needs %zu bytes, got %d", nWidth, nHeight, size, nDataLen);
+        return false;
+    }
+    ByteBuffer pixels(new unsigned char[size]);
+    memcpy(pixels.get(), pData, size);
+    adoptPixels(pixels.release(), static_cast<unsigned int>(nWidth), static_cast<unsigned int>(nHeight),
+                nBitsPerComponent, m_bPreMulti);
+    return true;
+}
+
+bool CCImage::initWithString(const char* pText, int nWidth, int nHeight, ETextAlign eAlignMask,
+                             const char* pFontName, int nSize)
+{
+    return initWithStringShadowStroke(pText, nWidth, nHeight, eAlignMask, pFontName, nSize,
+                                      1, 1, 1, false, 0, 0, 0, 0, false, 1, 1, 1, 1);
+}
+
+bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHeight,
+                                         ETextAlign eAlignMask, const char* pFontName, int nSize,
+                                         float textTintR, float textTintG, float textTintB,
+                                         bool shadow, float shadowDeltaX, float shadowDeltaY,
+                                         float shadowIntensity, float shadowBlur,
+                                         bool stroke, float strokeR, float strokeG, float strokeB,
+                                         float strokeSize)
+{
+    CC_UNUSED_PARAM(shadowIntensity);
+    if (!pText)
+    {
+        CCLog("CCImage: no text to render");
+        return false;
+    }
+    const std::string text(pText);
+    const float boxWidth = static_cast<float>(static_cast<unsigned int>(nWidth));
+    const float boxHeight = static_cast<float>(static_cast<unsigned int>(nHeight));
+
+    std::unique_ptr<CCImageTextRenderer> renderer = CCImageTextRenderer::createPlatformRenderer();
+    const int fontSize = nSize > 0 ? nSize : kDefaultFontSize;
+    if (!renderer->selectFont(fontFamilyOf(pFontName), static_cast<float>(fontSize)))
+    {
+        CCLog("CCImage: no font for \"%s\"", pFontName ? pFontName : "");
+        return false;
+    }
+
+    const CCSize textSize = measureText(*renderer, text, boxWidth, boxHeight);
+    const int verticalStart = verticalStartOf(eAlignMask, boxHeight, textSize.height);
+    float width = boxWidth > 0 && boxWidth > textSize.width ? boxWidth : textSize.width;
+    float height = boxHeight > 0 && boxHeight > textSize.height ? boxHeight : textSize.height;
+
+    // The shadow and the stroke reach past the text; the bitmap grows to keep them.
+    const int strokePadding = stroke ? static_cast<int>(std::ceil(strokeSize)) : 0;
+    int padX = strokePadding;
+    int padY = strokePadding;
+    if (shadow)
+    {
+        padX = std::max(strokePadding, std::abs(static_cast<int>(shadowDeltaX)));
+        padY = std::max(strokePadding, std::abs(static_cast<int>(shadowDeltaY)));
+    }
+    width += padX;
+    height += padY;
+
+    const size_t size = width > 0 && height > 0
+        ? bitmapBytes(static_cast<unsigned long>(width), static_cast<unsigned long>(height)) : 0;
+    if (size == 0)
+    {
+        CCLog("CCImage: text bitmap of %.0f x %.0f is empty or too large", width, height);
+        return false;
+    }
+    ByteBuffer pixels(new unsigned char[size]());
+
+    CCTextDrawing drawing;
+    drawing.x = shadowDeltaX < 0 ? static_cast<float>(padX) : 0.0f;
+    // The first row sits padY below the top, so a shadow cast upward stays inside.
+    drawing.y = static_cast<float>(shadowDeltaY > 0 ? verticalStart + padY : verticalStart);
+    drawing.width = width - padX;
+    drawing.height = height - padY;
+    drawing.alignment = horizontalAlignmentOf(eAlignMask);
+    drawing.fillR = textTintR;
+    drawing.fillG = textTintG;
+    drawing.fillB = textTintB;
+    drawing.stroke = stroke;
+    drawing.strokeR = strokeR;
+    drawing.strokeG = strokeG;
+    drawing.strokeB = strokeB;
+    drawing.strokeSize = strokeSize;
+    drawing.shadow = shadow;
+    drawing.shadowDeltaX = shadowDeltaX;
+    drawing.shadowDeltaY = shadowDeltaY;
+    drawing.shadowBlur = shadowBlur;
+
+    CCTextCanvas canvas;
+    canvas.pixels = pixels.get();
+    canvas.width = static_cast<unsigned int>(width);
+    canvas.height = static_cast<unsigned int>(height);
+    renderer->draw(text, drawing, canvas);
+
+    adoptPixels(pixels.release(), canvas.width, canvas.height, 8, true);
+    return true;
+}
+
+bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
+{
+    if (!pszFilePath)
+    {
+        CCLog("CCImage: no file to save to");
+        return false;
+    }
+    if (!m_pData)
+    {
+        CCLog("CCImage: nothing to save to %s", pszFilePath);
+        return false;
+    }
+    const std::string path(pszFilePath);
+    const size_t pixelCount = static_cast<size_t>(m_nWidth) * m_nHeight;
+    const CCImageCodec& codec = CCImageCodec::platformCodec();
+    std::vector<unsigned char> encoded;
+    bool ok = false;
+    if (hasPngExtension(path) && m_bHasAlpha && !bIsToRGB)
+    {
+        ok = codec.encodePng(unpremultipliedCopy(m_pData, pixelCount).get(), m_nWidth, m_nHeight, 4, encoded);
+    }
+    else if (hasPngExtension(path))
+    {
+        ok = codec.encodePng(rgbCopy(m_pData, pixelCount).get(), m_nWidth, m_nHeight, 3, encoded);
+    }
+    else
+    {
+        ok = codec.encodeJpeg(rgbCopy(m_pData, pixelCount).get(), m_nWidth, m_nHeight, kJpegSaveQuality, encoded);
+    }
+    if (!ok)
+    {
+        CCLog("CCImage: can not encode %s", pszFilePath);
+        return false;
+    }
+    return writeFileAtomically(path, encoded);
+}
+
+NS_CC_END

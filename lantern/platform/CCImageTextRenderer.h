@@ -1,0 +1,80 @@
+#ifndef LANTERN_CCIMAGETEXTRENDERER_H
+#define LANTERN_CCIMAGETEXTRENDERER_H
+
+// The platform's font engine behind CCImage's text: picks a font by family name,
+// measures word-wrapped text and draws it into a premultiplied RGBA8888 bitmap.
+// One renderer serves one piece of text on one thread.
+
+#include <memory>
+#include <string>
+
+#include "cocoa/CCGeometry.h"
+
+NS_CC_BEGIN
+
+// Where and how text is drawn. The rectangle is in pixels with y growing downward
+// from the bitmap's first row; lines are wrapped at words to its width and the lines
+// that do not fit its height are left out (the first line is always drawn).
+struct CCTextDrawing
+{
+    enum HorizontalAlignment
+    {
+        kLeft,
+        kCenter,
+        kRight
+    };
+
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    HorizontalAlignment alignment = kLeft;
+
+    float fillR = 1, fillG = 1, fillB = 1;
+
+    // The stroke follows the glyph outlines, half inside and half outside, over the fill.
+    bool stroke = false;
+    float strokeR = 1, strokeG = 1, strokeB = 1;
+    float strokeSize = 0;
+
+    // A third-opaque black shadow under the text, moved by the offset (y pointing up)
+    // and blurred over about blur pixels.
+    bool shadow = false;
+    float shadowDeltaX = 0;
+    float shadowDeltaY = 0;
+    float shadowBlur = 0;
+};
+
+// A premultiplied RGBA8888 bitmap the renderer draws over; it does not own the pixels.
+struct CCTextCanvas
+{
+    unsigned char* pixels = nullptr;
+    unsigned int width = 0;
+    unsigned int height = 0;
+};
+
+class CC_DLL CCImageTextRenderer
+{
+public:
+    virtual ~CCImageTextRenderer() = default;
+
+    // Takes the family at the size in pixels; an unknown family gives the system font.
+    // False only when no font at all can be loaded.
+    virtual bool selectFont(const std::string& family, float size) = 0;
+
+    // The size of one line of text (no "\n" in it) wrapped at words to maxWidth: the
+    // widest wrapped line by the line height times the lines that fit maxHeight (at
+    // least one), in whole pixels.
+    virtual CCSize measure(const std::string& text, float maxWidth, float maxHeight) = 0;
+
+    // Draws text, whose "\n" start new lines, with the selected font.
+    virtual void draw(const std::string& text, const CCTextDrawing& drawing,
+                      const CCTextCanvas& canvas) = 0;
+
+    // A renderer of this platform.
+    static std::unique_ptr<CCImageTextRenderer> createPlatformRenderer();
+};
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,651 @@
+#include "platform/linux/CCTextRendererLinux.h"
+
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/CCCommon.h"
+#include "platform/linux/CCFontResolverLinux.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Faces stay open between renderers; past this many the next renderer starts the cache again.
+const size_t kMaxCachedFaces = 32;
+// Outlines only: embedded bitmaps would come out monochrome.
+const FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+// The shadow is black at a third of full opacity, whatever opacity the caller asks for.
+const float kShadowAlpha = 1.0f / 3.0f;
+// Three box blurs come close to a Gaussian.
+const int kBlurPasses = 3;
+const char32_t kReplacementCharacter = 0xFFFD;
+const float kFixedPointScale = 64.0f;
+
+// FreeType faces opened so far, per file and pixel size. FreeType objects are not
+// thread-safe, so a renderer holds the mutex for as long as it lives.
+class FaceCache
+{
+public:
+    static FaceCache& shared()
+    {
+        static FaceCache cache;
+        return cache;
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+    FT_Library library() const { return m_library; }
+
+    // The caller holds the mutex.
+    FT_Face face(const CCFontFile& file, int pixelSize)
+    {
+        const Key key(file.path, file.index, pixelSize);
+        auto found = m_faces.find(key);
+        if (found != m_faces.end())
+        {
+            return found->second;
+        }
+        if (!m_library)
+        {
+            return nullptr;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library, file.path.c_str(), file.index, &face) != 0)
+        {
+            CCLog("FreeType: can not open %s", file.path.c_str());
+            return nullptr;
+        }
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        {
+            CCLog("FreeType: %s has no size %d", file.path.c_str(), pixelSize);
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        m_faces[key] = face;
+        return face;
+    }
+
+    // Faces handed out stay valid while their renderer lives, so only a renderer that
+    // holds the mutex and has no faces yet may start the cache again.
+    void trimIfFull()
+    {
+        if (m_faces.size() >= kMaxCachedFaces)
+        {
+            clear();
+        }
+    }
+
+private:
+    typedef std::tuple<std::string, int, int> Key;
+
+    FaceCache()
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+        {
+            CCLog("FreeType: can not start the library");
+            m_library = nullptr;
+        }
+    }
+    ~FaceCache()
+    {
+        clear();
+        if (m_library)
+        {
+            FT_Done_FreeType(m_library);
+        }
+    }
+
+    void clear()
+    {
+        for (auto& entry : m_faces)
+        {
+            FT_Done_Face(entry.second);
+        }
+        m_faces.clear();
+    }
+
+    std::mutex m_mutex;
+    FT_Library m_library = nullptr;
+    std::map<Key, FT_Face> m_faces;
+};
+
+class StrokerOwner
+{
+public:
+    StrokerOwner(FT_Library library, float width)
+    {
+        if (FT_Stroker_New(library, &m_stroker) != 0)
+        {
+            m_stroker = nullptr;
+            return;
+        }
+        // The pen is centred on the outline, so half the width lies outside the glyph.
+        const FT_Fixed radius = static_cast<FT_Fixed>(width * kFixedPointScale / 2);
+        FT_Stroker_Set(m_stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+    ~StrokerOwner()
+    {
+        if (m_stroker)
+        {
+            FT_Stroker_Done(m_stroker);
+        }
+    }
+    StrokerOwner(const StrokerOwner&) = delete;
+    StrokerOwner& operator=(const StrokerOwner&) = delete;
+    FT_Stroker get() const { return m_stroker; }
+
+private:
+    FT_Stroker m_stroker = nullptr;
+};
+
+class GlyphOwner
+{
+public:
+    GlyphOwner() = default;
+    ~GlyphOwner()
+    {
+        if (glyph)
+        {
+            FT_Done_Glyph(glyph);
+        }
+    }
+    GlyphOwner(const GlyphOwner&) = delete;
+    GlyphOwner& operator=(const GlyphOwner&) = delete;
+    FT_Glyph glyph = nullptr;
+};
+
+// Invalid bytes become U+FFFD, one per byte.
+std::u32string decodeUtf8(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size)
+    {
+        const unsigned char lead = bytes[i];
+        int extra = 0;
+        char32_t value = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80)
+        {
+            value = lead;
+        }
+        else if ((lead & 0xE0) == 0xC0)
+        {
+            extra = 1;
+            value = lead & 0x1F;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            extra = 2;
+            value = lead & 0x0F;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            extra = 3;
+            value = lead & 0x07;
+            minimum = 0x10000;
+        }
+        else
+        {
+            out.push_back(kReplacementCharacter);
+            ++i;
+            continue;
+        }
+        bool valid = i + extra < size;
+        for (int k = 1; valid && k <= extra; ++k)
+        {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            value = (value << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        {
+            out.push_back(kReplacementCharacter);
+            ++i;
+            continue;
+        }
+        out.push_back(value);
+        i += extra + 1;
+    }
+    return out;
+}
+
+bool isSpace(char32_t c)
+{
+    return c == 0x20 || c == 0x3000;
+}
+
+// Scripts written without spaces: a line may break between any two of their characters.
+bool breaksAround(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// A glyph's coverage, laid over a mask by keeping the larger value.
+void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsigned char>& mask,
+                  int maskWidth, int maskHeight)
+{
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        return;
+    }
+    for (unsigned int row = 0; row < bitmap.rows; ++row)
+    {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= maskHeight)
+        {
+            continue;
+        }
+        const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+        for (unsigned int col = 0; col < bitmap.width; ++col)
+        {
+            const int x = left + static_cast<int>(col);
+            if (x < 0 || x >= maskWidth)
+            {
+                continue;
+            }
+            unsigned char& dst = mask[static_cast<size_t>(y) * maskWidth + x];
+            dst = std::max(dst, src[col]);
+        }
+    }
+}
+
+// One box blur along rows (step 1) or columns (step = width), edges fading to nothing.
+void boxBlurLines(std::vector<float>& values, int lineCount, int lineLength, size_t lineStride, size_t step,
+                  int radius)
+{
+    std::vector<float> line(lineLength);
+    const float scale = 1.0f / (2 * radius + 1);
+    for (int l = 0; l < lineCount; ++l)
+    {
+        float* base = values.data() + l * lineStride;
+        for (int i = 0; i < lineLength; ++i)
+        {
+            line[i] = base[i * step];
+        }
+        float sum = 0;
+        for (int i = 0; i < std::min(radius, lineLength); ++i)
+        {
+            sum += line[i];
+        }
+        for (int i = 0; i < lineLength; ++i)
+        {
+            if (i + radius < lineLength)
+            {
+                sum += line[i + radius];
+            }
+            if (i - radius - 1 >= 0)
+            {
+                sum -= line[i - radius - 1];
+            }
+            base[i * step] = sum * scale;
+        }
+    }
+}
+
+void gaussianBlur(std::vector<float>& values, int width, int height, float blur)
+{
+    // Blur is about two standard deviations; each box pass adds (w² − 1) / 12 of variance.
+    const float sigma = blur / 2;
+    const int radius = static_cast<int>(std::lround((std::sqrt(12 * sigma * sigma / kBlurPasses + 1) - 1) / 2));
+    if (radius <= 0)
+    {
+        return;
+    }
+    for (int pass = 0; pass < kBlurPasses; ++pass)
+    {
+        boxBlurLines(values, height, width, static_cast<size_t>(width), 1, radius);
+        boxBlurLines(values, width, height, 1, static_cast<size_t>(width), radius);
+    }
+}
+
+struct Rgb
+{
+    float r, g, b;
+};
+
+float clampUnit(float v)
+{
+    return std::min(1.0f, std::max(0.0f, v));
+}
+
+unsigned char toByte(float v)
+{
+    return static_cast<unsigned char>(std::lround(clampUnit(v) * 255.0f));
+}
+
+// Fill, then stroke over it, then the shadow under both, laid over the canvas.
+void composite(const std::vector<unsigned char>& fillMask, const std::vector<unsigned char>& strokeMask,
+               const CCTextDrawing& drawing, const CCTextCanvas& canvas)
+{
+    const int width = static_cast<int>(canvas.width);
+    const int height = static_cast<int>(canvas.height);
+    const size_t count = static_cast<size_t>(width) * height;
+    const Rgb fill = {clampUnit(drawing.fillR), clampUnit(drawing.fillG), clampUnit(drawing.fillB)};
+    const Rgb stroke = {clampUnit(drawing.strokeR), clampUnit(drawing.strokeG), clampUnit(drawing.strokeB)};
+
+    std::vector<float> textAlpha(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float f = fillMask[i] / 255.0f;
+        const float s = strokeMask.empty() ? 0.0f : strokeMask[i] / 255.0f;
+        textAlpha[i] = f * (1 - s) + s;
+    }
+
+    std::vector<float> shadowAlpha;
+    if (drawing.shadow)
+    {
+        // Device space: a positive y offset moves the shadow up, towards row 0.
+        const int dx = static_cast<int>(std::lround(drawing.shadowDeltaX));
+        const int dy = static_cast<int>(std::lround(drawing.shadowDeltaY));
+        shadowAlpha.assign(count, 0.0f);
+        for (int y = 0; y < height; ++y)
+        {
+            const int sy = y + dy;
+            if (sy < 0 || sy >= height)
+            {
+                continue;
+            }
+            for (int x = 0; x < width; ++x)
+            {
+                const int sx = x - dx;
+                if (sx >= 0 && sx < width)
+                {
+                    shadowAlpha[static_cast<size_t>(y) * width + x] = textAlpha[static_cast<size_t>(sy) * width + sx];
+                }
+            }
+        }
+        gaussianBlur(shadowAlpha, width, height, drawing.shadowBlur);
+    }
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float f = fillMask[i] / 255.0f;
+        const float s = strokeMask.empty() ? 0.0f : strokeMask[i] / 255.0f;
+        const float fillPart = f * (1 - s);
+        float r = fill.r * fillPart + stroke.r * s;
+        float g = fill.g * fillPart + stroke.g * s;
+        float b = fill.b * fillPart + stroke.b * s;
+        float a = textAlpha[i];
+        if (!shadowAlpha.empty())
+        {
+            a += shadowAlpha[i] * kShadowAlpha * (1 - a);
+        }
+        if (a <= 0)
+        {
+            continue;
+        }
+        unsigned char* px = canvas.pixels + i * 4;
+        const float keep = 1 - a;
+        px[0] = toByte(r + px[0] / 255.0f * keep);
+        px[1] = toByte(g + px[1] / 255.0f * keep);
+        px[2] = toByte(b + px[2] / 255.0f * keep);
+        px[3] = toByte(a + px[3] / 255.0f * keep);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CCImageTextRenderer> CCImageTextRenderer::createPlatformRenderer()
+{
+    return std::unique_ptr<CCImageTextRenderer>(new CCTextRendererLinux());
+}
+
+CCTextRendererLinux::CCTextRendererLinux()
+    : m_faceLock(FaceCache::shared().mutex())
+    , m_face(nullptr)
+    , m_pixelSize(0)
+    , m_ascender(0)
+    , m_descender(0)
+{
+    FaceCache::shared().trimIfFull();
+}
+
+CCTextRendererLinux::~CCTextRendererLinux() = default;
+
+bool CCTextRendererLinux::selectFont(const std::string& family, float size)
+{
+    m_glyphs.clear();
+    m_face = nullptr;
+    m_pixelSize = std::max(1, static_cast<int>(std::lround(size)));
+    CCFontResolverLinux& resolver = CCFontResolverLinux::sharedResolver();
+    CCFontFile file;
+    if (resolver.fileForFamily(family, file))
+    {
+        m_face = FaceCache::shared().face(file, m_pixelSize);
+    }
+    if (!m_face && resolver.systemFontFile(file))
+    {
+        m_face = FaceCache::shared().face(file, m_pixelSize);
+    }
+    if (!m_face)
+    {
+        return false;
+    }
+    const FT_Size_Metrics& metrics = m_face->size->metrics;
+    m_ascender = static_cast<int>(std::ceil(metrics.ascender / kFixedPointScale));
+    m_descender = static_cast<int>(std::ceil(-metrics.descender / kFixedPointScale));
+    return true;
+}
+
+FT_Face CCTextRendererLinux::faceFor(char32_t character, FT_UInt& index)
+{
+    index = FT_Get_Char_Index(m_face, character);
+    if (index != 0)
+    {
+        return m_face;
+    }
+    CCFontFile file;
+    if (CCFontResolverLinux::sharedResolver().fileForCharacter(character, file))
+    {
+        FT_Face fallback = FaceCache::shared().face(file, m_pixelSize);
+        if (fallback)
+        {
+            index = FT_Get_Char_Index(fallback, character);
+            if (index != 0)
+            {
+                return fallback;
+            }
+        }
+    }
+    // No font has it: the selected font's missing-glyph box shows where it was.
+    index = 0;
+    return m_face;
+}
+
+CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
+{
+    auto cached = m_glyphs.find(character);
+    if (cached != m_glyphs.end())
+    {
+        return cached->second;
+    }
+    Glyph glyph;
+    glyph.newline = character == '\n';
+    glyph.space = isSpace(character);
+    glyph.breaksAround = breaksAround(character);
+    if (character >= 0x20 && character != 0x7F)
+    {
+        glyph.face = faceFor(character, glyph.index);
+        if (FT_Load_Glyph(glyph.face, glyph.index, kGlyphLoadFlags) == 0)
+        {
+            glyph.advance = glyph.face->glyph->advance.x / kFixedPointScale;
+        }
+    }
+    m_glyphs[character] = glyph;
+    return glyph;
+}
+
+std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsOf(const std::u32string& text)
+{
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(text.size());
+    for (char32_t c : text)
+    {
+        glyphs.push_back(glyphFor(c));
+    }
+    return glyphs;
+}
+
+void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
+                                          float maxWidth, std::vector<Line>& lines)
+{
+    size_t lineStart = begin;
+    do
+    {
+        float width = 0;
+        size_t breakAt = 0;  // 0: no break seen on this line (a break is never at its start)
+        float widthAtBreak = 0;
+        size_t i = lineStart;
+        for (; i < end; ++i)
+        {
+            const Glyph& g = glyphs[i];
+            if (g.space)
+            {
+                // Spaces never push a line over; a break before the first of them drops them all.
+                if (i > lineStart && !glyphs[i - 1].space)
+                {
+                    breakAt = i;
+                    widthAtBreak = width;
+                }
+                width += g.advance;
+                continue;
+            }
+            if (g.breaksAround && i > lineStart)
+            {
+                breakAt = i;
+                widthAtBreak = width;
+            }
+            if (width + g.advance > maxWidth && i > lineStart)
+            {
+                break;
+            }
+            width += g.advance;
+        }
+        if (i == end)
+        {
+            lines.push_back(Line{lineStart, end, width});
+            return;
+        }
+        const size_t lineEnd = breakAt > lineStart ? breakAt : i;
+        lines.push_back(Line{lineStart, lineEnd, breakAt > lineStart ? widthAtBreak : width});
+        lineStart = lineEnd;
+        while (lineStart < end && glyphs[lineStart].space)
+        {
+            ++lineStart;
+        }
+    } while (lineStart < end);
+}
+
+std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::vector<Glyph>& glyphs, float maxWidth)
+{
+    std::vector<Line> lines;
+    size_t paragraphStart = 0;
+    for (size_t i = 0; i <= glyphs.size(); ++i)
+    {
+        if (i == glyphs.size() || glyphs[i].newline)
+        {
+            layoutParagraph(glyphs, paragraphStart, i, maxWidth, lines);
+            paragraphStart = i + 1;
+        }
+    }
+    return lines;
+}
+
+CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, float maxHeight)
+{
+    if (!m_face)
+    {
+        return CCSize();
+    }
+    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    const std::vector<Line> lines = layout(glyphs, maxWidth);
+    float width = 0;
+    for (const Line& line : lines)
+    {
+        width = std::max(width, line.width);
+    }
+    const int height = lineHeight();
+    const size_t fitting = height > 0 ? static_cast<size_t>(std::max(1.0f, std::floor(maxHeight / height))) : 1;
+    const size_t shown = std::min(lines.size(), fitting);
+    return CCSize(std::ceil(width), static_cast<float>(shown * height));
+}
+
+void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)
+{
+    if (!m_face || !canvas.pixels || canvas.width == 0 || canvas.height == 0)
+    {
+        return;
+    }
+    const int maskWidth = static_cast<int>(canvas.width);
+    const int maskHeight = static_cast<int>(canvas.height);
+    const size_t count = static_cast<size_t>(maskWidth) * maskHeight;
+    std::vector<unsigned char> fillMask(count, 0);
+    std::vector<unsigned char> strokeMask;
+    std::unique_ptr<StrokerOwner> stroker;
+    if (drawing.stroke && drawing.strokeSize > 0)
+    {
+        strokeMask.assign(count, 0);
+        stroker.reset(new StrokerOwner(FaceCache::shared().library(), drawing.strokeSize));
+    }
+
+    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    const std::vector<Line> lines = layout(glyphs, drawing.width);
+    const int height = lineHeight();
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        if (k > 0 && static_cast<float>((k + 1) * height) > drawing.height)
+        {
+            break;
+        }
+        const Line& line = lines[k];
+        float penX = drawing.x;
+        if (drawing.alignment == CCTextDrawing::kCenter)
+        {
+            penX += (drawing.width - line.width) / 2;
+        }
+        else if (drawing.alignment == CCTextDrawing::kRight)
+        {
+            penX += drawing.width - line.width;
+        }
+        const int baseline = static_cast<int>(std::lround(drawing.y)) + static_cast<int>(k) * height + m_ascender;
+        for (size_t i = line.begin; i < line.end; ++i)
+        {
+            const Glyph& g = glyphs[i];
+            if (g.face && !g.space && FT_Load_Glyph(g.face, g.index, kGlyphLoadFlags) == 0)
+            {
+                const int originX = static_cast<int>(std::lround(penX));
+                GlyphOwner outline;
+                if (stroker && stroker->get() && FT_Get_Glyph(g.face->glyph, &outline.glyph) != 0)
+                {
+                    outline.glyph = nullptr;
+                }
+                if (FT_Render_Glyph(g.face->glyph, FT_RENDER_MODE_NORMAL) == 0)
+                {
+                    const FT_GlyphSlot slot = g.face->glyph;
+                    blitCoverage(slot->bitmap, originX + slot->bitmap_left, baseline - slot->bitmap_top,
+                                 fillMask, maskWidth, maskHeight);
+                }
+                if (outline.glyph && FT_Glyph_Stroke(&outline.glyph, stroker->get(), 1) == 0
+                    && FT_Glyph_To_Bitmap(&outline.glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0)
+                {
+                    const FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(outline.glyph);
+                    blitCoverage(bitmap->bitmap, originX + bitmap->left, baseline - bitmap->top,
+                                 strokeMask, maskWidth, maskHeight);
+                }
+            }
+            penX += g.advance;
+        }
+    }
+    composite(fillMask, strokeMask, drawing, canvas);
+}
+
+NS_CC_END

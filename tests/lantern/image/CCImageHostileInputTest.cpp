@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "ImageFixtures.h"
+#include "platform/CCImage.h"
+
+using namespace lantern;
+using namespace image_test;
+
+namespace {
+
+const size_t kIhdrDataOffset = 16;
+const size_t kIhdrCrcOffset = 29;
+
+Bytes smallPng()
+{
+    PngSpec spec;
+    spec.colorType = 6;
+    spec.width = 4;
+    spec.height = 4;
+    for (unsigned int i = 0; i < 4 * 4 * 4; ++i)
+    {
+        spec.samples.push_back(i * 3 % 256);
+    }
+    return pngBytes(spec);
+}
+
+void putBigEndian32(Bytes& bytes, size_t offset, uint32_t value)
+{
+    bytes[offset] = static_cast<unsigned char>(value >> 24);
+    bytes[offset + 1] = static_cast<unsigned char>(value >> 16);
+    bytes[offset + 2] = static_cast<unsigned char>(value >> 8);
+    bytes[offset + 3] = static_cast<unsigned char>(value);
+}
+
+// The PNG with other sizes in its header and a header checksum that still matches.
+Bytes withForgedSize(Bytes png, uint32_t width, uint32_t height)
+{
+    putBigEndian32(png, kIhdrDataOffset, width);
+    putBigEndian32(png, kIhdrDataOffset + 4, height);
+    putBigEndian32(png, kIhdrCrcOffset, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+// Decoding must refuse the data and leave the image empty.
+void expectRefused(Bytes data, CCImage::EImageFormat format)
+{
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageData(data.empty() ? nullptr : data.data(), static_cast<int>(data.size()), format));
+    EXPECT_EQ(nullptr, image.getData());
+    EXPECT_EQ(0, image.getWidth());
+    EXPECT_EQ(0, image.getHeight());
+}
+
+TEST(ImageHostileInput, EveryTruncationOfAPngIsRefused)
+{
+    const Bytes png = smallPng();
+    for (size_t length = 0; length < png.size(); ++length)
+    {
+        SCOPED_TRACE("length " + std::to_string(length));
+        expectRefused(Bytes(png.begin(), png.begin() + length), CCImage::kFmtPng);
+    }
+}
+
+TEST(ImageHostileInput, PngWithBrokenPixelChecksumIsRefused)
+{
+    Bytes png = smallPng();
+    png[png.size() - 12 - 1] ^= 0xFF;  // last checksum byte of the pixel chunk
+    expectRefused(png, CCImage::kFmtPng);
+}
+
+TEST(ImageHostileInput, PngClaimingHugeSizesIsRefusedBeforeAllocating)
+{
+    expectRefused(withForgedSize(smallPng(), 100000, 100000), CCImage::kFmtPng);
+    expectRefused(withForgedSize(smallPng(), 0x7FFFFFFF, 0x7FFFFFFF), CCImage::kFmtPng);
+    expectRefused(withForgedSize(smallPng(), 0, 4), CCImage::kFmtPng);
+}
+
+TEST(ImageHostileInput, PngWiderThanSixteenBitsIsRefused)
+{
+    // The sides are kept as 16-bit values: a wider image would be recorded with the wrong width.
+    PngSpec spec;
+    spec.colorType = 0;
+    spec.width = 70000;
+    spec.height = 1;
+    spec.samples.assign(70000, 0);
+    expectRefused(pngBytes(spec), CCImage::kFmtPng);
+}
+
+TEST(ImageHostileInput, TruncatedJpegIsRefused)
+{
+    Bytes rgb(16 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+    {
+        rgb[i] = static_cast<unsigned char>(i * 7);
+    }
+    const Bytes jpeg = jpegBytes(rgb, 16, 16, 3, 90);
+    for (size_t length = 0; length < jpeg.size(); length += 7)
+    {
+        SCOPED_TRACE("length " + std::to_string(length));
+        expectRefused(Bytes(jpeg.begin(), jpeg.begin() + length), CCImage::kFmtJpg);
+    }
+    expectRefused(Bytes(jpeg.begin(), jpeg.end() - 2), CCImage::kFmtJpg);
+}
+
+TEST(ImageHostileInput, TruncatedWebpIsRefused)
+{
+    Bytes rgba(8 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+    {
+        rgba[i] = static_cast<unsigned char>(i * 13);
+    }
+    const Bytes webp = webpLosslessBytes(rgba, 8, 8);
+    for (size_t length = 0; length < webp.size(); length += 5)
+    {
+        SCOPED_TRACE("length " + std::to_string(length));
+        expectRefused(Bytes(webp.begin(), webp.begin() + length), CCImage::kFmtWebp);
+    }
+}
+
+TEST(ImageHostileInput, GarbageIsRefusedUnderEveryFormat)
+{
+    const Bytes garbage(64, 0x42);
+    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
+    for (CCImage::EImageFormat format : {CCImage::kFmtJpg, CCImage::kFmtPng, CCImage::kFmtTiff, CCImage::kFmtWebp,
+                                         CCImage::kFmtUnKnown})
+    {
+        SCOPED_TRACE("format " + std::to_string(format));
+        expectRefused(garbage, format);
+        expectRefused(tiff, format);
+    }
+}
+
+TEST(ImageHostileInput, NullOrEmptyDataIsRefused)
+{
+    Bytes png = smallPng();
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageData(nullptr, 100, CCImage::kFmtPng));
+    EXPECT_FALSE(image.initWithImageData(png.data(), 0, CCImage::kFmtPng));
+    EXPECT_FALSE(image.initWithImageData(png.data(), -5, CCImage::kFmtPng));
+    EXPECT_EQ(nullptr, image.getData());
+}
+
+struct RawCase
+{
+    const char* name;
+    int length;
+    int width;
+    int height;
+};
+
+TEST(ImageHostileInput, RawCopiesNeverReadPastTheData)
+{
+    const RawCase cases[] = {
+        {"ShortBuffer", 15, 2, 2},
+        {"ZeroWidth", 16, 0, 2},
+        {"ZeroHeight", 16, 2, 0},
+        {"NegativeWidth", 16, -2, 2},
+        {"WiderThanSixteenBits", 16, 70000, 1},
+        {"HugeSizes", 16, 0x7FFFFFFF, 0x7FFFFFFF},
+    };
+    Bytes buffer(16, 0xAB);
+    for (const RawCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCImage image;
+        EXPECT_FALSE(image.initWithImageData(buffer.data(), c.length, CCImage::kFmtRawData, c.width, c.height, 8));
+        EXPECT_EQ(nullptr, image.getData());
+    }
+}
+
+}  // namespace

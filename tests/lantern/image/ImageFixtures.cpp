@@ -1,0 +1,283 @@
+#include "ImageFixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include "platform/CCFileUtils.h"
+
+namespace image_test {
+
+namespace {
+
+void appendBigEndian32(Bytes& out, uint32_t value)
+{
+    out.push_back(static_cast<unsigned char>(value >> 24));
+    out.push_back(static_cast<unsigned char>(value >> 16));
+    out.push_back(static_cast<unsigned char>(value >> 8));
+    out.push_back(static_cast<unsigned char>(value));
+}
+
+void appendChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    appendBigEndian32(out, static_cast<uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    appendBigEndian32(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+int channelsOf(int colorType)
+{
+    switch (colorType)
+    {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
+    }
+}
+
+// Rows with a leading "no filter" byte and samples packed most significant bits first.
+Bytes packRows(const PngSpec& spec)
+{
+    const unsigned int perRow = spec.width * channelsOf(spec.colorType);
+    Bytes raw;
+    for (unsigned int y = 0; y < spec.height; ++y)
+    {
+        raw.push_back(0);
+        if (spec.bitDepth == 16)
+        {
+            for (unsigned int i = 0; i < perRow; ++i)
+            {
+                const unsigned int v = spec.samples.at(y * perRow + i);
+                raw.push_back(static_cast<unsigned char>(v >> 8));
+                raw.push_back(static_cast<unsigned char>(v));
+            }
+            continue;
+        }
+        unsigned int acc = 0;
+        int bits = 0;
+        for (unsigned int i = 0; i < perRow; ++i)
+        {
+            acc = (acc << spec.bitDepth) | (spec.samples.at(y * perRow + i) & ((1u << spec.bitDepth) - 1));
+            bits += spec.bitDepth;
+            if (bits == 8)
+            {
+                raw.push_back(static_cast<unsigned char>(acc));
+                acc = 0;
+                bits = 0;
+            }
+        }
+        if (bits > 0)
+        {
+            raw.push_back(static_cast<unsigned char>(acc << (8 - bits)));
+        }
+    }
+    return raw;
+}
+
+}  // namespace
+
+Bytes pngBytes(const PngSpec& spec)
+{
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, spec.width);
+    appendBigEndian32(header, spec.height);
+    header.push_back(static_cast<unsigned char>(spec.bitDepth));
+    header.push_back(static_cast<unsigned char>(spec.colorType));
+    header.push_back(0);
+    header.push_back(0);
+    header.push_back(0);
+    appendChunk(out, "IHDR", header);
+    if (!spec.palette.empty())
+    {
+        appendChunk(out, "PLTE", spec.palette);
+    }
+    if (!spec.trns.empty())
+    {
+        appendChunk(out, "tRNS", spec.trns);
+    }
+    const Bytes raw = packRows(spec);
+    uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes compressed(compressedSize);
+    if (compress(compressed.data(), &compressedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+    {
+        throw std::runtime_error("zlib compress failed");
+    }
+    compressed.resize(compressedSize);
+    appendChunk(out, "IDAT", compressed);
+    appendChunk(out, "IEND", Bytes());
+    return out;
+}
+
+Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = channels;
+    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * width * channels);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height)
+{
+    uint8_t* output = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(rgba.data(), static_cast<int>(width), static_cast<int>(height),
+                                               static_cast<int>(width * 4), &output);
+    Bytes out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height)
+{
+    uint8_t* output = nullptr;
+    const size_t size = WebPEncodeRGB(rgb.data(), static_cast<int>(width), static_cast<int>(height),
+                                      static_cast<int>(width * 3), 100.0f, &output);
+    Bytes out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data)
+{
+    Bytes out(18, 0);
+    out[2] = static_cast<unsigned char>(type);
+    out[12] = static_cast<unsigned char>(width & 0xFF);
+    out[13] = static_cast<unsigned char>((width >> 8) & 0xFF);
+    out[14] = static_cast<unsigned char>(height & 0xFF);
+    out[15] = static_cast<unsigned char>((height >> 8) & 0xFF);
+    out[16] = static_cast<unsigned char>(depth);
+    out[17] = static_cast<unsigned char>(descriptor);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Rgba pixelAt(const unsigned char* rgba, unsigned int width, unsigned int x, unsigned int y)
+{
+    const unsigned char* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+bool hasInk(const unsigned char* rgba, unsigned int width, unsigned int x0, unsigned int y0,
+            unsigned int x1, unsigned int y1, int threshold)
+{
+    for (unsigned int y = y0; y < y1; ++y)
+    {
+        for (unsigned int x = x0; x < x1; ++x)
+        {
+            if (pixelAt(rgba, width, x, y).a > threshold)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool inkBounds(const unsigned char* rgba, unsigned int width, unsigned int height, InkBounds& out)
+{
+    bool found = false;
+    out = InkBounds{static_cast<int>(width), static_cast<int>(height), -1, -1};
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            if (pixelAt(rgba, width, x, y).a == 0)
+            {
+                continue;
+            }
+            found = true;
+            out.left = std::min(out.left, static_cast<int>(x));
+            out.right = std::max(out.right, static_cast<int>(x));
+            out.top = std::min(out.top, static_cast<int>(y));
+            out.bottom = std::max(out.bottom, static_cast<int>(y));
+        }
+    }
+    return found;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "lantern-image-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+    {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempFolder::write(const std::string& relativePath, const Bytes& bytes) const
+{
+    const std::filesystem::path full = std::filesystem::path(m_path) / relativePath;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return full.string();
+}
+
+Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool fileExists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+namespace {
+bool descramblingOn()
+{
+    return true;
+}
+}  // namespace
+
+ScopedDescrambling::ScopedDescrambling()
+{
+    lantern::CCFileUtils::setDescrambleSwitch(&descramblingOn);
+}
+
+ScopedDescrambling::~ScopedDescrambling()
+{
+    lantern::CCFileUtils::setDescrambleSwitch(nullptr);
+}
+
+}  // namespace image_test

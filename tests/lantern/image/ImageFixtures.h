@@ -1,0 +1,87 @@
+#ifndef LANTERN_TEST_IMAGEFIXTURES_H
+#define LANTERN_TEST_IMAGEFIXTURES_H
+
+// Small image files written by the tests: PNG chunk by chunk (any colour type and
+// depth), JPEG and WebP through their encoders, TGA byte by byte; a temporary folder
+// that removes itself; pixel helpers.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace image_test {
+
+typedef std::vector<unsigned char> Bytes;
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+// A PNG: colour type and bit depth as in the file; samples are the unfiltered row data
+// (width × channels values a row, each of bitDepth bits, packed by the writer).
+struct PngSpec
+{
+    int colorType = 6;
+    int bitDepth = 8;
+    unsigned int width = 1;
+    unsigned int height = 1;
+    std::vector<unsigned int> samples;
+    Bytes palette;  // R, G, B triples (colour type 3)
+    Bytes trns;     // tRNS chunk contents, as stored
+};
+Bytes pngBytes(const PngSpec& spec);
+
+// Baseline JPEG of RGB pixels (or grey when channels is 1) at the given quality.
+Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality);
+
+Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height);
+Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);
+
+// An 18-byte TGA header followed by the given pixel or packet bytes.
+Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data);
+
+// The pixel at (x, y) of an RGBA buffer, top row first.
+Rgba pixelAt(const unsigned char* rgba, unsigned int width, unsigned int x, unsigned int y);
+
+// Whether any pixel of the rectangle has alpha above the threshold.
+bool hasInk(const unsigned char* rgba, unsigned int width, unsigned int x0, unsigned int y0,
+            unsigned int x1, unsigned int y1, int threshold = 0);
+// Rows [first, last] and columns holding pixels with alpha above 0; false when none.
+struct InkBounds
+{
+    int left, top, right, bottom;
+};
+bool inkBounds(const unsigned char* rgba, unsigned int width, unsigned int height, InkBounds& out);
+
+// A fresh folder under the system temporary folder, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // Writes a file under the folder (creating the folders between) and returns its full path.
+    std::string write(const std::string& relativePath, const Bytes& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+Bytes readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Turns the file utilities' descrambling switch on for the life of the object.
+class ScopedDescrambling
+{
+public:
+    ScopedDescrambling();
+    ~ScopedDescrambling();
+};
+
+}  // namespace image_test
+
+#endif
