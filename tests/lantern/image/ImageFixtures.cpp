@@ -149,14 +149,22 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
     return out;
 }
 
+namespace {
+// Copies the encoder's output and frees it.
+Bytes takeWebpOutput(uint8_t* output, size_t size)
+{
+    Bytes out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+}  // namespace
+
 Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height)
 {
     uint8_t* output = nullptr;
     const size_t size = WebPEncodeLosslessRGBA(rgba.data(), static_cast<int>(width), static_cast<int>(height),
                                                static_cast<int>(width * 4), &output);
-    Bytes out(output, output + size);
-    WebPFree(output);
-    return out;
+    return takeWebpOutput(output, size);
 }
 
 Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height)
@@ -164,9 +172,7 @@ Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height)
     uint8_t* output = nullptr;
     const size_t size = WebPEncodeRGB(rgb.data(), static_cast<int>(width), static_cast<int>(height),
                                       static_cast<int>(width * 3), 100.0f, &output);
-    Bytes out(output, output + size);
-    WebPFree(output);
-    return out;
+    return takeWebpOutput(output, size);
 }
 
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data)
