@@ -1,0 +1,41 @@
+#ifndef LANTERN_SDLINPUT_H
+#define LANTERN_SDLINPUT_H
+
+// Turns SDL2 input events into what the platform view takes: the left mouse button and
+// fingers become touches (finger ids folded to small ints), text events become keyboard text.
+
+#include <map>
+
+#include <SDL2/SDL_events.h>
+
+#include "CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+class EAGLView;
+
+// The touch id the mouse uses; fingers get the lowest free id above it.
+static const int kMouseTouchId = 0;
+
+class CC_DLL SDLInput
+{
+public:
+    explicit SDLInput(EAGLView* pView);
+
+    // True when the event was input for the view.
+    bool handleEvent(const SDL_Event& event);
+
+private:
+    bool handleMouse(const SDL_Event& event);
+    bool handleFinger(const SDL_Event& event);
+    bool handleText(const SDL_Event& event);
+    int foldFingerId(SDL_FingerID fingerId);
+
+    EAGLView* m_pView;
+    bool m_bMouseDown;
+    std::map<SDL_FingerID, int> m_fingerIds;
+};
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,58 @@
+#include "shaders/CCGLCallTable.h"
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// The OES pointer is looked up at run time, so it needs a fixed function in the table.
+void bindVertexArrayThroughOES(GLuint vao)
+{
+    if (!glBindVertexArrayOES)
+    {
+        CCLog("glBindVertexArrayOES is not available: vertex array object %u not bound", vao);
+        return;
+    }
+    glBindVertexArrayOES(vao);
+}
+
+const ccGLCallTable kDriverCalls = {
+    glUseProgram,
+    glDeleteProgram,
+    glBlendFunc,
+    glEnable,
+    glDisable,
+    glActiveTexture,
+    glBindTexture,
+    glDeleteTextures,
+    bindVertexArrayThroughOES,
+    glEnableVertexAttribArray,
+    glDisableVertexAttribArray,
+    glUniform1i,
+    glUniform1f,
+    glUniform4f,
+    glUniform4fv,
+    glUniformMatrix4fv,
+};
+
+const ccGLCallTable* s_pCalls = &kDriverCalls;
+
+}
+
+const ccGLCallTable& ccGLCalls()
+{
+    return *s_pCalls;
+}
+
+const ccGLCallTable& ccGLDriverCalls()
+{
+    return kDriverCalls;
+}
+
+void ccGLSetCallTable(const ccGLCallTable* table)
+{
+    s_pCalls = table ? table : &kDriverCalls;
+}
+
+NS_CC_END

@@ -1,0 +1,29 @@
+#include "touch_dispatcher/CCTouch.h"
+
+#include "CCDirector.h"
+
+NS_CC_BEGIN
+
+void CCTouch::setTouchInfo(int id, float x, float y)
+{
+    m_nId = id;
+    m_prevPoint = m_point;
+    m_point = CCPoint(x, y);
+}
+
+CCPoint CCTouch::getLocation() const
+{
+    return CCDirector::sharedDirector()->convertToGL(m_point);
+}
+
+CCPoint CCTouch::getPreviousLocation() const
+{
+    return CCDirector::sharedDirector()->convertToGL(m_prevPoint);
+}
+
+CCPoint CCTouch::getDelta() const
+{
+    return getLocation() - getPreviousLocation();
+}
+
+NS_CC_END

@@ -1,0 +1,66 @@
+#include "support/CountingGL.h"
+
+#include "shaders/CCGLCallTable.h"
+
+namespace lantern_test {
+namespace {
+
+GLCallCounts s_counts;
+
+const lantern::ccGLCallTable& driver()
+{
+    return lantern::ccGLDriverCalls();
+}
+
+const lantern::ccGLCallTable kCountingCalls = {
+    [](GLuint program) { ++s_counts.useProgram; driver().useProgram(program); },
+    [](GLuint program) { ++s_counts.deleteProgram; driver().deleteProgram(program); },
+    [](GLenum s, GLenum d) { ++s_counts.blendFunc; driver().blendFunc(s, d); },
+    [](GLenum cap) { ++s_counts.enable; driver().enable(cap); },
+    [](GLenum cap) { ++s_counts.disable; driver().disable(cap); },
+    [](GLenum unit) { ++s_counts.activeTexture; driver().activeTexture(unit); },
+    [](GLenum target, GLuint texture) { ++s_counts.bindTexture; driver().bindTexture(target, texture); },
+    [](GLsizei n, const GLuint* textures) { ++s_counts.deleteTextures; driver().deleteTextures(n, textures); },
+    [](GLuint vao) { ++s_counts.bindVertexArray; driver().bindVertexArray(vao); },
+    [](GLuint index) { ++s_counts.enableVertexAttribArray; driver().enableVertexAttribArray(index); },
+    [](GLuint index) { ++s_counts.disableVertexAttribArray; driver().disableVertexAttribArray(index); },
+    [](GLint location, GLint v) { ++s_counts.uniform1i; driver().uniform1i(location, v); },
+    [](GLint location, GLfloat v) { ++s_counts.uniform1f; driver().uniform1f(location, v); },
+    [](GLint location, GLfloat a, GLfloat b, GLfloat c, GLfloat d) {
+        ++s_counts.uniform4f;
+        driver().uniform4f(location, a, b, c, d);
+    },
+    [](GLint location, GLsizei count, const GLfloat* v) {
+        ++s_counts.uniform4fv;
+        driver().uniform4fv(location, count, v);
+    },
+    [](GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) {
+        ++s_counts.uniformMatrix4fv;
+        driver().uniformMatrix4fv(location, count, transpose, v);
+    },
+};
+
+}
+
+CountingGL::CountingGL()
+{
+    reset();
+    lantern::ccGLSetCallTable(&kCountingCalls);
+}
+
+CountingGL::~CountingGL()
+{
+    lantern::ccGLSetCallTable(nullptr);
+}
+
+const GLCallCounts& CountingGL::counts() const
+{
+    return s_counts;
+}
+
+void CountingGL::reset()
+{
+    s_counts = GLCallCounts();
+}
+
+}

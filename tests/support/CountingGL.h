@@ -1,0 +1,50 @@
+#ifndef LANTERN_TEST_COUNTINGGL_H
+#define LANTERN_TEST_COUNTINGGL_H
+
+// Counts the GL calls that get past the engine's state cache and uniform cache: while a
+// CountingGL lives, the engine's GL call table counts each call, then makes it for real.
+
+namespace lantern_test {
+
+struct GLCallCounts
+{
+    int useProgram = 0;
+    int deleteProgram = 0;
+    int blendFunc = 0;
+    int enable = 0;
+    int disable = 0;
+    int activeTexture = 0;
+    int bindTexture = 0;
+    int deleteTextures = 0;
+    int bindVertexArray = 0;
+    int enableVertexAttribArray = 0;
+    int disableVertexAttribArray = 0;
+    int uniform1i = 0;
+    int uniform1f = 0;
+    int uniform4f = 0;
+    int uniform4fv = 0;
+    int uniformMatrix4fv = 0;
+
+    int uniformUploads() const
+    {
+        return uniform1i + uniform1f + uniform4f + uniform4fv + uniformMatrix4fv;
+    }
+};
+
+class CountingGL
+{
+public:
+    // Installs the counting table with every count at 0.
+    CountingGL();
+    CountingGL(const CountingGL&) = delete;
+    CountingGL& operator=(const CountingGL&) = delete;
+    // Puts the driver's table back.
+    ~CountingGL();
+
+    const GLCallCounts& counts() const;
+    void reset();
+};
+
+}
+
+#endif
