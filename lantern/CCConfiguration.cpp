@@ -10,6 +10,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCGL.h"
 
 NS_CC_BEGIN
 
@@ -27,21 +28,29 @@ const unsigned int kGLMaxTextureSize = 0x0D33;
 const unsigned int kGLMaxCombinedTextureImageUnits = 0x8B4D;
 const unsigned int kGLMaxSamplesApple = 0x8D57;
 
-// The driver queries. Without a GL layer they answer as a driver that reports nothing:
-// empty strings, zero limits and no extension text.
+// The driver queries; they need a current context. A driver without a value (no context,
+// or a limit it does not know, such as the multisample count on some drivers) answers
+// with an empty string or 0.
 std::string driverString(unsigned int name)
 {
-    return std::string();
+    const GLubyte* text = glGetString(name);
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
 int driverInteger(unsigned int name)
 {
-    return 0;
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        return 0;
+    }
+    return value;
 }
 
 const char* driverExtensions()
 {
-    return nullptr;
+    return reinterpret_cast<const char*>(glGetString(kGLExtensions));
 }
 
 // Keys the engine stores itself describe the build and the driver; a file may not change them.
