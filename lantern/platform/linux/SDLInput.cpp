@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <vector>
+
 #include "platform/linux/EAGLView.h"
 
 NS_CC_BEGIN
 
-SDLInput::SDLInput(EAGLView* pView) : m_pView(pView), m_bMouseDown(false)
+SDLInput::SDLInput(EAGLView* pView) : m_pView(pView), m_bMouseDown(false), m_mouse{kMouseTouchId, 0, 0}
 {
 }
 
@@ -30,6 +32,16 @@ bool SDLInput::handleEvent(const SDL_Event& event)
     case SDL_TEXTEDITING:
     case SDL_KEYDOWN:
         return handleText(event);
+    case SDL_WINDOWEVENT:
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+        {
+            return false;
+        }
+        cancelAll();
+        return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+        cancelAll();
+        return true;
     default:
         return false;
     }
@@ -43,40 +55,37 @@ bool SDLInput::handleMouse(const SDL_Event& event)
     {
         return false;
     }
-    const int id = kMouseTouchId;
     if (event.type == SDL_MOUSEMOTION)
     {
         if (!m_bMouseDown)
         {
             return false;
         }
-        const float x = static_cast<float>(event.motion.x);
-        const float y = static_cast<float>(event.motion.y);
-        m_pView->touchesMoved(1, &id, &x, &y);
+        m_mouse.x = static_cast<float>(event.motion.x);
+        m_mouse.y = static_cast<float>(event.motion.y);
+        m_pView->touchesMoved(1, &m_mouse.id, &m_mouse.x, &m_mouse.y);
         return true;
     }
     if (event.button.button != SDL_BUTTON_LEFT)
     {
         return false;
     }
-    const float x = static_cast<float>(event.button.x);
-    const float y = static_cast<float>(event.button.y);
-    if (event.type == SDL_MOUSEBUTTONDOWN)
-    {
-        if (m_bMouseDown)
-        {
-            return true;
-        }
-        m_bMouseDown = true;
-        m_pView->touchesBegan(1, &id, &x, &y);
-        return true;
-    }
-    if (!m_bMouseDown)
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (down == m_bMouseDown)
     {
         return true;
     }
-    m_bMouseDown = false;
-    m_pView->touchesEnded(1, &id, &x, &y);
+    m_bMouseDown = down;
+    m_mouse.x = static_cast<float>(event.button.x);
+    m_mouse.y = static_cast<float>(event.button.y);
+    if (down)
+    {
+        m_pView->touchesBegan(1, &m_mouse.id, &m_mouse.x, &m_mouse.y);
+    }
+    else
+    {
+        m_pView->touchesEnded(1, &m_mouse.id, &m_mouse.x, &m_mouse.y);
+    }
     return true;
 }
 
@@ -86,29 +95,33 @@ bool SDLInput::handleFinger(const SDL_Event& event)
     const CCSize& size = m_pView->getFrame().size;
     const float x = event.tfinger.x * size.width;
     const float y = event.tfinger.y * size.height;
-    const auto known = m_fingerIds.find(event.tfinger.fingerId);
+    auto known = m_fingers.find(event.tfinger.fingerId);
     if (event.type == SDL_FINGERDOWN)
     {
-        if (known != m_fingerIds.end())
+        if (known != m_fingers.end())
         {
             return true;
         }
-        const int id = foldFingerId(event.tfinger.fingerId);
-        m_pView->touchesBegan(1, &id, &x, &y);
+        Touch touch = {foldFingerId(), x, y};
+        m_fingers[event.tfinger.fingerId] = touch;
+        m_pView->touchesBegan(1, &touch.id, &touch.x, &touch.y);
         return true;
     }
-    if (known == m_fingerIds.end())
+    if (known == m_fingers.end())
     {
         return true;
     }
-    const int id = known->second;
+    Touch touch = known->second;
+    touch.x = x;
+    touch.y = y;
     if (event.type == SDL_FINGERMOTION)
     {
-        m_pView->touchesMoved(1, &id, &x, &y);
+        known->second = touch;
+        m_pView->touchesMoved(1, &touch.id, &touch.x, &touch.y);
         return true;
     }
-    m_fingerIds.erase(known);
-    m_pView->touchesEnded(1, &id, &x, &y);
+    m_fingers.erase(known);
+    m_pView->touchesEnded(1, &touch.id, &touch.x, &touch.y);
     return true;
 }
 
@@ -143,16 +156,46 @@ bool SDLInput::handleText(const SDL_Event& event)
     }
 }
 
-int SDLInput::foldFingerId(SDL_FingerID fingerId)
+void SDLInput::cancelAll()
+{
+    // The system took the pointer away: every touch still down is cancelled where it was.
+    std::vector<Touch> down;
+    if (m_bMouseDown)
+    {
+        down.push_back(m_mouse);
+        m_bMouseDown = false;
+    }
+    for (const auto& entry : m_fingers)
+    {
+        down.push_back(entry.second);
+    }
+    m_fingers.clear();
+    if (down.empty())
+    {
+        return;
+    }
+    std::vector<int> ids;
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (const Touch& touch : down)
+    {
+        ids.push_back(touch.id);
+        xs.push_back(touch.x);
+        ys.push_back(touch.y);
+    }
+    m_pView->touchesCancelled(static_cast<int>(down.size()), ids.data(), xs.data(), ys.data());
+}
+
+int SDLInput::foldFingerId() const
 {
     int id = kMouseTouchId + 1;
     bool taken = true;
     while (taken)
     {
         taken = false;
-        for (const auto& entry : m_fingerIds)
+        for (const auto& entry : m_fingers)
         {
-            if (entry.second == id)
+            if (entry.second.id == id)
             {
                 taken = true;
                 ++id;
@@ -160,7 +203,6 @@ int SDLInput::foldFingerId(SDL_FingerID fingerId)
             }
         }
     }
-    m_fingerIds[fingerId] = id;
     return id;
 }
 

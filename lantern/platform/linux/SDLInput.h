@@ -2,7 +2,8 @@
 #define LANTERN_SDLINPUT_H
 
 // Turns SDL2 input events into what the platform view takes: the left mouse button and
-// fingers become touches (finger ids folded to small ints), text events become keyboard text.
+// fingers become touches (finger ids folded to small ints), text events become keyboard text,
+// and losing the focus cancels the touches that are down.
 
 #include <map>
 
@@ -29,11 +30,21 @@ private:
     bool handleMouse(const SDL_Event& event);
     bool handleFinger(const SDL_Event& event);
     bool handleText(const SDL_Event& event);
-    int foldFingerId(SDL_FingerID fingerId);
+    void cancelAll();
+    // The lowest id that no finger down holds.
+    int foldFingerId() const;
+
+    struct Touch
+    {
+        int id;
+        float x;
+        float y;
+    };
 
     EAGLView* m_pView;
     bool m_bMouseDown;
-    std::map<SDL_FingerID, int> m_fingerIds;
+    Touch m_mouse;
+    std::map<SDL_FingerID, Touch> m_fingers;
 };
 
 NS_CC_END

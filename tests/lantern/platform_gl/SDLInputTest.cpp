@@ -172,6 +172,24 @@ TEST_F(SDLEvents, SixthFingerIsRefused)
     }
 }
 
+TEST_F(SDLEvents, LosingTheFocusCancelsEveryTouchWhereItWas)
+{
+    mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200);
+    mouseMotion(110, 220);
+    finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+    SDL_Event focus = {};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    EXPECT_EQ(touches.lines.back(), "cancelled 0(110,220) 1(320,480)");
+
+    // Nothing is left down: the releases that follow change nothing.
+    const size_t lines = touches.lines.size();
+    mouseButton(SDL_MOUSEBUTTONUP, 110, 220);
+    finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+    EXPECT_EQ(touches.lines.size(), lines);
+}
+
 TEST_F(SDLEvents, TextReachesTheViewOnlyWhileItTakesKeyboardInput)
 {
     text("ignored");
