@@ -5,7 +5,9 @@
 #include "CCConfiguration.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCUserDefaultsStore.h"
 #include "support/CCNotificationCenter.h"
+#include "support/user_default/CCUserDefault.h"
 #include "script_support/CCScriptEngineManager.h"
 
 namespace lantern_test {
@@ -26,6 +28,8 @@ class SingletonPurgeEnvironment : public ::testing::Environment
     {
         lantern::CCNotificationCenter::purgeNotificationCenter();
         lantern::CCConfiguration::purgeConfiguration();
+        lantern::CCUserDefault::purgeSharedUserDefault();
+        lantern::CCUserDefaultsStore::purgeStandardStore();
         lantern::CCFileUtils::purgeFileUtils();
         lantern::CCPoolManager::purgePoolManager();
         lantern::CCScriptEngineManager::purgeSharedManager();

@@ -55,12 +55,16 @@ std::string CCFileSystem::userFolder(const char* xdgVariable, const char* homeDe
     {
         return homeFolder() + homeDefault;
     }
-    std::string folder = value;
-    while (folder.size() > 1 && folder[folder.size() - 1] == '/')
+    return withoutTrailingSlashes(value);
+}
+
+std::string CCFileSystem::withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path[path.size() - 1] == '/')
     {
-        folder.erase(folder.size() - 1);
+        path.erase(path.size() - 1);
     }
-    return folder;
+    return path;
 }
 
 bool CCFileSystem::makeFolders(const std::string& path, mode_t mode)
@@ -80,6 +84,16 @@ bool CCFileSystem::makeFolders(const std::string& path, mode_t mode)
     }
 }
 
+bool CCFileSystem::makeParentFolders(const std::string& fullPath, mode_t mode)
+{
+    const size_t slash = fullPath.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+    {
+        return true;
+    }
+    return makeFolders(fullPath.substr(0, slash), mode);
+}
+
 bool CCFileSystem::replaceFileContents(const std::string& fullPath, const char* data, size_t length)
 {
     std::string tempPath = fullPath + ".XXXXXX";
@@ -90,7 +104,8 @@ bool CCFileSystem::replaceFileContents(const std::string& fullPath, const char* 
         return false;
     }
     int error = 0;
-    if (!writeAll(fd, data, length) || fsync(fd) != 0)
+    // mkstemp's mode is cut by the umask; the file must end up exactly private.
+    if (fchmod(fd, kPrivateFileMode) != 0 || !writeAll(fd, data, length) || fsync(fd) != 0)
     {
         error = errno ? errno : EIO;
     }

@@ -1,10 +1,10 @@
 #ifndef LANTERN_CCPLATFORMPATHS_H
 #define LANTERN_CCPLATFORMPATHS_H
 
-// The two folders the Linux file layer serves from: the application bundle (read-only,
-// holds Info.plist and res/) and the writable Documents folder. The launcher sets them from
-// --bundle and --documents, tests from their temporary folders, before the file utilities
-// are first used.
+// The folders the Linux layers serve from: the application bundle (read-only, holds
+// Info.plist and res/), the writable Documents folder, the configuration folder (user
+// defaults and what lives beside them) and the Caches folder. The launcher sets them from
+// its command line, tests from their temporary folders, before the engine first uses them.
 
 #include <mutex>
 #include <string>
@@ -16,14 +16,23 @@ NS_CC_BEGIN
 class CC_DLL CCPlatformPaths
 {
 public:
-    // Both are kept without a trailing "/"; an empty text restores the default.
+    // The client's own folder below each of the user's XDG folders.
+    static const char* const kApplicationFolder;
+
+    // All are kept without a trailing "/"; an empty text restores the default.
     static void setBundleRoot(const std::string& path);
     static void setDocumentsRoot(const std::string& path);
+    static void setConfigRoot(const std::string& path);
+    static void setCachesRoot(const std::string& path);
 
     // Default: the demo bundle of the source tree.
     static std::string getBundleRoot();
     // Default: $XDG_DATA_HOME/lantern-client/Documents (~/.local/share when unset).
     static std::string getDocumentsRoot();
+    // Default: $XDG_CONFIG_HOME/lantern-client (~/.config when unset).
+    static std::string getConfigRoot();
+    // Default: $XDG_CACHE_HOME/lantern-client (~/.cache when unset).
+    static std::string getCachesRoot();
 
     // Back to the defaults.
     static void reset();
@@ -32,6 +41,8 @@ private:
     static std::mutex s_pathsMutex;
     static std::string s_bundleRoot;
     static std::string s_documentsRoot;
+    static std::string s_configRoot;
+    static std::string s_cachesRoot;
 };
 
 NS_CC_END

@@ -1,10 +1,5 @@
 #include "platform/linux/CCUserDefaultsStore.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -13,11 +8,12 @@
 #include <fstream>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCPlatformPaths.h"
 
 NS_CC_BEGIN
 
 const char* const CCUserDefaultsStore::kFileName = "UserDefaults.txt";
-const char* const CCUserDefaultsStore::kApplicationFolder = "lantern-client";
 
 std::mutex CCUserDefaultsStore::s_standardStoreMutex;
 std::unique_ptr<CCUserDefaultsStore> CCUserDefaultsStore::s_pStandardStore;
@@ -25,84 +21,11 @@ std::unique_ptr<CCUserDefaultsStore> CCUserDefaultsStore::s_pStandardStore;
 namespace {
 
 const char* const kHeaderLine = "# lantern-client user defaults: type, key and value per line";
-const mode_t kFolderMode = 0700;
-const mode_t kFileMode = 0600;
 // Enough digits for the shortest text that reads back as the same double.
 const size_t kNumberTextSize = 32;
 
 // Type letters of the file, in the order of the value alternatives.
 const char* const kTypeLetters = "bifds";
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-        {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-    // Closes now so that the error of a delayed write is seen.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-std::string homeFolder()
-{
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/')
-    {
-        return home;
-    }
-    const struct passwd* pw = getpwuid(getuid());
-    return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-}
-
-bool makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1))
-    {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST)
-        {
-            CCLog("can not make folder %s: %s", part.c_str(), strerror(errno));
-            return false;
-        }
-        if (slash == std::string::npos)
-        {
-            return true;
-        }
-    }
-}
-
-bool writeAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string escape(const std::string& text)
 {
@@ -314,46 +237,9 @@ void CCUserDefaultsStore::purgeStandardStore()
     s_pStandardStore.reset();
 }
 
-std::string CCUserDefaultsStore::userFolder(const char* xdgVariable, const char* homeDefault)
-{
-    // The XDG rule: a relative folder in the variable is ignored.
-    const char* base = getenv(xdgVariable);
-    std::string folder = base && base[0] == '/' ? std::string(base) : homeFolder() + homeDefault;
-    while (folder.size() > 1 && folder[folder.size() - 1] == '/')
-    {
-        folder.erase(folder.size() - 1);
-    }
-    return folder + "/" + kApplicationFolder;
-}
-
 std::string CCUserDefaultsStore::defaultStorePath()
 {
-    return userFolder("XDG_CONFIG_HOME", "/.config") + "/" + kFileName;
-}
-
-bool CCUserDefaultsStore::writeFileAtomically(const std::string& path, const std::string& data)
-{
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash)))
-    {
-        return false;
-    }
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor fd(mkstemp(&temporary[0]));
-    if (fd.get() < 0)
-    {
-        CCLog("can not write %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
-    const bool written = fchmod(fd.get(), kFileMode) == 0 && writeAll(fd.get(), data) &&
-                         fsync(fd.get()) == 0 && fd.close();
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        CCLog("can not write %s: %s", path.c_str(), strerror(errno));
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return CCPlatformPaths::getConfigRoot() + "/" + kFileName;
 }
 
 CCUserDefaultsStore::CCUserDefaultsStore(const std::string& path) : m_path(path), m_bDirty(false)
@@ -415,7 +301,9 @@ bool CCUserDefaultsStore::synchronize()
     {
         return true;
     }
-    if (!writeFileAtomically(m_path, serialize()))
+    const std::string text = serialize();
+    if (!CCFileSystem::makeParentFolders(m_path) ||
+        !CCFileSystem::replaceFileContents(m_path, text.data(), text.size()))
     {
         return false;
     }

@@ -22,8 +22,6 @@ class CC_DLL CCUserDefaultsStore
 public:
     // Name of the store file inside the configuration folder.
     static const char* const kFileName;
-    // Below the user's folder of each kind.
-    static const char* const kApplicationFolder;
 
     // The application's store, loaded from defaultStorePath() on first use.
     static CCUserDefaultsStore* standardStore();
@@ -31,16 +29,8 @@ public:
     // file again (as at a new launch). Main thread only.
     static void purgeStandardStore();
 
-    // $XDG_CONFIG_HOME/lantern-client/ followed by kFileName (~/.config when unset).
+    // The configuration folder (CCPlatformPaths::getConfigRoot) followed by kFileName.
     static std::string defaultStorePath();
-    // The application's folder below $<xdgVariable>, or below home + homeDefault when the
-    // variable is unset or relative (e.g. "XDG_CACHE_HOME", "/.cache"). No trailing "/".
-    static std::string userFolder(const char* xdgVariable, const char* homeDefault);
-
-    // Writes data to path through a temporary file in the same folder that is renamed
-    // into place; missing folders are made (0700). False, logged, on any failure, and
-    // the old file is then left as it was.
-    static bool writeFileAtomically(const std::string& path, const std::string& data);
 
     // Loads the file at path when there is one; a damaged line is skipped and logged.
     explicit CCUserDefaultsStore(const std::string& path);
@@ -67,8 +57,9 @@ public:
     void setString(const std::string& key, const std::string& value);
     void removeKey(const std::string& key);
 
-    // Writes the store when it changed since the last write; false (logged, changes kept
-    // for the next try) when the write fails.
+    // Writes the store when it changed since the last write, making missing folders
+    // (0700) first; false (logged, changes kept for the next try, the old file left as it
+    // was) when the write fails.
     bool synchronize();
 
     // One stored value, with the type it was set with.

@@ -10,6 +10,8 @@
 
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCUserDefaultsStore.h"
 
 NS_CC_BEGIN
@@ -77,7 +79,7 @@ public:
         }
         tinyxml2::XMLPrinter printer(nullptr, false);
         m_document.Print(&printer);
-        return CCUserDefaultsStore::writeFileAtomically(m_path, std::string(printer.CStr()));
+        return CCFileSystem::replaceFileContents(m_path, printer.CStr(), strlen(printer.CStr()));
     }
 
 private:
@@ -324,7 +326,7 @@ void CCUserDefault::initXMLFilePath()
     {
         return;
     }
-    m_sFilePath = CCUserDefaultsStore::userFolder("XDG_CACHE_HOME", "/.cache") + "/" + kLegacyFileName;
+    m_sFilePath = CCPlatformPaths::getCachesRoot() + "/" + kLegacyFileName;
     m_sbIsFilePathInitialized = true;
 }
 

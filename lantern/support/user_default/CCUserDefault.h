@@ -47,7 +47,7 @@ public:
     static CCUserDefault* sharedUserDefault();
     static void purgeSharedUserDefault();
 
-    // Caches folder ($XDG_CACHE_HOME/lantern-client) followed by "/UserDefault.xml".
+    // The Caches folder (CCPlatformPaths::getCachesRoot) followed by "/UserDefault.xml".
     static const std::string& getXMLFilePath();
     // Whether the legacy file can be opened for reading.
     static bool isXMLFileExist();

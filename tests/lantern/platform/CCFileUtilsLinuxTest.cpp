@@ -8,7 +8,7 @@
 
 #include <plist/plist.h>
 
-#include "FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCString.h"
@@ -18,6 +18,7 @@ using lantern::CCFileUtils;
 using lantern::CCString;
 using lantern_test::FileTestFolders;
 using lantern_test::ScopedDescrambleSwitch;
+using lantern_test::xorWith;
 
 namespace {
 
@@ -60,16 +61,6 @@ std::string infoPlistWithKey(const std::string& key)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
            "<key>Resource_Key</key><string>" + key + "</string></dict></plist>\n";
-}
-
-std::string xorWith(const std::string& data, const unsigned char key[16])
-{
-    std::string result = data;
-    for (size_t i = 0; i < result.size(); ++i)
-    {
-        result[i] = static_cast<char>(result[i] ^ key[i % 16]);
-    }
-    return result;
 }
 
 // 40 bytes, so the key wraps around twice and the last block is partial.

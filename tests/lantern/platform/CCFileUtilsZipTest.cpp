@@ -8,7 +8,7 @@
 
 #include <minizip/zip.h>
 
-#include "FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "platform/CCFileUtils.h"
 
 using lantern::CCFileUtils;

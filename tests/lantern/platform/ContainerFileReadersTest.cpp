@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCPoolManager.h"
@@ -83,15 +83,10 @@ TEST_F(ContainerFileReadersTest, UnreadableListsGiveNullDictionaryAndEmptyArray)
 TEST_F(ContainerFileReadersTest, StringReadsAResourceFileDescrambled)
 {
     const std::string plain = "info face=\"Arial\" size=32";
-    std::string scrambled = plain;
     const unsigned char key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0xa0, 0xb0, 0xc0, 0xd0, 0xe0, 0xf0};
-    for (size_t i = 0; i < scrambled.size(); ++i)
-    {
-        scrambled[i] = static_cast<char>(scrambled[i] ^ key[i % 16]);
-    }
     writeBundleFile("Info.plist",
                     plistXml("<dict><key>Resource_Key</key><string>09080706050403020100a0b0c0d0e0f0</string></dict>"));
-    writeBundleFile("res/font.fnt", scrambled);
+    writeBundleFile("res/font.fnt", lantern_test::xorWith(plain, key));
     ScopedDescrambleSwitch on(true);
 
     CCString* pText = CCString::createWithContentsOfFile("res/font.fnt");

@@ -4,18 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "../platform/FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "platform/CCSAXParser.h"
 
 using namespace lantern;
 
 namespace {
 
-// Records every event as a line: "start name a=1 b=2", "end name", "text [..]".
+// Installs itself on the parser and records every event as a line: "start name a=1 b=2",
+// "end name", "text [..]".
 class RecordingDelegator : public CCSAXDelegator
 {
 public:
-    explicit RecordingDelegator(CCSAXParser* parser) : m_parser(parser) {}
+    explicit RecordingDelegator(CCSAXParser* parser) : m_parser(parser) { parser->setDelegator(this); }
 
     void startElement(void* ctx, const char* name, const char** atts) override
     {
@@ -82,7 +83,6 @@ protected:
     {
         lantern_test::FileTestFolders::SetUp();
         ASSERT_TRUE(parser.init("UTF-8"));
-        parser.setDelegator(&delegator);
     }
 };
 
@@ -90,7 +90,6 @@ TEST(CCSAXParser, EventsArriveInDocumentOrder)
 {
     CCSAXParser parser;
     RecordingDelegator delegator(&parser);
-    parser.setDelegator(&delegator);
     EXPECT_TRUE(parser.parse(kMap, static_cast<unsigned int>(strlen(kMap))));
     EXPECT_EQ(kMapEvents, delegator.events);
 }
@@ -104,7 +103,6 @@ TEST(CCSAXParser, ParsesExactlyTheGivenLength)
     memcpy(exact.get(), xml.data(), xml.size());
     CCSAXParser parser;
     RecordingDelegator delegator(&parser);
-    parser.setDelegator(&delegator);
     EXPECT_TRUE(parser.parse(exact.get(), static_cast<unsigned int>(xml.size())));
     EXPECT_TRUE(parser.parse(withTail.data(), static_cast<unsigned int>(xml.size())));
     const std::vector<std::string> once = {"start a x=1", "text [t]", "end a"};
@@ -128,7 +126,6 @@ TEST(CCSAXParser, MalformedXmlReturnsFalseWithoutEvents)
         SCOPED_TRACE(doc);
         CCSAXParser parser;
         RecordingDelegator delegator(&parser);
-        parser.setDelegator(&delegator);
         EXPECT_FALSE(parser.parse(doc, static_cast<unsigned int>(strlen(doc))));
         EXPECT_TRUE(delegator.events.empty());
     }
@@ -167,10 +164,7 @@ TEST_F(CCSAXParserFiles, ScrambledFileIsDescrambledWhenTheSwitchIsOn)
 {
     const std::string path = writeBundleFile("maps/level.tmx", kMap);
     lantern_test::ScopedDescrambleSwitch on(true);
-    // Descrambling is its own inverse: reading the plain file scrambled gives the shipped form.
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> scrambled(fileUtils()->getFileData(path.c_str(), "rb", &size, true));
-    writeBundleFile("maps/level.tmx", std::string(reinterpret_cast<char*>(scrambled.get()), size));
+    lantern_test::scrambleFile(path);
     EXPECT_TRUE(parser.parse("maps/level.tmx"));
     EXPECT_EQ(kMapEvents, delegator.events);
 }

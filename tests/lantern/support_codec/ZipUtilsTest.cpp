@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/FileTestFolders.h"
+#include "support/FileTestFolders.h"
 #include "support/zip_support/ZipUtils.h"
 
 using namespace lantern;
@@ -478,10 +478,7 @@ TEST_F(ZipUtilsFiles, CCZReadsThroughTheDescrambler)
     const Bytes data = sampleData(3000);
     const std::string path = writeBytes("tex.ccz", plainCCZ(data));
     lantern_test::ScopedDescrambleSwitch on(true);
-    // Descrambling is its own inverse: reading the plain file scrambled gives the stored form.
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> scrambled(fileUtils()->getFileData(path.c_str(), "rb", &size, true));
-    writeBytes("tex.ccz", Bytes(scrambled.get(), scrambled.get() + size));
+    lantern_test::scrambleFile(path);
     Bytes read;
     EXPECT_EQ(3000, readCCZ(path, &read));
     EXPECT_TRUE(read == data);

@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "../platform/FileTestFolders.h"
-#include "ScopedEnvironment.h"
+#include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCUserDefaultsStore.h"
+#include "support/FileTestFolders.h"
 #include "support/user_default/CCUserDefault.h"
 
 using namespace lantern;
 
 namespace {
 
-// The legacy path is computed once per process, so the cache and configuration homes
+// The legacy path is computed once per process, so the Caches and configuration roots
 // point at one temporary folder for the whole run; each case starts with both empty.
 const std::string& homesRoot()
 {
@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         lantern_test::FileTestFolders::SetUp();
-        setenv("XDG_CONFIG_HOME", (homesRoot() + "/config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (homesRoot() + "/cache").c_str(), 1);
+        CCPlatformPaths::setConfigRoot(homesRoot() + "/config/lantern-client");
+        CCPlatformPaths::setCachesRoot(homesRoot() + "/cache/lantern-client");
         forgetEverything();
         unlink(storePath().c_str());
         unlink(CCUserDefault::getXMLFilePath().c_str());
@@ -212,11 +212,7 @@ TEST_F(CCUserDefaultTest, ScrambledLegacyFileKeepsItsOtherEntriesAfterTheFirstRe
 {
     writeLegacy("<userDefaultRoot><first>11</first><second>22</second><third>33</third></userDefaultRoot>");
     lantern_test::ScopedDescrambleSwitch on(true);
-    // Descrambling is its own inverse: reading the plain file scrambled gives the shipped form.
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> scrambled(
-        fileUtils()->getFileData(CCUserDefault::getXMLFilePath().c_str(), "rb", &size, true));
-    writeLegacy(std::string(reinterpret_cast<char*>(scrambled.get()), size));
+    lantern_test::scrambleFile(CCUserDefault::getXMLFilePath());
 
     CCUserDefault* defaults = CCUserDefault::sharedUserDefault();
     EXPECT_EQ(11, defaults->getIntegerForKey("first"));
@@ -230,17 +226,17 @@ TEST_F(CCUserDefaultTest, ScrambledLegacyFileKeepsItsOtherEntriesAfterTheFirstRe
 TEST_F(CCUserDefaultTest, StoreWriteFailureIsReportedAndKeepsTheLegacyEntry)
 {
     writeLegacy("<userDefaultRoot><sound>true</sound></userDefaultRoot>");
-    {
-        // A regular file where the configuration folder should be.
-        writeFile(homesRoot(), "blocked", "x");
-        lantern_test::ScopedEnvironment blocked("XDG_CONFIG_HOME", homesRoot() + "/blocked");
-        CCUserDefault* defaults = freshInstance();
-        EXPECT_TRUE(defaults->getBoolForKey("sound"));
-        EXPECT_TRUE(legacyHolds("sound"));
-        EXPECT_FALSE(defaults->flush());
-        forgetEverything();
-    }
+    // A regular file where the configuration folder should be.
+    writeFile(homesRoot(), "blocked", "x");
+    CCPlatformPaths::setConfigRoot(homesRoot() + "/blocked/lantern-client");
+    CCUserDefault* defaults = freshInstance();
+    EXPECT_TRUE(defaults->getBoolForKey("sound"));
+    EXPECT_TRUE(legacyHolds("sound"));
+    EXPECT_FALSE(defaults->flush());
+    forgetEverything();
+
     unlink((homesRoot() + "/blocked").c_str());
+    CCPlatformPaths::setConfigRoot(homesRoot() + "/config/lantern-client");
     EXPECT_TRUE(freshInstance()->getBoolForKey("sound"));
     EXPECT_FALSE(legacyHolds("sound"));
     EXPECT_TRUE(freshInstance()->getBoolForKey("sound"));

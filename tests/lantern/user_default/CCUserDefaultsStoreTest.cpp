@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/FileTestFolders.h"
-#include "ScopedEnvironment.h"
+#include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCUserDefaultsStore.h"
+#include "support/FileTestFolders.h"
+#include "support/ScopedEnvironment.h"
 
 using namespace lantern;
 
@@ -245,19 +246,14 @@ TEST_F(CCUserDefaultsStoreTest, ThreadsMayWriteAtOnce)
     }
 }
 
-TEST_F(CCUserDefaultsStoreTest, DefaultPathFollowsXdgConfigHome)
+TEST_F(CCUserDefaultsStoreTest, DefaultPathIsInTheConfigurationRoot)
 {
     {
         lantern_test::ScopedEnvironment config("XDG_CONFIG_HOME", "/some/config/");
         EXPECT_EQ("/some/config/lantern-client/UserDefaults.txt", CCUserDefaultsStore::defaultStorePath());
     }
-    lantern_test::ScopedEnvironment home("HOME", "/home/player");
-    {
-        lantern_test::ScopedEnvironment relative("XDG_CONFIG_HOME", "relative/config");
-        EXPECT_EQ("/home/player/.config/lantern-client/UserDefaults.txt", CCUserDefaultsStore::defaultStorePath());
-    }
-    lantern_test::ScopedEnvironment cache("XDG_CACHE_HOME", "");
-    EXPECT_EQ("/home/player/.cache/lantern-client", CCUserDefaultsStore::userFolder("XDG_CACHE_HOME", "/.cache"));
+    CCPlatformPaths::setConfigRoot(m_root + "/settings/");
+    EXPECT_EQ(m_root + "/settings/UserDefaults.txt", CCUserDefaultsStore::defaultStorePath());
 }
 
 }

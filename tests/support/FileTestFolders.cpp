@@ -1,12 +1,14 @@
-#include "FileTestFolders.h"
+#include "support/FileTestFolders.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 namespace lantern_test {
@@ -17,15 +19,6 @@ bool s_descramblingOn = false;
 bool descramblingOn()
 {
     return s_descramblingOn;
-}
-
-void makeFolders(const std::string& path)
-{
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-    {
-        mkdir(path.substr(0, pos).c_str(), 0700);
-    }
-    mkdir(path.c_str(), 0700);
 }
 
 void removeTree(const std::string& path)
@@ -76,8 +69,8 @@ void FileTestFolders::SetUp()
     m_root = templ;
     m_bundle = m_root + "/bundle";
     m_documents = m_root + "/Documents";
-    makeFolders(m_bundle);
-    makeFolders(m_documents);
+    ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_bundle));
+    ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_documents));
     lantern::CCFileUtils::purgeFileUtils();
     lantern::CCPlatformPaths::setBundleRoot(m_bundle);
     lantern::CCPlatformPaths::setDocumentsRoot(m_documents);
@@ -94,7 +87,7 @@ std::string FileTestFolders::writeFile(const std::string& folder, const std::str
                                        const std::string& contents)
 {
     std::string fullPath = folder + "/" + relativePath;
-    makeFolders(fullPath.substr(0, fullPath.find_last_of('/')));
+    lantern::CCFileSystem::makeParentFolders(fullPath);
     std::ofstream out(fullPath, std::ios::binary);
     out << contents;
     return fullPath;
@@ -106,6 +99,26 @@ std::string FileTestFolders::readFile(const std::string& fullPath)
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+std::string xorWith(const std::string& data, const unsigned char key[16])
+{
+    std::string result = data;
+    for (size_t i = 0; i < result.size(); ++i)
+    {
+        result[i] = static_cast<char>(result[i] ^ key[i % 16]);
+    }
+    return result;
+}
+
+void scrambleFile(const std::string& fullPath)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> scrambled(
+        lantern::CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size, true));
+    ASSERT_NE(scrambled, nullptr) << fullPath;
+    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(scrambled.get()), static_cast<std::streamsize>(size));
 }
 
 ScopedDescrambleSwitch::ScopedDescrambleSwitch(bool on)

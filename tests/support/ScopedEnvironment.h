@@ -1,7 +1,8 @@
 #ifndef LANTERN_TEST_SCOPEDENVIRONMENT_H
 #define LANTERN_TEST_SCOPEDENVIRONMENT_H
 
-// Sets an environment variable for the life of the object, then restores it.
+// Sets an environment variable (a null value unsets it) for the life of the object, then
+// restores it.
 
 #include <cstdlib>
 #include <string>
@@ -11,13 +12,22 @@ namespace lantern_test {
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
     {
         const char* old = getenv(name);
         m_had = old != nullptr;
         m_old = old ? old : "";
-        setenv(name, value.c_str(), 1);
+        if (value)
+        {
+            setenv(name, value, 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
     }
+
+    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
 
     ~ScopedEnvironment()
     {

@@ -43,6 +43,13 @@ protected:
 // The names in a folder, without "." and "..".
 std::vector<std::string> listFolderNames(const std::string& folder);
 
+// Data xored with a 16-byte descrambling key, as a scrambled resource is shipped.
+std::string xorWith(const std::string& data, const unsigned char key[16]);
+
+// Rewrites a plain file in its scrambled form under the file utilities' current key
+// (descrambling is its own inverse). The descrambling switch must be on.
+void scrambleFile(const std::string& fullPath);
+
 // Turns the descrambling switch on or off for the life of the object.
 class ScopedDescrambleSwitch
 {
