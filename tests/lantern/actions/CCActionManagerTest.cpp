@@ -8,7 +8,7 @@
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCSet.h"
-#include "lantern/base_nodes/SceneTestFixture.h"
+#include "support/SceneTestFixture.h"
 
 using namespace lantern;
 

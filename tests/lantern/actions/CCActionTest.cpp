@@ -6,7 +6,7 @@
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
-#include "lantern/base_nodes/SceneTestFixture.h"
+#include "support/SceneTestFixture.h"
 
 using namespace lantern;
 

@@ -8,7 +8,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
-#include "lantern/base_nodes/SceneTestFixture.h"
+#include "support/SceneTestFixture.h"
 
 using namespace lantern;
 

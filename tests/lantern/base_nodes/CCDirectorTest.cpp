@@ -10,7 +10,7 @@
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
 #include "kazmath/GL/matrix.h"
-#include "lantern/base_nodes/SceneTestFixture.h"
+#include "support/SceneTestFixture.h"
 
 using namespace lantern;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base_nodes/CCNode.h"
-#include "lantern/base_nodes/SceneTestFixture.h"
+#include "support/SceneTestFixture.h"
 #include "support/ScopedScriptEngine.h"
 #include "support/component/CCComponent.h"
 #include "support/component/CCComponentContainer.h"

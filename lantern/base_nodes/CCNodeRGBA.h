@@ -1,0 +1,48 @@
+#ifndef LANTERN_CCNODERGBA_H
+#define LANTERN_CCNODERGBA_H
+
+// A node with colour and opacity. It keeps the values its owner set (real) and the values
+// it draws with (displayed: real times the parent's displayed values when cascading).
+
+#include "base_nodes/CCNode.h"
+#include "base_nodes/CCRGBAProtocol.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCNodeRGBA : public CCNode, public CCRGBAProtocol
+{
+public:
+    CCNodeRGBA();
+    ~CCNodeRGBA() override;
+
+    bool init() override;
+
+    unsigned char getOpacity() override;
+    unsigned char getDisplayedOpacity() override;
+    void setOpacity(unsigned char opacity) override;
+    void updateDisplayedOpacity(unsigned char parentOpacity) override;
+    bool isCascadeOpacityEnabled() override;
+    void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override;
+
+    const ccColor3B& getColor() override;
+    const ccColor3B& getDisplayedColor() override;
+    void setColor(const ccColor3B& color) override;
+    void updateDisplayedColor(const ccColor3B& parentColor) override;
+    bool isCascadeColorEnabled() override;
+    void setCascadeColorEnabled(bool cascadeColorEnabled) override;
+
+    void setOpacityModifyRGB(bool bValue) override {}
+    bool isOpacityModifyRGB() override { return false; }
+
+protected:
+    unsigned char _displayedOpacity;
+    unsigned char _realOpacity;
+    ccColor3B _displayedColor;
+    ccColor3B _realColor;
+    bool _cascadeColorEnabled;
+    bool _cascadeOpacityEnabled;
+};
+
+NS_CC_END
+
+#endif
