@@ -78,6 +78,16 @@ protected:
     CCLuaStack();
     bool init();
 
+private:
+    // Logs and answers false when fewer than count values lie on the Lua stack.
+    bool stackHolds(int count);
+    // pcall of the function below numArgs arguments, under "__G__TRACKBACK__" when the
+    // scripts define it (left below the results: hasTraceback). On error the message and
+    // the handler are popped and false returned.
+    bool protectedCall(int numArgs, int numResults, bool& hasTraceback);
+
+protected:
+
     lua_State* m_state;
     // How many protected calls into Lua this stack is inside of.
     int m_callFromLua;

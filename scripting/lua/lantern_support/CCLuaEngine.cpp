@@ -1,0 +1,298 @@
+#include "CCLuaEngine.h"
+
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCBool.h"
+#include "cocoa/CCDouble.h"
+#include "cocoa/CCFloat.h"
+#include "cocoa/CCInteger.h"
+#include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "support/CCNotificationCenter.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+CCLuaEngine* s_defaultEngine = nullptr;
+
+// Only enter, exit and cleanup reach a Lua engine; the transition names stay for the
+// interface's sake.
+const char* nodeEventName(int nAction)
+{
+    switch (nAction)
+    {
+    case kCCNodeOnEnter:
+        return "enter";
+    case kCCNodeOnExit:
+        return "exit";
+    case kCCNodeOnEnterTransitionDidFinish:
+        return "enterTransitionFinish";
+    case kCCNodeOnExitTransitionDidStart:
+        return "exitTransitionStart";
+    case kCCNodeOnCleanup:
+        return "cleanup";
+    default:
+        return nullptr;
+    }
+}
+
+// Pushes one element of executeEventWithArgs' array as its Lua value.
+void pushArgument(CCLuaStack* stack, CCObject* pObject)
+{
+    if (CCInteger* pInteger = dynamic_cast<CCInteger*>(pObject))
+    {
+        stack->pushInt(pInteger->getValue());
+    }
+    else if (CCString* pString = dynamic_cast<CCString*>(pObject))
+    {
+        stack->pushString(pString->getCString(), static_cast<int>(pString->length()));
+    }
+    else if (CCDouble* pDouble = dynamic_cast<CCDouble*>(pObject))
+    {
+        stack->pushFloat(static_cast<float>(pDouble->getValue()));
+    }
+    else if (CCFloat* pFloat = dynamic_cast<CCFloat*>(pObject))
+    {
+        stack->pushFloat(pFloat->getValue());
+    }
+    else if (CCBool* pBool = dynamic_cast<CCBool*>(pObject))
+    {
+        stack->pushBoolean(pBool->getValue());
+    }
+    else
+    {
+        stack->pushCCObject(pObject, "CCObject");
+    }
+}
+
+}
+
+CCLuaEngine* CCLuaEngine::defaultEngine()
+{
+    if (!s_defaultEngine)
+    {
+        // Stored first: building the Lua environment may already ask for the engine.
+        s_defaultEngine = new CCLuaEngine();
+        s_defaultEngine->m_stack = CCLuaStack::create();
+        s_defaultEngine->m_stack->retain();
+    }
+    return s_defaultEngine;
+}
+
+CCLuaEngine::CCLuaEngine()
+    : m_stack(nullptr)
+{
+}
+
+CCLuaEngine::~CCLuaEngine()
+{
+    CC_SAFE_RELEASE(m_stack);
+    if (s_defaultEngine == this)
+    {
+        s_defaultEngine = nullptr;
+    }
+}
+
+void CCLuaEngine::removeScriptObjectByCCObject(CCObject* pObj)
+{
+    m_stack->removeScriptObjectByCCObject(pObj);
+}
+
+void CCLuaEngine::removeScriptHandler(int nHandler)
+{
+    m_stack->removeScriptHandler(nHandler);
+}
+
+int CCLuaEngine::reallocateScriptHandler(int nHandler)
+{
+    int ret = m_stack->reallocateScriptHandler(nHandler);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeString(const char* codes)
+{
+    int ret = m_stack->executeString(codes);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeScriptFile(const char* filename)
+{
+    int ret = m_stack->executeScriptFile(filename);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeGlobalFunction(const char* functionName)
+{
+    int ret = m_stack->executeGlobalFunction(functionName);
+    m_stack->clean();
+    return ret;
+}
+
+bool CCLuaEngine::handleAssert(const char* msg)
+{
+    bool ret = m_stack->handleAssert(msg);
+    m_stack->clean();
+    return ret;
+}
+
+void CCLuaEngine::addSearchPath(const char* path)
+{
+    m_stack->addSearchPath(path);
+}
+
+void CCLuaEngine::addLuaLoader(lua_CFunction func)
+{
+    m_stack->addLuaLoader(func);
+}
+
+int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction)
+{
+    int nHandler = pNode ? pNode->getScriptHandler() : 0;
+    const char* name = nodeEventName(nAction);
+    if (!nHandler || !name)
+    {
+        return 0;
+    }
+    m_stack->pushString(name);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem)
+{
+    // Waits for the menu item: it has no script tap handler to read yet.
+    (void)pMenuItem;
+    return 0;
+}
+
+int CCLuaEngine::executeNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName)
+{
+    if (!pNotificationCenter || !pszName)
+    {
+        return 0;
+    }
+    // 0 and -1 both mean that no Lua observer has the name.
+    int nHandler = pNotificationCenter->getObserverHandlerByName(pszName);
+    if (nHandler <= 0)
+    {
+        return 0;
+    }
+    m_stack->pushString(pszName);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget)
+{
+    // Waits for the call-function action and its script handler.
+    (void)pAction;
+    (void)pTarget;
+    return 0;
+}
+
+int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode)
+{
+    (void)pNode;
+    if (!nHandler)
+    {
+        return 0;
+    }
+    m_stack->pushFloat(dt);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches)
+{
+    // Waits for the layer and its touch handler entry.
+    (void)pLayer;
+    (void)eventType;
+    (void)pTouches;
+    return 0;
+}
+
+int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch* pTouch)
+{
+    // Waits for the layer and its touch handler entry.
+    (void)pLayer;
+    (void)eventType;
+    (void)pTouch;
+    return 0;
+}
+
+int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType)
+{
+    // Waits for the layer and its keypad handler entry.
+    (void)pLayer;
+    (void)eventType;
+    return 0;
+}
+
+int CCLuaEngine::executeAccelerometerEvent(CCLayer* pLayer, CCAcceleration* pAccelerationValue)
+{
+    // Waits for the layer and its accelerometer handler entry.
+    (void)pLayer;
+    (void)pAccelerationValue;
+    return 0;
+}
+
+int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource,
+                              const char* pEventSourceClassName)
+{
+    if (!nHandler)
+    {
+        return 0;
+    }
+    m_stack->pushString(pEventName);
+    int numArgs = 1;
+    if (pEventSource)
+    {
+        m_stack->pushCCObject(pEventSource, pEventSourceClassName ? pEventSourceClassName : "CCObject");
+        ++numArgs;
+    }
+    int ret = m_stack->executeFunctionByHandler(nHandler, numArgs);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeEventWithArgs(int nHandler, CCArray* pArgs)
+{
+    if (!nHandler || !pArgs)
+    {
+        return 0;
+    }
+    lua_State* L = m_stack->getLuaState();
+    if (!lua_checkstack(L, static_cast<int>(pArgs->count())))
+    {
+        CCLog("CCLuaEngine: no room on the Lua stack for %u event arguments", pArgs->count());
+        return 0;
+    }
+    int numArgs = 0;
+    CCObject* pObject = nullptr;
+    CCARRAY_FOREACH(pArgs, pObject)
+    {
+        pushArgument(m_stack, pObject);
+        ++numArgs;
+    }
+    return m_stack->executeFunctionByHandler(nHandler, numArgs);
+}
+
+int CCLuaEngine::executeTableViewEvent(int nEventType, extension::CCTableView* pTableView, void* pValue,
+                                       CCArray* pResultArray)
+{
+    // Waits for the table view and its script handlers.
+    (void)nEventType;
+    (void)pTableView;
+    (void)pValue;
+    (void)pResultArray;
+    return 0;
+}
+
+NS_CC_END

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "LuaEngineFixture.h"
+#include "base_nodes/CCNode.h"
+#include "tolua_fix.h"
+
+using lantern::CCNode;
+using lantern_test::refGlobalFunction;
+using lantern_test::runLua;
+using lantern_test::setGlobalObject;
+
+namespace {
+
+class ToluaFix : public lantern_test::LuaEngineTest
+{
+protected:
+    // The registry table entry at the key, as tostring gives it.
+    std::string registryEntry(const char* table, int key)
+    {
+        lua_getfield(L(), LUA_REGISTRYINDEX, table);
+        lua_rawgeti(L(), -1, key);
+        lua_getglobal(L(), "tostring");
+        lua_insert(L(), -2);
+        lua_call(L(), 1, 1);
+        std::string text = lua_tostring(L(), -1);
+        lua_pop(L(), 2);
+        return text;
+    }
+};
+
+TEST_F(ToluaFix, DestroyedObjectIsNullAndItsMethodsRaiseInvalidSelf)
+{
+    CCNode* node = new CCNode();
+    node->setTag(5);
+    setGlobalObject(stack(), "node", node, "CCNode");
+    EXPECT_EQ(node->m_nLuaID, static_cast<int>(node->m_uID));
+    ASSERT_EQ(runLua(L(), "tag = node:getTag(); before = tolua.isnull(node)"), "");
+    EXPECT_EQ(global("tag"), "5");
+    EXPECT_EQ(global("before"), "false");
+
+    node->release();
+
+    ASSERT_EQ(runLua(L(), "after = tolua.isnull(node)"), "");
+    EXPECT_EQ(global("after"), "true");
+    std::string error = runLua(L(), "node:getTag()");
+    EXPECT_NE(error.find("invalid 'self' in function 'getTag'"), std::string::npos) << error;
+    EXPECT_EQ(top(), 0);
+}
+
+TEST_F(ToluaFix, ObjectPushedTwiceIsOneUserdataAndKeepsItsFirstType)
+{
+    CCNode* node = new CCNode();
+    setGlobalObject(stack(), "asNode", node, "CCNode");
+    setGlobalObject(stack(), "asObject", node, "CCObject");
+    ASSERT_EQ(runLua(L(), "same = rawequal(asNode, asObject)"), "");
+    EXPECT_EQ(global("same"), "true");
+    EXPECT_EQ(registryEntry(TOLUA_REFID_TYPE_MAPPING, node->m_nLuaID), "CCNode");
+
+    int refid = node->m_nLuaID;
+    node->release();
+
+    ASSERT_EQ(runLua(L(), "gone = tolua.isnull(asObject)"), "");
+    EXPECT_EQ(global("gone"), "true");
+    EXPECT_EQ(registryEntry(TOLUA_REFID_PTR_MAPPING, refid), "nil");
+    EXPECT_EQ(registryEntry(TOLUA_REFID_TYPE_MAPPING, refid), "nil");
+}
+
+TEST_F(ToluaFix, RemovalReportsWhatItFound)
+{
+    EXPECT_EQ(toluafix_remove_ccobject_by_refid(L(), 0), -1);
+    EXPECT_EQ(toluafix_remove_ccobject_by_refid(L(), 987654321), -2);
+
+    CCNode* node = new CCNode();
+    setGlobalObject(stack(), "node", node, "CCNode");
+    int refid = node->m_nLuaID;
+    ASSERT_EQ(runLua(L(), "node = nil; collectgarbage('collect')"), "");
+    EXPECT_EQ(toluafix_remove_ccobject_by_refid(L(), refid), -3);
+    EXPECT_EQ(registryEntry(TOLUA_REFID_PTR_MAPPING, refid), "nil");
+    EXPECT_EQ(registryEntry(TOLUA_REFID_TYPE_MAPPING, refid), "nil");
+    EXPECT_EQ(top(), 0);
+    node->release();
+}
+
+TEST_F(ToluaFix, NullObjectsAndUnregisteredTypesPushNil)
+{
+    CCNode* node = CCNode::create();
+    int luaId = 0;
+    EXPECT_EQ(toluafix_pushusertype_ccobject(L(), 1, &luaId, nullptr, "CCNode"), -1);
+    EXPECT_EQ(toluafix_pushusertype_ccobject(L(), 1, nullptr, node, "CCNode"), -1);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(toluafix_pushusertype_ccobject(L(), node->m_uID, &node->m_nLuaID, node, "CCNoSuchClass"), -1);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("unregistered type CCNoSuchClass"), std::string::npos) << log;
+    EXPECT_EQ(node->m_nLuaID, 0);
+
+    ASSERT_EQ(top(), 3);
+    for (int i = 1; i <= 3; ++i)
+    {
+        EXPECT_TRUE(lua_isnil(L(), i));
+    }
+    lua_settop(L(), 0);
+}
+
+TEST_F(ToluaFix, SameFunctionGetsConsecutiveIdsAndEachIsRemovedAlone)
+{
+    ASSERT_EQ(runLua(L(), "calls = 0; function f() calls = calls + 1 end"), "");
+    int first = refGlobalFunction(L(), "f");
+    int second = refGlobalFunction(L(), "f");
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, first + 1);
+
+    toluafix_remove_function_by_refid(L(), first);
+    toluafix_get_function_by_refid(L(), first);
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 1);
+    stack()->executeFunctionByHandler(second, 0);
+    EXPECT_EQ(global("calls"), "1");
+
+    toluafix_remove_function_by_refid(L(), first);
+    lua_pushinteger(L(), 1);
+    EXPECT_EQ(toluafix_ref_function(L(), 1, 0), 0);
+    lua_pop(L(), 1);
+}
+
+TEST_F(ToluaFix, RemovedHandlerLetsLuaCollectTheFunction)
+{
+    ASSERT_EQ(runLua(L(), "weak = setmetatable({}, {__mode = 'v'}); function f() end; weak[1] = f"), "");
+    int handler = refGlobalFunction(L(), "f");
+    ASSERT_EQ(runLua(L(), "f = nil; collectgarbage('collect'); kept = weak[1] ~= nil"), "");
+    EXPECT_EQ(global("kept"), "true");
+
+    engine()->removeScriptHandler(handler);
+    ASSERT_EQ(runLua(L(), "collectgarbage('collect'); kept = weak[1] ~= nil"), "");
+    EXPECT_EQ(global("kept"), "false");
+}
+
+TEST_F(ToluaFix, BoundHandlerArgumentMustBeAFunction)
+{
+    CCNode* node = CCNode::create();
+    setGlobalObject(stack(), "node", node, "CCNode");
+
+    std::string error = runLua(L(), "node:registerScriptHandler(5)");
+    EXPECT_NE(error.find("error in function 'registerScriptHandler'"), std::string::npos) << error;
+    EXPECT_NE(error.find("'[not function]' expected"), std::string::npos) << error;
+    EXPECT_EQ(node->getScriptHandler(), 0);
+
+    ASSERT_EQ(runLua(L(), "node:registerScriptHandler(function() end)"), "");
+    EXPECT_GT(node->getScriptHandler(), 0);
+
+    tolua_Error missing = {};
+    EXPECT_FALSE(toluafix_isfunction(L(), 1, "LUA_FUNCTION", 0, &missing));
+    EXPECT_STREQ(missing.type, "[not function]");
+    EXPECT_EQ(missing.index, 1);
+}
+
+TEST_F(ToluaFix, IsNullIsTrueOnlyForNilAndClearedObjects)
+{
+    CCNode* node = CCNode::create();
+    setGlobalObject(stack(), "node", node, "CCNode");
+    ASSERT_EQ(runLua(L(), "a = tolua.isnull(nil); b = tolua.isnull(); c = tolua.isnull(node);"
+                          "d = tolua.isnull(5); e = tolua.isnull({})"),
+              "");
+    EXPECT_EQ(global("a"), "true");
+    EXPECT_EQ(global("b"), "true");
+    EXPECT_EQ(global("c"), "false");
+    EXPECT_EQ(global("d"), "false");
+    EXPECT_EQ(global("e"), "false");
+}
+
+}
