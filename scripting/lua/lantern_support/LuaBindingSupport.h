@@ -1,0 +1,103 @@
+#ifndef LANTERN_LUA_BINDINGSUPPORT_H
+#define LANTERN_LUA_BINDINGSUPPORT_H
+
+// Conversions and pushes shared by the generated engine bindings: Lua numbers
+// narrowed the way scripts rely on, the id-carrying object push, collected
+// value copies and views that keep their owner alive.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "tolua++.h"
+#include "tolua_fix.h"
+#include "cocoa/CCObject.h"
+
+namespace lantern {
+namespace lua_binding {
+
+// Integers are truncated toward zero. Types of 32 bits or more saturate at
+// their limits (a negative number for an unsigned parameter arrives as 0);
+// narrower types keep the low bits, as byte fields do (256 -> 0, -1 -> 255).
+template <typename T>
+T luaNumberTo(lua_Number value)
+{
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(luaNumberTo<int>(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value != 0;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<T>::max())
+            return value > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+        return static_cast<T>(value);
+    } else {
+        static_assert(std::is_integral_v<T>, "numbers convert to arithmetic or enum types");
+        if (std::isnan(value))
+            return T(0);
+        const double truncated = std::trunc(value);
+        if constexpr (sizeof(T) >= 4) {
+            if (truncated <= static_cast<double>(std::numeric_limits<T>::min()))
+                return std::numeric_limits<T>::min();
+            if (truncated >= static_cast<double>(std::numeric_limits<T>::max()))
+                return std::numeric_limits<T>::max();
+            return static_cast<T>(truncated);
+        } else {
+            constexpr double kWrapLimit = 9.0e15;  // well inside int64 and exact in a double
+            const double clamped = truncated < -kWrapLimit ? -kWrapLimit
+                                 : truncated > kWrapLimit  ? kWrapLimit
+                                                           : truncated;
+            using Unsigned = std::make_unsigned_t<T>;
+            return static_cast<T>(static_cast<Unsigned>(static_cast<int64_t>(clamped)));
+        }
+    }
+}
+
+// A text argument as a standard string: nil arrives as the empty string.
+std::string luaToStdString(lua_State* L, int index, const char* fallback);
+
+// Pushes an engine object with its object id and Lua id, so that the host
+// clears the userdata when the object is destroyed; null pushes nil.
+template <typename T>
+void luaPushObject(lua_State* L, T* object, const char* type)
+{
+    CCObject* base = object;
+    const int id = base ? static_cast<int>(base->m_uID) : -1;
+    int* luaId = base ? &base->m_nLuaID : nullptr;
+    toluafix_pushusertype_ccobject(L, id, luaId, static_cast<void*>(object), type);
+}
+
+// Pushes a heap copy of a value that Lua owns and its collector frees.
+template <typename T>
+void luaPushValueCopy(lua_State* L, const T& value, const char* type)
+{
+    tolua_pushusertype(L, static_cast<void*>(new T(value)), type);
+    tolua_register_gc(L, lua_gettop(L));
+}
+
+// A view into a value (rect.origin) keeps the value's userdata alive for as
+// long as the view itself lives, so the view never outlives its storage.
+void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex);
+
+// After an explicit delete: the collector no longer runs for the pointer, the
+// runtime forgets the userdata for that address and the userdata reads as a
+// null self, so later calls through it fail in Lua instead of in C++.
+void luaDetachUserdata(lua_State* L, int index);
+
+// What delete and the collectors do: engine objects give up the reference
+// Lua held, so an object the engine still holds is never destroyed under
+// it; plain values are freed.
+template <typename T>
+void luaDestroy(T* pointer)
+{
+    if constexpr (std::is_base_of_v<CCObject, T>)
+        pointer->release();
+    else
+        delete pointer;
+}
+
+}  // namespace lua_binding
+}  // namespace lantern
+
+#endif

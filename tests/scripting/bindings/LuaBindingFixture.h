@@ -1,0 +1,48 @@
+#ifndef LANTERN_TEST_LUABINDINGFIXTURE_H
+#define LANTERN_TEST_LUABINDINGFIXTURE_H
+
+// A fresh director and Lua engine (with the generated engine API) per case, installed as
+// the script engine so destroyed objects clear their Lua userdata, and helpers that run
+// Lua and read what it returns.
+
+#include <string>
+
+#include "CCLuaEngine.h"
+#include "script_support/CCScriptEngineManager.h"
+#include "support/SceneTestFixture.h"
+
+namespace lantern_test {
+
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class LuaBindingTest : public SceneTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    lua_State* L() { return m_engine->getScriptStack()->getLuaState(); }
+
+    // Runs the chunk in protected mode: empty on success, else the error text.
+    std::string run(const std::string& code);
+    // Evaluates one expression; the result as tostring gives it ("nil" for none).
+    std::string eval(const std::string& expression);
+    double number(const std::string& expression);
+    // The error text of a chunk that must fail.
+    std::string failure(const std::string& code);
+
+    // Sets a global to the object, pushed with its Lua id like the bindings do.
+    void setGlobalObject(const char* name, lantern::CCObject* object, const char* type);
+    // Whether the value of the expression is registered with the runtime for collection.
+    bool collected(const std::string& expression);
+
+private:
+    lantern::CCLuaEngine* m_engine = nullptr;
+};
+
+}
+
+#endif

@@ -1,0 +1,993 @@
+#!/usr/bin/env python3
+"""Generates the engine's Lua binding module from declarative binding lists.
+
+Usage: bindgen.py --output LuaLantern.cpp LIST.pkg [LIST.pkg ...]
+
+The lists are read in the order given; their declarations, in order, are the
+registration order of the module. Syntax (C++-like, one declaration per `;`):
+
+    #include "base_nodes/CCNode.h"         copied to the generated source
+    enum ccDirectorProjection, GLenum;     extra names that Lua sees as numbers
+    usertype "CCGridBase";                 a type name registered without a class
+    usertype "vector<string>" = std::vector<std::string>;
+    class CCNode : public CCObject @collect @plainpush @skip("why") { ... };
+    struct ccColor3B { unsigned char r; ... };
+    const GL_ZERO;                         constant from the engine symbol
+    const kCCNodeTagInvalid = -1;          constant with its value
+    CCPoint ccp(float x, float y);         global function
+
+Inside a class: constructors `CCPoint(float x, float y);` (Lua new, new_local
+and the call entry), `~CCImage();` (Lua delete), methods, `static` functions,
+fields `float x;`, the array `float mat[16];` and constants.
+
+The base written after `: public` is the Lua base, which may differ from the
+engine's. Annotations on members: @lua(name) Lua name, @errname(name) engine
+name in the null-self message, @member static bound as a member form, @skip
+left out, @readonly getter only, @base2 read-only second-base part. On
+parameters: @out (a string reference pushed back after the call), @nonnull
+(nil refused).
+"""
+
+import argparse
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+from typing import List, Optional
+
+
+class BindError(Exception):
+    pass
+
+
+def _skip_reason(annots):
+    reason = annots.get('skip')
+    return reason if isinstance(reason, str) else 'not in the engine yet'
+
+
+# ----------------------------------------------------------------------------
+# Model
+
+
+class Skippable:
+    """Declarations carry their annotations; @skip leaves them out of the module."""
+
+    @property
+    def skipped(self):
+        return 'skip' in self.annots
+
+
+@dataclass
+class CType:
+    text: str
+    name: str          # bare type name, e.g. CCPoint, unsigned int, std::string
+    const: bool = False
+    ptr: int = 0
+    ref: bool = False
+
+
+@dataclass
+class Param:
+    ctype: CType
+    name: str
+    default: Optional[str] = None
+    annots: dict = field(default_factory=dict)
+
+
+@dataclass
+class Function(Skippable):
+    kind: str                  # method, static, ctor, dtor, global
+    cpp_name: str
+    ret: Optional[CType]
+    params: List[Param]
+    const: bool = False
+    annots: dict = field(default_factory=dict)
+    cls: Optional['ClassDecl'] = None
+    where: str = ''
+
+    @property
+    def lua_name(self):
+        if self.kind == 'ctor':
+            return 'new'
+        if self.kind == 'dtor':
+            return 'delete'
+        return self.annots.get('lua') or self.cpp_name
+
+    @property
+    def error_name(self):
+        return self.annots.get('errname') or self.cpp_name
+
+    @property
+    def has_self(self):
+        return self.kind in ('method', 'dtor') or (self.kind == 'static' and 'member' in self.annots)
+
+
+@dataclass
+class Field(Skippable):
+    ctype: CType
+    name: str
+    array: Optional[int] = None
+    annots: dict = field(default_factory=dict)
+    cls: Optional['ClassDecl'] = None
+    where: str = ''
+
+
+@dataclass
+class Constant(Skippable):
+    name: str
+    value: Optional[str]
+    annots: dict = field(default_factory=dict)
+    where: str = ''
+
+
+@dataclass
+class ClassDecl(Skippable):
+    name: str
+    base: Optional[str]
+    annots: dict
+    members: list = field(default_factory=list)
+    where: str = ''
+
+    @property
+    def skip_reason(self):
+        return _skip_reason(self.annots)
+
+
+@dataclass
+class Module:
+    includes: List[str] = field(default_factory=list)
+    numeric: set = field(default_factory=set)
+    usertypes: dict = field(default_factory=dict)   # Lua type name -> C++ type
+    items: list = field(default_factory=list)       # ClassDecl, Function, Constant
+    classes: dict = field(default_factory=dict)
+
+
+# ----------------------------------------------------------------------------
+# Parser
+
+NUMBER_TYPES = {
+    'char', 'signed char', 'unsigned char', 'short', 'unsigned short', 'int', 'unsigned int',
+    'unsigned', 'long', 'unsigned long', 'long long', 'unsigned long long', 'float', 'double',
+    'size_t', 'GLenum', 'GLuint', 'GLint', 'GLsizei', 'GLfloat', 'GLclampf', 'GLubyte',
+    'GLushort', 'GLshort', 'GLbyte', 'GLboolean', 'GLbitfield', 'GLintptr', 'GLsizeiptr',
+}
+
+_ANNOT_RE = re.compile(r'@(\w+)(?:\(\s*("(?:[^"\\]|\\.)*"|[^()]*)\s*\))?')
+
+
+def _strip_comments(text):
+    out = []
+    for line in text.split('\n'):
+        in_str = False
+        cut = len(line)
+        for i, ch in enumerate(line):
+            if ch == '"':
+                in_str = not in_str
+            elif not in_str and line.startswith('//', i):
+                cut = i
+                break
+        out.append(line[:cut])
+    return '\n'.join(out)
+
+
+def _take_annots(text):
+    """Removes the annotations from text; returns (text, {name: argument or True})."""
+    annots = {}
+
+    def grab(m):
+        arg = m.group(2)
+        if arg is None:
+            annots[m.group(1)] = True
+        else:
+            arg = arg.strip()
+            if arg.startswith('"'):
+                arg = arg[1:-1]
+            annots[m.group(1)] = arg
+        return ' '
+    return _ANNOT_RE.sub(grab, text).strip(), annots
+
+
+def _take_top_annots(text):
+    """As _take_annots, for the annotations outside parentheses only."""
+    depth = 0
+    cut = []
+    for i, ch in enumerate(text):
+        if ch == '(':
+            depth += 1
+        elif ch == ')':
+            depth -= 1
+        elif ch == '@' and depth == 0:
+            m = _ANNOT_RE.match(text, i)
+            if m:
+                cut.append((m.start(), m.end()))
+    annots = {}
+    rest = []
+    pos = 0
+    for start, end in cut:
+        if start < pos:
+            continue
+        rest.append(text[pos:start])
+        _, one = _take_annots(text[start:end])
+        annots.update(one)
+        pos = end
+    rest.append(text[pos:])
+    return ' '.join(''.join(rest).split(' ')).strip(), annots
+
+
+def _split_top(text, sep):
+    """Splits text at sep outside parentheses, brackets, angle brackets and strings."""
+    parts, depth, cur, in_str = [], 0, [], False
+    for ch in text:
+        if ch == '"':
+            in_str = not in_str
+        if not in_str:
+            if ch in '([<{':
+                depth += 1
+            elif ch in ')]>}':
+                depth -= 1
+            elif ch == sep and depth == 0:
+                parts.append(''.join(cur))
+                cur = []
+                continue
+        cur.append(ch)
+    parts.append(''.join(cur))
+    return parts
+
+
+def parse_type(text):
+    text = ' '.join(text.replace('*', ' * ').replace('&', ' & ').split())
+    words = text.split(' ')
+    const = False
+    ptr = 0
+    ref = False
+    name_words = []
+    for w in words:
+        if w == 'const':
+            const = True
+        elif w == '*':
+            ptr += 1
+        elif w == '&':
+            ref = True
+        elif w in ('virtual', 'inline', 'struct', 'class', 'enum'):
+            continue
+        else:
+            name_words.append(w)
+    if not name_words:
+        raise BindError(f"no type in '{text}'")
+    name = ' '.join(name_words).replace(' <', '<').replace('< ', '<').replace(' >', '>')
+    if not re.match(r'^[A-Za-z_][\w:<>, ]*$', name):
+        raise BindError(f"cannot read type '{text}'")
+    return CType(text=text, name=name, const=const, ptr=ptr, ref=ref)
+
+
+def _split_decl(text):
+    """'const CCPoint& pos' -> (type text, name)."""
+    m = re.match(r'^(.*?)([A-Za-z_]\w*)\s*$', text.strip(), re.S)
+    if not m or not m.group(1).strip():
+        raise BindError(f"cannot read declaration '{text.strip()}'")
+    return m.group(1), m.group(2)
+
+
+def parse_param(text):
+    text, annots = _take_annots(text)
+    default = None
+    parts = _split_top(text, '=')
+    if len(parts) > 1:
+        text, default = parts[0], '='.join(parts[1:]).strip()
+    type_text, name = _split_decl(text)
+    return Param(parse_type(type_text), name, default, annots)
+
+
+def parse_params(text):
+    text = text.strip()
+    if text in ('', 'void'):
+        return []
+    return [parse_param(p) for p in _split_top(text, ',')]
+
+
+def _statements(text, filename):
+    """Yields (kind, text, where) with kind in stmt, open, close."""
+    buf = []
+    line = 1
+    start_line = 1
+    depth = 0
+    in_str = False
+    for ch in text:
+        if ch == '\n':
+            line += 1
+        if ch == '"':
+            in_str = not in_str
+        if not in_str:
+            if ch == '(':
+                depth += 1
+            elif ch == ')':
+                depth -= 1
+            elif depth == 0 and ch in ';{}':
+                stmt = ''.join(buf).strip()
+                where = f'{filename}:{start_line}'
+                if ch == '{':
+                    yield 'open', stmt, where
+                elif ch == '}':
+                    if stmt:
+                        raise BindError(f"{where}: missing ';' before '}}'")
+                    yield 'close', '', where
+                elif stmt:
+                    yield 'stmt', stmt, where
+                buf = []
+                start_line = line
+                continue
+        if not buf and ch.isspace():
+            start_line = line + (0 if ch != '\n' else 0)
+            continue
+        if not buf:
+            start_line = line
+        buf.append(ch)
+    if ''.join(buf).strip():
+        raise BindError(f"{filename}:{start_line}: declaration without ';'")
+
+
+_CLASS_RE = re.compile(r'^(class|struct)\s+(\w+)\s*(?::\s*(?:public\s+)?(\w+))?\s*$')
+_FUNC_RE = re.compile(r'^(.*?)(~?[A-Za-z_]\w*)\s*\((.*)\)\s*(const)?\s*$', re.S)
+_FIELD_RE = re.compile(r'^(.*?)([A-Za-z_]\w*)\s*(?:\[\s*(\d+)\s*\])?\s*$', re.S)
+
+
+def parse_text(text, filename, module):
+    includes = []
+    body = []
+    for raw in text.split('\n'):
+        if raw.strip().startswith('#include'):
+            includes.append(raw.strip())
+            body.append('')
+        else:
+            body.append(raw)
+    module.includes.extend(i for i in includes if i not in module.includes)
+    text = _strip_comments('\n'.join(body))
+
+    cls = None
+    for kind, stmt, where in _statements(text, filename):
+        if kind == 'open':
+            if cls is not None:
+                raise BindError(f'{where}: nested class')
+            cls = _parse_class_head(stmt, where, module)
+            continue
+        if kind == 'close':
+            if cls is None:
+                raise BindError(f"{where}: '}}' without a class")
+            cls = None
+            continue
+        if cls is None and re.match(r'^(class|struct)\b', stmt):
+            _parse_class_head(stmt, where, module)
+            continue
+        item = _parse_member(stmt, where, cls, module)
+        if item is None:
+            continue
+        if cls is None:
+            module.items.append(item)
+        else:
+            cls.members.append(item)
+    if cls is not None:
+        raise BindError(f'{filename}: class {cls.name} not closed')
+
+
+def _parse_class_head(stmt, where, module):
+    head, annots = _take_annots(stmt)
+    m = _CLASS_RE.match(head)
+    if not m:
+        raise BindError(f"{where}: cannot read class head '{stmt}'")
+    name, base = m.group(2), m.group(3)
+    if name in module.classes:
+        raise BindError(f'{where}: class {name} declared twice')
+    cls = ClassDecl(name, base, annots, where=where)
+    module.classes[name] = cls
+    module.items.append(cls)
+    return cls
+
+
+def _parse_member(stmt, where, cls, module):
+    if stmt.startswith('enum '):
+        for n in stmt[5:].split(','):
+            module.numeric.add(n.strip())
+        return None
+    if stmt.startswith('usertype '):
+        m = re.match(r'^usertype\s+"([^"]+)"\s*(?:=\s*(.+))?$', stmt)
+        if not m:
+            raise BindError(f"{where}: cannot read '{stmt}'")
+        module.usertypes[m.group(1)] = (m.group(2) or m.group(1)).strip()
+        return None
+    text, annots = _take_top_annots(stmt)
+    m = re.match(r'^const\s+([A-Za-z_]\w*)\s*(?:=\s*(.+))?$', text, re.S)
+    if m and '(' not in text.split('=')[0]:
+        return Constant(m.group(1), m.group(2).strip() if m.group(2) else None, annots, where)
+    m = _FUNC_RE.match(text)
+    if m:
+        return _parse_function(m, annots, where, cls)
+    m = _FIELD_RE.match(text)
+    if m and cls is not None and m.group(1).strip():
+        array = int(m.group(3)) if m.group(3) else None
+        try:
+            ctype = parse_type(m.group(1))
+        except BindError as e:
+            raise BindError(f'{where}: {e}')
+        return Field(ctype, m.group(2), array, annots, cls, where)
+    raise BindError(f"{where}: cannot read '{stmt}'")
+
+
+def _parse_function(m, annots, where, cls):
+    prefix, name, params_text, const = m.group(1).strip(), m.group(2), m.group(3), bool(m.group(4))
+    try:
+        params = parse_params(params_text)
+    except BindError as e:
+        raise BindError(f'{where}: {e}')
+    words = prefix.split()
+    static = 'static' in words
+    prefix = ' '.join(w for w in words if w not in ('static', 'virtual', 'inline'))
+    if cls is not None and name == cls.name and not prefix:
+        return Function('ctor', name, None, params, False, annots, cls, where)
+    if cls is not None and name == '~' + cls.name:
+        if params:
+            raise BindError(f'{where}: destructor with parameters')
+        return Function('dtor', name[1:], None, [], False, annots, cls, where)
+    if not prefix:
+        raise BindError(f"{where}: no result type for '{name}'")
+    ret = parse_type(prefix)
+    if cls is None:
+        kind = 'global'
+    else:
+        kind = 'static' if static else 'method'
+    return Function(kind, name, ret, params, const, annots, cls, where)
+
+
+def parse_files(paths):
+    module = Module()
+    for path in paths:
+        with open(path, encoding='utf-8') as f:
+            parse_text(f.read(), os.path.basename(path), module)
+    return module
+
+
+# ----------------------------------------------------------------------------
+# Types as the bindings see them
+
+
+class TypeInfo:
+    """Classifies declared types against the module's classes and usertypes."""
+
+    def __init__(self, module):
+        self.module = module
+
+    def is_class(self, name):
+        return name in self.module.classes or name in self.module.usertypes
+
+    def cpp(self, name):
+        return self.module.usertypes.get(name, name)
+
+    def is_number(self, name):
+        return name in NUMBER_TYPES or name in self.module.numeric
+
+    def lua_base_chain(self, name):
+        seen = []
+        cls = self.module.classes.get(name)
+        while cls is not None:
+            seen.append(cls.name)
+            cls = self.module.classes.get(cls.base) if cls.base else None
+        return seen
+
+    def is_ccobject(self, name):
+        return 'CCObject' in self.lua_base_chain(name)
+
+    def object_push(self, name, const):
+        """Whether a pointer of this declared class gets the id-carrying push."""
+        cls = self.module.classes.get(name)
+        if const or cls is None or 'plainpush' in cls.annots:
+            return False
+        return self.is_ccobject(name)
+
+    def kind(self, t, where):
+        """Classifies a parameter or result type."""
+        n = t.name
+        if n == 'void' and t.ptr == 0:
+            return 'void'
+        if n == 'void' and t.ptr == 1:
+            return 'voidptr'
+        if n == 'LUA_FUNCTION':
+            return 'function'
+        if n == 'bool' and t.ptr == 0:
+            return 'bool'
+        if n in ('char', 'unsigned char') and t.ptr == 1:
+            return 'cstring'
+        if n in ('std::string', 'string') and t.ptr == 0:
+            return 'stdstring'
+        if self.is_number(n):
+            if t.ptr == 0:
+                return 'number'
+            if t.ptr == 1 and not t.const:
+                return 'numptr'
+        if self.is_class(n):
+            cls = self.module.classes.get(n)
+            if cls is not None and cls.skipped:
+                raise BindError(f'{where}: uses {n}, which is skipped; mark the member @skip')
+            if t.ptr == 1:
+                return 'objptr'
+            if t.ptr == 0:
+                return 'value'
+        raise BindError(f"{where}: unknown type '{t.text}'")
+
+
+# ----------------------------------------------------------------------------
+# Emitter
+
+
+def _c_str(s):
+    return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
+
+
+def _typename(t):
+    return ('const ' if t.const else '') + t.name
+
+
+class Emitter:
+    def __init__(self, module, notes):
+        self.m = module
+        self.t = TypeInfo(module)
+        self.notes = notes
+        self.out = []
+        self.reg = []
+
+    # -- helpers --------------------------------------------------------------
+
+    def w(self, line=''):
+        self.out.append(line)
+
+    def r(self, line):
+        self.reg.append('    ' + line)
+
+    # -- tests and conversions -------------------------------------------------
+
+    def param_test(self, p, pos, where):
+        k = self.t.kind(p.ctype, where)
+        opt = 1 if p.default is not None else 0
+        err = '&tolua_err'
+        if 'nonnull' in p.annots or k in ('value',):
+            nil = f'tolua_isvaluenil(tolua_S,{pos},{err}) || '
+        else:
+            nil = ''
+        if k == 'number' or k == 'numptr':
+            return f'!tolua_isnumber(tolua_S,{pos},{opt},{err})'
+        if k == 'bool':
+            return f'!tolua_isboolean(tolua_S,{pos},{opt},{err})'
+        if k in ('cstring', 'stdstring'):
+            test = f'!tolua_isstring(tolua_S,{pos},{opt},{err})'
+            return f'({nil}{test})' if nil else test
+        if k == 'voidptr':
+            return f'{nil}!tolua_isuserdata(tolua_S,{pos},{opt},{err})'
+        if k == 'function':
+            return f'(tolua_isvaluenil(tolua_S,{pos},{err}) || !toluafix_isfunction(tolua_S,{pos},"LUA_FUNCTION",0,{err}))'
+        if k in ('objptr', 'value'):
+            test = f'!tolua_isusertype(tolua_S,{pos},{_c_str(_typename(p.ctype))},{opt},{err})'
+            return f'({nil}{test})' if nil else test
+        raise BindError(f"{where}: parameter type '{p.ctype.text}' cannot be bound")
+
+    def param_convert(self, p, pos, where):
+        """Returns (lines, argument expression, after-call push lines)."""
+        k = self.t.kind(p.ctype, where)
+        t = p.ctype
+        v = f'arg{pos}'
+        d = p.default
+        if k == 'number':
+            cpp = t.name
+            return [f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], v, []
+        if k == 'numptr':
+            cpp = t.name
+            return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], f'&{v}',
+                    [f'tolua_pushnumber(tolua_S,(lua_Number){v});'])
+        if k == 'bool':
+            dv = {'true': 1, 'false': 0}.get(d, d or 0)
+            return [f'bool {v} = tolua_toboolean(tolua_S,{pos},{dv}) != 0;'], v, []
+        if k == 'cstring':
+            cast = '' if t.const else 'const_cast<char*>'
+            line = f'{"const " if t.const else ""}char* {v} = {cast}(tolua_tostring(tolua_S,{pos},{d or 0}));'
+            if t.name == 'unsigned char':
+                line = (f'{"const " if t.const else ""}unsigned char* {v} = '
+                        f'({"const " if t.const else ""}unsigned char*)(tolua_tostring(tolua_S,{pos},{d or 0}));')
+            return [line], v, []
+        if k == 'stdstring':
+            after = [f'tolua_pushcppstring(tolua_S,{v});'] if 'out' in p.annots else []
+            return [f'std::string {v} = luaToStdString(tolua_S,{pos},{d or "nullptr"});'], v, after
+        if k == 'voidptr':
+            return [f'void* {v} = tolua_touserdata(tolua_S,{pos},{d or 0});'], v, []
+        if k == 'function':
+            return [f'int {v} = toluafix_ref_function(tolua_S,{pos},0);'], v, []
+        cpp = self.t.cpp(t.name)
+        const = 'const ' if t.const else ''
+        if k == 'objptr':
+            return [f'{const}{cpp}* {v} = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},{d or 0});'], v, []
+        # a value type, by reference or by value
+        lines = [f'{const}{cpp}* {v}p = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},0);']
+        if d is not None:
+            lines.append(f'const {cpp} {v}d = {d};')
+            lines.append(f'const {cpp}& {v} = {v}p ? *{v}p : {v}d;')
+            return lines, v, []
+        return lines, f'*{v}p', []
+
+    # -- results -----------------------------------------------------------------
+
+    def push_result(self, t, where, expr='tolua_ret'):
+        k = self.t.kind(t, where)
+        if k == 'number':
+            return [f'tolua_pushnumber(tolua_S,(lua_Number){expr});']
+        if k == 'bool':
+            return [f'tolua_pushboolean(tolua_S,(bool){expr});']
+        if k == 'cstring':
+            return [f'tolua_pushstring(tolua_S,(const char*){expr});']
+        if k == 'stdstring':
+            return [f'tolua_pushcppstring(tolua_S,{expr});']
+        if k == 'voidptr':
+            return [f'tolua_pushuserdata(tolua_S,(void*){expr});']
+        if k == 'objptr':
+            if self.t.object_push(t.name, t.const):
+                return [f'luaPushObject(tolua_S,{expr},{_c_str(t.name)});']
+            return [f'tolua_pushusertype(tolua_S,(void*){expr},{_c_str(_typename(t))});']
+        if k == 'value':
+            if t.ref:
+                return [f'tolua_pushusertype(tolua_S,(void*)&{expr},{_c_str(_typename(t))});']
+            return [f'luaPushValueCopy(tolua_S,{expr},{_c_str(_typename(t))});']
+        raise BindError(f"{where}: result type '{t.text}' cannot be bound")
+
+    def result_decl(self, t, where):
+        k = self.t.kind(t, where)
+        if k == 'value' and t.ref:
+            return f'{"const " if t.const else ""}{self.t.cpp(t.name)}& tolua_ret = '
+        if k == 'value':
+            return f'{self.t.cpp(t.name)} tolua_ret = '
+        if k == 'objptr':
+            return f'{"const " if t.const else ""}{self.t.cpp(t.name)}* tolua_ret = '
+        if k == 'stdstring':
+            return 'std::string tolua_ret = '
+        if k == 'cstring':
+            return 'const char* tolua_ret = '
+        if k == 'voidptr':
+            return 'void* tolua_ret = '
+        if k == 'bool':
+            return 'bool tolua_ret = '
+        return f'{t.name} tolua_ret = '
+
+    # -- functions ---------------------------------------------------------------
+
+    def c_name(self, fn, form, local=False):
+        if fn.kind == 'global':
+            base = f'tolua_Lantern_{fn.lua_name}'
+        else:
+            base = f'tolua_Lantern_{fn.cls.name}_{fn.lua_name}'
+        return f'{base}{form:02d}' + ('_local' if local else '')
+
+    def emit_function(self, fn, form, local=False):
+        cls = fn.cls
+        name = self.c_name(fn, form, local)
+        where = fn.where
+        tests = []
+        pos = 1
+        if fn.has_self:
+            self_type = ('const ' if fn.const else '') + cls.name
+            tests.append(f'!tolua_isusertype(tolua_S,1,{_c_str(self_type)},0,&tolua_err)')
+            pos = 2
+        elif fn.kind in ('static', 'ctor'):
+            tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.name)},0,&tolua_err)')
+            pos = 2
+        first = pos
+        for p in fn.params:
+            tests.append(self.param_test(p, pos, where))
+            pos += 1
+        tests.append(f'!tolua_isnoobj(tolua_S,{pos},&tolua_err)')
+
+        kind_word = {'global': 'function', 'ctor': 'method', 'dtor': 'method'}.get(fn.kind, fn.kind)
+        owner = f' of class {cls.name}' if cls else ''
+        self.w(f'/* {kind_word}: {fn.lua_name}{owner} */')
+        self.w(f'static int {name}(lua_State* tolua_S)')
+        self.w('{')
+        self.w('    tolua_Error tolua_err;')
+        self.w('    if (')
+        self.w('        ' + ' ||\n        '.join(tests))
+        self.w('    )')
+        if form > 0:
+            self.w(f'        return {self.c_name(fn, form - 1, local)}(tolua_S);')
+        else:
+            self.w('    {')
+            self.w(f'        tolua_error(tolua_S,{_c_str("#ferror in function " + chr(39) + fn.lua_name + chr(39) + ".")},&tolua_err);')
+            self.w('        return 0;')
+            self.w('    }')
+        body = []
+        const = 'const ' if fn.const else ''
+        if fn.has_self:
+            body.append(f'{const}{cls.name}* self = ({const}{cls.name}*)tolua_tousertype(tolua_S,1,0);')
+        args, after = [], []
+        pos = first
+        for p in fn.params:
+            lines, expr, post = self.param_convert(p, pos, where)
+            body.extend(lines)
+            args.append(expr)
+            after.extend(post)
+            pos += 1
+        if fn.has_self:
+            body.append(f'if (!self) tolua_error(tolua_S,{_c_str("invalid " + chr(39) + "self" + chr(39) + " in function " + chr(39) + fn.error_name + chr(39))},NULL);')
+        arglist = ','.join(args)
+        pushes = []
+        if fn.kind == 'ctor':
+            cpp = self.t.cpp(cls.name)
+            body.append(f'{cpp}* tolua_ret = new {cpp}({arglist});')
+            if self.t.object_push(cls.name, False):
+                pushes.append(f'luaPushObject(tolua_S,tolua_ret,{_c_str(cls.name)});')
+            else:
+                pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.name)});')
+            if local:
+                pushes.append('tolua_register_gc(tolua_S,lua_gettop(tolua_S));')
+        elif fn.kind == 'dtor':
+            body.append('luaDetachUserdata(tolua_S,1);')
+            body.append('luaDestroy(self);')
+        else:
+            if fn.kind == 'global':
+                call = f'{fn.cpp_name}({arglist})'
+            elif fn.kind == 'static':
+                call = f'{cls.name}::{fn.cpp_name}({arglist})'
+            else:
+                call = f'self->{fn.cpp_name}({arglist})'
+            if self.t.kind(fn.ret, where) == 'void':
+                body.append(call + ';')
+            else:
+                body.append(self.result_decl(fn.ret, where) + call + ';')
+                pushes.extend(self.push_result(fn.ret, where))
+        pushes.extend(after)
+        count = len([p for p in pushes if not p.startswith('tolua_register_gc')])
+        self.w('    {')
+        for line in body + pushes:
+            self.w('        ' + line)
+        self.w('    }')
+        self.w(f'    return {count};')
+        self.w('}')
+        self.w()
+        return name
+
+    # -- fields ------------------------------------------------------------------
+
+    def self_check_field(self, cls, fname):
+        msg = "invalid 'self' in accessing variable '" + fname + "'"
+        self.w(f'    {cls.name}* self = ({cls.name}*)tolua_tousertype(tolua_S,1,0);')
+        self.w(f'    if (!self) tolua_error(tolua_S,{_c_str(msg)},NULL);')
+
+    def emit_field(self, f):
+        cls = f.cls
+        t = f.ctype
+        if f.array is not None:
+            return self.emit_array(f)
+        word = 'unsigned_' if t.name.startswith('unsigned') else ''
+        suffix = f'{cls.name}_{word}{f.name}'
+        if f.name.startswith('__'):
+            suffix = f'{cls.name}_{f.name}'
+        get = f'tolua_get_{suffix}'
+        k = self.t.kind(t, f.where)
+        self.w(f'/* get function: {f.name} of class {cls.name} */')
+        self.w(f'static int {get}(lua_State* tolua_S)')
+        self.w('{')
+        self.self_check_field(cls, f.name)
+        if 'base2' in f.annots:
+            self.w(f'    tolua_pushusertype(tolua_S,(void*)static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
+        elif k == 'number':
+            self.w(f'    tolua_pushnumber(tolua_S,(lua_Number)self->{f.name});')
+        elif k == 'value':
+            self.w(f'    tolua_pushusertype(tolua_S,(void*)&self->{f.name},{_c_str(t.name)});')
+            self.w('    luaKeepOwnerAlive(tolua_S,-1,1);')
+        else:
+            raise BindError(f"{f.where}: field type '{t.text}' cannot be bound")
+        self.w('    return 1;')
+        self.w('}')
+        self.w()
+        if 'readonly' in f.annots or 'base2' in f.annots:
+            return get, None
+        set_ = f'tolua_set_{suffix}'
+        self.w(f'/* set function: {f.name} of class {cls.name} */')
+        self.w(f'static int {set_}(lua_State* tolua_S)')
+        self.w('{')
+        self.self_check_field(cls, f.name)
+        self.w('    tolua_Error tolua_err;')
+        assign_err = _c_str('#vinvalid type in variable assignment.')
+        if k == 'number':
+            self.w(f'    if (!tolua_isnumber(tolua_S,2,0,&tolua_err))')
+            self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
+            self.w(f'    self->{f.name} = luaNumberTo<{t.name}>(tolua_tonumber(tolua_S,2,0));')
+        else:
+            cpp = self.t.cpp(t.name)
+            self.w(f'    if (tolua_isvaluenil(tolua_S,2,&tolua_err) || !tolua_isusertype(tolua_S,2,{_c_str(t.name)},0,&tolua_err))')
+            self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
+            self.w(f'    self->{f.name} = *(({cpp}*)tolua_tousertype(tolua_S,2,0));')
+        self.w('    return 0;')
+        self.w('}')
+        self.w()
+        return get, set_
+
+    def emit_array(self, f):
+        cls = f.cls
+        t = f.ctype
+        if not self.t.is_number(t.name):
+            raise BindError(f'{f.where}: only number arrays can be bound')
+        names = []
+        for mode in ('get', 'set'):
+            name = f'tolua_{mode}_Lantern_{cls.name}_{f.name}'
+            names.append(name)
+            self.w(f'/* {mode} function: {f.name} of class {cls.name} */')
+            self.w(f'static int {name}(lua_State* tolua_S)')
+            self.w('{')
+            self.w('    lua_pushstring(tolua_S,".self");')
+            self.w('    lua_rawget(tolua_S,1);')
+            self.w(f'    {cls.name}* self = ({cls.name}*)lua_touserdata(tolua_S,-1);')
+            self.w('    tolua_Error tolua_err;')
+            self.w('    if (!tolua_isnumber(tolua_S,2,0,&tolua_err))')
+            self.w(f'        tolua_error(tolua_S,{_c_str("#vinvalid type in array indexing.")},&tolua_err);')
+            self.w('    int tolua_index = luaNumberTo<int>(tolua_tonumber(tolua_S,2,0));')
+            self.w(f'    if (tolua_index < 0 || tolua_index >= {f.array})')
+            self.w(f'        tolua_error(tolua_S,{_c_str("array indexing out of range.")},NULL);')
+            self.w(f'    if (!self) tolua_error(tolua_S,{_c_str(chr(39).join(["invalid ", "self", " in accessing variable ", f.name, ""]))},NULL);')
+            if mode == 'get':
+                self.w(f'    tolua_pushnumber(tolua_S,(lua_Number)self->{f.name}[tolua_index]);')
+                self.w('    return 1;')
+            else:
+                self.w(f'    self->{f.name}[tolua_index] = luaNumberTo<{t.name}>(tolua_tonumber(tolua_S,3,0));')
+                self.w('    return 0;')
+            self.w('}')
+            self.w()
+        return names
+
+    # -- classes and module --------------------------------------------------------
+
+    def check_class(self, cls):
+        if cls.base:
+            base = self.m.classes.get(cls.base)
+            if base is None:
+                raise BindError(f'{cls.where}: Lua base {cls.base} of {cls.name} is not declared')
+            if base.skipped:
+                raise BindError(f'{cls.where}: Lua base {cls.base} of {cls.name} is skipped')
+
+    def emit_collector(self, cls):
+        name = f'tolua_collect_{cls.name}'
+        self.w(f'static int {name}(lua_State* tolua_S)')
+        self.w('{')
+        self.w(f'    {cls.name}* self = ({cls.name}*)tolua_tousertype(tolua_S,1,0);')
+        self.w('    if (self) luaDestroy(self);')
+        self.w('    return 0;')
+        self.w('}')
+        self.w()
+        return name
+
+    def emit_class(self, cls):
+        self.check_class(cls)
+        collector = self.emit_collector(cls) if 'collect' in cls.annots else None
+        base = cls.base or ''
+        self.r(f'tolua_cclass(tolua_S,{_c_str(cls.name)},{_c_str(cls.name)},{_c_str(base)},{collector or "NULL"});')
+        self.r(f'tolua_beginmodule(tolua_S,{_c_str(cls.name)});')
+        forms = {}
+        for item in cls.members:
+            if item.skipped:
+                what = item.lua_name if isinstance(item, Function) else item.name
+                self.note(f'{cls.name}: {what} skipped ({_skip_reason(item.annots)})')
+                self.r(f'    /* {what}: skipped ({_skip_reason(item.annots)}) */')
+                continue
+            if isinstance(item, Function):
+                form = forms.get(item.lua_name, 0)
+                forms[item.lua_name] = form + 1
+                fname = self.emit_function(item, form)
+                self.r(f'    tolua_function(tolua_S,{_c_str(item.lua_name)},{fname});')
+                if item.kind == 'ctor':
+                    local = self.emit_function(item, form, local=True)
+                    self.r(f'    tolua_function(tolua_S,"new_local",{local});')
+                    self.r(f'    tolua_function(tolua_S,".call",{local});')
+            elif isinstance(item, Field):
+                if item.array is not None:
+                    get, set_ = self.emit_field(item)
+                    self.r(f'    tolua_array(tolua_S,{_c_str(item.name)},{get},{set_});')
+                else:
+                    get, set_ = self.emit_field(item)
+                    self.r(f'    tolua_variable(tolua_S,{_c_str(item.name)},{get},{set_ or "NULL"});')
+            elif isinstance(item, Constant):
+                self.r(f'    tolua_constant(tolua_S,{_c_str(item.name)},{self.constant_value(item, cls)});')
+        self.r('tolua_endmodule(tolua_S);')
+
+    def constant_value(self, c, cls=None):
+        if c.value is None:
+            return f'(lua_Number){(cls.name + "::") if cls else ""}{c.name}'
+        return f'(lua_Number)({c.value})'
+
+    def note(self, text):
+        self.notes.append(text)
+
+    def usertype_names(self):
+        names = []
+        for item in self.m.items:
+            if isinstance(item, ClassDecl):
+                names.append(item.name)
+        names.extend(n for n in self.m.usertypes if n not in names)
+        return names
+
+    def generate(self, sources):
+        globals_forms = {}
+        for item in self.m.items:
+            if isinstance(item, ClassDecl):
+                if item.skipped:
+                    self.note(f'class {item.name} skipped ({item.skip_reason})')
+                    self.r(f'/* class {item.name}: skipped ({item.skip_reason}) */')
+                    continue
+                self.emit_class(item)
+            elif isinstance(item, Function):
+                if item.skipped:
+                    self.note(f'function {item.lua_name} skipped ({_skip_reason(item.annots)})')
+                    self.r(f'/* function {item.lua_name}: skipped ({_skip_reason(item.annots)}) */')
+                    continue
+                form = globals_forms.get(item.lua_name, 0)
+                globals_forms[item.lua_name] = form + 1
+                fname = self.emit_function(item, form)
+                self.r(f'tolua_function(tolua_S,{_c_str(item.lua_name)},{fname});')
+            elif isinstance(item, Constant):
+                if item.skipped:
+                    continue
+                self.r(f'tolua_constant(tolua_S,{_c_str(item.name)},{self.constant_value(item)});')
+            else:
+                raise BindError(f'{item.where}: fields belong in a class')
+
+        head = [
+            '// Generated by tools/bindgen/bindgen.py from the binding lists; do not edit.',
+            '// Lists: ' + ', '.join(sources),
+            '',
+            '#include "LuaLantern.h"',
+            '',
+            '#include <string>',
+            '',
+            '#include "tolua++.h"',
+            '#include "tolua_fix.h"',
+            '#include "LuaBindingSupport.h"',
+            '',
+        ]
+        head += self.m.includes
+        head += ['', 'using namespace lantern;', 'using namespace lantern::lua_binding;', '',
+                 'namespace {', '']
+        reg = ['static void tolua_reg_types(lua_State* tolua_S)', '{']
+        reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
+        reg += ['}', '', '}  // namespace', '']
+        reg += ['int tolua_Lantern_open(lua_State* tolua_S)', '{',
+                '    tolua_open(tolua_S);', '    tolua_reg_types(tolua_S);',
+                '    tolua_module(tolua_S,NULL,0);', '    tolua_beginmodule(tolua_S,NULL);']
+        reg += ['    ' + line for line in self.reg]
+        reg += ['    tolua_endmodule(tolua_S);', '    return 1;', '}', '']
+        return '\n'.join(head + self.out + reg)
+
+
+def generate(paths):
+    module = parse_files(paths)
+    notes = []
+    code = Emitter(module, notes).generate([os.path.basename(p) for p in paths])
+    return code, notes
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description='Generate the engine Lua bindings.')
+    ap.add_argument('--output', required=True)
+    ap.add_argument('--verbose', action='store_true', help='list every skipped class and member')
+    ap.add_argument('lists', nargs='+')
+    args = ap.parse_args(argv)
+    try:
+        code, notes = generate(sorted(args.lists))
+    except BindError as e:
+        print(f'bindgen: error: {e}', file=sys.stderr)
+        return 1
+    tmp = args.output + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        f.write(code)
+    os.replace(tmp, args.output)
+    if args.verbose:
+        for n in notes:
+            print(f'bindgen: {n}')
+    else:
+        classes = sum(1 for n in notes if n.startswith('class '))
+        print(f'bindgen: {os.path.basename(args.output)}: {classes} classes and '
+              f'{len(notes) - classes} members or functions skipped (--verbose lists them)')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

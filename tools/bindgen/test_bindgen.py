@@ -1,0 +1,311 @@
+"""Tests of the binding generator: its reading of the lists and the frames it emits,
+and checks of the repository's lists against the script API's registration order."""
+
+import glob
+import os
+import re
+import tempfile
+import unittest
+
+import bindgen
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LISTS = sorted(glob.glob(os.path.join(HERE, '..', '..', 'scripting', 'lua', 'lantern_support',
+                                      'bindings', '*.pkg')))
+
+# The 257 classes of the script API in registration order.
+REGISTRATION_ORDER = '''
+kmMat4 ccColor3B ccColor4B ccColor4F ccVertex2F ccVertex3F ccTex2F ccPointSprite ccQuad2 ccQuad3
+ccV2F_C4B_T2F ccV2F_C4F_T2F ccV3F_C4B_T2F ccV2F_C4B_T2F_Quad ccV3F_C4B_T2F_Quad ccV2F_C4F_T2F_Quad
+ccBlendFunc ccT2F_Quad ccAnimationFrameData CCObject CCPoint CCSize CCRect CCArray CCDictionary
+CCString CCEGLViewProtocol CCEGLView CCRGBAProtocol CCFileUtils CCAffineTransform CCApplication
+CCTouchDispatcher CCDirector CCUserDefault CCNotificationCenter CCImage CCNode CCNodeRGBA
+CCClippingNode ccTexParams CCTexture2D CCTextureAtlas CCTextureCache CCRenderTexture CCSprite
+CCSpriteBatchNode CCSpriteFrame CCSpriteFrameCache CCLayer CCLayerRGBA CCLayerColor CCLayerGradient
+CCLayerMultiplex CCScene CCTransitionScene CCTransitionSceneOriented CCTransitionRotoZoom
+CCTransitionJumpZoom CCTransitionMoveInL CCTransitionMoveInR CCTransitionMoveInT CCTransitionMoveInB
+CCTransitionSlideInL CCTransitionSlideInR CCTransitionSlideInB CCTransitionSlideInT
+CCTransitionShrinkGrow CCTransitionFlipX CCTransitionFlipY CCTransitionFlipAngular
+CCTransitionZoomFlipX CCTransitionZoomFlipY CCTransitionZoomFlipAngular CCTransitionFade
+CCTransitionCrossFade CCTransitionTurnOffTiles CCTransitionSplitCols CCTransitionSplitRows
+CCTransitionFadeTR CCTransitionFadeBL CCTransitionFadeUp CCTransitionFadeDown
+CCTransitionProgressRadialCCW CCTransitionProgressRadialCW CCTransitionPageTurn CCTransitionProgress
+CCTransitionProgressHorizontal CCTransitionProgressVertical CCTransitionProgressInOut
+CCTransitionProgressOutIn CCHttpRequest CCHttpClient CCTimer CCScheduler CCAction CCFiniteTimeAction
+CCActionInterval CCSpeed CCFollow CCSequence CCRepeat CCRepeatForever CCSpawn CCRotateTo CCRotateBy
+CCMoveTo CCMoveBy CCSkewTo CCSkewBy CCJumpBy CCJumpTo ccBezierConfig CCBezierBy CCBezierTo CCScaleTo
+CCScaleBy CCBlink CCFadeIn CCFadeOut CCFadeTo CCTintTo CCTintBy CCDelayTime CCReverseTime CCAnimate
+CCTargetedAction CCActionInstant CCShow CCHide CCToggleVisibility CCFlipX CCFlipY CCPlace CCCallFunc
+CCCallFuncN CCRemoveSelf CCActionCamera CCOrbitCamera CCPointArray CCCardinalSplineTo
+CCCardinalSplineBy CCCatmullRomTo CCCatmullRomBy CCActionEase CCEaseRateAction CCEaseIn CCEaseOut
+CCEaseInOut CCEaseExponentialIn CCEaseExponentialOut CCEaseExponentialInOut CCEaseSineIn
+CCEaseSineOut CCEaseSineInOut CCEaseElastic CCEaseElasticIn CCEaseElasticOut CCEaseElasticInOut
+CCEaseBounce CCEaseBounceIn CCEaseBounceOut CCEaseBounceInOut CCEaseBackIn CCEaseBackOut
+CCEaseBackInOut CCGridAction CCAccelDeccelAmplitude CCGrid3DAction CCTiledGrid3DAction
+CCAccelAmplitude CCDeccelAmplitude CCStopGrid CCReuseGrid CCWaves3D CCFlipX3D CCFlipY3D CCLens3D
+CCRipple3D CCShaky3D CCLiquid CCWaves CCTwirl CCPageTurn3D CCProgressTo CCProgressFromTo
+CCShakyTiles3D CCShatteredTiles3D CCShuffleTiles CCFadeOutTRTiles CCFadeOutBLTiles
+CCFadeOutUpTiles CCFadeOutDownTiles CCTurnOffTiles CCWavesTiles3D CCJumpTiles3D CCSplitRows
+CCSplitCols CCActionManager CCMotionStreak CCAnimationFrame CCAnimation CCAnimationCache
+CCAtlasNode CCCamera CCLabelAtlas CCLabelBMFont CCLabelTTF CCMenu CCMenuItem CCMenuItemLabel
+CCMenuItemAtlasFont CCMenuItemFont CCMenuItemSprite CCMenuItemImage CCMenuItemToggle CCParallaxNode
+CCParticleSystem CCParticleSystemQuad CCParticleFire CCParticleFireworks CCParticleSun
+CCParticleGalaxy CCParticleFlower CCParticleMeteor CCParticleSpiral CCParticleExplosion
+CCParticleSmoke CCParticleSnow CCParticleRain CCParticleBatchNode CCProgressTimer CCTextFieldTTF
+CCTileMapAtlas CCTMXLayer CCTMXObjectGroup CCTMXTiledMap CCTMXLayerInfo CCTMXTilesetInfo
+CCTMXMapInfo CCTouch CCEvent CCSet SimpleAudioEngine CCScale9Sprite CCControl CCControlButton
+CCControlSlider CCControlColourPicker CCControlSwitch CCControlPotentiometer CCControlStepper
+CCEditBox CCInteger CCScrollView CCTableViewCell CCTableView
+'''.split()
+
+# Lua bases that differ from the engine's primary base.
+LUA_BASE_DEPARTURES = {
+    'CCTransitionFade': 'CCScene', 'CCTransitionSceneOriented': 'CCScene',
+    'CCTransitionPageTurn': 'CCScene', 'CCTransitionProgress': 'CCTransitionScene',
+    'CCMoveTo': 'CCActionInterval', 'CCSkewBy': 'CCActionInterval', 'CCJumpTo': 'CCActionInterval',
+    'CCBezierTo': 'CCActionInterval', 'CCScaleBy': 'CCActionInterval', 'CCPointArray': 'CCNode',
+    'CCObject': None, 'CCFileUtils': None, 'SimpleAudioEngine': None, 'CCEGLViewProtocol': None,
+}
+
+
+def generate_text(text):
+    """Runs the generator on one list given as text; returns (code, notes)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'test.pkg')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        return bindgen.generate([path])
+
+
+def function_body(code, name):
+    m = re.search(r'static int ' + re.escape(name) + r'\(lua_State\* tolua_S\)\n\{\n(.*?)\n\}\n', code, re.S)
+    if not m:
+        raise AssertionError(f'{name} not generated')
+    return m.group(1)
+
+
+class ParserTest(unittest.TestCase):
+    def test_class_head_reads_lua_base_and_annotations(self):
+        module = bindgen.Module()
+        bindgen.parse_text('class CCObject {};\nclass CCThing : public CCObject @collect @plainpush {\n};\n'
+                           'class CCLater : public CCThing @skip("waits for the texture cache");\n',
+                           'x.pkg', module)
+        thing = module.classes['CCThing']
+        self.assertEqual(thing.base, 'CCObject')
+        self.assertIn('collect', thing.annots)
+        self.assertIn('plainpush', thing.annots)
+        self.assertEqual(module.classes['CCLater'].skip_reason, 'waits for the texture cache')
+        self.assertEqual([c.name for c in module.items], ['CCObject', 'CCThing', 'CCLater'])
+
+    def test_parameter_annotations_stay_on_their_parameter(self):
+        module = bindgen.Module()
+        bindgen.parse_text('class D {\n  CCObject* objectForKey(const std::string& key @out) @lua(get);\n};',
+                           'x.pkg', module)
+        fn = module.classes['D'].members[0]
+        self.assertEqual(fn.lua_name, 'get')
+        self.assertNotIn('out', fn.annots)
+        self.assertIn('out', fn.params[0].annots)
+        self.assertTrue(fn.params[0].ctype.const and fn.params[0].ctype.ref)
+        self.assertEqual(fn.params[0].ctype.name, 'std::string')
+
+    def test_defaults_qualifiers_and_kinds_of_members(self):
+        module = bindgen.Module()
+        bindgen.parse_text('''
+            class C {
+                C();
+                C(float x, float y);
+                ~C();
+                static C* create(const char* name = 0, int n = CCImage::kFmtPng);
+                void draw(ccColor3B color = ccc3(0, 0, 0), bool flag = true) const;
+                float mat[16];
+                unsigned char r;
+                const kValue = 0x33;
+                const kNamed;
+            };''', 'x.pkg', module)
+        kinds = [getattr(m, 'kind', type(m).__name__) for m in module.classes['C'].members]
+        self.assertEqual(kinds, ['ctor', 'ctor', 'dtor', 'static', 'method', 'Field', 'Field',
+                                 'Constant', 'Constant'])
+        create = module.classes['C'].members[3]
+        self.assertEqual([p.default for p in create.params], ['0', 'CCImage::kFmtPng'])
+        draw = module.classes['C'].members[4]
+        self.assertTrue(draw.const)
+        self.assertEqual(draw.params[0].default, 'ccc3(0, 0, 0)')
+        self.assertEqual(module.classes['C'].members[5].array, 16)
+        self.assertEqual(module.classes['C'].members[7].value, '0x33')
+        self.assertIsNone(module.classes['C'].members[8].value)
+
+    def test_comments_and_includes(self):
+        module = bindgen.Module()
+        bindgen.parse_text('#include "a.h"\n// class Gone {};\nvoid f(); // trailing\n', 'x.pkg', module)
+        self.assertEqual(module.includes, ['#include "a.h"'])
+        self.assertEqual([i.cpp_name for i in module.items], ['f'])
+
+    def test_unreadable_declaration_names_its_place(self):
+        with self.assertRaisesRegex(bindgen.BindError, r'x\.pkg:2'):
+            bindgen.parse_text('class A {\n  = nonsense;\n};', 'x.pkg', bindgen.Module())
+        with self.assertRaisesRegex(bindgen.BindError, 'not closed'):
+            bindgen.parse_text('class A {\n void f();\n', 'x.pkg', bindgen.Module())
+
+
+class EmitterTest(unittest.TestCase):
+    BASE = 'class CCObject {};\nclass CCPoint @collect { float x; float y; CCPoint(); CCPoint(float x, float y); };\n'
+
+    def test_forms_fall_back_to_the_lower_form_and_form_00_raises(self):
+        code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
+            void setPosition(float x, float y);
+            void setPosition(const CCPoint& pos);
+            int getZOrder();
+        };''')
+        high = function_body(code, 'tolua_Lantern_CCNode_setPosition01')
+        self.assertIn('return tolua_Lantern_CCNode_setPosition00(tolua_S);', high)
+        self.assertNotIn('#ferror', high)
+        self.assertIn('tolua_isvaluenil(tolua_S,2,&tolua_err) || !tolua_isusertype(tolua_S,2,"const CCPoint"', high)
+        low = function_body(code, 'tolua_Lantern_CCNode_getZOrder00')
+        self.assertIn('"#ferror in function \'getZOrder\'."', low)
+        self.assertIn('!tolua_isnoobj(tolua_S,2,&tolua_err)', low)
+        self.assertIn('"invalid \'self\' in function \'getZOrder\'"', low)
+        # the tests come before any conversion
+        self.assertLess(low.index('tolua_isnoobj'), low.index('tolua_tousertype'))
+        registration = code[code.index('int tolua_Lantern_open'):]
+        self.assertLess(registration.index('setPosition00'), registration.index('setPosition01'))
+
+    def test_constructors_register_new_new_local_and_call_entry(self):
+        code, _ = generate_text(self.BASE)
+        reg = code[code.index('int tolua_Lantern_open'):]
+        order = re.findall(r'tolua_function\(tolua_S,"([^"]+)",(\w+)\)', reg)
+        self.assertEqual(order, [
+            ('new', 'tolua_Lantern_CCPoint_new00'), ('new_local', 'tolua_Lantern_CCPoint_new00_local'),
+            ('.call', 'tolua_Lantern_CCPoint_new00_local'), ('new', 'tolua_Lantern_CCPoint_new01'),
+            ('new_local', 'tolua_Lantern_CCPoint_new01_local'), ('.call', 'tolua_Lantern_CCPoint_new01_local')])
+        local = function_body(code, 'tolua_Lantern_CCPoint_new01_local')
+        self.assertIn('tolua_register_gc', local)
+        self.assertIn('return tolua_Lantern_CCPoint_new00_local(tolua_S);', local)
+        self.assertNotIn('tolua_register_gc', function_body(code, 'tolua_Lantern_CCPoint_new01'))
+        self.assertIn('"#ferror in function \'new\'."', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
+        self.assertIn('tolua_cclass(tolua_S,"CCPoint","CCPoint","",tolua_collect_CCPoint);', reg)
+
+    def test_results_by_kind(self):
+        code, _ = generate_text(self.BASE + '''
+            usertype "CCGridBase";
+            class CCString : public CCObject {};
+            class CCPlain : public CCObject @plainpush {};
+            class CCNode : public CCObject {
+                CCNode* getParent();
+                CCPlain* getPlain();
+                CCGridBase* getGrid();
+                const CCString* text();
+                CCPoint getAnchorPoint();
+                const CCPoint& getRef();
+            };''')
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua_Lantern_CCNode_getParent00'))
+        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
+        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
+        self.assertIn('"const CCString"', function_body(code, 'tolua_Lantern_CCNode_text00'))
+        self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
+        ref = function_body(code, 'tolua_Lantern_CCNode_getRef00')
+        self.assertIn('tolua_pushusertype(tolua_S,(void*)&tolua_ret,"const CCPoint");', ref)
+        self.assertNotIn('register_gc', ref)
+
+    def test_handlers_out_values_and_member_statics(self):
+        code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
+            void registerScriptHandler(LUA_FUNCTION handler);
+            void getPosition(float* x = 0, float* y = 0);
+            bool isFileExist(const std::string& path @out);
+            static CCNode* create(float d) @member;
+            void end() @lua(endToLua);
+        };''')
+        handler = function_body(code, 'tolua_Lantern_CCNode_registerScriptHandler00')
+        self.assertIn('toluafix_isfunction(tolua_S,2,"LUA_FUNCTION",0,&tolua_err)', handler)
+        self.assertLess(handler.index('toluafix_ref_function'), handler.index("invalid 'self'"))
+        position = function_body(code, 'tolua_Lantern_CCNode_getPosition00')
+        self.assertIn('tolua_isnumber(tolua_S,2,1,&tolua_err)', position)
+        self.assertIn('return 2;', position)
+        exist = function_body(code, 'tolua_Lantern_CCNode_isFileExist00')
+        self.assertIn('tolua_pushcppstring(tolua_S,arg2);', exist)
+        self.assertIn('return 2;', exist)
+        member = function_body(code, 'tolua_Lantern_CCNode_create00')
+        self.assertIn('tolua_isusertype(tolua_S,1,"CCNode"', member)
+        self.assertIn('CCNode::create(arg2)', member)
+        end = function_body(code, 'tolua_Lantern_CCNode_endToLua00')
+        self.assertIn("\"invalid 'self' in function 'end'\"", end)
+        self.assertIn("\"#ferror in function 'endToLua'.\"", end)
+
+    def test_fields_arrays_and_second_bases(self):
+        code, _ = generate_text(self.BASE + '''
+            struct ccColor3B { unsigned char r; };
+            struct CCRect { CCPoint origin; };
+            struct kmMat4 { float mat[16]; };
+            class CCRGBAProtocol {};
+            class CCNodeRGBA : public CCObject { CCRGBAProtocol __CCRGBAProtocol__ @base2; };''')
+        self.assertIn('luaNumberTo<unsigned char>', function_body(code, 'tolua_set_ccColor3B_unsigned_r'))
+        view = function_body(code, 'tolua_get_CCRect_origin')
+        self.assertIn('(void*)&self->origin,"CCPoint"', view)
+        self.assertIn('luaKeepOwnerAlive', view)
+        self.assertIn('"#vinvalid type in variable assignment."', function_body(code, 'tolua_set_CCRect_origin'))
+        array = function_body(code, 'tolua_get_Lantern_kmMat4_mat')
+        self.assertIn('tolua_index >= 16', array)
+        self.assertIn('"array indexing out of range."', array)
+        self.assertIn('tolua_array(tolua_S,"mat",tolua_get_Lantern_kmMat4_mat,tolua_set_Lantern_kmMat4_mat);', code)
+        self.assertIn('tolua_variable(tolua_S,"__CCRGBAProtocol__",tolua_get_CCNodeRGBA___CCRGBAProtocol__,NULL);', code)
+
+    def test_skipped_classes_and_members_are_left_out_with_a_note(self):
+        code, notes = generate_text(self.BASE + '''
+            class CCScene : public CCObject @skip;
+            class CCDirector : public CCObject { void runWithScene(CCScene* s) @skip; float getZEye(); };''')
+        self.assertNotIn('tolua_cclass(tolua_S,"CCScene"', code)
+        self.assertNotIn('runWithScene', code.replace('/* runWithScene: skipped', ''))
+        self.assertIn('class CCScene skipped (not in the engine yet)', notes)
+        self.assertIn('CCDirector: runWithScene skipped (not in the engine yet)', notes)
+
+    def test_errors_for_unknown_types_skipped_uses_and_skipped_bases(self):
+        with self.assertRaisesRegex(bindgen.BindError, "unknown type 'Mystery'"):
+            generate_text('class A { Mystery get(); };')
+        with self.assertRaisesRegex(bindgen.BindError, 'uses CCScene, which is skipped'):
+            generate_text('class CCScene @skip;\nclass A { void run(CCScene* s); };')
+        with self.assertRaisesRegex(bindgen.BindError, 'Lua base CCScene of B is skipped'):
+            generate_text('class CCScene @skip;\nclass B : public CCScene {};')
+
+
+class RepositoryListsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.module = bindgen.parse_files(LISTS)
+        cls.code, cls.notes = bindgen.generate(LISTS)
+
+    def test_lists_declare_every_class_of_the_api_in_registration_order(self):
+        declared = [i.name for i in self.module.items if isinstance(i, bindgen.ClassDecl)]
+        self.assertEqual(declared, REGISTRATION_ORDER)
+
+    def test_generated_registration_follows_that_order(self):
+        registered = re.findall(r'tolua_cclass\(tolua_S,"(\w+)"', self.code)
+        expected = [c for c in REGISTRATION_ORDER if not self.module.classes[c].skipped]
+        self.assertEqual(registered, expected)
+        for name in ('kmMat4', 'CCObject', 'CCNode', 'CCDirector', 'CCScheduler', 'CCString'):
+            self.assertIn(name, registered)
+
+    def test_lua_bases_departing_from_the_engine(self):
+        for name, base in LUA_BASE_DEPARTURES.items():
+            self.assertEqual(self.module.classes[name].base, base, name)
+
+    def test_globals_stand_after_their_classes(self):
+        reg = self.code[self.code.index('int tolua_Lantern_open'):]
+        def at(text):
+            return reg.index(text)
+        self.assertLess(at('"kmMat4","kmMat4"'), at('"kmGLFreeAll"'))
+        self.assertLess(at('"kmGLFreeAll"'), at('"ccColor3B","ccColor3B"'))
+        self.assertLess(at('"CCRect","CCRect"'), at('"ccp"'))
+        self.assertLess(at('"ccp"'), at('"CCArray","CCArray"'))
+        self.assertLess(at('"CCString","CCString"'), at('"ccpNeg"'))
+        self.assertLess(at('"CCImage","CCImage"'), at('"kCCNodeTagInvalid"'))
+        self.assertLess(at('"kCCNodeTagInvalid"'), at('"CCNode","CCNode"'))
+        self.assertEqual(reg.count('tolua_constant(tolua_S,"GL_ZERO"'), 2)
+
+    def test_usertypes_cover_classes_and_classless_names(self):
+        types = re.findall(r'tolua_usertype\(tolua_S,"([^"]+)"\)', self.code)
+        self.assertEqual(len(types), len(set(types)))
+        for name in ('CCGridBase', 'CCGLProgram', 'EGLTouchDelegate', 'CCSprite', 'kmMat4'):
+            self.assertIn(name, types)
+
+
+if __name__ == '__main__':
+    unittest.main()
