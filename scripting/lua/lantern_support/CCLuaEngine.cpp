@@ -37,6 +37,14 @@ const char* nodeEventName(int nAction)
     }
 }
 
+// Every event ends so: the handler called with the values pushed for it, the stack emptied.
+int callHandler(CCLuaStack* stack, int nHandler, int numArgs)
+{
+    int ret = stack->executeFunctionByHandler(nHandler, numArgs);
+    stack->clean();
+    return ret;
+}
+
 // Pushes one element of executeEventWithArgs' array as its Lua value.
 void pushArgument(CCLuaStack* stack, CCObject* pObject)
 {
@@ -158,9 +166,7 @@ int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction)
         return 0;
     }
     m_stack->pushString(name);
-    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
-    m_stack->clean();
-    return ret;
+    return callHandler(m_stack, nHandler, 1);
 }
 
 int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem)
@@ -183,9 +189,7 @@ int CCLuaEngine::executeNotificationEvent(CCNotificationCenter* pNotificationCen
         return 0;
     }
     m_stack->pushString(pszName);
-    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
-    m_stack->clean();
-    return ret;
+    return callHandler(m_stack, nHandler, 1);
 }
 
 int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget)
@@ -204,9 +208,7 @@ int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode)
         return 0;
     }
     m_stack->pushFloat(dt);
-    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
-    m_stack->clean();
-    return ret;
+    return callHandler(m_stack, nHandler, 1);
 }
 
 int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches)
@@ -257,9 +259,7 @@ int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pE
         m_stack->pushCCObject(pEventSource, pEventSourceClassName ? pEventSourceClassName : "CCObject");
         ++numArgs;
     }
-    int ret = m_stack->executeFunctionByHandler(nHandler, numArgs);
-    m_stack->clean();
-    return ret;
+    return callHandler(m_stack, nHandler, numArgs);
 }
 
 int CCLuaEngine::executeEventWithArgs(int nHandler, CCArray* pArgs)

@@ -205,13 +205,12 @@ TEST_F(LuaStack, LoaderIsInsertedSecond)
               "");
     engine()->addLuaLoader([](lua_State*) -> int { return 0; });
     engine()->addLuaLoader(nullptr);
-    ASSERT_EQ(runLua(L(), "grown = #package.loaders == count + 1; firstKept = package.loaders[1] == preload;"
-                          "oursThird = package.loaders[3] == ours; pathFourth = package.loaders[4] == pathSearcher"),
+    ASSERT_EQ(runLua(L(), "order = table.concat({tostring(#package.loaders == count + 1),"
+                          " tostring(package.loaders[1] == preload), tostring(package.loaders[3] == ours),"
+                          " tostring(package.loaders[4] == pathSearcher)}, ',')"),
               "");
-    EXPECT_EQ(global("grown"), "true");
-    EXPECT_EQ(global("firstKept"), "true");
-    EXPECT_EQ(global("oursThird"), "true");
-    EXPECT_EQ(global("pathFourth"), "true");
+    // One more loader; the preload searcher first, ours third, the path searcher fourth.
+    EXPECT_EQ(global("order"), "true,true,true,true");
 }
 
 int assertFromLua(lua_State*)

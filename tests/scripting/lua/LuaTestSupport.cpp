@@ -73,6 +73,14 @@ int CCNode_registerScriptHandler(lua_State* L)
 
 void registerTestBindings(lua_State* L)
 {
+    // The generated engine API, once it is part of the host, brings the real classes.
+    luaL_getmetatable(L, "CCNode");
+    bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (registered)
+    {
+        return;
+    }
     tolua_open(L);
     tolua_usertype(L, "CCObject");
     tolua_usertype(L, "CCNode");

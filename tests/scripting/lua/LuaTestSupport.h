@@ -11,7 +11,7 @@
 
 namespace lantern_test {
 
-// Registers the test classes in the state; safe to call more than once.
+// Registers the test classes in the state unless the engine API already has them.
 void registerTestBindings(lua_State* L);
 
 // Runs the chunk in protected mode; empty on success, the error text otherwise.

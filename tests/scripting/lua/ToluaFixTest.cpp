@@ -121,6 +121,15 @@ TEST_F(ToluaFix, SameFunctionGetsConsecutiveIdsAndEachIsRemovedAlone)
     lua_pushinteger(L(), 1);
     EXPECT_EQ(toluafix_ref_function(L(), 1, 0), 0);
     lua_pop(L(), 1);
+
+    // A relative index names the same value as its absolute one.
+    lua_getglobal(L(), "f");
+    lua_pushinteger(L(), 0);
+    int third = toluafix_ref_function(L(), -2, 0);
+    lua_settop(L(), 0);
+    EXPECT_EQ(third, second + 1);
+    stack()->executeFunctionByHandler(third, 0);
+    EXPECT_EQ(global("calls"), "2");
 }
 
 TEST_F(ToluaFix, RemovedHandlerLetsLuaCollectTheFunction)
@@ -158,14 +167,10 @@ TEST_F(ToluaFix, IsNullIsTrueOnlyForNilAndClearedObjects)
 {
     CCNode* node = CCNode::create();
     setGlobalObject(stack(), "node", node, "CCNode");
-    ASSERT_EQ(runLua(L(), "a = tolua.isnull(nil); b = tolua.isnull(); c = tolua.isnull(node);"
-                          "d = tolua.isnull(5); e = tolua.isnull({})"),
+    ASSERT_EQ(runLua(L(), "got = table.concat({tostring(tolua.isnull(nil)), tostring(tolua.isnull()),"
+                          " tostring(tolua.isnull(node)), tostring(tolua.isnull(5)), tostring(tolua.isnull({}))}, ',')"),
               "");
-    EXPECT_EQ(global("a"), "true");
-    EXPECT_EQ(global("b"), "true");
-    EXPECT_EQ(global("c"), "false");
-    EXPECT_EQ(global("d"), "false");
-    EXPECT_EQ(global("e"), "false");
+    EXPECT_EQ(global("got"), "true,true,false,false,false");
 }
 
 }
