@@ -16,7 +16,7 @@ class CCCallFunc;
 class CCLayer;
 class CCSet;
 class CCTouch;
-class CCAcceleration;
+struct CCAcceleration;
 class CCArray;
 
 enum ccScriptType
