@@ -17,6 +17,21 @@ void bindVertexArrayThroughOES(GLuint vao)
     glBindVertexArrayOES(vao);
 }
 
+void* mapBufferThroughOES(GLenum target, GLenum access)
+{
+    if (!glMapBufferOES)
+    {
+        CCLog("glMapBufferOES is not available: buffer not mapped");
+        return nullptr;
+    }
+    return glMapBufferOES(target, access);
+}
+
+GLboolean unmapBufferThroughOES(GLenum target)
+{
+    return glUnmapBufferOES ? glUnmapBufferOES(target) : GL_FALSE;
+}
+
 const ccGLCallTable kDriverCalls = {
     glUseProgram,
     glDeleteProgram,
@@ -34,6 +49,10 @@ const ccGLCallTable kDriverCalls = {
     glUniform4f,
     glUniform4fv,
     glUniformMatrix4fv,
+    glDrawArrays,
+    glDrawElements,
+    mapBufferThroughOES,
+    unmapBufferThroughOES,
 };
 
 const ccGLCallTable* s_pCalls = &kDriverCalls;

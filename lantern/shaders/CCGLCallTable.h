@@ -1,8 +1,9 @@
 #ifndef LANTERN_CCGLCALLTABLE_H
 #define LANTERN_CCGLCALLTABLE_H
 
-// The GL calls that the state cache and the programs' uniform cache guard, reached
-// through one table so that tests can count what really got to the driver.
+// The GL calls that the state cache and the programs' uniform cache guard, and the draw
+// and buffer-mapping calls, reached through one table so that tests can count what
+// really got to the driver.
 
 #include "platform/CCGL.h"
 
@@ -26,6 +27,11 @@ struct ccGLCallTable
     void (*uniform4f)(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
     void (*uniform4fv)(GLint location, GLsizei count, const GLfloat* values);
     void (*uniformMatrix4fv)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+    void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
+    void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    // Null when the driver lacks buffer mapping.
+    void* (*mapBuffer)(GLenum target, GLenum access);
+    GLboolean (*unmapBuffer)(GLenum target);
 };
 
 // The table in use: the driver's unless a test installed its own.

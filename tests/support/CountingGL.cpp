@@ -38,6 +38,22 @@ const lantern::ccGLCallTable kCountingCalls = {
         ++s_counts.uniformMatrix4fv;
         driver().uniformMatrix4fv(location, count, transpose, v);
     },
+    [](GLenum mode, GLint first, GLsizei count) {
+        ++s_counts.drawArrays;
+        driver().drawArrays(mode, first, count);
+    },
+    [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+        ++s_counts.drawElements;
+        driver().drawElements(mode, count, type, indices);
+    },
+    [](GLenum target, GLenum access) -> void* {
+        ++s_counts.mapBuffer;
+        return driver().mapBuffer(target, access);
+    },
+    [](GLenum target) -> GLboolean {
+        ++s_counts.unmapBuffer;
+        return driver().unmapBuffer(target);
+    },
 };
 
 }

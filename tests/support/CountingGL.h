@@ -1,8 +1,9 @@
 #ifndef LANTERN_TEST_COUNTINGGL_H
 #define LANTERN_TEST_COUNTINGGL_H
 
-// Counts the GL calls that get past the engine's state cache and uniform cache: while a
-// CountingGL lives, the engine's GL call table counts each call, then makes it for real.
+// Counts the GL calls that get past the engine's state cache and uniform cache, and the
+// draw and buffer-mapping calls: while a CountingGL lives, the engine's GL call table
+// counts each call, then makes it for real.
 
 namespace lantern_test {
 
@@ -24,6 +25,12 @@ struct GLCallCounts
     int uniform4f = 0;
     int uniform4fv = 0;
     int uniformMatrix4fv = 0;
+    int drawArrays = 0;
+    int drawElements = 0;
+    int mapBuffer = 0;
+    int unmapBuffer = 0;
+
+    int drawCalls() const { return drawArrays + drawElements; }
 
     int uniformUploads() const
     {
