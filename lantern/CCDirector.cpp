@@ -1,27 +1,55 @@
 #include "CCDirector.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
+
+#include "CCConfiguration.h"
+#include "CCDisplayLinkDirector.h"
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCPoolManager.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCFrameClock.h"
 #include "platform/CCGL.h"
+#include "platform/linux/CCAccelerometer.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
+#include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/CCNotificationCenter.h"
+#include "support/user_default/CCUserDefault.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 NS_CC_BEGIN
+
+unsigned int g_uNumberOfDraws = 0;
 
 namespace {
 
 CCDirector* s_SharedDirector = nullptr;
 
 const double kDefaultFramesPerSecond = 60.0;
+const double kPausedAnimationInterval = 0.25;
 // Window height over this is the eye distance of the 3D projection.
 const float kZEyeDivisor = 1.1566f;
 const float kFieldOfViewDegrees = 60.0f;
 const float kPerspectiveNear = 0.1f;
 const float kOrthographicNear = -1024.0f;
 const float kOrthographicFar = 1024.0f;
+const float kStatsRefreshSeconds = 0.5f;
+// Multiplier of the class id hash (the 32-bit FNV prime).
+const uint32_t kTypeInfoPrime = 16777619u;
 
 // Retains the new object before releasing the old one; nothing when they are the same.
 template <typename T>
@@ -48,13 +76,66 @@ kmMat4 currentTransform()
     return transform;
 }
 
+// The file utilities ask this without keeping a director alive.
+bool descramblingSwitchedOn()
+{
+    return s_SharedDirector && s_SharedDirector->isNeedEncrypt();
+}
+
+// A scene taken out of the running scene already (popToSceneStackLevel) is not told twice.
+void exitScene(CCScene* pScene)
+{
+    if (pScene->isRunning())
+    {
+        pScene->onExitTransitionDidStart();
+        pScene->onExit();
+    }
+}
+
+bool applyProjectionSetting(const char* text, ccDirectorProjection* projection)
+{
+    if (strcmp(text, "3d") == 0)
+    {
+        *projection = kCCDirectorProjection3D;
+    }
+    else if (strcmp(text, "2d") == 0)
+    {
+        *projection = kCCDirectorProjection2D;
+    }
+    else if (strcmp(text, "custom") == 0)
+    {
+        *projection = kCCDirectorProjectionCustom;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+void applyPngPixelFormatSetting(const char* text)
+{
+    if (strcmp(text, "rgba8888") == 0)
+    {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
+    }
+    else if (strcmp(text, "rgba4444") == 0)
+    {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    }
+    else if (strcmp(text, "rgba5551") == 0)
+    {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
+    }
+}
+
 }
 
 CCDirector* CCDirector::sharedDirector()
 {
     if (!s_SharedDirector)
     {
-        s_SharedDirector = new CCDirector();
+        s_SharedDirector = new CCDisplayLinkDirector();
         s_SharedDirector->init();
     }
     return s_SharedDirector;
@@ -63,35 +144,122 @@ CCDirector* CCDirector::sharedDirector()
 CCDirector::CCDirector()
     : m_pScheduler(nullptr)
     , m_pActionManager(nullptr)
-    , m_eProjection(kCCDirectorProjectionDefault)
+    , m_pTouchDispatcher(nullptr)
+    , m_pKeypadDispatcher(nullptr)
+    , m_pAccelerometer(nullptr)
+    , m_fDeltaTime(0.0f)
+    , m_bPurgeDirecotorInNextLoop(false)
+    , m_pobOpenGLView(nullptr)
     , m_dAnimationInterval(1.0 / kDefaultFramesPerSecond)
+    , m_dOldAnimationInterval(1.0 / kDefaultFramesPerSecond)
+    , m_bDisplayStats(false)
+    , m_fAccumDt(0.0f)
+    , m_fFrameRate(0.0f)
+    , m_bPaused(false)
     , m_uTotalFrames(0)
+    , m_uFrames(0)
+    , m_fSecondsPerFrame(0.0f)
+    , m_pRunningScene(nullptr)
+    , m_pNextScene(nullptr)
+    , m_bSendCleanupToScene(false)
+    , m_pobScenesStack(nullptr)
+    , m_dLastUpdate(0.0)
+    , m_bNextDeltaTimeZero(false)
+    , m_eProjection(kCCDirectorProjectionDefault)
     , m_fContentScaleFactor(1.0f)
+    , m_pNotificationNode(nullptr)
+    , m_bNeedEncrypt(false)
+    , m_nClassTypeInfo(0)
 {
 }
 
 bool CCDirector::init()
 {
-    m_dAnimationInterval = 1.0 / kDefaultFramesPerSecond;
+    setDefaultValues();
+
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
+    m_pobScenesStack = new CCArray();
+    m_pobScenesStack->init();
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
     m_uTotalFrames = 0;
+    m_uFrames = 0;
+    m_dLastUpdate = 0.0;
+    m_bPaused = false;
+    m_bPurgeDirecotorInNextLoop = false;
     m_obWinSizeInPoints = CCSizeZero;
+    m_pobOpenGLView = nullptr;
     m_fContentScaleFactor = 1.0f;
+    m_bNeedEncrypt = false;
+    m_bNextDeltaTimeZero = false;
 
     m_pScheduler = new CCScheduler();
     m_pActionManager = new CCActionManager();
     // Actions step before every other per-frame update.
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
+
+    m_pTouchDispatcher = new CCTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new CCKeypadDispatcher();
+    m_pAccelerometer = new CCAccelerometer();
+
+    CCPoolManager::sharedPoolManager()->push();
+    CCFileUtils::setDescrambleSwitch(&descramblingSwitchedOn);
     return true;
 }
 
 CCDirector::~CCDirector()
 {
-    CC_SAFE_RELEASE(m_pScheduler);
-    CC_SAFE_RELEASE(m_pActionManager);
+    // Whatever the releases below destroy must not reach a half-destroyed director.
     if (s_SharedDirector == this)
     {
         s_SharedDirector = nullptr;
     }
+    CC_SAFE_RELEASE(m_pRunningScene);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    CC_SAFE_RELEASE(m_pobScenesStack);
+    CC_SAFE_RELEASE(m_pScheduler);
+    CC_SAFE_RELEASE(m_pActionManager);
+    CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
+    CC_SAFE_DELETE(m_pAccelerometer);
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::purgePoolManager();
+}
+
+long CCDirector::getClassTypeInfo()
+{
+    if (m_nClassTypeInfo == 0)
+    {
+        uint32_t id = 0;
+        for (const char* p = typeid(CCDirector).name(); *p; ++p)
+        {
+            id = id * kTypeInfoPrime ^ static_cast<uint32_t>(toupper(static_cast<unsigned char>(*p)));
+        }
+        m_nClassTypeInfo = static_cast<long>(id);
+    }
+    return m_nClassTypeInfo;
+}
+
+void CCDirector::setDefaultValues()
+{
+    CCConfiguration* conf = CCConfiguration::sharedConfiguration();
+
+    double fps = conf->getNumber("lantern.fps", kDefaultFramesPerSecond);
+    if (!(fps > 0.0))
+    {
+        CCLog("CCDirector: frame rate %g refused, %g used", fps, kDefaultFramesPerSecond);
+        fps = kDefaultFramesPerSecond;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / fps;
+
+    m_bDisplayStats = conf->getBool("lantern.display_fps", false);
+    applyProjectionSetting(conf->getCString("lantern.gl.projection", "3d"), &m_eProjection);
+    applyPngPixelFormatSetting(conf->getCString("lantern.texture.pixel_format_for_png", "rgba8888"));
+    CCTexture2D::PVRImagesHavePremultipliedAlpha(
+        conf->getBool("lantern.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void CCDirector::setScheduler(CCScheduler* pScheduler)
@@ -104,6 +272,66 @@ void CCDirector::setActionManager(CCActionManager* pActionManager)
     replaceRetained(m_pActionManager, pActionManager);
 }
 
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
+{
+    // The bound view must not keep sending touches to a dispatcher that may be gone.
+    if (m_pobOpenGLView && m_pobOpenGLView->getTouchDelegate() == m_pTouchDispatcher)
+    {
+        m_pobOpenGLView->setTouchDelegate(pTouchDispatcher);
+    }
+    replaceRetained(m_pTouchDispatcher, pTouchDispatcher);
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher)
+{
+    CC_SAFE_RETAIN(pKeypadDispatcher);
+    CC_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = pKeypadDispatcher;
+}
+
+void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
+{
+    if (m_pAccelerometer == pAccelerometer)
+    {
+        return;
+    }
+    delete m_pAccelerometer;
+    m_pAccelerometer = pAccelerometer;
+}
+
+void CCDirector::setNotificationNode(CCNode* node)
+{
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
+{
+    if (!pobOpenGLView)
+    {
+        CCLog("CCDirector: setOpenGLView with a null view ignored");
+        return;
+    }
+    if (pobOpenGLView == m_pobOpenGLView)
+    {
+        return;
+    }
+    CCConfiguration* conf = CCConfiguration::sharedConfiguration();
+    conf->gatherGPUInfo();
+    conf->dumpInfo();
+
+    m_pobOpenGLView = pobOpenGLView;
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    setGLDefaultValues();
+    if (m_pTouchDispatcher)
+    {
+        m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
+}
+
 void CCDirector::setGLDefaultValues()
 {
     ccGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -112,9 +340,29 @@ void CCDirector::setGLDefaultValues()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
+void CCDirector::setDepthTest(bool bOn)
+{
+    if (!bOn)
+    {
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    glClearDepthf(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
 float CCDirector::getZEye()
 {
     return m_obWinSizeInPoints.height / kZEyeDivisor;
+}
+
+void CCDirector::setViewport()
+{
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
 }
 
 void CCDirector::setProjection(ccDirectorProjection kProjection)
@@ -126,6 +374,7 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
         m_eProjection = kProjection;
         return;
     }
+    setViewport();
     switch (kProjection)
     {
     case kCCDirectorProjection2D:
@@ -160,15 +409,43 @@ void CCDirector::setProjection(ccDirectorProjection kProjection)
         break;
     }
     default:
-        // A custom projection is set by its delegate, which nothing installs.
+        // A custom projection belongs to a projection delegate, which nothing installs.
         break;
     }
     m_eProjection = kProjection;
     ccSetProjectionMatrixDirty();
 }
 
+void CCDirector::setContentScaleFactor(float scaleFactor)
+{
+    if (scaleFactor == m_fContentScaleFactor)
+    {
+        return;
+    }
+    m_fContentScaleFactor = scaleFactor;
+    createStatsLabel();
+}
+
 void CCDirector::createStatsLabel()
 {
+    // The statistics are counted without labels to show them: there is nothing to build,
+    // and the default pixel format is left as it is.
+}
+
+CCSize CCDirector::getWinSizeInPixels()
+{
+    return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+CCSize CCDirector::getVisibleSize()
+{
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : CCSizeZero;
+}
+
+CCPoint CCDirector::getVisibleOrigin()
+{
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero;
 }
 
 CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
@@ -207,12 +484,278 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
                    static_cast<float>(glSize.height * (-clipCoord.y * 0.5 + 0.5)));
 }
 
+void CCDirector::runWithScene(CCScene* pScene)
+{
+    if (!pScene)
+    {
+        CCLog("CCDirector: runWithScene with a null scene ignored");
+        return;
+    }
+    pushScene(pScene);
+    startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* pScene)
+{
+    if (!pScene)
+    {
+        CCLog("CCDirector: pushScene with a null scene ignored");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+}
+
+void CCDirector::replaceScene(CCScene* pScene)
+{
+    if (!pScene)
+    {
+        CCLog("CCDirector: replaceScene with a null scene ignored");
+        return;
+    }
+    const unsigned int count = m_pobScenesStack->count();
+    if (count == 0)
+    {
+        CCLog("CCDirector: replaceScene without a running scene ignored");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(count - 1, pScene);
+    m_pNextScene = pScene;
+}
+
+void CCDirector::popScene()
+{
+    if (m_pobScenesStack->count() == 0)
+    {
+        CCLog("CCDirector: popScene with no scene ignored");
+        return;
+    }
+    m_pobScenesStack->removeLastObject();
+    const unsigned int count = m_pobScenesStack->count();
+    if (count == 0)
+    {
+        end();
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(count - 1));
+}
+
+void CCDirector::popToRootScene()
+{
+    popToSceneStackLevel(1);
+}
+
+void CCDirector::popToSceneStackLevel(int level)
+{
+    if (level < 0)
+    {
+        CCLog("CCDirector: popToSceneStackLevel(%d) ignored", level);
+        return;
+    }
+    if (level == 0)
+    {
+        end();
+        return;
+    }
+    unsigned int count = m_pobScenesStack->count();
+    if (static_cast<unsigned int>(level) >= count)
+    {
+        return;
+    }
+    while (count > static_cast<unsigned int>(level))
+    {
+        CCScene* top = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+        exitScene(top);
+        top->cleanup();
+        m_pobScenesStack->removeLastObject();
+        --count;
+    }
+    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+    m_bSendCleanupToScene = false;
+}
+
+void CCDirector::end()
+{
+    m_bPurgeDirecotorInNextLoop = true;
+}
+
+void CCDirector::pause()
+{
+    if (m_bPaused)
+    {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void CCDirector::resume()
+{
+    if (!m_bPaused)
+    {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    m_dLastUpdate = CCFrameClock::current()->now();
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+void CCDirector::calculateDeltaTime()
+{
+    const double now = CCFrameClock::current()->now();
+    if (m_bNextDeltaTimeZero)
+    {
+        m_fDeltaTime = 0.0f;
+        m_bNextDeltaTimeZero = false;
+    }
+    else
+    {
+        m_fDeltaTime = static_cast<float>(now - m_dLastUpdate);
+        // A clock that went backwards gives no time at all.
+        if (!(m_fDeltaTime > 0.0f))
+        {
+            m_fDeltaTime = 0.0f;
+        }
+    }
+    m_dLastUpdate = now;
+}
+
+void CCDirector::calculateMPF()
+{
+    m_fSecondsPerFrame = static_cast<float>(CCFrameClock::current()->now() - m_dLastUpdate);
+}
+
+void CCDirector::drawScene()
+{
+    calculateDeltaTime();
+    if (!m_bPaused && m_pScheduler)
+    {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pNextScene)
+    {
+        setNextScene();
+    }
+
+    kmGLPushMatrix();
+    if (m_pRunningScene)
+    {
+        m_pRunningScene->visit();
+    }
+    if (m_pNotificationNode)
+    {
+        m_pNotificationNode->visit();
+    }
+    if (m_bDisplayStats)
+    {
+        showStats();
+    }
+    // Counted per frame whether or not the statistics show it.
+    g_uNumberOfDraws = 0;
+    kmGLPopMatrix();
+
+    ++m_uTotalFrames;
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats)
+    {
+        calculateMPF();
+    }
+}
+
+void CCDirector::setNextScene()
+{
+    if (m_pRunningScene)
+    {
+        exitScene(m_pRunningScene);
+        if (m_bSendCleanupToScene)
+        {
+            m_pRunningScene->cleanup();
+        }
+    }
+    CCScene* outgoing = m_pRunningScene;
+    m_pRunningScene = m_pNextScene;
+    m_pRunningScene->retain();
+    m_pNextScene = nullptr;
+    CC_SAFE_RELEASE(outgoing);
+
+    m_pRunningScene->onEnter();
+    m_pRunningScene->onEnterTransitionDidFinish();
+}
+
+void CCDirector::showStats()
+{
+    ++m_uFrames;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_fAccumDt > kStatsRefreshSeconds)
+    {
+        m_fFrameRate = m_uFrames / m_fAccumDt;
+        m_uFrames = 0;
+        m_fAccumDt = 0.0f;
+    }
+}
+
+void CCDirector::purgeCachedData()
+{
+    if (m_pobOpenGLView)
+    {
+        CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    }
+    CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+}
+
 void CCDirector::purgeDirector()
 {
     if (m_pScheduler)
     {
         m_pScheduler->unscheduleAll();
     }
+    if (m_pTouchDispatcher)
+    {
+        m_pTouchDispatcher->removeAllDelegates();
+    }
+
+    if (m_pRunningScene)
+    {
+        exitScene(m_pRunningScene);
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    CCTextureCache::purgeSharedTextureCache();
+    CCShaderCache::purgeSharedShaderCache();
+    CCFileUtils::purgeFileUtils();
+    CCConfiguration::purgeConfiguration();
+    CCUserDefault::purgeSharedUserDefault();
+    CCNotificationCenter::purgeNotificationCenter();
+    ccGLInvalidateStateCache();
+
+    if (m_pobOpenGLView)
+    {
+        // The view outlives the director; its touches must not reach the dead dispatcher.
+        if (m_pobOpenGLView->getTouchDelegate() == m_pTouchDispatcher)
+        {
+            m_pobOpenGLView->setTouchDelegate(nullptr);
+        }
+        m_pobOpenGLView->end();
+        m_pobOpenGLView = nullptr;
+    }
+    // The display link goes with the director, so no later tick builds a new one.
+    CCDirectorCaller::destroy();
+
     release();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/linux/SDLMessageBox.h"
+
 NS_CC_BEGIN
 
 void CCLog(const char* pszFormat, ...)
@@ -19,6 +21,7 @@ void CCLog(const char* pszFormat, ...)
 void CCMessageBox(const char* pszMsg, const char* pszTitle)
 {
     CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");
+    showSDLMessageBox(pszTitle, pszMsg);
 }
 
 NS_CC_END

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CCDirector.h"
+#include "DirectorTestSupport.h"
+#include "platform/linux/CCEGLView.h"
+
+using namespace lantern;
+using lantern_test::CallLog;
+using lantern_test::LoggingScene;
+
+namespace {
+
+class DirectorScenes : public lantern_test::DirectorFrameTest
+{
+protected:
+    const double kFrame = 1.0 / 60;
+
+    // Runs name as the first scene and clears the log of its entry.
+    LoggingScene* runFirst(const std::string& name)
+    {
+        LoggingScene* scene = LoggingScene::create(name, &m_log);
+        director()->runWithScene(scene);
+        tick(kFrame);
+        m_log.clear();
+        return scene;
+    }
+};
+
+TEST_F(DirectorScenes, RunWithSceneEntersAtTheNextFrame)
+{
+    LoggingScene* scene = LoggingScene::create("A", &m_log);
+
+    director()->runWithScene(scene);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_TRUE(m_log.empty());
+    tick(kFrame);
+
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    EXPECT_EQ(m_log, (CallLog{"A enter", "A enterDone"}));
+    EXPECT_TRUE(scene->isRunning());
+}
+
+TEST_F(DirectorScenes, EachSwitchSendsTheCallsOfItsKind)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(CCScene* next);
+        CallLog expected;
+    };
+    const Case cases[] = {
+        {"push", [](CCScene* next) { CCDirector::sharedDirector()->pushScene(next); },
+         {"A exitStart", "A exit", "B enter", "B enterDone"}},
+        {"replace", [](CCScene* next) { CCDirector::sharedDirector()->replaceScene(next); },
+         {"A exitStart", "A exit", "A cleanup", "A destroyed", "B enter", "B enterDone"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoggingScene* first = runFirst("A");
+        LoggingScene* second = LoggingScene::create("B", &m_log);
+
+        c.change(second);
+        EXPECT_EQ(director()->getRunningScene(), first);
+        EXPECT_TRUE(m_log.empty());
+        tick(kFrame);
+
+        EXPECT_EQ(director()->getRunningScene(), second);
+        EXPECT_EQ(m_log, c.expected);
+        director()->purgeDirector();
+        director()->setOpenGLView(CCEGLView::sharedOpenGLView());
+        m_log.clear();
+    }
+}
+
+TEST_F(DirectorScenes, PopSceneReturnsToTheSceneBelowAndCleansUpThePoppedOne)
+{
+    LoggingScene* first = runFirst("A");
+    director()->pushScene(LoggingScene::create("B", &m_log));
+    tick(kFrame);
+    m_log.clear();
+
+    director()->popScene();
+    tick(kFrame);
+
+    EXPECT_EQ(director()->getRunningScene(), first);
+    EXPECT_EQ(m_log, (CallLog{"B exitStart", "B exit", "B cleanup", "B destroyed", "A enter", "A enterDone"}));
+}
+
+TEST_F(DirectorScenes, PoppingTheLastSceneEndsTheDirectorAtTheNextTick)
+{
+    runFirst("A");
+    CCDirector* old = director();
+
+    director()->popScene();
+    tick(kFrame);
+
+    EXPECT_EQ(m_log, (CallLog{"A exitStart", "A exit", "A cleanup", "A destroyed"}));
+    EXPECT_NE(CCDirector::sharedDirector(), old);
+}
+
+TEST_F(DirectorScenes, PopToRootExitsTheUpperScenesAndEntersTheBottomOne)
+{
+    LoggingScene* root = runFirst("A");
+    for (const char* name : {"B", "C", "D"})
+    {
+        director()->pushScene(LoggingScene::create(name, &m_log));
+    }
+    tick(kFrame);
+    m_log.clear();
+
+    director()->popToRootScene();
+    // Only the running scene is told it leaves; every popped scene is cleaned up.
+    EXPECT_EQ(m_log, (CallLog{"D exitStart", "D exit", "D cleanup", "C cleanup", "C destroyed",
+                              "B cleanup", "B destroyed"}));
+    m_log.clear();
+    tick(kFrame);
+
+    // D left the stage already: it is not told twice, nor cleaned up again.
+    EXPECT_EQ(m_log, (CallLog{"D destroyed", "A enter", "A enterDone"}));
+    EXPECT_EQ(director()->getRunningScene(), root);
+}
+
+TEST_F(DirectorScenes, StackLevelsOutOfReach)
+{
+    LoggingScene* root = runFirst("A");
+    director()->pushScene(LoggingScene::create("B", &m_log));
+    tick(kFrame);
+    m_log.clear();
+
+    director()->popToSceneStackLevel(2);
+    director()->popToSceneStackLevel(5);
+    director()->popToSceneStackLevel(-1);
+    tick(kFrame);
+    EXPECT_TRUE(m_log.empty());
+
+    CCDirector* old = director();
+    director()->popToSceneStackLevel(0);
+    tick(kFrame);
+    EXPECT_NE(CCDirector::sharedDirector(), old);
+    ASSERT_EQ(m_log.size(), 5u);
+    EXPECT_EQ(CallLog(m_log.begin(), m_log.begin() + 3), (CallLog{"B exitStart", "B exit", "B cleanup"}));
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "A destroyed"), 1);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "B destroyed"), 1);
+    (void)root;
+}
+
+TEST_F(DirectorScenes, SceneChangesWithNothingToChangeAreRefused)
+{
+    director()->replaceScene(LoggingScene::create("B", &m_log));
+    director()->popScene();
+    director()->runWithScene(nullptr);
+    director()->pushScene(nullptr);
+    tick(kFrame);
+
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(m_log, CallLog{"B destroyed"});
+
+    runFirst("A");
+    director()->replaceScene(nullptr);
+    tick(kFrame);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(DirectorScenes, NotificationNodeIsVisitedAfterTheScene)
+{
+    struct VisitLog : CCNode
+    {
+        CallLog* log;
+        const char* name;
+        void visit() override { log->push_back(std::string(name) + " visit"); }
+    };
+    struct LoggingScene2 : CCScene
+    {
+        CallLog* log;
+        void visit() override { log->push_back("scene visit"); }
+    };
+    auto* scene = new LoggingScene2();
+    scene->init();
+    scene->log = &m_log;
+    auto* node = new VisitLog();
+    node->log = &m_log;
+    node->name = "notification";
+    director()->setNotificationNode(node);
+    director()->runWithScene(scene);
+    tick(kFrame);
+
+    EXPECT_EQ(m_log, (CallLog{"scene visit", "notification visit"}));
+    scene->release();
+    node->release();
+}
+
+}
