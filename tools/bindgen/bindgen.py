@@ -23,9 +23,14 @@ fields `float x;`, the array `float mat[16];` and constants.
 The base written after `: public` is the Lua base, which may differ from the
 engine's. Annotations on members: @lua(name) Lua name, @errname(name) engine
 name in the null-self message, @member static bound as a member form, @skip
-left out, @readonly getter only, @base2 read-only second-base part. On
-parameters: @out (a string reference pushed back after the call), @nonnull
-(nil refused).
+left out, @readonly getter only, @base2 read-only second-base part,
+@call(expr) the engine call written out (self and argN, N the Lua position),
+@check(condition) a condition on the converted arguments that must hold, else
+the form refuses the call with its "#ferror" message, @custom(helper) the call
+and the pushes done by helper(tolua_S, self, args...), which returns the count
+of values it pushed. On parameters: @out (a string reference pushed back after
+the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
+the engine by reference).
 """
 
 import argparse
@@ -547,7 +552,7 @@ class Emitter:
         k = self.t.kind(p.ctype, where)
         opt = 1 if p.default is not None else 0
         err = '&tolua_err'
-        if 'nonnull' in p.annots or k in ('value',):
+        if 'nonnull' in p.annots or 'deref' in p.annots or k == 'value':
             nil = f'tolua_isvaluenil(tolua_S,{pos},{err}) || '
         else:
             nil = ''
@@ -600,7 +605,8 @@ class Emitter:
         cpp = self.t.cpp(t.name)
         const = 'const ' if t.const else ''
         if k == 'objptr':
-            return [f'{const}{cpp}* {v} = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},{d or 0});'], v, []
+            expr = f'*{v}' if 'deref' in p.annots else v
+            return [f'{const}{cpp}* {v} = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},{d or 0});'], expr, []
         # a value type, by reference or by value
         lines = [f'{const}{cpp}* {v}p = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},0);']
         if d is not None:
@@ -709,8 +715,22 @@ class Emitter:
             pos += 1
         if fn.has_self:
             body.append(f'if (!self) tolua_error(tolua_S,{_c_str("invalid " + chr(39) + "self" + chr(39) + " in function " + chr(39) + fn.error_name + chr(39))},NULL);')
+        check = fn.annots.get('check')
+        if isinstance(check, str):
+            body.extend(self.refusal(fn, check, first))
         arglist = ','.join(args)
         pushes = []
+        custom = fn.annots.get('custom')
+        if isinstance(custom, str):
+            helper_args = ['tolua_S'] + (['self'] if fn.has_self else []) + args
+            body.append(f'return {custom}({",".join(helper_args)});')
+            self.w('    {')
+            for line in body:
+                self.w('        ' + line)
+            self.w('    }')
+            self.w('}')
+            self.w()
+            return name
         if fn.kind == 'ctor':
             cpp = self.t.cpp(cls.name)
             body.append(f'{cpp}* tolua_ret = new {cpp}({arglist});')
@@ -724,7 +744,9 @@ class Emitter:
             body.append('luaDetachUserdata(tolua_S,1);')
             body.append('luaDestroy(self);')
         else:
-            if fn.kind == 'global':
+            if isinstance(fn.annots.get('call'), str):
+                call = fn.annots['call']
+            elif fn.kind == 'global':
                 call = f'{fn.cpp_name}({arglist})'
             elif fn.kind == 'static':
                 call = f'{cls.name}::{fn.cpp_name}({arglist})'
@@ -745,6 +767,22 @@ class Emitter:
         self.w('}')
         self.w()
         return name
+
+    def refusal(self, fn, condition, first):
+        """Lines that refuse the call when the condition on the converted values fails.
+
+        The error record names the first argument the condition reads, so the
+        runtime's message says which one is out of range."""
+        used = [int(n) for n in re.findall(r'\barg(\d+)', condition)]
+        index = min(used) if used else first
+        msg = "#ferror in function '" + fn.lua_name + "'."
+        return [f'if (!({condition})) {{',
+                f'    tolua_err.index = {index};',
+                '    tolua_err.array = 0;',
+                '    tolua_err.type = "value within range";',
+                f'    tolua_error(tolua_S,{_c_str(msg)},&tolua_err);',
+                '    return 0;',
+                '}']
 
     # -- fields ------------------------------------------------------------------
 

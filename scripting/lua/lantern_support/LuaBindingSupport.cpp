@@ -1,5 +1,12 @@
 #include "LuaBindingSupport.h"
 
+#include <cstring>
+
+#include "platform/CCCommon.h"
+#include "platform/CCImage.h"
+#include "platform/linux/CCApplication.h"
+#include "textures/CCTextureAtlas.h"
+
 namespace lantern {
 namespace lua_binding {
 
@@ -85,6 +92,45 @@ void luaDetachUserdata(lua_State* L, int index)
         lua_pop(L, 1);
     }
     *box = nullptr;
+}
+
+void luaDestroy(CCApplication* application)
+{
+    if (application)
+        CCLog("CCApplication: the application stays; Lua only lets go of its value");
+}
+
+int luaPushImageData(lua_State* L, CCImage* image)
+{
+    const unsigned char* data = image->getData();
+    if (!data) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const size_t bytesPerPixel = (image->hasAlpha() ? 4u : 3u) * image->getBitsPerComponent() / 8u;
+    const size_t limit = static_cast<size_t>(image->getWidth()) * image->getHeight() * bytesPerPixel;
+    const void* zero = std::memchr(data, 0, limit);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : limit;
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), length);
+    return 1;
+}
+
+int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quads)
+{
+    ccV3F_C4B_T2F_Quad* own = atlas->getQuads();
+    if (quads == own)
+        return 0;
+    if (atlas->getCapacity() != 1 || !own) {
+        CCLog("CCTextureAtlas: setQuads from Lua holds one quad, the atlas %u", atlas->getCapacity());
+        tolua_Error err;
+        err.index = 2;
+        err.array = 0;
+        err.type = "one quad for an atlas of capacity 1";
+        tolua_error(L, "#ferror in function 'setQuads'.", &err);
+        return 0;
+    }
+    *own = *quads;
+    return 0;
 }
 
 }  // namespace lua_binding

@@ -16,6 +16,12 @@
 #include "cocoa/CCObject.h"
 
 namespace lantern {
+
+class CCApplication;
+class CCImage;
+class CCTextureAtlas;
+struct ccV3F_C4B_T2F_Quad;
+
 namespace lua_binding {
 
 // Integers are truncated toward zero. Types of 32 bits or more saturate at
@@ -96,6 +102,19 @@ void luaDestroy(T* pointer)
     else
         delete pointer;
 }
+
+// The application is the process's own: the frame loop still runs with it, so
+// Lua's delete only lets go of the value.
+void luaDestroy(CCApplication* application);
+
+// The image's pixels as a text up to the first zero byte, never past the
+// pixel buffer; nil without data. Pushes one value.
+int luaPushImageData(lua_State* L, CCImage* image);
+
+// A quad from Lua is one value that Lua owns: it fills an atlas of capacity 1 by
+// copy, the atlas's own array leaves it as it is, and anything else is refused
+// with the form's error, since the atlas would keep and free the pointer.
+int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quads);
 
 }  // namespace lua_binding
 }  // namespace lantern
