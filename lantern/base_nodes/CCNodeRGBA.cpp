@@ -1,40 +1,14 @@
 #include "base_nodes/CCNodeRGBA.h"
 
-#include "cocoa/CCArray.h"
-
 NS_CC_BEGIN
 
-namespace {
-
-// Real value scaled by the parent's displayed value, truncated as the drawing code expects.
-unsigned char cascade(unsigned char real, unsigned char parent)
-{
-    return static_cast<unsigned char>(real * parent / 255.0);
-}
-
-CCRGBAProtocol* rgbaOf(CCNode* node)
-{
-    return dynamic_cast<CCRGBAProtocol*>(node);
-}
-
-}
-
-CCNodeRGBA::CCNodeRGBA()
-    : _displayedOpacity(255)
-    , _realOpacity(255)
-    , _displayedColor(ccWHITE)
-    , _realColor(ccWHITE)
-    , _cascadeColorEnabled(false)
-    , _cascadeOpacityEnabled(false)
-{
-}
+CCNodeRGBA::CCNodeRGBA() = default;
 
 CCNodeRGBA::~CCNodeRGBA() = default;
 
 bool CCNodeRGBA::init()
 {
-    _displayedOpacity = _realOpacity = 255;
-    _displayedColor = _realColor = ccWHITE;
+    resetColorAndOpacity();
     _cascadeOpacityEnabled = _cascadeColorEnabled = false;
     return true;
 }
@@ -51,35 +25,12 @@ unsigned char CCNodeRGBA::getDisplayedOpacity()
 
 void CCNodeRGBA::setOpacity(unsigned char opacity)
 {
-    _displayedOpacity = _realOpacity = opacity;
-    if (!_cascadeOpacityEnabled)
-    {
-        return;
-    }
-    unsigned char parentOpacity = 255;
-    CCRGBAProtocol* parent = rgbaOf(m_pParent);
-    if (parent && parent->isCascadeOpacityEnabled())
-    {
-        parentOpacity = parent->getDisplayedOpacity();
-    }
-    updateDisplayedOpacity(parentOpacity);
+    storeOpacity(this, m_pParent, opacity);
 }
 
 void CCNodeRGBA::updateDisplayedOpacity(unsigned char parentOpacity)
 {
-    _displayedOpacity = cascade(_realOpacity, parentOpacity);
-    if (!_cascadeOpacityEnabled)
-    {
-        return;
-    }
-    CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pChildren, obj)
-    {
-        if (CCRGBAProtocol* child = rgbaOf(static_cast<CCNode*>(obj)))
-        {
-            child->updateDisplayedOpacity(_displayedOpacity);
-        }
-    }
+    cascadeOpacity(parentOpacity, m_pChildren);
 }
 
 bool CCNodeRGBA::isCascadeOpacityEnabled()
@@ -104,37 +55,12 @@ const ccColor3B& CCNodeRGBA::getDisplayedColor()
 
 void CCNodeRGBA::setColor(const ccColor3B& color)
 {
-    _displayedColor = _realColor = color;
-    if (!_cascadeColorEnabled)
-    {
-        return;
-    }
-    ccColor3B parentColor = ccWHITE;
-    CCRGBAProtocol* parent = rgbaOf(m_pParent);
-    if (parent && parent->isCascadeColorEnabled())
-    {
-        parentColor = parent->getDisplayedColor();
-    }
-    updateDisplayedColor(parentColor);
+    storeColor(this, m_pParent, color);
 }
 
 void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor.r = cascade(_realColor.r, parentColor.r);
-    _displayedColor.g = cascade(_realColor.g, parentColor.g);
-    _displayedColor.b = cascade(_realColor.b, parentColor.b);
-    if (!_cascadeColorEnabled)
-    {
-        return;
-    }
-    CCObject* obj = nullptr;
-    CCARRAY_FOREACH(m_pChildren, obj)
-    {
-        if (CCRGBAProtocol* child = rgbaOf(static_cast<CCNode*>(obj)))
-        {
-            child->updateDisplayedColor(_displayedColor);
-        }
-    }
+    cascadeColor(parentColor, m_pChildren);
 }
 
 bool CCNodeRGBA::isCascadeColorEnabled()

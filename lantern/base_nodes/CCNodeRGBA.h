@@ -6,10 +6,11 @@
 
 #include "base_nodes/CCNode.h"
 #include "base_nodes/CCRGBAProtocol.h"
+#include "base_nodes/CCRGBAState.h"
 
 NS_CC_BEGIN
 
-class CC_DLL CCNodeRGBA : public CCNode, public CCRGBAProtocol
+class CC_DLL CCNodeRGBA : public CCNode, public CCRGBAProtocol, protected CCRGBAState
 {
 public:
     CCNodeRGBA();
@@ -33,14 +34,6 @@ public:
 
     void setOpacityModifyRGB(bool bValue) override {}
     bool isOpacityModifyRGB() override { return false; }
-
-protected:
-    unsigned char _displayedOpacity;
-    unsigned char _realOpacity;
-    ccColor3B _displayedColor;
-    ccColor3B _realColor;
-    bool _cascadeColorEnabled;
-    bool _cascadeOpacityEnabled;
 };
 
 NS_CC_END

@@ -5,11 +5,12 @@
 // (displayed: real times the parent's displayed values when cascading).
 
 #include "base_nodes/CCRGBAProtocol.h"
+#include "base_nodes/CCRGBAState.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
 NS_CC_BEGIN
 
-class CC_DLL CCLayerRGBA : public CCLayer, public CCRGBAProtocol
+class CC_DLL CCLayerRGBA : public CCLayer, public CCRGBAProtocol, protected CCRGBAState
 {
 public:
     CCLayerRGBA();
@@ -35,14 +36,6 @@ public:
 
     void setOpacityModifyRGB(bool bValue) override {}
     bool isOpacityModifyRGB() override { return false; }
-
-protected:
-    unsigned char _displayedOpacity;
-    unsigned char _realOpacity;
-    ccColor3B _displayedColor;
-    ccColor3B _realColor;
-    bool _cascadeOpacityEnabled;
-    bool _cascadeColorEnabled;
 };
 
 NS_CC_END
