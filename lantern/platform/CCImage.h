@@ -77,8 +77,8 @@ public:
     bool isPremultipliedAlpha() { return m_bPreMulti; }
 
     // PNG when the file name ends in ".png" (any case), otherwise JPEG at full quality;
-    // bIsToRGB drops the alpha channel of a PNG. Written atomically; false when the
-    // image is empty or the file could not be written.
+    // bIsToRGB drops the alpha channel of a PNG. Written atomically and readable by the owner
+    // only; false when the image is empty or the file could not be written.
     bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
 
     virtual unsigned short getWidth() { return m_nWidth; }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCImageCodec.h"
 #include "platform/CCImageTextRenderer.h"
+#include "platform/linux/CCFileSystem.h"
 
 NS_CC_BEGIN
 
@@ -103,27 +102,6 @@ bool hasPngExtension(const std::string& path)
     std::string ext = name.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".png";
-}
-
-// Writes beside the target and renames over it, so that a reader never sees half a file.
-bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    const std::string tempPath = path + ".tmp";
-    FILE* file = fopen(tempPath.c_str(), "wb");
-    if (!file)
-    {
-        CCLog("CCImage: can not write %s: %s", path.c_str(), strerror(errno));
-        return false;
-    }
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = fclose(file) == 0;
-    if (!written || !closed || rename(tempPath.c_str(), path.c_str()) != 0)
-    {
-        CCLog("CCImage: can not write %s: %s", path.c_str(), strerror(errno));
-        remove(tempPath.c_str());
-        return false;
-    }
-    return true;
 }
 
 // The family a font name asks for: its last path component without the extension.
@@ -492,7 +470,8 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
         CCLog("CCImage: can not encode %s", pszFilePath);
         return false;
     }
-    return writeFileAtomically(path, encoded);
+    return CCFileSystem::replaceFileContents(path, reinterpret_cast<const char*>(encoded.data()),
+                                             encoded.size());
 }
 
 NS_CC_END

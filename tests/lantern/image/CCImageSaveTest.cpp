@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -167,6 +169,18 @@ TEST(ImageSave, OverwritesAndLeavesNoTemporaryFile)
         ++entries;
     }
     EXPECT_EQ(1, entries);
+}
+
+TEST(ImageSave, TheSavedFileIsTheOwnersOnly)
+{
+    TempFolder folder;
+    CCImage image;
+    loadTranslucentImage(image);
+    const std::string path = folder.path() + "/out.jpg";
+    ASSERT_TRUE(image.saveToFile(path.c_str()));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
 }
 
 TEST(ImageSave, AMissingFolderGivesFalse)
