@@ -1,0 +1,612 @@
+// N moving 26 x 37 sprites from one texture on a 640 x 960 headless surface, a fixed 1/60 s
+// a frame, in three scenes: all under one sprite batch node, all unbatched, and raw GL
+// drawing the same quads with one draw call and no engine. The engine scenes run through
+// the director's frame (scheduler, actions, scene visit, buffer swap); the sprites move in a
+// scheduled update.
+//
+// Per frame: wall time to glFinish (the reported iteration time), the director's frame on
+// the main thread (wall and thread CPU time; its update part up to the scene visit and the
+// visit itself, which holds quad building and GL command submission), the wait in glFinish,
+// and the draw calls. Counters give the median and the 95th percentile over the measured
+// frames; the context holds the GL renderer and the thread count.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CCDirector.h"
+#include "cocoa/CCArray.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCFixedStepClock.h"
+#include "platform/CCFrameClock.h"
+#include "platform/CCGL.h"
+#include "platform/CCImage.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EAGLView.h"
+#include "shaders/ccGLStateCache.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
+
+using namespace lantern;
+
+namespace {
+
+const int kSurfaceWidth = 640;
+const int kSurfaceHeight = 960;
+const int kSpriteWidth = 26;
+const int kSpriteHeight = 37;
+const double kFixedDt = 1.0 / 60.0;
+const int kWarmUpFrames = 30;
+const int kMeasuredFrames = 120;
+const char* const kTextureKey = "bench-sprite-26x37";
+const unsigned int kSeed = 20240601;
+
+double wallSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// One frame's measurements, in seconds.
+struct FrameSample
+{
+    double start = 0;
+    double frame = 0;
+    double engineWall = 0;
+    double engineCpu = 0;
+    double update = 0;
+    double visit = 0;
+    double finish = 0;
+    double draws = 0;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+    {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samples)
+{
+    struct Column
+    {
+        const char* name;
+        double FrameSample::*field;
+        double scale;
+    };
+    const Column columns[] = {
+        {"frame_ms", &FrameSample::frame, 1e3},           {"engine_wall_ms", &FrameSample::engineWall, 1e3},
+        {"engine_cpu_ms", &FrameSample::engineCpu, 1e3},  {"update_ms", &FrameSample::update, 1e3},
+        {"visit_ms", &FrameSample::visit, 1e3},           {"gl_finish_ms", &FrameSample::finish, 1e3},
+        {"draw_calls", &FrameSample::draws, 1.0},
+    };
+    for (const Column& column : columns)
+    {
+        std::vector<double> values;
+        for (const FrameSample& sample : samples)
+        {
+            values.push_back(sample.*column.field * column.scale);
+        }
+        state.counters[std::string(column.name) + "_median"] = percentile(values, 0.5);
+        state.counters[std::string(column.name) + "_p95"] = percentile(values, 0.95);
+    }
+    state.counters["frames"] = static_cast<double>(samples.size());
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+}
+
+// Where a sprite is and where it goes; bounces off the surface edges.
+struct Motion
+{
+    float x, y, vx, vy;
+
+    void step(float dt)
+    {
+        x += vx * dt;
+        y += vy * dt;
+        if (x < 0 || x > kSurfaceWidth)
+        {
+            vx = -vx;
+            x = std::min(std::max(x, 0.0f), static_cast<float>(kSurfaceWidth));
+        }
+        if (y < 0 || y > kSurfaceHeight)
+        {
+            vy = -vy;
+            y = std::min(std::max(y, 0.0f), static_cast<float>(kSurfaceHeight));
+        }
+    }
+};
+
+std::vector<Motion> startingMotions(int count)
+{
+    srand(kSeed);
+    std::vector<Motion> motions(count);
+    for (Motion& m : motions)
+    {
+        m.x = static_cast<float>(rand() % kSurfaceWidth);
+        m.y = static_cast<float>(rand() % kSurfaceHeight);
+        m.vx = static_cast<float>(rand() % 201 - 100);
+        m.vy = static_cast<float>(rand() % 201 - 100);
+    }
+    return motions;
+}
+
+// The sprite image: a frame with a diagonal and opaque, premultiplied pixels.
+std::vector<unsigned char> spritePixels()
+{
+    std::vector<unsigned char> pixels(kSpriteWidth * kSpriteHeight * 4);
+    for (int y = 0; y < kSpriteHeight; ++y)
+    {
+        for (int x = 0; x < kSpriteWidth; ++x)
+        {
+            unsigned char* p = &pixels[(y * kSpriteWidth + x) * 4];
+            const bool edge = x == 0 || y == 0 || x == kSpriteWidth - 1 || y == kSpriteHeight - 1 || x == y;
+            p[0] = static_cast<unsigned char>(edge ? 255 : 40 + x * 6);
+            p[1] = static_cast<unsigned char>(edge ? 255 : 40 + y * 5);
+            p[2] = 160;
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+CCTexture2D* spriteTexture()
+{
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    if (CCTexture2D* texture = cache->textureForKey(kTextureKey))
+    {
+        return texture;
+    }
+    std::vector<unsigned char> pixels = spritePixels();
+    CCImage* image = new CCImage();
+    image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData, kSpriteWidth,
+                             kSpriteHeight, 8);
+    CCTexture2D* texture = cache->addUIImage(image, kTextureKey);
+    image->release();
+    return texture;
+}
+
+CCFixedStepClock& frameClock()
+{
+    static CCFixedStepClock clock(kFixedDt);
+    return clock;
+}
+
+// The headless view bound to the director, once for the process.
+bool startEngine()
+{
+    static bool started = false;
+    if (started)
+    {
+        return true;
+    }
+    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
+    {
+        return false;
+    }
+    CCFrameClock::install(&frameClock());
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(CCEGLView::sharedOpenGLView());
+    director->startAnimation();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
+    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
+    const char* lpThreads = getenv("LP_NUM_THREADS");
+    benchmark::AddCustomContext("LP_NUM_THREADS", lpThreads ? lpThreads : "(driver default)");
+    benchmark::AddCustomContext("surface", "640x960 headless");
+    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(kFixedDt));
+    benchmark::AddCustomContext("warm_up_frames", std::to_string(kWarmUpFrames));
+    started = true;
+    return true;
+}
+
+// Records when the visit of the running scene starts and ends, and its draw calls.
+class TimedScene : public CCScene
+{
+public:
+    static TimedScene* create()
+    {
+        TimedScene* scene = new TimedScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+
+    void visit() override
+    {
+        visitStart = wallSeconds();
+        CCScene::visit();
+        visitEnd = wallSeconds();
+        draws = g_uNumberOfDraws;
+    }
+
+    double visitStart = 0;
+    double visitEnd = 0;
+    unsigned int draws = 0;
+};
+
+// Moves the sprites in the scheduler's update.
+class SpriteMover : public CCNode
+{
+public:
+    static SpriteMover* create(std::vector<CCSprite*> sprites, std::vector<Motion> motions)
+    {
+        SpriteMover* mover = new SpriteMover();
+        mover->init();
+        mover->m_sprites = std::move(sprites);
+        mover->m_motions = std::move(motions);
+        mover->scheduleUpdate();
+        mover->autorelease();
+        return mover;
+    }
+
+    void update(float dt) override
+    {
+        for (size_t i = 0; i < m_sprites.size(); ++i)
+        {
+            m_motions[i].step(dt);
+            m_sprites[i]->setPosition(CCPoint(m_motions[i].x, m_motions[i].y));
+        }
+    }
+
+private:
+    // Held by their parent in the scene.
+    std::vector<CCSprite*> m_sprites;
+    std::vector<Motion> m_motions;
+};
+
+// Runs the frame's main-thread work, then waits for GL to finish it.
+template <typename Work>
+FrameSample timedFrame(Work work)
+{
+    FrameSample sample;
+    sample.start = wallSeconds();
+    const double cpuStart = threadCpuSeconds();
+    work();
+    const double workEnd = wallSeconds();
+    sample.engineCpu = threadCpuSeconds() - cpuStart;
+    glFinish();
+    const double end = wallSeconds();
+    sample.frame = end - sample.start;
+    sample.engineWall = workEnd - sample.start;
+    sample.finish = end - workEnd;
+    return sample;
+}
+
+FrameSample engineFrame(TimedScene* scene)
+{
+    frameClock().advance();
+    FrameSample sample = timedFrame([] { CCDirector::sharedDirector()->mainLoop(); });
+    sample.update = scene->visitStart - sample.start;
+    sample.visit = scene->visitEnd - scene->visitStart;
+    sample.draws = scene->draws;
+    return sample;
+}
+
+void showScene(CCScene* scene)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getRunningScene())
+    {
+        director->replaceScene(scene);
+    }
+    else
+    {
+        director->runWithScene(scene);
+    }
+}
+
+void runEngineScene(benchmark::State& state, bool batched)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    CCTexture2D* texture = spriteTexture();
+    TimedScene* scene = TimedScene::create();
+    CCNode* parent = batched ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, count))
+                             : CCNode::create();
+    scene->addChild(parent);
+
+    std::vector<Motion> motions = startingMotions(count);
+    std::vector<CCSprite*> sprites;
+    for (const Motion& m : motions)
+    {
+        CCSprite* sprite = CCSprite::createWithTexture(texture);
+        sprite->setPosition(CCPoint(m.x, m.y));
+        parent->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    scene->addChild(SpriteMover::create(std::move(sprites), std::move(motions)));
+    showScene(scene);
+
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        engineFrame(scene);
+    }
+    std::vector<FrameSample> samples;
+    for (auto _ : state)
+    {
+        samples.push_back(engineFrame(scene));
+        state.SetIterationTime(samples.back().frame);
+    }
+    reportSamples(state, samples);
+
+    // The next scene frees these sprites at its first frame.
+    showScene(CCScene::create());
+    engineFrame(scene);
+}
+
+void BM_SpritesBatched(benchmark::State& state)
+{
+    runEngineScene(state, true);
+}
+
+void BM_SpritesUnbatched(benchmark::State& state)
+{
+    runEngineScene(state, false);
+}
+
+const char* const kRawVertexShader = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_mvp;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main()
+{
+    gl_Position = u_mvp * a_position;
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* const kRawFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main()
+{
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source)
+{
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The same quads as the engine builds, drawn straight from one vertex buffer.
+class RawQuadRenderer
+{
+public:
+    explicit RawQuadRenderer(int count) : m_quads(count), m_motions(startingMotions(count))
+    {
+        const GLuint vertex = compileShader(GL_VERTEX_SHADER, kRawVertexShader);
+        const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kRawFragmentShader);
+        m_program = glCreateProgram();
+        glAttachShader(m_program, vertex);
+        glAttachShader(m_program, fragment);
+        glBindAttribLocation(m_program, 0, "a_position");
+        glBindAttribLocation(m_program, 1, "a_color");
+        glBindAttribLocation(m_program, 2, "a_texCoord");
+        glLinkProgram(m_program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        m_mvp = glGetUniformLocation(m_program, "u_mvp");
+
+        std::vector<GLushort> indices(count * 6);
+        for (int i = 0; i < count; ++i)
+        {
+            const GLushort first = static_cast<GLushort>(i * 4);
+            const GLushort quad[6] = {first, static_cast<GLushort>(first + 1), static_cast<GLushort>(first + 2),
+                                      static_cast<GLushort>(first + 3), static_cast<GLushort>(first + 2),
+                                      static_cast<GLushort>(first + 1)};
+            std::copy(quad, quad + 6, &indices[i * 6]);
+        }
+        glGenBuffers(2, m_buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+
+        const std::vector<unsigned char> pixels = spritePixels();
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSpriteWidth, kSpriteHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+
+        const ccColor4B white = {255, 255, 255, 255};
+        for (ccV3F_C4B_T2F_Quad& quad : m_quads)
+        {
+            quad.bl = {{0, 0, 0}, white, {0, 1}};
+            quad.br = {{0, 0, 0}, white, {1, 1}};
+            quad.tl = {{0, 0, 0}, white, {0, 0}};
+            quad.tr = {{0, 0, 0}, white, {1, 0}};
+        }
+    }
+
+    ~RawQuadRenderer()
+    {
+        glDeleteTextures(1, &m_texture);
+        glDeleteBuffers(2, m_buffers);
+        glDeleteProgram(m_program);
+    }
+
+    RawQuadRenderer(const RawQuadRenderer&) = delete;
+    RawQuadRenderer& operator=(const RawQuadRenderer&) = delete;
+
+    FrameSample frame()
+    {
+        double drawStart = 0;
+        FrameSample sample = timedFrame([&] {
+            moveQuads();
+            drawStart = wallSeconds();
+            draw();
+        });
+        sample.update = drawStart - sample.start;
+        sample.visit = sample.start + sample.engineWall - drawStart;
+        sample.draws = 1;
+        return sample;
+    }
+
+private:
+    void moveQuads()
+    {
+        const float halfWidth = kSpriteWidth * 0.5f;
+        const float halfHeight = kSpriteHeight * 0.5f;
+        for (size_t i = 0; i < m_quads.size(); ++i)
+        {
+            Motion& m = m_motions[i];
+            m.step(static_cast<float>(kFixedDt));
+            ccV3F_C4B_T2F_Quad& quad = m_quads[i];
+            const float left = m.x - halfWidth, right = m.x + halfWidth;
+            const float bottom = m.y - halfHeight, top = m.y + halfHeight;
+            quad.bl.vertices = {left, bottom, 0};
+            quad.br.vertices = {right, bottom, 0};
+            quad.tl.vertices = {left, top, 0};
+            quad.tr.vertices = {right, top, 0};
+        }
+    }
+
+    void draw()
+    {
+        glViewport(0, 0, kSurfaceWidth, kSurfaceHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(m_program);
+        // Pixels to clip space, origin bottom left.
+        const GLfloat mvp[16] = {2.0f / kSurfaceWidth, 0, 0, 0, 0, 2.0f / kSurfaceHeight, 0, 0, 0, 0, -1, 0,
+                                 -1, -1, 0, 1};
+        glUniformMatrix4fv(m_mvp, 1, GL_FALSE, mvp);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+
+        glBindVertexArrayOES(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(m_quads.size() * sizeof(ccV3F_C4B_T2F_Quad));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_quads.data());
+        const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glFlush();
+    }
+
+    std::vector<ccV3F_C4B_T2F_Quad> m_quads;
+    std::vector<Motion> m_motions;
+    GLuint m_program = 0;
+    GLint m_mvp = -1;
+    GLuint m_buffers[2] = {0, 0};
+    GLuint m_texture = 0;
+};
+
+void BM_SpritesRawGL(benchmark::State& state)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    {
+        RawQuadRenderer renderer(static_cast<int>(state.range(0)));
+        for (int i = 0; i < kWarmUpFrames; ++i)
+        {
+            renderer.frame();
+        }
+        std::vector<FrameSample> samples;
+        for (auto _ : state)
+        {
+            samples.push_back(renderer.frame());
+            state.SetIterationTime(samples.back().frame);
+        }
+        reportSamples(state, samples);
+    }
+    // The engine's GL state records no longer match what this left bound.
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ccGLInvalidateStateCache();
+    CCDirector::sharedDirector()->setGLDefaultValues();
+}
+
+void sceneSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(5000)->Arg(10000);
+    b->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}
+
+BENCHMARK(BM_SpritesBatched)->Apply(sceneSizes);
+BENCHMARK(BM_SpritesUnbatched)->Apply(sceneSizes);
+BENCHMARK(BM_SpritesRawGL)->Apply(sceneSizes);
+
+// The engine starts before the run so that the context printed first names the renderer.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    if (!startEngine())
+    {
+        fprintf(stderr, "bench_sprites: no headless GL context\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in Release without sanitizers
+# (build-bench/) and runs the sprite benchmark, printing its results as JSON.
+# Extra arguments go to the benchmark (for example: --benchmark_filter=Batched).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DLANTERN_BUILD_BENCH=ON -DLANTERN_BUILD_TESTS=OFF -DLANTERN_SANITIZE=OFF >&2
+cmake --build "$build" -j "$(nproc)" --target bench_sprites >&2
+
+exec "$build/bin/bench_sprites" --benchmark_format=json "$@"
