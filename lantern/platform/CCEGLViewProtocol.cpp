@@ -255,94 +255,75 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
 
 void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float ys[])
 {
-    if (!touchArgumentsValid(num, ids, xs, ys))
-    {
-        return;
-    }
-    EventSet event;
-    for (int i = 0; i < num; ++i)
-    {
-        int slot = -1;
-        const TouchUpdate update = updateTouch(ids[i], xs[i], ys[i], event.set, &slot);
-        if (update == TouchUpdate::EmptySlot)
-        {
-            CCLog("CCEGLViewProtocol: touch %d moved on an empty slot", ids[i]);
-            return;
-        }
-    }
-    if (event.set->count() == 0 || !m_pDelegate)
-    {
-        return;
-    }
-    m_pDelegate->touchesMoved(event.set, nullptr);
-}
-
-CCEGLViewProtocol::TouchUpdate CCEGLViewProtocol::updateTouch(int id, float x, float y, CCSet* set,
-                                                              int* slot) const
-{
-    *slot = slotForId(id);
-    if (*slot == -1)
-    {
-        return TouchUpdate::NotFollowed;
-    }
-    CCTouch* touch = s_pTouches[*slot];
-    if (!touch)
-    {
-        return TouchUpdate::EmptySlot;
-    }
-    const CCPoint point = toViewPoint(x, y);
-    touch->setTouchInfo(*slot, point.x, point.y);
-    set->addObject(touch);
-    return TouchUpdate::Added;
+    handleFollowedTouches(TouchPhase::Moved, num, ids, xs, ys);
 }
 
 void CCEGLViewProtocol::handleTouchesEnd(int num, int ids[], float xs[], float ys[])
 {
-    handleTouchesFinish(EndKind::Ended, num, ids, xs, ys);
+    handleFollowedTouches(TouchPhase::Ended, num, ids, xs, ys);
 }
 
 void CCEGLViewProtocol::handleTouchesCancel(int num, int ids[], float xs[], float ys[])
 {
-    handleTouchesFinish(EndKind::Cancelled, num, ids, xs, ys);
+    handleFollowedTouches(TouchPhase::Cancelled, num, ids, xs, ys);
 }
 
-void CCEGLViewProtocol::handleTouchesFinish(EndKind kind, int num, int ids[], float xs[], float ys[])
+void CCEGLViewProtocol::handleFollowedTouches(TouchPhase phase, int num, int ids[], float xs[], float ys[])
 {
     if (!touchArgumentsValid(num, ids, xs, ys))
     {
         return;
     }
+    const bool ending = phase != TouchPhase::Moved;
     EventSet event;
     for (int i = 0; i < num; ++i)
     {
-        int slot = -1;
-        const TouchUpdate update = updateTouch(ids[i], xs[i], ys[i], event.set, &slot);
-        if (update == TouchUpdate::EmptySlot)
-        {
-            CCLog("CCEGLViewProtocol: touch %d ended on an empty slot", ids[i]);
-            break;
-        }
-        if (update == TouchUpdate::NotFollowed)
+        const int slot = slotForId(ids[i]);
+        if (slot == -1)
         {
             continue;
         }
-        // The set now holds the touch; the slot gives up its reference.
-        s_pTouches[slot]->release();
-        s_pTouches[slot] = nullptr;
-        releaseIndex(slot);
-        touchIdMap()->removeObjectForKey(ids[i]);
+        CCTouch* touch = s_pTouches[slot];
+        if (!touch)
+        {
+            CCLog("CCEGLViewProtocol: touch %d %s on an empty slot", ids[i], ending ? "ended" : "moved");
+            // A broken move is dropped whole; the touches that ended before it still end.
+            if (!ending)
+            {
+                return;
+            }
+            break;
+        }
+        const CCPoint point = toViewPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
+        event.set->addObject(touch);
+        if (ending)
+        {
+            // The set now holds the touch; the slot gives up its reference.
+            touch->release();
+            s_pTouches[slot] = nullptr;
+            releaseIndex(slot);
+            touchIdMap()->removeObjectForKey(ids[i]);
+        }
     }
     if (!m_pDelegate)
     {
         return;
     }
-    if (kind == EndKind::Ended)
+    switch (phase)
     {
+    case TouchPhase::Moved:
+        if (event.set->count() > 0)
+        {
+            m_pDelegate->touchesMoved(event.set, nullptr);
+        }
+        break;
+    case TouchPhase::Ended:
         m_pDelegate->touchesEnded(event.set, nullptr);
-    }
-    else
-    {
+        break;
+    case TouchPhase::Cancelled:
         m_pDelegate->touchesCancelled(event.set, nullptr);
+        break;
     }
 }
 

@@ -82,20 +82,15 @@ protected:
     ResolutionPolicy m_eResolutionPolicy;
 
 private:
-    enum class EndKind
+    enum class TouchPhase
     {
+        Moved,
         Ended,
         Cancelled,
     };
-    enum class TouchUpdate
-    {
-        NotFollowed,
-        EmptySlot,
-        Added,
-    };
-    void handleTouchesFinish(EndKind kind, int num, int ids[], float xs[], float ys[]);
-    // Moves the followed touch of a platform id to (x, y) in pixels and adds it to set.
-    TouchUpdate updateTouch(int id, float x, float y, CCSet* set, int* slot) const;
+    // Moves the followed touches of a platform event and hands them to the delegate; touches
+    // that end or are cancelled also give up their slots.
+    void handleFollowedTouches(TouchPhase phase, int num, int ids[], float xs[], float ys[]);
     CCPoint toViewPoint(float x, float y) const;
 };
 
