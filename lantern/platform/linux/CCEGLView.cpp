@@ -1,5 +1,6 @@
 #include "platform/linux/CCEGLView.h"
 
+#include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/EAGLView.h"
 
 NS_CC_BEGIN
@@ -31,6 +32,8 @@ CCEGLView* CCEGLView::sharedOpenGLView()
 
 void CCEGLView::end()
 {
+    // The display link goes first, so no tick runs against a view that is gone.
+    CCDirectorCaller::destroy();
     EAGLView* view = EAGLView::sharedEGLView();
     if (view)
     {

@@ -17,6 +17,7 @@ public:
     // Built on first use with the shared EAGLView's size in pixels; lives until exit.
     static CCEGLView* sharedOpenGLView();
 
+    // Stops the display link (CCDirectorCaller) and takes the platform view off the screen.
     void end() override;
     bool isOpenGLReady() override;
     void swapBuffers() override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLSubview.h"
 #include "platform/linux/EAGLView.h"
@@ -97,6 +98,16 @@ TEST_F(PlatformView, LatestViewIsTheSharedOne)
     view.reset();
     EXPECT_EQ(EAGLView::sharedEGLView(), nullptr);
     EXPECT_FALSE(glView()->isOpenGLReady());
+}
+
+TEST_F(PlatformView, EndingTheGLViewStopsTheDisplayLink)
+{
+    makeView(1);
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    glView()->end();
+    EXPECT_EQ(CCDirectorCaller::existingDirectorCaller(), nullptr);
+    glView()->end();  // a second end finds nothing left to stop
+    EXPECT_EQ(CCDirectorCaller::existingDirectorCaller(), nullptr);
 }
 
 TEST_F(PlatformView, TouchInPointsReachesTheEngineInPixels)
