@@ -15,6 +15,7 @@
 #include "shaders/CCGLProgram.h"
 #include "support/TransformUtils.h"
 #include "support/component/CCComponentContainer.h"
+#include "touch_dispatcher/CCTouch.h"
 
 NS_CC_BEGIN
 
@@ -1178,6 +1179,26 @@ CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint)
 CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint)
 {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch)
+{
+    if (!touch)
+    {
+        CCLog("CCNode::convertTouchToNodeSpace: null touch");
+        return CCPointZero;
+    }
+    return convertToNodeSpace(touch->getLocation());
+}
+
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch)
+{
+    if (!touch)
+    {
+        CCLog("CCNode::convertTouchToNodeSpaceAR: null touch");
+        return CCPointZero;
+    }
+    return convertToNodeSpaceAR(touch->getLocation());
 }
 
 // Components

@@ -21,6 +21,7 @@ class CCComponentContainer;
 class CCGLProgram;
 class CCGridBase;
 class CCScheduler;
+class CCTouch;
 
 enum
 {
@@ -205,6 +206,9 @@ public:
     CCPoint convertToWorldSpace(const CCPoint& nodePoint);
     CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+    // The touch's location in GL coordinates, converted as above; null gives the zero point.
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
+    CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
 
     // Components.
     virtual bool addComponent(CCComponent* pComponent);

@@ -60,7 +60,8 @@ TEST_F(LuaBindingTest, ErrorNamesTheFailingArgumentAndTheExpectedType)
 TEST_F(LuaBindingTest, NilPassesPointerStringAndBooleanTestsButNotValuesOrNumbers)
 {
     EXPECT_EQ(run("CCNode:create():setUserObject(nil)"), "");          // pointer: null
-    EXPECT_EQ(run("CCNode:create():addChild(nil)"), "");               // the engine ignores it
+    // Refused where the engine needs the object.
+    EXPECT_TRUE(contains(failure("CCNode:create():addChild(nil)"), "error in function 'addChild'."));
     EXPECT_EQ(eval("CCString:create(nil):getCString()"), "");          // standard string: empty
     EXPECT_TRUE(contains(failure("CCNode:create():setContentSize(nil)"), "setContentSize"));
     EXPECT_TRUE(contains(failure("CCNode:create():setTag(nil)"), "setTag"));

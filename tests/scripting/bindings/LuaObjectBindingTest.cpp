@@ -159,9 +159,10 @@ TEST_F(LuaBindingTest, DeleteMakesLaterCallsFailInLua)
 TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
 {
     for (const char* present : {"kmMat4", "ccColor3B", "CCObject", "CCPoint", "CCArray", "CCDictionary",
-                                "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer"})
+                                "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
+                                "CCLayer", "CCScene", "CCTexture2D"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCSprite", "CCLayer", "CCScene", "CCMenu", "CCLabelTTF"})
+    for (const char* absent : {"CCTransitionFade", "CCRenderTexture", "CCMenu", "CCLabelTTF"})
         EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);

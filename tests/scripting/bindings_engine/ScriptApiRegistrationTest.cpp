@@ -1,0 +1,534 @@
+// The whole engine API registration against the script API's own lists: for each class that
+// is registered, its Lua base, its collector, its Lua names with how many forms each has, its
+// variables and constants; the classes and members the engine does not have yet are listed
+// below with the reason, and the totals are printed beside the API's own.
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "RegistrationRecorder.h"
+
+using lantern_test::Registration;
+using lantern_test::RegisteredClass;
+using lantern_test::recordEngineRegistration;
+
+namespace {
+
+// One block per class: "class Name : Base [collect]", then lines "fn" (Lua names, "name*N"
+// for N forms), "var" (variables), "array" and "const" (class constants).
+const char* const kApi = R"(
+class kmMat4
+array mat
+class ccColor3B collect
+fn new new_local .call
+var r g b
+class ccColor4B collect
+fn new new_local .call
+var r g b a
+class ccColor4F collect
+fn new new_local .call
+var r g b a
+class ccVertex2F collect
+fn new new_local .call
+var x y
+class ccVertex3F collect
+fn new new_local .call
+var x y z
+class ccTex2F collect
+fn new new_local .call
+var u v
+class ccPointSprite collect
+fn new new_local .call
+var pos color size
+class ccQuad2 collect
+fn new new_local .call
+var tl tr bl br
+class ccQuad3 collect
+fn new new_local .call
+var bl br tl tr
+class ccV2F_C4B_T2F collect
+fn new new_local .call
+var vertices colors texCoords
+class ccV2F_C4F_T2F collect
+fn new new_local .call
+var vertices colors texCoords
+class ccV3F_C4B_T2F collect
+fn new new_local .call
+var vertices colors texCoords
+class ccV2F_C4B_T2F_Quad collect
+fn new new_local .call
+var bl br tl tr
+class ccV3F_C4B_T2F_Quad collect
+fn new new_local .call
+var tl bl tr br
+class ccV2F_C4F_T2F_Quad collect
+fn new new_local .call
+var bl br tl tr
+class ccBlendFunc collect
+fn new new_local .call
+var src dst
+class ccT2F_Quad collect
+fn new new_local .call
+var bl br tl tr
+class ccAnimationFrameData collect
+fn new new_local .call
+var texCoords delay size
+class CCObject
+fn release retain isSingleReference retainCount isEqual copy autorelease
+class CCPoint collect
+var x y
+fn new*2 new_local*2 .call*2 equals
+class CCSize collect
+var width height
+fn new*2 new_local*2 .call*2 equals
+class CCRect collect
+var origin size
+fn new*2 new_local*2 .call*2 getMinX getMidX getMaxX getMinY getMidY getMaxY equals containsPoint intersectsRect
+class CCArray : CCObject
+fn create createWithObject createWithArray createWithCapacity createWithContentsOfFile count capacity
+fn indexOfObject objectAtIndex lastObject randomObject isEqualToArray containsObject addObject
+fn addObjectsFromArray insertObject removeLastObject removeObject removeObjectAtIndex removeObjectsInArray
+fn removeAllObjects fastRemoveObject fastRemoveObjectAtIndex exchangeObject exchangeObjectAtIndex
+fn reverseObjects reduceMemoryFootprint replaceObjectAtIndex
+class CCDictionary : CCObject
+fn count allKeys allKeysForObject objectForKey*2 valueForKey*2 setObject*2 removeObjectForKey*2
+fn removeObjectsForKeys removeAllObjects create createWithDictionary createWithContentsOfFile
+class CCString : CCObject
+fn intValue uintValue floatValue doubleValue boolValue getCString length compare isEqual create
+fn createWithData createWithContentsOfFile
+class CCEGLViewProtocol
+fn getFrameSize setFrameSize getVisibleSize getVisibleOrigin setDesignResolutionSize
+fn getDesignResolutionSize setTouchDelegate setViewPortInPoints setScissorInPoints getViewPortRect
+fn getScaleX getScaleY
+class CCEGLView : CCEGLViewProtocol
+fn sharedOpenGLView
+class CCRGBAProtocol
+fn setColor getColor getDisplayedColor getDisplayedOpacity getOpacity setOpacity setOpacityModifyRGB
+fn isOpacityModifyRGB isCascadeColorEnabled setCascadeColorEnabled updateDisplayedColor
+fn isCascadeOpacityEnabled setCascadeOpacityEnabled updateDisplayedOpacity
+class CCFileUtils
+fn sharedFileUtils purgeFileUtils purgeCachedEntries fullPathForFilename
+fn loadFilenameLookupDictionaryFromFile fullPathFromRelativeFile addSearchResolutionsOrder addSearchPath
+fn getWritablePath isFileExist setPopupNotify isPopupNotify
+class CCAffineTransform collect
+var a b c d tx ty
+class CCApplication collect
+fn delete sharedApplication getCurrentLanguage getTargetPlatform
+class CCTouchDispatcher : CCObject
+fn isDispatchEvents setDispatchEvents
+class CCDirector : CCObject
+fn getRunningScene getAnimationInterval isDisplayStats setDisplayStats isPaused getTotalFrames
+fn getOpenGLView getWinSize getWinSizeInPixels convertToGL convertToUI pause resume purgeCachedData
+fn runWithScene pushScene popScene popToRootScene replaceScene endToLua getContentScaleFactor
+fn setContentScaleFactor getScheduler getActionManager getTouchDispatcher setDepthTest setProjection
+fn getProjection getNotificationNode setNotificationNode getZEye getVisibleSize getVisibleOrigin
+fn setNextDeltaTimeZero sharedDirector
+class CCUserDefault
+fn getBoolForKey getIntegerForKey getFloatForKey getDoubleForKey getStringForKey setBoolForKey
+fn setIntegerForKey setFloatForKey setDoubleForKey setStringForKey flush sharedUserDefault
+fn purgeSharedUserDefault getXMLFilePath
+class CCNotificationCenter : CCObject collect
+fn new new_local .call delete sharedNotificationCenter purgeNotificationCenter removeAllObservers
+fn registerScriptObserver unregisterScriptObserver postNotification*2 getScriptHandler
+fn getObserverHandlerByName
+class CCImage : CCObject collect
+fn new new_local .call delete
+const kFmtJpg kFmtPng kFmtTiff kFmtWebp kFmtRawData kFmtUnKnown kAlignCenter kAlignTop kAlignTopRight
+const kAlignRight kAlignBottomRight kAlignBottom kAlignBottomLeft kAlignLeft kAlignTopLeft
+fn initWithImageFile initWithImageFileThreadSafe initWithImageData initWithString getData getDataLen
+fn hasAlpha isPremultipliedAlpha saveToFile getWidth getHeight getBitsPerComponent
+class CCNode : CCObject
+fn getZOrder getVertexZ setVertexZ getRotation setRotation getScale setScale getScaleX setScaleX
+fn getScaleY setScaleY getPosition getPositionX getPositionY setPosition*2 setPositionX setPositionY
+fn getSkewX setSkewX getSkewY setSkewY isVisible setVisible getAnchorPoint setAnchorPoint
+fn getContentSize setContentSize getTag setTag getChildren getChildrenCount getCamera getGrid setGrid
+fn getAnchorPointInPoints isRunning getParent setParent isIgnoreAnchorPointForPosition
+fn ignoreAnchorPointForPosition getUserData setUserData getUserObject setUserObject getShaderProgram
+fn setShaderProgram getOrderOfArrival setOrderOfArrival getGLServerState*2 setGLServerState*2
+fn getActionManager setActionManager getScheduler setScheduler addChild*3 removeChild
+fn removeAllChildrenWithCleanup reorderChild cleanup draw visit transform transformAncestors
+fn boundingBox runAction stopAllActions stopAction stopActionByTag getActionByTag description
+fn getChildByTag numberOfRunningActions nodeToParentTransform parentToNodeTransform
+fn nodeToWorldTransform worldToNodeTransform convertToNodeSpace convertToWorldSpace
+fn convertToNodeSpaceAR convertToWorldSpaceAR convertTouchToNodeSpace convertTouchToNodeSpaceAR
+fn removeFromParentAndCleanup removeChildByTag scheduleUpdateWithPriorityLua unscheduleUpdate
+fn scheduleUpdate registerScriptHandler unregisterScriptHandler resumeSchedulerAndActions
+fn pauseSchedulerAndActions setZOrder create
+class CCNodeRGBA : CCNode collect
+fn new new_local .call delete init getOpacity getDisplayedOpacity setOpacity updateDisplayedOpacity
+fn isCascadeOpacityEnabled setCascadeOpacityEnabled getColor getDisplayedColor setColor
+fn updateDisplayedColor isCascadeColorEnabled setCascadeColorEnabled setOpacityModifyRGB
+fn isOpacityModifyRGB
+var __CCRGBAProtocol__
+class CCClippingNode : CCNode
+fn create*2 setAlphaThreshold setStencil setInverted
+class ccTexParams collect
+fn new new_local .call
+var minFilter magFilter wrapS wrapT
+class CCTexture2D : CCObject
+fn releaseData keepData getPixelFormat getPixelsWide getPixelsHigh getName getContentSizeInPixels
+fn setMaxS getMaxS getMaxT setMaxT hasPremultipliedAlpha hasMipmaps drawAtPoint drawInRect
+fn getContentSize setTexParameters setAntiAliasTexParameters setAliasTexParameters generateMipmap
+fn stringForFormat bitsPerPixelForFormat*2 setDefaultAlphaPixelFormat defaultAlphaPixelFormat
+class CCTextureAtlas : CCObject
+fn getTotalQuads getCapacity setTexture getTexture setQuads getQuads updateQuad insertQuad
+fn insertQuadFromIndex removeQuadAtIndex removeAllQuads resizeCapacity drawNumberOfQuads*2
+fn increaseTotalQuadsWith moveQuadsFromIndex*2 fillWithEmptyQuadsFromIndex drawQuads create
+fn createWithTexture
+class CCTextureCache : CCObject
+fn addImage addUIImage textureForKey addPVRImage removeAllTextures removeUnusedTextures removeTexture
+fn removeTextureForKey dumpCachedTextureInfo sharedTextureCache reloadAllTextures
+fn purgeSharedTextureCache
+class CCRenderTexture : CCNode
+fn getSprite setSprite begin endToLua beginWithClear*3 clear clearDepth clearStencil newCCImage
+fn saveToFile*2 create*3
+class CCSprite : CCNodeRGBA
+fn setDirty isDirty getQuad getTextureRect isTextureRectRotated setAtlasIndex getAtlasIndex
+fn setTextureAtlas getTextureAtlas setBlendFunc getBlendFunc getOffsetPosition
+fn ignoreAnchorPointForPosition setFlipX setFlipY isFlipX isFlipY removeChild
+fn removeAllChildrenWithCleanup reorderChild addChild*3 sortAllChildren setRotation setSkewX setSkewY
+fn setScale setScaleX setScaleY setVertexZ setAnchorPoint setVisible setOpacity getOpacity setColor
+fn getColor setOpacityModifyRGB isOpacityModifyRGB setTexture getTexture updateTransform
+fn setTextureRect*2 setVertexRect setDisplayFrame isFrameDisplayed displayFrame setBatchNode
+fn getBatchNode setDisplayFrameWithAnimationName createWithTexture*2 createWithSpriteFrame
+fn createWithSpriteFrameName create*3
+class CCSpriteBatchNode : CCNode
+fn getTextureAtlas setTextureAtlas getDescendants increaseAtlasCapacity removeChildAtIndex
+fn insertChild appendChild removeSpriteFromAtlas rebuildIndexInOrder highestAtlasIndexInChild
+fn lowestAtlasIndexInChild atlasIndexForChild reorderBatch setTexture getTexture setBlendFunc
+fn getBlendFunc addChild*3 reorderChild removeChild removeAllChildrenWithCleanup sortAllChildren
+fn createWithTexture*2 create*2
+class CCSpriteFrame : CCObject
+fn getRectInPixels setRectInPixels isRotated setRotated getRect setRect getOffsetInPixels
+fn setOffsetInPixels getOriginalSizeInPixels setOriginalSizeInPixels getOriginalSize
+fn setOriginalSize getTexture setTexture getOffset setOffset create*2 createWithTexture*2
+class CCSpriteFrameCache : CCObject
+fn addSpriteFramesWithFile*3 addSpriteFrame removeSpriteFrames removeUnusedSpriteFrames
+fn removeSpriteFrameByName removeSpriteFramesFromFile removeSpriteFramesFromTexture spriteFrameByName
+fn sharedSpriteFrameCache purgeSharedSpriteFrameCache
+class CCLayer : CCNode
+fn setTouchEnabled isTouchEnabled setAccelerometerEnabled isAccelerometerEnabled setKeypadEnabled
+fn isKeypadEnabled setTouchMode getTouchMode setTouchPriority getTouchPriority
+fn registerScriptTouchHandler unregisterScriptTouchHandler registerScriptKeypadHandler
+fn unregisterScriptKeypadHandler registerScriptAccelerateHandler unregisterScriptAccelerateHandler
+fn create
+class CCLayerRGBA : CCLayer collect
+fn create new new_local .call delete init getOpacity getDisplayedOpacity setOpacity
+fn updateDisplayedOpacity isCascadeOpacityEnabled setCascadeOpacityEnabled getColor
+fn getDisplayedColor setColor updateDisplayedColor isCascadeColorEnabled setCascadeColorEnabled
+fn setOpacityModifyRGB isOpacityModifyRGB
+var __CCRGBAProtocol__
+class CCLayerColor : CCLayerRGBA
+fn changeWidth changeHeight changeWidthAndHeight setContentSize setOpacity getOpacity setColor
+fn getColor setBlendFunc getBlendFunc setOpacityModifyRGB isOpacityModifyRGB create*2
+class CCLayerGradient : CCLayerColor
+fn setStartColor getStartColor setEndColor getEndColor setStartOpacity getStartOpacity
+fn setEndOpacity getEndOpacity setVector getVector setCompressedInterpolation
+fn isCompressedInterpolation create*3
+class CCLayerMultiplex : CCLayer
+fn addLayer switchTo switchToAndReleaseMe createWithArray create createWithLayer
+class CCScene : CCNode
+fn create
+class CCTimer : CCObject
+fn getInterval setInterval update timerWithScriptHandler
+class CCScheduler : CCObject
+fn getTimeScale setTimeScale scheduleScriptFunc unscheduleScriptEntry
+class CCAction : CCObject
+fn isDone getTarget getOriginalTarget getTag setTag
+class CCFiniteTimeAction : CCAction
+fn getDuration setDuration reverse
+class CCActionInterval : CCFiniteTimeAction
+fn getElapsed isDone setAmplitudeRate getAmplitudeRate reverse create
+class CCSpeed : CCAction
+fn getSpeed setSpeed reverse isDone create
+class CCFollow : CCAction
+fn isBoundarySet setBoudarySet isDone create*2
+class CCActionManager : CCObject
+fn addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag
+fn getActionByTag numberOfRunningActionsInTarget pauseTarget resumeTarget pauseAllRunningActions
+fn resumeTargets
+class CCCamera : CCObject collect
+fn new new_local .call init description setDirty isDirty restore locate setEyeXYZ setCenterXYZ
+fn setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye
+class CCTouch : CCObject
+fn getLocation getPreviousLocation getDelta getLocationInView getPreviousLocationInView setTouchInfo
+fn getID
+class CCEvent : CCObject
+class CCSet : CCObject
+fn copy count addObject removeObject removeAllObjects containsObject anyObject
+class CCInteger : CCObject collect
+fn new new_local .call getValue create
+)";
+
+// The 86 global functions of the API.
+const char* const kGlobalFunctions = R"(
+kmGLFreeAll kmGLPushMatrix kmGLPopMatrix kmGLMatrixMode kmGLLoadIdentity kmGLLoadMatrix
+kmGLMultMatrix kmGLTranslatef kmGLRotatef kmGLScalef kmGLGetMatrix ccc3 ccc4 ccc4FFromccc3B ccc4f
+ccc4FFromccc4B ccc4FEqual vertex2 vertex3 tex2 CCLuaLog CCMessageBox CCPointMake ccp CCSizeMake
+CCRectMake ccpNeg ccpAdd ccpSub ccpMult ccpMidpoint ccpDot ccpCross ccpPerp ccpRPerp ccpProject
+ccpRotate ccpUnrotate ccpLengthSQ ccpLength ccpDistanceSQ ccpDistance ccpNormalize ccpForAngle
+ccpToAngle clampf ccpClamp ccpFromSize ccpLerp ccpFuzzyEqual ccpCompMult ccpAngleSigned ccpAngle
+ccpRotateByAngle ccpLineIntersect ccpSegmentIntersect ccpIntersectPoint ccDrawPoint ccDrawPoints
+ccDrawLine ccDrawRect ccDrawSolidRect ccDrawPoly ccDrawSolidPoly ccDrawCircle ccDrawQuadBezier
+ccDrawCubicBezier ccDrawCatmullRom ccDrawCardinalSpline ccDrawColor4B ccDrawColor4F ccPointSize
+__CCAffineTransformMake CCAffineTransformMake __CCPointApplyAffineTransform CCPointApplyAffineTransform
+CCSizeApplyAffineTransform __CCSizeApplyAffineTransform CCAffineTransformMakeIdentity
+CCRectApplyAffineTransform CCAffineTransformTranslate CCAffineTransformRotate CCAffineTransformScale
+CCAffineTransformConcat CCAffineTransformEqualToTransform CCAffineTransformInvert
+)";
+
+// Classes of the lists above that the engine does not have yet: they stay out of the registration.
+const char* const kAbsentClasses = "CCClippingNode CCRenderTexture CCSprite CCSpriteBatchNode CCSpriteFrame CCSpriteFrameCache";
+
+// Members of registered classes, and global functions, whose engine function does not exist yet.
+struct Gap
+{
+    const char* owner;  // a class, or "" for a global function
+    const char* name;
+    const char* why;
+};
+const Gap kGaps[] = {
+    {"", "CCLuaLog", "the platform's common functions have no CCLuaLog"},
+    {"", "ccDrawPoint", "no drawing primitives in the engine"},
+    {"", "ccDrawPoints", "no drawing primitives in the engine"},
+    {"", "ccDrawLine", "no drawing primitives in the engine"},
+    {"", "ccDrawRect", "no drawing primitives in the engine"},
+    {"", "ccDrawSolidRect", "no drawing primitives in the engine"},
+    {"", "ccDrawPoly", "no drawing primitives in the engine"},
+    {"", "ccDrawSolidPoly", "no drawing primitives in the engine"},
+    {"", "ccDrawCircle", "no drawing primitives in the engine"},
+    {"", "ccDrawQuadBezier", "no drawing primitives in the engine"},
+    {"", "ccDrawCubicBezier", "no drawing primitives in the engine"},
+    {"", "ccDrawCatmullRom", "no drawing primitives in the engine"},
+    {"", "ccDrawCardinalSpline", "no drawing primitives in the engine"},
+    {"", "ccDrawColor4B", "no drawing primitives in the engine"},
+    {"", "ccDrawColor4F", "no drawing primitives in the engine"},
+    {"", "ccPointSize", "no drawing primitives in the engine"},
+    {"CCNode", "setGrid", "the engine has no grid class"},
+    {"CCSpeed", "reverse", "the engine's reverse gives a speed, which is no interval action"},
+};
+
+// The API's totals for all of its 257 classes.
+const int kApiClasses = 257;
+const int kApiUsertypes = 269;
+const int kApiFunctions = 1999;
+const int kApiVariables = 81;
+const int kApiArrays = 1;
+const int kApiConstants = 483;
+const int kApiGlobalFunctions = 86;
+const int kApiGlobalConstants = 452;
+
+struct ExpectedClass
+{
+    std::string base;
+    bool collector = false;
+    std::vector<std::string> order;
+    std::map<std::string, int> forms;
+    std::vector<std::string> variables;
+    std::vector<std::string> arrays;
+    std::vector<std::string> constants;
+};
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+std::map<std::string, ExpectedClass> readApi(std::vector<std::string>* order)
+{
+    std::map<std::string, ExpectedClass> classes;
+    std::istringstream in(kApi);
+    ExpectedClass* current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> w = words(line);
+        if (w.empty())
+            continue;
+        const std::string kind = w[0];
+        w.erase(w.begin());
+        if (kind == "class") {
+            order->push_back(w[0]);
+            current = &classes[w[0]];
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (w[i] == ":")
+                    current->base = w[++i];
+                else if (w[i] == "collect")
+                    current->collector = true;
+            }
+        } else if (kind == "fn") {
+            for (const std::string& item : w) {
+                const size_t star = item.find('*');
+                const std::string name = item.substr(0, star);
+                current->order.push_back(name);
+                current->forms[name] = star == std::string::npos ? 1 : std::stoi(item.substr(star + 1));
+            }
+        } else if (kind == "var") {
+            current->variables.insert(current->variables.end(), w.begin(), w.end());
+        } else if (kind == "array") {
+            current->arrays.insert(current->arrays.end(), w.begin(), w.end());
+        } else if (kind == "const") {
+            current->constants.insert(current->constants.end(), w.begin(), w.end());
+        }
+    }
+    return classes;
+}
+
+// The lists without the gaps of the engine.
+void removeGaps(std::map<std::string, ExpectedClass>* classes, std::vector<std::string>* globals)
+{
+    for (const Gap& gap : kGaps) {
+        if (*gap.owner == '\0') {
+            globals->erase(std::remove(globals->begin(), globals->end(), gap.name), globals->end());
+            continue;
+        }
+        ExpectedClass& cls = (*classes)[gap.owner];
+        cls.order.erase(std::remove(cls.order.begin(), cls.order.end(), gap.name), cls.order.end());
+        cls.forms.erase(gap.name);
+    }
+}
+
+int functionCount(const ExpectedClass& cls)
+{
+    int count = 0;
+    for (const auto& entry : cls.forms)
+        count += entry.second;
+    return count;
+}
+
+class ScriptApiRegistration : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_registration = new Registration(recordEngineRegistration()); }
+    static void TearDownTestSuite()
+    {
+        delete s_registration;
+        s_registration = nullptr;
+    }
+    static const Registration& registration() { return *s_registration; }
+
+private:
+    static Registration* s_registration;
+};
+
+Registration* ScriptApiRegistration::s_registration = nullptr;
+
+TEST_F(ScriptApiRegistration, EveryRegisteredClassHasTheBaseNamesAndFormsOfItsList)
+{
+    std::vector<std::string> order;
+    std::map<std::string, ExpectedClass> expected = readApi(&order);
+    std::vector<std::string> globals = words(kGlobalFunctions);
+    removeGaps(&expected, &globals);
+    const std::vector<std::string> absent = words(kAbsentClasses);
+
+    for (const std::string& name : order) {
+        SCOPED_TRACE(name);
+        const bool isAbsent = std::find(absent.begin(), absent.end(), name) != absent.end();
+        const auto found = registration().classes.find(name);
+        const bool registered = found != registration().classes.end();
+        EXPECT_NE(registered, isAbsent);
+        if (!registered)
+            continue;
+        const ExpectedClass& want = expected[name];
+        const RegisteredClass& got = found->second;
+        EXPECT_EQ(got.base, want.base);
+        EXPECT_EQ(got.collector, want.collector);
+        EXPECT_EQ(got.order, want.order);
+        EXPECT_EQ(got.forms, want.forms);
+        EXPECT_EQ(got.variables, want.variables);
+        EXPECT_EQ(got.arrays, want.arrays);
+        EXPECT_EQ(got.constants, want.constants);
+    }
+    EXPECT_EQ(registration().globalFunctions, globals);
+}
+
+TEST_F(ScriptApiRegistration, ClassesComeInTheOrderOfTheApi)
+{
+    std::vector<std::string> order;
+    readApi(&order);
+    std::vector<std::string> registeredListed;
+    for (const std::string& name : registration().classOrder) {
+        if (std::find(order.begin(), order.end(), name) != order.end())
+            registeredListed.push_back(name);
+    }
+    std::vector<std::string> listedRegistered;
+    for (const std::string& name : order) {
+        if (registration().classes.count(name))
+            listedRegistered.push_back(name);
+    }
+    EXPECT_EQ(registeredListed, listedRegistered);
+}
+
+TEST_F(ScriptApiRegistration, GlobalConstantsAreAllRegisteredAndBlendFactorsTwiceAlike)
+{
+    const auto& constants = registration().globalConstants;
+    EXPECT_EQ(static_cast<int>(constants.size()), kApiGlobalConstants);
+    std::map<std::string, std::vector<double>> byName;
+    for (const auto& c : constants)
+        byName[c.first].push_back(c.second);
+    EXPECT_EQ(static_cast<int>(byName.size()), 442);
+    for (const char* twice : {"GL_ZERO", "GL_ONE", "GL_SRC_COLOR", "GL_ONE_MINUS_SRC_COLOR", "GL_SRC_ALPHA",
+                              "GL_ONE_MINUS_SRC_ALPHA", "GL_DST_ALPHA", "GL_ONE_MINUS_DST_ALPHA",
+                              "GL_DST_COLOR", "GL_ONE_MINUS_DST_COLOR"}) {
+        SCOPED_TRACE(twice);
+        ASSERT_EQ(byName[twice].size(), 2u);
+        EXPECT_EQ(byName[twice][0], byName[twice][1]);
+    }
+    EXPECT_EQ(byName["kCCFlipedAll"][0], 3758096384.0);
+    EXPECT_EQ(byName["kCCNodeTagInvalid"][0], -1.0);
+    EXPECT_EQ(byName["kCCMenuHandlerPriority"][0], -128.0);
+}
+
+// Prints the registration's totals beside the API's and checks them against the lists
+// restricted to the registered classes: what remains is the absent classes and the gaps.
+TEST_F(ScriptApiRegistration, TotalsMatchTheListsOfTheRegisteredClasses)
+{
+    std::vector<std::string> order;
+    std::map<std::string, ExpectedClass> expected = readApi(&order);
+    std::vector<std::string> globals = words(kGlobalFunctions);
+    removeGaps(&expected, &globals);
+
+    int functions = static_cast<int>(globals.size());
+    int variables = 0;
+    int arrays = 0;
+    int classConstants = 0;
+    int listedRegistered = 0;
+    for (const std::string& name : order) {
+        if (!registration().classes.count(name))
+            continue;
+        ++listedRegistered;
+        const ExpectedClass& cls = expected[name];
+        functions += functionCount(cls);
+        variables += static_cast<int>(cls.variables.size());
+        arrays += static_cast<int>(cls.arrays.size());
+        classConstants += static_cast<int>(cls.constants.size());
+    }
+    const Registration& r = registration();
+    const int classes = static_cast<int>(r.classOrder.size());
+    std::printf("registration: %d of %d classes, %d of %d usertypes, %d of %d functions (%d of %d global), "
+                "%d of %d variables, %d of %d arrays, %d of %d constants (%d of %d global)\n",
+                classes, kApiClasses, r.usertypes, kApiUsertypes, r.functions, kApiFunctions,
+                static_cast<int>(r.globalFunctions.size()), kApiGlobalFunctions, r.variables, kApiVariables,
+                r.arrays, kApiArrays, r.constants, kApiConstants,
+                static_cast<int>(r.globalConstants.size()), kApiGlobalConstants);
+    for (const Gap& gap : kGaps)
+        std::printf("  not registered: %s%s%s (%s)\n", gap.owner, *gap.owner ? ":" : "", gap.name, gap.why);
+
+    EXPECT_EQ(classes, listedRegistered);  // every registered class is one of the lists
+    EXPECT_EQ(r.usertypes, kApiUsertypes);
+    EXPECT_EQ(r.modules, 1);
+    EXPECT_EQ(r.begins, classes + 1);
+    EXPECT_EQ(r.ends, classes + 1);
+    EXPECT_EQ(r.functions, functions);
+    EXPECT_EQ(r.variables, variables);
+    EXPECT_EQ(r.arrays, arrays);
+    EXPECT_EQ(r.constants, kApiGlobalConstants + classConstants);
+}
+
+}
