@@ -535,6 +535,23 @@ TEST_F(SpriteBatchNode, TileMapEntriesPlaceQuadsAndSpritesByIndex)
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 1u);
 }
 
+// Tile maps mix sprites without quads into the descendants: the lazy sort must not move
+// quads or descendants beyond those that exist.
+TEST_F(SpriteBatchNode, ASortOverQuadlessSpritesMovesOnlyQuadsThatExist)
+{
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, 4);
+    CCSprite* quadless = sprite(1);
+    batch->addSpriteWithoutQuad(quadless, 7, 1);
+    CCSprite* normal = sprite(2);
+    batch->addChild(normal, -1);
+
+    batch->visit();
+
+    EXPECT_EQ(batch->getDescendants()->count(), 2u);
+    EXPECT_LE(batch->getTextureAtlas()->getTotalQuads(), 2u);
+    EXPECT_EQ(normal->getBatchNode(), batch);
+}
+
 TEST_F(SpriteBatchNode, SpritesThatOutliveTheirBatchNodeAreUnbatched)
 {
     CCSpriteBatchNode* batch = new CCSpriteBatchNode();

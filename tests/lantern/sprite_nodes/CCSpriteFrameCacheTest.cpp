@@ -120,6 +120,15 @@ TEST_F(SpriteFrameCache, MissingMetadataMeansFormatZeroAndMissingKeysReadAsZero)
     EXPECT_TRUE(frame("empty")->getOriginalSizeInPixels().equals(CCSizeZero));
 }
 
+TEST_F(SpriteFrameCache, TheSmallestUntrimmedWidthStillReadsAsItsMagnitude)
+{
+    writeBundleFile("ui/min.plist",
+                    sheet(key("min") + dict(key("originalWidth") + integer(-2147483648L)), metadata(0)));
+    cache()->addSpriteFramesWithFile("ui/min.plist", m_texture);
+    ASSERT_NE(frame("min"), nullptr);
+    EXPECT_FLOAT_EQ(frame("min")->getOriginalSizeInPixels().width, 2147483648.0f);
+}
+
 TEST_F(SpriteFrameCache, RotatedFormatTwoFrameAtContentScaleTwoHalvesThePoints)
 {
     setContentScaleFactor(2.0f);
