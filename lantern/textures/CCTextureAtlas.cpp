@@ -10,6 +10,7 @@
 #include "shaders/CCGLCallTable.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/CCAutoreleaseCreate.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -85,26 +86,14 @@ CCTextureAtlas::~CCTextureAtlas()
 
 CCTextureAtlas* CCTextureAtlas::create(const char* file, unsigned int capacity)
 {
-    CCTextureAtlas* atlas = new CCTextureAtlas();
-    if (atlas->initWithFile(file, capacity))
-    {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return createAutoreleased(new CCTextureAtlas(),
+                              [&](CCTextureAtlas* atlas) { return atlas->initWithFile(file, capacity); });
 }
 
 CCTextureAtlas* CCTextureAtlas::createWithTexture(CCTexture2D* texture, unsigned int capacity)
 {
-    CCTextureAtlas* atlas = new CCTextureAtlas();
-    if (atlas->initWithTexture(texture, capacity))
-    {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return createAutoreleased(new CCTextureAtlas(),
+                              [&](CCTextureAtlas* atlas) { return atlas->initWithTexture(texture, capacity); });
 }
 
 bool CCTextureAtlas::initWithFile(const char* file, unsigned int capacity)
