@@ -118,6 +118,17 @@ bool isPowerOfTwo(unsigned int value)
     return value != 0 && (value & (value - 1)) == 0;
 }
 
+// False, with a log line naming the file, for sides no texture can have.
+bool sidesFit(const char* path, unsigned int width, unsigned int height)
+{
+    if (width > kMaxPVRSide || height > kMaxPVRSide)
+    {
+        CCLog("CCTexturePVR: %s is %u x %u, larger than any texture", path, width, height);
+        return false;
+    }
+    return true;
+}
+
 std::string lowerCased(const char* text)
 {
     std::string lower(text);
@@ -262,9 +273,8 @@ bool CCTexturePVR::unpackPVRv2Data(const unsigned char* data, unsigned int lengt
     }
     const unsigned int height = readWord(data, 4);
     const unsigned int width = readWord(data, 8);
-    if (width > kMaxPVRSide || height > kMaxPVRSide)
+    if (!sidesFit(m_pPath, width, height))
     {
-        CCLog("CCTexturePVR: %s is %u x %u, larger than any texture", m_pPath, width, height);
         return false;
     }
     if (!CCConfiguration::sharedConfiguration()->supportsNPOT()
@@ -316,9 +326,8 @@ bool CCTexturePVR::unpackPVRv3Data(const unsigned char* data, unsigned int lengt
     }
     const unsigned int height = readWord(data, 24);
     const unsigned int width = readWord(data, 28);
-    if (width > kMaxPVRSide || height > kMaxPVRSide)
+    if (!sidesFit(m_pPath, width, height))
     {
-        CCLog("CCTexturePVR: %s is %u x %u, larger than any texture", m_pPath, width, height);
         return false;
     }
     const unsigned int mipmapCount = readWord(data, 44);
