@@ -57,19 +57,12 @@ bool CCLayerMultiplex::initWithLayers(CCLayer* layer, va_list params)
         CCLog("CCLayerMultiplex: no first layer");
         return false;
     }
-    if (!CCLayer::init())
-    {
-        return false;
-    }
-    releaseLayers();
+    std::vector<CCLayer*> layers;
     for (CCLayer* next = layer; next; next = va_arg(params, CCLayer*))
     {
-        next->retain();
-        m_layers.push_back(next);
+        layers.push_back(next);
     }
-    m_nEnabledLayer = 0;
-    addChild(m_layers[0]);
-    return true;
+    return initWithLayerList(layers);
 }
 
 bool CCLayerMultiplex::initWithArray(CCArray* arrayOfLayers)
@@ -79,11 +72,7 @@ bool CCLayerMultiplex::initWithArray(CCArray* arrayOfLayers)
         CCLog("CCLayerMultiplex: no layers in the array");
         return false;
     }
-    if (!CCLayer::init())
-    {
-        return false;
-    }
-    releaseLayers();
+    std::vector<CCLayer*> layers;
     CCObject* object = nullptr;
     CCARRAY_FOREACH(arrayOfLayers, object)
     {
@@ -93,12 +82,21 @@ bool CCLayerMultiplex::initWithArray(CCArray* arrayOfLayers)
             CCLog("CCLayerMultiplex: an entry of the array that is not a layer is skipped");
             continue;
         }
-        layer->retain();
-        m_layers.push_back(layer);
+        layers.push_back(layer);
     }
-    if (m_layers.empty())
+    return initWithLayerList(layers);
+}
+
+bool CCLayerMultiplex::initWithLayerList(const std::vector<CCLayer*>& layers)
+{
+    if (layers.empty() || !CCLayer::init())
     {
         return false;
+    }
+    releaseLayers();
+    for (CCLayer* layer : layers)
+    {
+        addLayer(layer);
     }
     m_nEnabledLayer = 0;
     addChild(m_layers[0]);

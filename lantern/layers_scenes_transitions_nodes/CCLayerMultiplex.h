@@ -40,6 +40,8 @@ public:
     unsigned int getEnabledLayer() const { return m_nEnabledLayer; }
 
 private:
+    // Holds the layers (none null) and shows the first; false when there are none.
+    bool initWithLayerList(const std::vector<CCLayer*>& layers);
     bool canSwitchTo(unsigned int n) const;
     void releaseLayers();
 

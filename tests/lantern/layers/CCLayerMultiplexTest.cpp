@@ -29,6 +29,18 @@ TEST_F(LayerMultiplex, TheFirstLayerIsShown)
     EXPECT_EQ(CCLayerMultiplex::createWithLayer(CCLayer::create())->getChildrenCount(), 1u);
 }
 
+TEST_F(LayerMultiplex, EntriesOfAnArrayThatAreNotLayersAreSkipped)
+{
+    CCArray* mixed = CCArray::create(CCNode::create(), m_layers[1], nullptr);
+    CCLayerMultiplex* multiplex = CCLayerMultiplex::createWithArray(mixed);
+    ASSERT_NE(multiplex, nullptr);
+    EXPECT_EQ(m_layers[1]->getParent(), multiplex);
+    multiplex->switchTo(1);  // only one layer was taken
+    EXPECT_EQ(m_layers[1]->getParent(), multiplex);
+
+    EXPECT_EQ(CCLayerMultiplex::createWithArray(CCArray::create(CCNode::create(), nullptr)), nullptr);
+}
+
 TEST_F(LayerMultiplex, SwitchingCleansUpTheShownLayerAndShowsTheChosenOne)
 {
     struct CountingLayer : CCLayer
