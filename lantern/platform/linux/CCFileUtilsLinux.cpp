@@ -251,6 +251,21 @@ plist_t plistFromObject(CCObject* pObject, int depth, bool& tooDeep)
     return nullptr;
 }
 
+// A container's child one level down, in value (null for classes that are not written);
+// false when it nests too deep, which fails the whole container.
+bool plistFromChild(CCObject* pChild, int parentDepth, plist_t& value)
+{
+    bool tooDeep = false;
+    value = plistFromObject(pChild, parentDepth + 1, tooDeep);
+    if (tooDeep)
+    {
+        plist_free(value);
+        value = nullptr;
+        return false;
+    }
+    return true;
+}
+
 std::string keyText(const CCDictElement* pElement, CCDictionary* pDict)
 {
     if (pDict->getDictType() == CCDictionary::kCCDictInt)
@@ -266,11 +281,9 @@ plist_t plistFromDictionary(CCDictionary* pDict, int depth)
     CCDictElement* pElement = nullptr;
     CCDICT_FOREACH(pDict, pElement)
     {
-        bool tooDeep = false;
-        plist_t value = plistFromObject(pElement->getObject(), depth + 1, tooDeep);
-        if (tooDeep)
+        plist_t value = nullptr;
+        if (!plistFromChild(pElement->getObject(), depth, value))
         {
-            plist_free(value);
             return nullptr;
         }
         if (value)
@@ -287,11 +300,9 @@ plist_t plistFromArray(CCArray* pArray, int depth)
     CCObject* pObject = nullptr;
     CCARRAY_FOREACH(pArray, pObject)
     {
-        bool tooDeep = false;
-        plist_t value = plistFromObject(pObject, depth + 1, tooDeep);
-        if (tooDeep)
+        plist_t value = nullptr;
+        if (!plistFromChild(pObject, depth, value))
         {
-            plist_free(value);
             return nullptr;
         }
         if (value)
