@@ -28,6 +28,8 @@
 #include "support/CCNotificationCenter.h"
 #include "support/user_default/CCUserDefault.h"
 #include "textures/CCTexture2D.h"
+#include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTextureCache.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
@@ -735,6 +737,8 @@ void CCDirector::purgeDirector()
 
     stopAnimation();
 
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
     CCShaderCache::purgeSharedShaderCache();
     CCFileUtils::purgeFileUtils();
