@@ -1,0 +1,234 @@
+// The application services from Lua: notification observers, file lookups, user defaults,
+// the director's renamed end, the application and images; and the array and string forms
+// that refuse what would run past their data.
+
+#include <gtest/gtest.h>
+
+#include "LuaFileFixture.h"
+#include "platform/linux/CCApplication.h"
+
+using lantern_test::LuaBindingTest;
+using lantern_test::LuaFileTest;
+using lantern_test::contains;
+
+namespace {
+
+class IdleApplication : public lantern::CCApplication
+{
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+class LuaNotificationTest : public LuaBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaBindingTest::SetUp();
+        ASSERT_EQ(run("centre = CCNotificationCenter:sharedNotificationCenter()\n"
+                      "calls = {}\n"
+                      "function observer(tag) return function(name) calls[#calls + 1] = tag .. ':' .. name end end\n"
+                      "a, b = CCNode:create(), CCNode:create()\n"
+                      "a:retain() b:retain()"),
+                  "");
+    }
+    void TearDown() override
+    {
+        run("centre:removeAllObservers(a) centre:removeAllObservers(b) a:release() b:release()");
+        LuaBindingTest::TearDown();
+    }
+    std::string calls() { return eval("table.concat(calls, ' ')"); }
+};
+
+}
+
+TEST_F(LuaNotificationTest, ObserversRunTheirOwnHandlersWithTheNameOnly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"one observer", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                         "centre:postNotification('go')", "f:go"},
+        {"an object posted", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                             "centre:postNotification('go', CCNode:create())", "f:go"},
+        {"same target and name kept once", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                                           "centre:registerScriptObserver(a, observer('g'), 'go')\n"
+                                           "centre:postNotification('go')", "f:go"},
+        // Each observer runs its own function, not the first one's twice.
+        {"two targets", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                        "centre:registerScriptObserver(b, observer('g'), 'go')\n"
+                        "centre:postNotification('go')", "f:go g:go"},
+        {"another name", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                         "centre:postNotification('stop')", ""},
+        {"unregistered", "centre:registerScriptObserver(a, observer('f'), 'go')\n"
+                         "centre:unregisterScriptObserver(a, 'go')\n"
+                         "centre:postNotification('go')", ""},
+        {"a centre of its own", "local own = CCNotificationCenter:new_local()\n"
+                                "own:registerScriptObserver(a, observer('f'), 'go')\n"
+                                "centre:postNotification('go')\n"
+                                "own:removeAllObservers(a)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(std::string("calls = {}\n") + c.script), "");
+        EXPECT_EQ(calls(), c.calls);
+        run("centre:removeAllObservers(a) centre:removeAllObservers(b)");
+    }
+}
+
+TEST_F(LuaNotificationTest, HandlerLookupAndRefusedArguments)
+{
+    ASSERT_EQ(run("centre:registerScriptObserver(nil, observer('f'), 'nil target')"), "");
+    EXPECT_GT(number("centre:getObserverHandlerByName('nil target')"), 0);
+    EXPECT_EQ(number("centre:getObserverHandlerByName('')"), -1);
+    EXPECT_EQ(number("centre:getObserverHandlerByName('nobody')"), -1);
+    EXPECT_EQ(number("centre:getScriptHandler()"), 0);
+    EXPECT_EQ(number("CCNotificationCenter:new_local():getScriptHandler()"), 0);
+    EXPECT_EQ(eval("tolua.type(centre)"), "CCNotificationCenter");
+    const char* refused[] = {
+        "centre:registerScriptObserver(a, nil, 'go')",
+        "centre:registerScriptObserver(a, 5, 'go')",
+        "centre:registerScriptObserver(a, observer('f'), nil)",
+    };
+    for (const char* code : refused)
+        EXPECT_TRUE(contains(failure(code), "error in function 'registerScriptObserver'.")) << code;
+    EXPECT_TRUE(contains(failure("centre:postNotification()"), "error in function 'postNotification'."));
+    EXPECT_TRUE(contains(failure("centre:postNotification(nil)"), "error in function 'postNotification'."));
+    run("centre:removeAllObservers(nil)");
+}
+
+TEST_F(LuaFileTest, IsFileExistReturnsTheAnswerAndThePath)
+{
+    const std::string path = writeBundleFile("data/there.txt", "x");
+    struct Case
+    {
+        std::string argument;
+        const char* answer;
+        std::string pathBack;
+    };
+    const Case cases[] = {
+        {"'" + path + "'", "true", path},
+        {"'data/there.txt'", "true", "data/there.txt"},
+        {"'data/absent.txt'", "false", "data/absent.txt"},
+        {"nil", "false", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ASSERT_EQ(run("n = select('#', CCFileUtils:sharedFileUtils():isFileExist(" + c.argument + "))\n"
+                      "found, back = CCFileUtils:sharedFileUtils():isFileExist(" + c.argument + ")"),
+                  "");
+        EXPECT_EQ(number("n"), 2);
+        EXPECT_EQ(eval("found"), c.answer);
+        EXPECT_EQ(eval("back"), c.pathBack);
+    }
+    EXPECT_TRUE(contains(eval("CCFileUtils:sharedFileUtils():fullPathForFilename('data/there.txt')"), "there.txt"));
+    EXPECT_TRUE(contains(failure("CCFileUtils:sharedFileUtils():fullPathForFilename(nil)"),
+                         "error in function 'fullPathForFilename'."));
+}
+
+TEST_F(LuaFileTest, UserDefaultsReadTypedEmptinessForUnwrittenKeys)
+{
+    ASSERT_EQ(run("ud = CCUserDefault:sharedUserDefault()\n"
+                  "ud:setStringForKey('bindings.s', nil)\n"
+                  "ud:setIntegerForKey('bindings.i', 7.9)"),
+              "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"ud:getBoolForKey('bindings.never')", "false"},
+        {"ud:getIntegerForKey('bindings.never')", "0"},
+        {"ud:getFloatForKey('bindings.never')", "0"},
+        {"ud:getDoubleForKey('bindings.never')", "0"},
+        {"ud:getStringForKey('bindings.never')", ""},
+        {"ud:getStringForKey('bindings.s')", ""},
+        {"ud:getIntegerForKey('bindings.i')", "7"},
+        {"tolua.type(ud)", "CCUserDefault"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.first), c.second) << c.first;
+    EXPECT_TRUE(contains(failure("ud:getBoolForKey('k', true)"), "error in function 'getBoolForKey'."));
+    EXPECT_TRUE(contains(failure("ud:getIntegerForKey(nil)"), "error in function 'getIntegerForKey'."));
+}
+
+TEST_F(LuaBindingTest, DirectorEndToLuaNamesEndForANullSelf)
+{
+    EXPECT_TRUE(contains(failure("CCDirector.endToLua(nil)"), "invalid 'self' in function 'end'"));
+    EXPECT_TRUE(contains(failure("CCDirector:sharedDirector():endToLua(1)"), "error in function 'endToLua'."));
+    EXPECT_EQ(eval("CCDirector:sharedDirector():getRunningScene()"), "nil");
+    EXPECT_EQ(eval("tolua.type(CCDirector:sharedDirector():getTouchDispatcher())"), "CCTouchDispatcher");
+    EXPECT_TRUE(contains(failure("CCDirector:sharedDirector():runWithScene(nil)"), "error in function 'runWithScene'."));
+    ASSERT_EQ(run("d = CCDirector:sharedDirector():getTouchDispatcher()\n"
+                  "d:setDispatchEvents(false)\n"
+                  "off = d:isDispatchEvents()\n"
+                  "d:setDispatchEvents(true)"),
+              "");
+    EXPECT_EQ(eval("off"), "false");
+}
+
+TEST_F(LuaBindingTest, ApplicationSurvivesItsLuaDelete)
+{
+    IdleApplication application;
+    ASSERT_EQ(run("app = CCApplication:sharedApplication()\n"
+                  "target = app:getTargetPlatform()\n"
+                  "app:delete()"),
+              "");
+    EXPECT_EQ(number("target"), 4);  // phone
+    EXPECT_EQ(lantern::CCApplication::sharedApplication(), &application);
+    EXPECT_TRUE(contains(failure("app:getTargetPlatform()"), "invalid 'self' in function 'getTargetPlatform'"));
+    EXPECT_EQ(eval("tolua.type(CCApplication:sharedApplication())"), "CCApplication");
+}
+
+TEST_F(LuaFileTest, ImageDataStopsAtTheFirstZeroByteAndNeverPastThePixels)
+{
+    writePng("white.png", 2, 2);
+    writePng("red.png", 2, 1, 255, 0, 0, 255);
+    ASSERT_EQ(run("empty = CCImage:new_local()\n"
+                  "white = CCImage:new_local()\n"
+                  "okWhite = white:initWithImageFile(CCFileUtils:sharedFileUtils():fullPathForFilename('white.png'))\n"
+                  "red = CCImage()\n"
+                  "okRed = red:initWithImageFile(CCFileUtils:sharedFileUtils():fullPathForFilename('red.png'))"),
+              "");
+    EXPECT_EQ(eval("empty:getData()"), "nil");
+    EXPECT_EQ(eval("okWhite"), "true");
+    EXPECT_EQ(number("#white:getData()"), 16);  // no zero byte: the whole buffer and no further
+    EXPECT_EQ(eval("okRed"), "true");
+    EXPECT_EQ(number("#red:getData()"), 1);
+    EXPECT_EQ(number("CCImage.kFmtPng"), 1);
+    EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
+    EXPECT_TRUE(contains(failure("white:initWithImageData(nil, 4)"), "error in function 'initWithImageData'."));
+    EXPECT_TRUE(contains(failure("white:initWithImageData(white, 0)"), "error in function 'initWithImageData'."));
+}
+
+TEST_F(LuaBindingTest, ArrayAndStringRefuseIndicesAndLengthsPastTheirData)
+{
+    ASSERT_EQ(run("a = CCArray:create()\n"
+                  "a:addObject(CCString:create('x'))\n"
+                  "a:addObject(CCString:create('y'))"),
+              "");
+    const std::pair<const char*, const char*> refused[] = {
+        {"a:objectAtIndex(2)", "objectAtIndex"},
+        {"a:insertObject(CCString:create('z'), 3)", "insertObject"},
+        {"a:insertObject(nil, 0)", "insertObject"},
+        {"a:addObject(nil)", "addObject"},
+        {"a:removeObjectAtIndex(2)", "removeObjectAtIndex"},
+        {"a:fastRemoveObjectAtIndex(5)", "fastRemoveObjectAtIndex"},
+        {"a:exchangeObjectAtIndex(0, 2)", "exchangeObjectAtIndex"},
+        {"a:replaceObjectAtIndex(2, CCString:create('z'))", "replaceObjectAtIndex"},
+        {"CCString:createWithData('abc', 4)", "createWithData"},
+        {"CCString:createWithData(nil, 1)", "createWithData"},
+    };
+    for (const auto& c : refused) {
+        const std::string error = failure(c.first);
+        EXPECT_TRUE(contains(error, std::string("error in function '") + c.second + "'.")) << error;
+    }
+    EXPECT_EQ(number("a:count()"), 2);
+    EXPECT_EQ(eval("tolua.cast(a:objectAtIndex(1), 'CCString'):getCString()"), "y");
+    ASSERT_EQ(run("a:insertObject(CCString:create('z'), 2)"), "");
+    EXPECT_EQ(eval("tolua.cast(a:lastObject(), 'CCString'):getCString()"), "z");
+    EXPECT_EQ(eval("CCString:createWithData('abc', 2):getCString()"), "ab");
+    EXPECT_EQ(number("a:indexOfObject(CCString:create('q'))"), 4294967295.0);
+}
