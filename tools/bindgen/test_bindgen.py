@@ -248,6 +248,29 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('tolua_array(tolua_S,"mat",tolua_get_Lantern_kmMat4_mat,tolua_set_Lantern_kmMat4_mat);', code)
         self.assertIn('tolua_variable(tolua_S,"__CCRGBAProtocol__",tolua_get_CCNodeRGBA___CCRGBAProtocol__,NULL);', code)
 
+    def test_checks_written_calls_helpers_and_dereferenced_objects(self):
+        code, _ = generate_text(self.BASE + '''
+            struct ccTexParams { unsigned int wrapS; };
+            class CCArray : public CCObject {
+                CCObject* objectAtIndex(unsigned int index) @check("arg2 < self->count()");
+                void setTexParameters(ccTexParams* p @deref);
+                static void reload() @call("CCArray::shared()->reload()");
+                const char* getData() @custom(luaPushData);
+            };''')
+        checked = function_body(code, 'tolua_Lantern_CCArray_objectAtIndex00')
+        self.assertIn('if (!(arg2 < self->count())) {', checked)
+        self.assertIn('tolua_err.index = 2;', checked)
+        self.assertIn('"#ferror in function \'objectAtIndex\'."', checked)
+        # the refusal comes after the self check and before the call
+        self.assertLess(checked.index("invalid 'self'"), checked.index('arg2 < self->count()'))
+        self.assertLess(checked.index('arg2 < self->count()'), checked.index('self->objectAtIndex(arg2)'))
+        deref = function_body(code, 'tolua_Lantern_CCArray_setTexParameters00')
+        self.assertIn('tolua_isvaluenil(tolua_S,2,&tolua_err)', deref)
+        self.assertIn('self->setTexParameters(*arg2);', deref)
+        self.assertIn('CCArray::shared()->reload();', function_body(code, 'tolua_Lantern_CCArray_reload00'))
+        custom = function_body(code, 'tolua_Lantern_CCArray_getData00')
+        self.assertIn('return luaPushData(tolua_S,self);', custom)
+
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
             class CCScene : public CCObject @skip;
