@@ -58,6 +58,12 @@ std::string LuaBindingTest::failure(const std::string& code)
     return error;
 }
 
+void LuaBindingTest::expectRefused(const std::string& code, const std::string& luaName)
+{
+    const std::string error = failure(code);
+    EXPECT_TRUE(contains(error, "error in function '" + luaName + "'.")) << code << ": " << error;
+}
+
 void LuaBindingTest::setGlobalObject(const char* name, lantern::CCObject* object, const char* type)
 {
     lantern::lua_binding::luaPushObject(L(), object, type);

@@ -33,6 +33,8 @@ protected:
     double number(const std::string& expression);
     // The error text of a chunk that must fail.
     std::string failure(const std::string& code);
+    // Expects the chunk to fail with the "#ferror" message of the Lua name.
+    void expectRefused(const std::string& code, const std::string& luaName);
 
     // Sets a global to the object, pushed with its Lua id like the bindings do.
     void setGlobalObject(const char* name, lantern::CCObject* object, const char* type);

@@ -50,6 +50,6 @@ TEST_F(LuaBindingTest, GlobalFunctionsAndValueMethodsGiveTheirResults)
         {"ccpLineIntersect(ccp(0, 0), ccp(1, 1), ccp(0, 1), ccp(1, 0))", "ccpLineIntersect"},
     };
     for (const auto& c : refused)
-        EXPECT_TRUE(contains(failure(c.first), std::string("error in function '") + c.second + "'.")) << c.first;
-    EXPECT_TRUE(contains(failure("CCPoint:new('a')"), "error in function 'new'."));
+        expectRefused(c.first, c.second);
+    expectRefused("CCPoint:new('a')", "new");
 }

@@ -94,7 +94,7 @@ TEST_F(LuaBindingTest, TouchHandlerArgumentsAndTheirDefaultsReachTheEntry)
         "layer:registerScriptTouchHandler(f, false, 0, false, 1)",
     };
     for (const char* code : refused)
-        EXPECT_TRUE(contains(failure(code), "error in function 'registerScriptTouchHandler'.")) << code;
+        expectRefused(code, "registerScriptTouchHandler");
     ASSERT_EQ(run("layer:unregisterScriptTouchHandler()"), "");
     EXPECT_EQ(layerNamed(L(), "layer")->getScriptTouchHandlerEntry(), nullptr);
 }
@@ -155,5 +155,5 @@ TEST_F(LuaBindingTest, LayerClassesCreateFormsAndColourResults)
         {"CCLayerRGBA:create():setColor(nil)", "setColor"},
     };
     for (const auto& c : refused)
-        EXPECT_TRUE(contains(failure(c.first), std::string("error in function '") + c.second + "'.")) << c.first;
+        expectRefused(c.first, c.second);
 }

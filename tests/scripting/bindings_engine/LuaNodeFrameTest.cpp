@@ -60,7 +60,7 @@ TEST_F(LuaFrameTest, NewUpdateFunctionReplacesAndReleasesTheFirst)
         "node:scheduleUpdateWithPriorityLua({}, 0)",
     };
     for (const char* code : refused)
-        EXPECT_TRUE(contains(failure(code), "error in function 'scheduleUpdateWithPriorityLua'.")) << code;
+        expectRefused(code, "scheduleUpdateWithPriorityLua");
 }
 
 TEST_F(LuaFrameTest, NodeEventsReachOnlyTheLastRegisteredHandler)
@@ -79,6 +79,6 @@ TEST_F(LuaFrameTest, NodeEventsReachOnlyTheLastRegisteredHandler)
     EXPECT_EQ(eval("table.concat(events, ' ')"), "second:enter second:exit second:cleanup");
     ASSERT_EQ(run("node:unregisterScriptHandler() scene:addChild(node)"), "");
     EXPECT_EQ(eval("#events"), "3");
-    EXPECT_TRUE(contains(failure("node:registerScriptHandler(nil)"), "error in function 'registerScriptHandler'."));
+    expectRefused("node:registerScriptHandler(nil)", "registerScriptHandler");
     run("node:release()");
 }

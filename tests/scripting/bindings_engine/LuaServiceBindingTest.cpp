@@ -97,9 +97,9 @@ TEST_F(LuaNotificationTest, HandlerLookupAndRefusedArguments)
         "centre:registerScriptObserver(a, observer('f'), nil)",
     };
     for (const char* code : refused)
-        EXPECT_TRUE(contains(failure(code), "error in function 'registerScriptObserver'.")) << code;
-    EXPECT_TRUE(contains(failure("centre:postNotification()"), "error in function 'postNotification'."));
-    EXPECT_TRUE(contains(failure("centre:postNotification(nil)"), "error in function 'postNotification'."));
+        expectRefused(code, "registerScriptObserver");
+    expectRefused("centre:postNotification()", "postNotification");
+    expectRefused("centre:postNotification(nil)", "postNotification");
     run("centre:removeAllObservers(nil)");
 }
 
@@ -128,8 +128,7 @@ TEST_F(LuaFileTest, IsFileExistReturnsTheAnswerAndThePath)
         EXPECT_EQ(eval("back"), c.pathBack);
     }
     EXPECT_TRUE(contains(eval("CCFileUtils:sharedFileUtils():fullPathForFilename('data/there.txt')"), "there.txt"));
-    EXPECT_TRUE(contains(failure("CCFileUtils:sharedFileUtils():fullPathForFilename(nil)"),
-                         "error in function 'fullPathForFilename'."));
+    expectRefused("CCFileUtils:sharedFileUtils():fullPathForFilename(nil)", "fullPathForFilename");
 }
 
 TEST_F(LuaFileTest, UserDefaultsReadTypedEmptinessForUnwrittenKeys)
@@ -150,17 +149,17 @@ TEST_F(LuaFileTest, UserDefaultsReadTypedEmptinessForUnwrittenKeys)
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.first), c.second) << c.first;
-    EXPECT_TRUE(contains(failure("ud:getBoolForKey('k', true)"), "error in function 'getBoolForKey'."));
-    EXPECT_TRUE(contains(failure("ud:getIntegerForKey(nil)"), "error in function 'getIntegerForKey'."));
+    expectRefused("ud:getBoolForKey('k', true)", "getBoolForKey");
+    expectRefused("ud:getIntegerForKey(nil)", "getIntegerForKey");
 }
 
 TEST_F(LuaBindingTest, DirectorEndToLuaNamesEndForANullSelf)
 {
     EXPECT_TRUE(contains(failure("CCDirector.endToLua(nil)"), "invalid 'self' in function 'end'"));
-    EXPECT_TRUE(contains(failure("CCDirector:sharedDirector():endToLua(1)"), "error in function 'endToLua'."));
+    expectRefused("CCDirector:sharedDirector():endToLua(1)", "endToLua");
     EXPECT_EQ(eval("CCDirector:sharedDirector():getRunningScene()"), "nil");
     EXPECT_EQ(eval("tolua.type(CCDirector:sharedDirector():getTouchDispatcher())"), "CCTouchDispatcher");
-    EXPECT_TRUE(contains(failure("CCDirector:sharedDirector():runWithScene(nil)"), "error in function 'runWithScene'."));
+    expectRefused("CCDirector:sharedDirector():runWithScene(nil)", "runWithScene");
     ASSERT_EQ(run("d = CCDirector:sharedDirector():getTouchDispatcher()\n"
                   "d:setDispatchEvents(false)\n"
                   "off = d:isDispatchEvents()\n"
@@ -199,8 +198,8 @@ TEST_F(LuaFileTest, ImageDataStopsAtTheFirstZeroByteAndNeverPastThePixels)
     EXPECT_EQ(number("#red:getData()"), 1);
     EXPECT_EQ(number("CCImage.kFmtPng"), 1);
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
-    EXPECT_TRUE(contains(failure("white:initWithImageData(nil, 4)"), "error in function 'initWithImageData'."));
-    EXPECT_TRUE(contains(failure("white:initWithImageData(white, 0)"), "error in function 'initWithImageData'."));
+    expectRefused("white:initWithImageData(nil, 4)", "initWithImageData");
+    expectRefused("white:initWithImageData(white, 0)", "initWithImageData");
 }
 
 TEST_F(LuaBindingTest, ArrayAndStringRefuseIndicesAndLengthsPastTheirData)
@@ -221,10 +220,8 @@ TEST_F(LuaBindingTest, ArrayAndStringRefuseIndicesAndLengthsPastTheirData)
         {"CCString:createWithData('abc', 4)", "createWithData"},
         {"CCString:createWithData(nil, 1)", "createWithData"},
     };
-    for (const auto& c : refused) {
-        const std::string error = failure(c.first);
-        EXPECT_TRUE(contains(error, std::string("error in function '") + c.second + "'.")) << error;
-    }
+    for (const auto& c : refused)
+        expectRefused(c.first, c.second);
     EXPECT_EQ(number("a:count()"), 2);
     EXPECT_EQ(eval("tolua.cast(a:objectAtIndex(1), 'CCString'):getCString()"), "y");
     ASSERT_EQ(run("a:insertObject(CCString:create('z'), 2)"), "");

@@ -71,8 +71,7 @@ TEST_F(LuaTextureTest, TextureAnswersAboutFormatsAndKeepsDataPointers)
         {"cache:addImage(nil)", "addImage"},
     };
     for (const Case& c : refused)
-        EXPECT_TRUE(contains(failure(c.expression), std::string("error in function '") + c.result + "'."))
-            << c.expression;
+        expectRefused(c.expression, c.result);
     EXPECT_EQ(run("tex:releaseData(nil)"), "");  // nothing to release
 }
 
@@ -100,10 +99,8 @@ TEST_F(LuaTextureTest, AtlasCopiesQuadsAndRefusesWhatItWouldKeepOrRunPast)
         {"atlas:insertQuadFromIndex(0, 2)", "insertQuadFromIndex"},
         {"CCTextureAtlas:create(nil, 2)", "create"},
     };
-    for (const Case& c : refused) {
-        const std::string error = failure(c.expression);
-        EXPECT_TRUE(contains(error, std::string("error in function '") + c.result + "'.")) << error;
-    }
+    for (const Case& c : refused)
+        expectRefused(c.expression, c.result);
     ASSERT_EQ(run("atlas:removeQuadAtIndex(0) atlas:insertQuad(quad, 1)"), "");
     EXPECT_EQ(number("atlas:getTotalQuads()"), 2);
 }
@@ -135,10 +132,8 @@ TEST_F(LuaTextureTest, SpriteCreateFormFollowsTheArguments)
         {"CCSpriteBatchNode:createWithTexture(nil)", "createWithTexture"},
         {"CCSpriteBatchNode:create('four.png'):removeChildAtIndex(0, true)", "removeChildAtIndex"},
     };
-    for (const Case& c : refused) {
-        const std::string error = failure(c.expression);
-        EXPECT_TRUE(contains(error, std::string("error in function '") + c.result + "'.")) << error;
-    }
+    for (const Case& c : refused)
+        expectRefused(c.expression, c.result);
 }
 
 TEST_F(LuaTextureTest, BatchedSpriteKeepsItsTextureAndFramesShareTheirOffset)
@@ -152,14 +147,14 @@ TEST_F(LuaTextureTest, BatchedSpriteKeepsItsTextureAndFramesShareTheirOffset)
                   "frame:setOffset(ccp(1, 2))\n"
                   "CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFrame(frame, 'corner')"),
               "");
-    EXPECT_TRUE(contains(failure("sprite:setTexture(nil)"), "error in function 'setTexture'."));
+    expectRefused("sprite:setTexture(nil)", "setTexture");
     EXPECT_EQ(eval("sprite:getBatchNode() == batch"), "true");
     EXPECT_EQ(number("batch:getDescendants():count()"), 1);
     EXPECT_EQ(eval("tolua.type(offset)"), "const CCPoint");
     EXPECT_EQ(number("offset.y"), 2);    // reads the frame's own offset
     EXPECT_EQ(number("pixels.y"), 0);    // an independent copy
     EXPECT_EQ(run("frame:setOffset(offset) CCSprite:create():setAnchorPoint(offset)"), "");
-    EXPECT_TRUE(contains(failure("sprite:setPosition(offset)"), "error in function 'setPosition'."));
+    expectRefused("sprite:setPosition(offset)", "setPosition");
     EXPECT_EQ(eval("CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName('corner') == frame"), "true");
     EXPECT_EQ(eval("CCSprite:createWithSpriteFrameName('corner'):isFrameDisplayed(frame)"), "true");
     EXPECT_EQ(eval("tolua.type(frame:getOriginalSize())"), "const CCSize");

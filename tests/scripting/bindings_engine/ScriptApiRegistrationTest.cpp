@@ -322,16 +322,8 @@ const int kApiConstants = 483;
 const int kApiGlobalFunctions = 86;
 const int kApiGlobalConstants = 452;
 
-struct ExpectedClass
-{
-    std::string base;
-    bool collector = false;
-    std::vector<std::string> order;
-    std::map<std::string, int> forms;
-    std::vector<std::string> variables;
-    std::vector<std::string> arrays;
-    std::vector<std::string> constants;
-};
+// What the lists say of a class, in the form the recorder gives.
+using ExpectedClass = RegisteredClass;
 
 std::vector<std::string> words(const std::string& text)
 {
