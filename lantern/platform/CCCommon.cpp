@@ -18,6 +18,14 @@ void CCLog(const char* pszFormat, ...)
     fflush(stdout);
 }
 
+void CCLuaLog(const char* pszText)
+{
+    // Script text is never a format string.
+    fputs(pszText ? pszText : "", stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
 void CCMessageBox(const char* pszMsg, const char* pszTitle)
 {
     CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");

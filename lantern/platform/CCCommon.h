@@ -13,6 +13,9 @@ static const int kMaxLogLength = 16 * 1024 - 1;
 // Writes "Lantern: " and the formatted message, then a newline, to standard output.
 void CC_DLL CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes a script's text as it stands, then a newline, to standard output.
+void CC_DLL CCLuaLog(const char* pszText);
+
 // Shows an error in a system alert (logged on this platform; the window layer may add a box).
 void CC_DLL CCMessageBox(const char* pszMsg, const char* pszTitle);
 

@@ -53,3 +53,12 @@ TEST_F(LuaBindingTest, GlobalFunctionsAndValueMethodsGiveTheirResults)
         expectRefused(c.first, c.second);
     expectRefused("CCPoint:new('a')", "new");
 }
+
+TEST_F(LuaBindingTest, LuaLogWritesTheTextAsItStands)
+{
+    ::testing::internal::CaptureStdout();
+    eval("CCLuaLog('100%d %s') or 0");
+    eval("CCLuaLog(42) or 0");
+    EXPECT_EQ("100%d %s\n42\n", ::testing::internal::GetCapturedStdout());
+    expectRefused("CCLuaLog({})", "CCLuaLog");
+}

@@ -292,7 +292,6 @@ struct Gap
     const char* why;
 };
 const Gap kGaps[] = {
-    {"", "CCLuaLog", "the platform's common functions have no CCLuaLog"},
     {"", "ccDrawPoint", "no drawing primitives in the engine"},
     {"", "ccDrawPoints", "no drawing primitives in the engine"},
     {"", "ccDrawLine", "no drawing primitives in the engine"},
