@@ -6,9 +6,15 @@
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCFloat.h"
 #include "cocoa/CCInteger.h"
+#include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "platform/CCAccelerometerDelegate.h"
 #include "platform/CCCommon.h"
+#include "script_support/CCTouchScriptHandlerEntry.h"
 #include "support/CCNotificationCenter.h"
+#include "touch_dispatcher/CCTouch.h"
 
 NS_CC_BEGIN
 
@@ -35,6 +41,54 @@ const char* nodeEventName(int nAction)
     default:
         return nullptr;
     }
+}
+
+const char* touchPhaseName(int eventType)
+{
+    switch (eventType)
+    {
+    case CCTOUCHBEGAN:
+        return "began";
+    case CCTOUCHMOVED:
+        return "moved";
+    case CCTOUCHENDED:
+        return "ended";
+    case CCTOUCHCANCELLED:
+        return "cancelled";
+    default:
+        return nullptr;
+    }
+}
+
+const char* keypadEventName(int eventType)
+{
+    switch (eventType)
+    {
+    case kTypeBackClicked:
+        return "backClicked";
+    case kTypeMenuClicked:
+        return "menuClicked";
+    default:
+        return nullptr;
+    }
+}
+
+// 0 when the layer keeps no entry.
+int handlerOf(CCScriptHandlerEntry* pEntry)
+{
+    return pEntry ? pEntry->getHandler() : 0;
+}
+
+int touchHandlerOf(CCLayer* pLayer)
+{
+    return pLayer ? handlerOf(pLayer->getScriptTouchHandlerEntry()) : 0;
+}
+
+// t[key] = value, the value narrowed to single precision as every pushed coordinate is.
+void setTableNumber(lua_State* L, int key, float value)
+{
+    lua_pushnumber(L, value);
+    lua_rawseti(L, -2, key);
 }
 
 // Every event ends so: the handler called with the values pushed for it, the stack emptied.
@@ -213,36 +267,71 @@ int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode)
 
 int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet* pTouches)
 {
-    // Waits for the layer and its touch handler entry.
-    (void)pLayer;
-    (void)eventType;
-    (void)pTouches;
-    return 0;
+    int nHandler = touchHandlerOf(pLayer);
+    const char* phase = touchPhaseName(eventType);
+    if (!nHandler || !phase)
+    {
+        return 0;
+    }
+    m_stack->pushString(phase);
+    lua_State* L = m_stack->getLuaState();
+    lua_newtable(L);
+    if (pTouches)
+    {
+        int key = 1;
+        for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it)
+        {
+            CCTouch* pTouch = static_cast<CCTouch*>(*it);
+            const CCPoint location = pTouch->getLocation();
+            setTableNumber(L, key++, location.x);
+            setTableNumber(L, key++, location.y);
+            lua_pushinteger(L, pTouch->getID());
+            lua_rawseti(L, -2, key++);
+        }
+    }
+    return callHandler(m_stack, nHandler, 2);
 }
 
 int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch* pTouch)
 {
-    // Waits for the layer and its touch handler entry.
-    (void)pLayer;
-    (void)eventType;
-    (void)pTouch;
-    return 0;
+    int nHandler = touchHandlerOf(pLayer);
+    const char* phase = touchPhaseName(eventType);
+    if (!nHandler || !phase || !pTouch)
+    {
+        return 0;
+    }
+    const CCPoint location = pTouch->getLocation();
+    m_stack->pushString(phase);
+    m_stack->pushFloat(location.x);
+    m_stack->pushFloat(location.y);
+    m_stack->pushCCObject(pLayer, "CCLayer");
+    return callHandler(m_stack, nHandler, 4);
 }
 
 int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType)
 {
-    // Waits for the layer and its keypad handler entry.
-    (void)pLayer;
-    (void)eventType;
-    return 0;
+    int nHandler = pLayer ? handlerOf(pLayer->getScriptKeypadHandlerEntry()) : 0;
+    const char* key = keypadEventName(eventType);
+    if (!nHandler || !key)
+    {
+        return 0;
+    }
+    m_stack->pushString(key);
+    return callHandler(m_stack, nHandler, 1);
 }
 
 int CCLuaEngine::executeAccelerometerEvent(CCLayer* pLayer, CCAcceleration* pAccelerationValue)
 {
-    // Waits for the layer and its accelerometer handler entry.
-    (void)pLayer;
-    (void)pAccelerationValue;
-    return 0;
+    int nHandler = pLayer ? handlerOf(pLayer->getScriptAccelerateHandlerEntry()) : 0;
+    if (!nHandler || !pAccelerationValue)
+    {
+        return 0;
+    }
+    m_stack->pushFloat(static_cast<float>(pAccelerationValue->x));
+    m_stack->pushFloat(static_cast<float>(pAccelerationValue->y));
+    m_stack->pushFloat(static_cast<float>(pAccelerationValue->z));
+    m_stack->pushFloat(static_cast<float>(pAccelerationValue->timestamp));
+    return callHandler(m_stack, nHandler, 4);
 }
 
 int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource,

@@ -1,0 +1,224 @@
+#include "ClientLauncher.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "CCDirector.h"
+#include "FrameCaptureSurface.h"
+#include "cocoa/CCPoolManager.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCFixedStepClock.h"
+#include "platform/CCFrameClock.h"
+#include "platform/linux/CCDevice.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCFrameLoop.h"
+#include "platform/linux/CCPlatformPaths.h"
+#include "platform/linux/CCUserDefaultsStore.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/EGLHeadlessSurface.h"
+#include "platform/linux/SDLWindowSurface.h"
+#include "script_support/CCScriptEngineManager.h"
+#include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+
+USING_NS_CC;
+
+namespace {
+
+#ifndef CLIENT_DEFAULT_BUNDLE
+#define CLIENT_DEFAULT_BUNDLE "demo"
+#endif
+
+const char* const kWindowTitle = "Lantern";
+const char* const kInfoPlistName = "/Info.plist";
+
+// The full path of an existing folder; empty when there is none.
+std::string existingFolder(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved) || !CCFileSystem::exists(std::string(resolved) + "/."))
+    {
+        return std::string();
+    }
+    return resolved;
+}
+
+// Ends the director when the frame limit left it running, then lets every engine singleton
+// go, the script engine before the objects its scripts left in the pool.
+void shutDownEngine()
+{
+    if (CCDirectorCaller::existingDirectorCaller())
+    {
+        CCDirector* director = CCDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
+    }
+    // The director's purge leaves these two caches to whoever ends the process.
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    CCPoolManager::purgePoolManager();
+    CCUserDefaultsStore::purgeStandardStore();
+    CCFileUtils::purgeFileUtils();
+    CCScriptEngineManager::purgeSharedManager();
+}
+
+// The clock goes back to the wall clock when the run ends, however it ends.
+class ScopedFrameClock
+{
+public:
+    explicit ScopedFrameClock(CCFrameClock* clock) : m_installed(clock != nullptr)
+    {
+        if (m_installed)
+        {
+            CCFrameClock::install(clock);
+        }
+    }
+    ~ScopedFrameClock()
+    {
+        if (m_installed)
+        {
+            CCFrameClock::install(nullptr);
+        }
+    }
+    ScopedFrameClock(const ScopedFrameClock&) = delete;
+    ScopedFrameClock& operator=(const ScopedFrameClock&) = delete;
+
+private:
+    bool m_installed;
+};
+
+}
+
+ClientLauncher::ClientLauncher(const ClientOptions& options) : m_options(options)
+{
+}
+
+int ClientLauncher::fail(const std::string& message)
+{
+    fprintf(stderr, "client: %s\n", message.c_str());
+    return kExitStartupFailure;
+}
+
+bool ClientLauncher::prepareFolders()
+{
+    const std::string bundle = m_options.bundle.empty() ? CLIENT_DEFAULT_BUNDLE : m_options.bundle;
+    m_bundle = existingFolder(bundle);
+    if (m_bundle.empty())
+    {
+        fail("no application bundle at " + bundle + ": no such folder");
+        return false;
+    }
+    if (!CCFileSystem::exists(m_bundle + kInfoPlistName))
+    {
+        fail("no application bundle at " + bundle + ": it has no Info.plist");
+        return false;
+    }
+    CCPlatformPaths::setBundleRoot(m_bundle);
+
+    const std::string documents =
+        m_options.documents.empty() ? CCPlatformPaths::getDocumentsRoot() : m_options.documents;
+    if (!CCFileSystem::makeFolders(documents))
+    {
+        fail("can not make the Documents folder " + documents + ": " + strerror(errno));
+        return false;
+    }
+    m_documents = existingFolder(documents);
+    CCPlatformPaths::setDocumentsRoot(m_documents);
+    return true;
+}
+
+std::unique_ptr<GLSurface> ClientLauncher::makeSurface()
+{
+    std::unique_ptr<GLSurface> surface;
+    if (m_options.runsHeadless())
+    {
+        surface = EGLHeadlessSurface::create(m_options.width, m_options.height);
+    }
+    else
+    {
+        surface = SDLWindowSurface::create(kWindowTitle, m_options.width, m_options.height);
+    }
+    if (surface && !m_options.screenshot.empty())
+    {
+        surface.reset(new FrameCaptureSurface(std::move(surface)));
+    }
+    return surface;
+}
+
+int ClientLauncher::run()
+{
+    if (!prepareFolders())
+    {
+        return kExitStartupFailure;
+    }
+    if (!m_options.locale.empty())
+    {
+        CCDevice::setLocaleOverride(m_options.locale);
+    }
+
+    std::unique_ptr<GLSurface> surface = makeSurface();
+    if (!surface)
+    {
+        const char* kind = m_options.runsHeadless() ? "headless EGL surface" : "window";
+        return fail(std::string("no GL: can not open a ") + kind + " of " + std::to_string(m_options.width) +
+                    "x" + std::to_string(m_options.height));
+    }
+    FrameCaptureSurface* capture = dynamic_cast<FrameCaptureSurface*>(surface.get());
+    EAGLView view(std::move(surface));
+
+    // In place before start-up, so the first frame measures one step too.
+    std::unique_ptr<CCFixedStepClock> fixedClock;
+    if (m_options.fixedDt > 0.0)
+    {
+        fixedClock.reset(new CCFixedStepClock(m_options.fixedDt));
+    }
+    ScopedFrameClock clockInstallation(fixedClock.get());
+
+    AppDelegate application;
+    std::unique_ptr<AppController> controller;
+    if (!m_options.runsHeadless())
+    {
+        controller.reset(new AppController());
+    }
+    application.run();
+
+    CCFrameLoop loop;
+    loop.setFrameLimit(m_options.frames);
+    loop.setFixedStepClock(fixedClock.get());
+    loop.run();
+
+    int code = kExitOk;
+    if (capture && !capture->saveLastFrame(m_options.screenshot))
+    {
+        code = fail("can not write the screenshot " + m_options.screenshot);
+    }
+    controller.reset();
+    shutDownEngine();
+    return code;
+}
+
+int ClientLauncher::runCatchingExceptions(const std::function<int()>& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& e)
+    {
+        fprintf(stderr, "exception: %s\n", e.what());
+    }
+    catch (...)
+    {
+        fprintf(stderr, "exception: of an unknown kind\n");
+    }
+    return kExitStartupFailure;
+}

@@ -1,0 +1,306 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/CCFileSystem.h"
+#include "support/GLPixels.h"
+
+extern char** environ;
+
+namespace {
+
+// A run that takes longer than this is taken for a hang and killed.
+const std::chrono::seconds kRunTimeout(120);
+const char* const kInfoPlist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<plist version=\"1.0\"><dict><key>CFBundleVersion</key><string>1.0</string></dict></plist>\n";
+
+struct ClientRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+bool writeFile(const std::string& path, const std::string& contents)
+{
+    if (!lantern::CCFileSystem::makeParentFolders(path))
+    {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The client's own lines on standard error; the platform layers' log lines share it.
+std::vector<std::string> clientLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(err))
+    {
+        if (line.rfind("client: ", 0) == 0 || line.rfind("exception: ", 0) == 0)
+        {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Runs the client executable in a scratch folder of its own, with its output kept.
+class ClientRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/lantern-client-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_root = folder;
+    }
+
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + m_root + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+
+    // The client's environment is this process's with the changes: "NAME=VALUE" sets a
+    // variable, "NAME" alone removes it.
+    ClientRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& changes = {})
+    {
+        ClientRun result;
+        const std::string outPath = m_root + "/stdout.txt";
+        const std::string errPath = m_root + "/stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> all{CLIENT_BINARY};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+        {
+            argv.push_back(&argument[0]);
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+        {
+            variables.push_back(*variable);
+        }
+        for (const std::string& change : changes)
+        {
+            const std::string name = change.substr(0, change.find('=')) + "=";
+            variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                           [&name](const std::string& v) { return v.rfind(name, 0) == 0; }),
+                            variables.end());
+            if (change.find('=') != std::string::npos)
+            {
+                variables.push_back(change);
+            }
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+        {
+            environment.push_back(&variable[0]);
+        }
+        environment.push_back(nullptr);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, CLIENT_BINARY, &actions, nullptr, argv.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+        {
+            ADD_FAILURE() << "can not start " << CLIENT_BINARY;
+            return result;
+        }
+        result.exitCode = waitFor(child);
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    // A bundle under the scratch folder with an Info.plist and the start script.
+    std::string bundleWithStartScript(const std::string& script)
+    {
+        const std::string bundle = m_root + "/bundle";
+        EXPECT_TRUE(writeFile(bundle + "/Info.plist", kInfoPlist));
+        EXPECT_TRUE(writeFile(bundle + "/res/scripts/start.lua", script));
+        return bundle;
+    }
+
+    std::string documents() const { return m_root + "/Documents"; }
+
+    std::string m_root;
+
+private:
+    static int waitFor(pid_t child)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the client did not end within " << kRunTimeout.count() << " s";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST_F(ClientRunTest, TheDemoRunsHeadlessAndItsLastFrameIsTheReviewedScene)
+{
+    const std::string shot = m_root + "/out.png";
+    ClientRun result = run({"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless", "--frames", "60",
+                            "--fixed-dt", "0.0333", "--screenshot", shot});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(clientLines(result.err).empty()) << result.err;
+    lantern_test::RGBAImage frame;
+    ASSERT_TRUE(lantern_test::readPng(shot, &frame));
+    EXPECT_TRUE(lantern_test::matchesReference(frame, "client_demo_frame_60", 8));
+}
+
+TEST_F(ClientRunTest, AMissingBundleEndsWithExitOneAndOneLine)
+{
+    const std::string noInfo = m_root + "/no-info";
+    ASSERT_TRUE(writeFile(noInfo + "/res/scripts/start.lua", ""));
+    const struct
+    {
+        std::string bundle;
+        const char* reason;
+    } cases[] = {
+        {m_root + "/absent", "no such folder"},
+        {noInfo, "it has no Info.plist"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bundle);
+        ClientRun result = run({"--bundle", c.bundle, "--documents", documents(), "--headless", "--frames", "1"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "client: no application bundle at " + c.bundle + ": " + c.reason + "\n");
+    }
+}
+
+TEST_F(ClientRunTest, AWindowWithoutADisplayIsAStartUpFailure)
+{
+    // SDL would fall back to drawing off screen: only X11 is allowed, and no X display named.
+    ClientRun result = run({"--bundle", bundleWithStartScript(""), "--documents", documents(), "--window",
+                            "--frames", "1"},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(clientLines(result.err), std::vector<std::string>{"client: no GL: can not open a window of 640x960"});
+}
+
+TEST_F(ClientRunTest, AWrongCommandLineEndsWithExitTwoAndOneLine)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fullscreen"},
+        {"--frames", "many"},
+        {"--headless", "--window"},
+        {"--screenshot"},
+        {"start.lua"},
+    };
+    for (const auto& arguments : cases)
+    {
+        SCOPED_TRACE(arguments[0]);
+        ClientRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("client: ", 0), 0u) << result.err;
+    }
+}
+
+TEST_F(ClientRunTest, LuaErrorsGoThroughTheTracebackAndTheEngineKeepsRunning)
+{
+    const std::string trace = m_root + "/trace.txt";
+    // The handler is looked up when a call into Lua starts: the start script's own error
+    // comes before its definition counts, the scheduled function's goes through it.
+    const std::string script =
+        "local trace = io.open('" + trace + "', 'w')\n"
+        "function __G__TRACKBACK__(message) trace:write('traceback: ', tostring(message), '\\n') trace:flush() end\n"
+        "local calls = 0\n"
+        "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function(dt)\n"
+        "  calls = calls + 1\n"
+        "  trace:write('call ', calls, '\\n') trace:flush()\n"
+        "  if calls == 2 then error('broken on call 2') end\n"
+        "end, 0, false)\n"
+        "error('broken start')\n";
+    ClientRun result = run({"--bundle", bundleWithStartScript(script), "--documents", documents(), "--headless",
+                            "--frames", "6", "--fixed-dt", "0.05"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(readFile(trace));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "call 1");
+    EXPECT_EQ(lines[1], "call 2");
+    EXPECT_NE(lines[2].find("traceback: "), std::string::npos);
+    EXPECT_NE(lines[2].find("broken on call 2"), std::string::npos);
+    EXPECT_EQ(lines[3], "call 3");
+    EXPECT_EQ(lines.back().rfind("call ", 0), 0u);
+}
+
+TEST_F(ClientRunTest, TheScriptEndingTheDirectorEndsTheRunNormally)
+{
+    const std::string marker = m_root + "/frames.txt";
+    const std::string script =
+        "local frames = 0\n"
+        "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function(dt)\n"
+        "  frames = frames + 1\n"
+        "  local f = io.open('" + marker + "', 'w') f:write(frames) f:close()\n"
+        "  if frames == 3 then CCDirector:sharedDirector():endToLua() end\n"
+        "end, 0, false)\n";
+    // No frame limit: only the script ends the run.
+    ClientRun result = run({"--bundle", bundleWithStartScript(script), "--documents", documents(), "--headless",
+                            "--fixed-dt", "0.05"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(marker), "3");
+}
+
+TEST_F(ClientRunTest, AScreenshotThatCannotBeWrittenEndsWithExitOne)
+{
+    const std::string shot = m_root + "/no-such-folder/shot.png";
+    ClientRun result = run({"--bundle", bundleWithStartScript(""), "--documents", documents(), "--headless",
+                            "--size", "64x96", "--frames", "2", "--screenshot", shot});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(clientLines(result.err), std::vector<std::string>{"client: can not write the screenshot " + shot});
+}
+
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes the demo bundle's sprite sheet: demo/res/images/demo_sheet.png and the sprite-frame
+property list (format 2) that names its four frames.
+
+The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges, so the
+bundle carries nothing it did not make itself. Only the standard library and zlib are used.
+
+    python3 tools/make-demo-assets.py [--out demo/res/images]
+"""
+
+import argparse
+import math
+import os
+import struct
+import zlib
+
+FRAME = 64                      # each frame is FRAME x FRAME pixels
+COLUMNS, ROWS = 2, 2            # frames across and down the sheet
+SUPERSAMPLE = 4                 # samples per pixel side
+SHEET_NAME = 'demo_sheet'
+
+
+def png_bytes(width, height, rgba_rows):
+    """An 8-bit RGBA PNG (straight alpha) of the rows, each a bytes object of width * 4."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b''.join(b'\x00' + row for row in rgba_rows)
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
+            chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+# Each shape answers, for a point in frame units (0..1, y down), the colour there or None.
+
+def ball(x, y):
+    dx, dy = x - 0.5, y - 0.5
+    r = math.hypot(dx, dy)
+    if r > 0.44:
+        return None
+    # Lit from the top left: brighter towards the highlight, darker at the rim.
+    light = max(0.0, 1.0 - math.hypot(x - 0.36, y - 0.34) / 0.55)
+    rim = r / 0.44
+    shade = 0.55 + 0.45 * light - 0.2 * rim * rim
+    return (min(255, int(250 * shade + 40 * light)), int(120 * shade + 60 * light), int(30 * shade), 255)
+
+
+def star_outline():
+    """The ten corners of a five-pointed star in frame units, the first point straight up."""
+    corners = []
+    for i in range(10):
+        radius = 0.46 if i % 2 == 0 else 0.19
+        angle = math.pi * i / 5
+        corners.append((0.5 + radius * math.sin(angle), 0.53 - radius * math.cos(angle)))
+    return corners
+
+
+STAR = star_outline()
+
+
+def inside(polygon, x, y):
+    """Even-odd rule: a ray to the right crosses the outline an odd number of times."""
+    crossings = False
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            crossings = not crossings
+    return crossings
+
+
+def star(x, y):
+    if not inside(STAR, x, y):
+        return None
+    glow = max(0.0, 1.0 - math.hypot(x - 0.5, y - 0.53) / 0.46)
+    return (255, int(200 + 55 * glow), int(40 + 150 * glow), 255)
+
+
+def gem(x, y):
+    dx, dy = abs(x - 0.5), abs(y - 0.5)
+    if dx / 0.34 + dy / 0.44 > 1:
+        return None
+    facet = 1.0 if (x < 0.5) == (y < 0.5) else 0.7
+    return (int(40 * facet), int(210 * facet), int(200 * facet), 255)
+
+
+def block(x, y):
+    dx, dy = abs(x - 0.5), abs(y - 0.5)
+    corner = 0.1
+    qx, qy = max(dx - (0.46 - corner), 0), max(dy - (0.46 - corner), 0)
+    if math.hypot(qx, qy) > corner:
+        return None
+    # A darker border band and a lighter top face.
+    border = dx > 0.38 or dy > 0.38
+    top = y < 0.3
+    base = (60, 170, 80) if not border else (30, 110, 50)
+    boost = 1.2 if top and not border else 1.0
+    return tuple(min(255, int(c * boost)) for c in base) + (255,)
+
+
+SHAPES = [('ball.png', ball), ('star.png', star), ('gem.png', gem), ('block.png', block)]
+
+
+def draw_frame(shape):
+    """FRAME rows of RGBA bytes, each pixel the average of its samples (alpha-weighted)."""
+    rows = []
+    step = 1.0 / SUPERSAMPLE
+    count = SUPERSAMPLE * SUPERSAMPLE
+    for py in range(FRAME):
+        row = bytearray()
+        for px in range(FRAME):
+            r = g = b = a = 0
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    colour = shape((px + (sx + 0.5) * step) / FRAME, (py + (sy + 0.5) * step) / FRAME)
+                    if colour:
+                        r += colour[0] * colour[3]
+                        g += colour[1] * colour[3]
+                        b += colour[2] * colour[3]
+                        a += colour[3]
+            if a:
+                row += bytes((r // a, g // a, b // a, a // count))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+    return rows
+
+
+def sheet_rows():
+    width = FRAME * COLUMNS
+    rows = [bytearray(width * 4) for _ in range(FRAME * ROWS)]
+    for index, (_, shape) in enumerate(SHAPES):
+        left, top = (index % COLUMNS) * FRAME, (index // COLUMNS) * FRAME
+        for y, frame_row in enumerate(draw_frame(shape)):
+            rows[top + y][left * 4:(left + FRAME) * 4] = frame_row
+    return [bytes(row) for row in rows]
+
+
+def plist_text(texture_name):
+    frames = []
+    for index, (name, _) in enumerate(SHAPES):
+        left, top = (index % COLUMNS) * FRAME, (index // COLUMNS) * FRAME
+        frames.append(
+            f'\t\t<key>{name}</key>\n'
+            '\t\t<dict>\n'
+            f'\t\t\t<key>frame</key>\n\t\t\t<string>{{{{{left},{top}}},{{{FRAME},{FRAME}}}}}</string>\n'
+            '\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n'
+            '\t\t\t<key>rotated</key>\n\t\t\t<false/>\n'
+            f'\t\t\t<key>sourceSize</key>\n\t\t\t<string>{{{FRAME},{FRAME}}}</string>\n'
+            '\t\t</dict>\n')
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+            '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
+            '<plist version="1.0">\n<dict>\n'
+            '\t<key>frames</key>\n\t<dict>\n' + ''.join(frames) + '\t</dict>\n'
+            '\t<key>metadata</key>\n\t<dict>\n'
+            '\t\t<key>format</key>\n\t\t<integer>2</integer>\n'
+            f'\t\t<key>size</key>\n\t\t<string>{{{FRAME * COLUMNS},{FRAME * ROWS}}}</string>\n'
+            f'\t\t<key>textureFileName</key>\n\t\t<string>{texture_name}</string>\n'
+            '\t</dict>\n</dict>\n</plist>\n')
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--out', default=os.path.join(root, 'demo', 'res', 'images'))
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    texture_name = SHEET_NAME + '.png'
+    with open(os.path.join(args.out, texture_name), 'wb') as out:
+        out.write(png_bytes(FRAME * COLUMNS, FRAME * ROWS, sheet_rows()))
+    with open(os.path.join(args.out, SHEET_NAME + '.plist'), 'w', encoding='utf-8') as out:
+        out.write(plist_text(texture_name))
+
+
+if __name__ == '__main__':
+    main()
