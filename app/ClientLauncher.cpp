@@ -26,8 +26,6 @@
 #include "platform/linux/EGLHeadlessSurface.h"
 #include "platform/linux/SDLWindowSurface.h"
 #include "script_support/CCScriptEngineManager.h"
-#include "sprite_nodes/CCAnimationCache.h"
-#include "sprite_nodes/CCSpriteFrameCache.h"
 
 USING_NS_CC;
 
@@ -61,9 +59,6 @@ void shutDownEngine()
         director->end();
         director->mainLoop();
     }
-    // The director's purge leaves these two caches to whoever ends the process.
-    CCAnimationCache::purgeSharedAnimationCache();
-    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCScriptEngineManager::sharedManager()->removeScriptEngine();
     CCPoolManager::purgePoolManager();
     CCUserDefaultsStore::purgeStandardStore();
