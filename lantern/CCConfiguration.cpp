@@ -19,15 +19,6 @@ namespace {
 // The engine release that scripts and the statistics see.
 const char* const kLanternVersion = "2.2.0";
 
-// GL enums of the driver queries.
-const unsigned int kGLVendor = 0x1F00;
-const unsigned int kGLRenderer = 0x1F01;
-const unsigned int kGLVersion = 0x1F02;
-const unsigned int kGLExtensions = 0x1F03;
-const unsigned int kGLMaxTextureSize = 0x0D33;
-const unsigned int kGLMaxCombinedTextureImageUnits = 0x8B4D;
-const unsigned int kGLMaxSamplesApple = 0x8D57;
-
 // The driver queries; they need a current context. A driver without a value (no context,
 // or a limit it does not know, such as the multisample count on some drivers) answers
 // with an empty string or 0.
@@ -50,7 +41,7 @@ int driverInteger(unsigned int name)
 
 const char* driverExtensions()
 {
-    return reinterpret_cast<const char*>(glGetString(kGLExtensions));
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 }
 
 // Keys the engine stores itself describe the build and the driver; a file may not change them.
@@ -111,15 +102,15 @@ bool CCConfiguration::init()
 
 void CCConfiguration::gatherGPUInfo()
 {
-    m_pValueDict->setObject(CCString::create(driverString(kGLVendor)), "gl.vendor");
-    m_pValueDict->setObject(CCString::create(driverString(kGLRenderer)), "gl.renderer");
-    m_pValueDict->setObject(CCString::create(driverString(kGLVersion)), "gl.version");
+    m_pValueDict->setObject(CCString::create(driverString(GL_VENDOR)), "gl.vendor");
+    m_pValueDict->setObject(CCString::create(driverString(GL_RENDERER)), "gl.renderer");
+    m_pValueDict->setObject(CCString::create(driverString(GL_VERSION)), "gl.version");
 
     m_pGlExtensions = driverExtensions();
 
-    storeLimit("gl.max_texture_size", driverInteger(kGLMaxTextureSize), m_nMaxTextureSize);
-    storeLimit("gl.max_texture_units", driverInteger(kGLMaxCombinedTextureImageUnits), m_nMaxTextureUnits);
-    storeLimit("gl.max_samples_allowed", driverInteger(kGLMaxSamplesApple), m_nMaxSamplesAllowed);
+    storeLimit("gl.max_texture_size", driverInteger(GL_MAX_TEXTURE_SIZE), m_nMaxTextureSize);
+    storeLimit("gl.max_texture_units", driverInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), m_nMaxTextureUnits);
+    storeLimit("gl.max_samples_allowed", driverInteger(GL_MAX_SAMPLES_APPLE), m_nMaxSamplesAllowed);
 
     storeFlag("gl.supports_PVRTC", checkForGLExtension("GL_IMG_texture_compression_pvrtc"), m_bSupportsPVRTC);
     storeFlag("gl.supports_NPOT", true, m_bSupportsNPOT);
