@@ -66,18 +66,6 @@ void replaceRetained(T*& field, T* value)
     field = value;
 }
 
-// Projection times model-view: the current tops of the two matrix stacks.
-kmMat4 currentTransform()
-{
-    kmMat4 projection;
-    kmMat4 modelView;
-    kmMat4 transform;
-    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
-    kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
-    kmMat4Multiply(&transform, &projection, &modelView);
-    return transform;
-}
-
 // The file utilities ask this without keeping a director alive.
 bool descramblingSwitchedOn()
 {
@@ -458,7 +446,8 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
         CCLog("CCDirector: can not convert (%g, %g) to GL without a window size", uiPoint.x, uiPoint.y);
         return uiPoint;
     }
-    kmMat4 transform = currentTransform();
+    kmMat4 transform;
+    kmGLGetMVPMatrix(&transform);
     kmMat4 inverse;
     if (!kmMat4Inverse(&inverse, &transform))
     {
@@ -477,7 +466,8 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
 {
-    kmMat4 transform = currentTransform();
+    kmMat4 transform;
+    kmGLGetMVPMatrix(&transform);
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3 clipCoord;
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);

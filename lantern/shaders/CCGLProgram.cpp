@@ -304,7 +304,7 @@ void CCGLProgram::setUniformsForBuiltins()
     kmMat4 matrixMVP;
     kmGLGetMatrix(KM_GL_PROJECTION, &matrixP);
     kmGLGetMatrix(KM_GL_MODELVIEW, &matrixMV);
-    kmMat4Multiply(&matrixMVP, &matrixP, &matrixMV);
+    kmGLGetMVPMatrix(&matrixMVP);
 
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformPMatrix], matrixP.mat, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kCCUniformMVMatrix], matrixMV.mat, 1);

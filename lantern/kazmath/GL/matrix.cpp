@@ -134,6 +134,17 @@ void kmGLGetMatrix(unsigned int mode, kmMat4* pOut)
         kmMat4Assign(pOut, stack->top);
 }
 
+void kmGLGetMVPMatrix(kmMat4* pOut)
+{
+    if (!pOut)
+        return;
+    kmMat4 projection;
+    kmMat4 modelView;
+    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    kmMat4Multiply(pOut, &projection, &modelView);
+}
+
 void kmGLFreeAll()
 {
     km_mat4_stack_release(&g_state.modelview);

@@ -24,6 +24,8 @@ void kmGLRotatef(float angle, float x, float y, float z);
 void kmGLScalef(float x, float y, float z);
 // Other mode values leave pOut untouched.
 void kmGLGetMatrix(unsigned int mode, kmMat4* pOut);
+// Projection times model-view: what a vertex at the current transform lands on in clip space.
+void kmGLGetMVPMatrix(kmMat4* pOut);
 // The next initialising call rebuilds all three stacks with an identity each.
 void kmGLFreeAll();
 

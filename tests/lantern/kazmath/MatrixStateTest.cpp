@@ -126,3 +126,17 @@ TEST_F(MatrixStateTest, FreeAllRebuildsFreshStacksOnNextUse)
 }
 
 }  // namespace
+
+TEST_F(MatrixStateTest, MVPIsProjectionTimesModelViewAndNullIsIgnored)
+{
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLScalef(2, 3, 1);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLTranslatef(1, 2, 0);
+
+    kmMat4 mvp;
+    kmGLGetMVPMatrix(&mvp);
+    // The translation is scaled by the projection, not the other way round.
+    EXPECT_TRUE(matrixNear(mvp, matrixFromRows({2, 0, 0, 2, 0, 3, 0, 6, 0, 0, 1, 0, 0, 0, 0, 1}), 0));
+    kmGLGetMVPMatrix(nullptr);
+}
