@@ -20,18 +20,6 @@ using lantern_test::runLua;
 
 namespace {
 
-// Records every call as "arg1|arg2|..." in the global list calls; objects as their type
-// (and tag), tables as their array part joined by commas. Returns the global answer.
-const char* const kRecorder =
-    "calls = {}; answer = nil;"
-    "function describe(v)"
-    " if type(v) == 'table' then local parts = {} for i = 1, #v do parts[i] = tostring(v[i]) end"
-    "  return '{' .. table.concat(parts, ',') .. '}' end"
-    " if type(v) ~= 'userdata' then return tostring(v) end"
-    " local text = tolua.type(v) if v.getTag then text = text .. ':' .. v:getTag() end return text end;"
-    "function record(...) local parts = {} for i = 1, select('#', ...) do parts[i] = describe((select(i, ...))) end"
-    " calls[#calls + 1] = table.concat(parts, '|'); return answer end";
-
 // The layer class, under the node, for states whose engine API does not bind it yet.
 void registerLayerType(lua_State* L)
 {
@@ -52,18 +40,17 @@ void registerLayerType(lua_State* L)
 // The Lua engine over the headless view: the director is bound to the engine's GL view with
 // the client's 640 x 960 design, so view points and design points are the same and a GL y
 // is 960 minus the view's.
-class LuaLayerEvents : public lantern_test::LuaEngineTest
+class LuaLayerEvents : public lantern_test::LuaRecorderTest
 {
 protected:
     void SetUp() override
     {
-        LuaEngineTest::SetUp();
+        LuaRecorderTest::SetUp();
         ASSERT_TRUE(lantern_test::HeadlessGL::prepare()) << "no headless EGL context (Mesa surfaceless)";
         lantern::CCEGLView* glView = lantern::CCEGLView::sharedOpenGLView();
         glView->setDesignResolutionSize(640, 960, lantern::kResolutionFixedWidth);
         director()->setOpenGLView(glView);
         registerLayerType(L());
-        m_recorder = handlerFrom(kRecorder, "record");
     }
 
     void TearDown() override
@@ -72,23 +59,15 @@ protected:
         {
             layer->onExit();
         }
-        LuaEngineTest::TearDown();
+        LuaRecorderTest::TearDown();
     }
-
-    std::string calls()
-    {
-        EXPECT_EQ(runLua(L(), "joined = table.concat(calls, ';')"), "");
-        return global("joined");
-    }
-
-    void answer(const char* value) { ASSERT_EQ(runLua(L(), std::string("answer = ") + value), ""); }
 
     // A running, touch-enabled layer with the recorder as its script touch handler.
     CCLayer* touchLayer(bool multiTouches)
     {
         CCLayer* layer = CCLayer::create();
         layer->setTag(3);
-        layer->registerScriptTouchHandler(m_recorder, multiTouches);
+        layer->registerScriptTouchHandler(recorder(), multiTouches);
         layer->setTouchEnabled(true);
         layer->onEnter();
         m_entered.push_back(layer);
@@ -113,7 +92,6 @@ protected:
         return text;
     }
 
-    int m_recorder = 0;
     std::vector<CCLayer*> m_entered;
 };
 
@@ -208,7 +186,7 @@ TEST_F(LuaLayerEvents, AnEmptyTouchSetStillCallsTheHandlerWithAnEmptyTable)
 TEST_F(LuaLayerEvents, KeypadKeysReachTheHandlerByName)
 {
     CCLayer* layer = CCLayer::create();
-    layer->registerScriptKeypadHandler(m_recorder);
+    layer->registerScriptKeypadHandler(recorder());
     answer("2");
 
     layer->keyBackClicked();
@@ -223,7 +201,7 @@ TEST_F(LuaLayerEvents, KeypadKeysReachTheHandlerByName)
 TEST_F(LuaLayerEvents, AccelerationArrivesAsFourSinglePrecisionNumbers)
 {
     CCLayer* layer = CCLayer::create();
-    layer->registerScriptAccelerateHandler(m_recorder);
+    layer->registerScriptAccelerateHandler(recorder());
     lantern::CCAcceleration sample = {0.5, -0.25, 0.1, 12.5};
 
     layer->didAccelerate(&sample);
@@ -236,7 +214,7 @@ TEST_F(LuaLayerEvents, EventsWithoutAHandlerOrWithAnUnknownKindCallNothing)
 {
     CCLayer* plain = CCLayer::create();
     CCLayer* handled = CCLayer::create();
-    handled->registerScriptTouchHandler(m_recorder);
+    handled->registerScriptTouchHandler(recorder());
     lantern::CCTouch* touch = new lantern::CCTouch();
     touch->autorelease();
     touch->setTouchInfo(0, 1, 1);

@@ -17,32 +17,9 @@ using lantern_test::setGlobalObject;
 
 namespace {
 
-// Records every call as "arg1|arg2|..." in the global list calls (objects as their type and,
-// for nodes, their tag); returns the global answer.
-const char* const kRecorder =
-    "calls = {}; answer = nil;"
-    "function describe(v) if type(v) ~= 'userdata' then return tostring(v) end"
-    " local text = tolua.type(v) if v.getTag then text = text .. ':' .. v:getTag() end return text end;"
-    "function record(...) local parts = {} for i = 1, select('#', ...) do parts[i] = describe((select(i, ...))) end"
-    " calls[#calls + 1] = table.concat(parts, '|'); return answer end";
-
-class LuaEngine : public lantern_test::LuaEngineTest
+class LuaEngine : public lantern_test::LuaRecorderTest
 {
 protected:
-    void SetUp() override
-    {
-        LuaEngineTest::SetUp();
-        m_recorder = handlerFrom(kRecorder, "record");
-    }
-
-    std::string calls()
-    {
-        EXPECT_EQ(runLua(L(), "joined = table.concat(calls, ';')"), "");
-        return global("joined");
-    }
-
-    void answer(const char* value) { ASSERT_EQ(runLua(L(), std::string("answer = ") + value), ""); }
-
     // A node made while the engine is installed, so it sends its script events.
     CCNode* taggedNode(int tag)
     {
@@ -50,8 +27,6 @@ protected:
         node->setTag(tag);
         return node;
     }
-
-    int m_recorder = 0;
 };
 
 TEST_F(LuaEngine, NodeLifeCycleReachesTheHandlerRegisteredFromLua)
@@ -74,7 +49,7 @@ TEST_F(LuaEngine, NodeLifeCycleReachesTheHandlerRegisteredFromLua)
 TEST_F(LuaEngine, NodeActionsHaveFixedNamesAndUnknownOnesCallNothing)
 {
     CCNode* node = taggedNode(1);
-    node->registerScriptHandler(m_recorder);
+    node->registerScriptHandler(recorder());
     answer("true");
     for (int action = 0; action <= 4; ++action)
     {
@@ -94,13 +69,13 @@ TEST_F(LuaEngine, NodeActionsHaveFixedNamesAndUnknownOnesCallNothing)
 TEST_F(LuaEngine, ScheduledScriptFunctionGetsTheElapsedTimeOnly)
 {
     answer("7");
-    unsigned int entry = scheduler()->scheduleScriptFunc(m_recorder, 0, false);
+    unsigned int entry = scheduler()->scheduleScriptFunc(recorder(), 0, false);
     // The first frame only starts the timer's clock.
     tick(0.1f);
     tick(0.5f);
     tick(0.25f);
     EXPECT_EQ(calls(), "0.5;0.25");
-    EXPECT_EQ(engine()->executeSchedule(m_recorder, 1.0f, taggedNode(3)), 7);
+    EXPECT_EQ(engine()->executeSchedule(recorder(), 1.0f, taggedNode(3)), 7);
     EXPECT_EQ(calls(), "0.5;0.25;1");
     scheduler()->unscheduleScriptEntry(entry);
 }
@@ -108,7 +83,7 @@ TEST_F(LuaEngine, ScheduledScriptFunctionGetsTheElapsedTimeOnly)
 TEST_F(LuaEngine, NodeUpdateHandlerGetsTheFrameTime)
 {
     CCNode* node = taggedNode(4);
-    node->scheduleUpdateWithPriorityLua(stack()->reallocateScriptHandler(m_recorder), 0);
+    node->scheduleUpdateWithPriorityLua(stack()->reallocateScriptHandler(recorder()), 0);
     stack()->clean();
     node->onEnter();
     tick(0.125f);
@@ -125,7 +100,7 @@ TEST_F(LuaEngine, EachLuaObserverGetsTheNotificationName)
     CCNode* firstTarget = taggedNode(5);
     CCNode* secondTarget = taggedNode(6);
     lantern::CCNotificationCenter* center = lantern::CCNotificationCenter::sharedNotificationCenter();
-    center->registerScriptObserver(firstTarget, m_recorder, "levelUp");
+    center->registerScriptObserver(firstTarget, recorder(), "levelUp");
     center->registerScriptObserver(secondTarget, second, "levelUp");
 
     center->postNotification("levelUp");
@@ -141,9 +116,9 @@ TEST_F(LuaEngine, GenericEventPassesTheNameAndTheSource)
 {
     CCNode* typed = taggedNode(8);
     setGlobalObject(stack(), "typed", typed, "CCNode");
-    engine()->executeEvent(m_recorder, "began");
-    engine()->executeEvent(m_recorder, "ended", taggedNode(7));
-    engine()->executeEvent(m_recorder, "changed", typed, "CCNode");
+    engine()->executeEvent(recorder(), "began");
+    engine()->executeEvent(recorder(), "ended", taggedNode(7));
+    engine()->executeEvent(recorder(), "changed", typed, "CCNode");
     EXPECT_EQ(calls(), "began;ended|CCObject;changed|CCNode:8");
     EXPECT_EQ(top(), 0);
 }
@@ -160,9 +135,9 @@ TEST_F(LuaEngine, EventWithArgsPushesEachBoxedValue)
     args->addObject(quarter);
     args->addObject(lantern::CCBool::create(true));
     answer("3");
-    EXPECT_EQ(engine()->executeEventWithArgs(m_recorder, args), 3);
-    EXPECT_EQ(engine()->executeEventWithArgs(m_recorder, CCArray::create()), 3);
-    EXPECT_EQ(engine()->executeEventWithArgs(m_recorder, nullptr), 0);
+    EXPECT_EQ(engine()->executeEventWithArgs(recorder(), args), 3);
+    EXPECT_EQ(engine()->executeEventWithArgs(recorder(), CCArray::create()), 3);
+    EXPECT_EQ(engine()->executeEventWithArgs(recorder(), nullptr), 0);
     EXPECT_EQ(calls(), "|CCObject|32|1.5|0.25|true;");
     EXPECT_EQ(top(), 0);
 }
@@ -191,7 +166,7 @@ TEST_F(LuaEngine, FailingHandlerGivesZeroAndAnEmptyStack)
     EXPECT_EQ(engine()->executeEvent(failing, "began", node, "CCNode"), 0);
     EXPECT_EQ(top(), 0);
     // The engine goes on serving events.
-    EXPECT_EQ(engine()->executeEvent(m_recorder, "after"), 0);
+    EXPECT_EQ(engine()->executeEvent(recorder(), "after"), 0);
     EXPECT_EQ(calls(), "after");
 }
 

@@ -5,6 +5,10 @@
 // bindings registered, for each case; the engine is removed (closing its Lua state) first
 // at the end, so objects that outlive it no longer reach Lua.
 
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "CCLuaEngine.h"
 #include "LuaTestSupport.h"
 #include "script_support/CCScriptEngineManager.h"
@@ -45,6 +49,44 @@ protected:
 
 private:
     lantern::CCLuaEngine* m_engine = nullptr;
+};
+
+// The engine fixture with a Lua handler, recorder(), that records every call as
+// "arg1|arg2|..." in the global list calls and returns the global answer. Objects show as
+// their type (and tag), tables as their array part joined by commas.
+class LuaRecorderTest : public LuaEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaEngineTest::SetUp();
+        m_recorder = handlerFrom(kRecorder, "record");
+    }
+
+    int recorder() const { return m_recorder; }
+
+    // The calls so far, joined by ';'.
+    std::string calls()
+    {
+        EXPECT_EQ(runLua(L(), "joined = table.concat(calls, ';')"), "");
+        return global("joined");
+    }
+
+    // What the recorder returns from now on, as a Lua expression.
+    void answer(const char* value) { ASSERT_EQ(runLua(L(), std::string("answer = ") + value), ""); }
+
+private:
+    static constexpr const char* kRecorder =
+        "calls = {}; answer = nil;"
+        "function describe(v)"
+        " if type(v) == 'table' then local parts = {} for i = 1, #v do parts[i] = tostring(v[i]) end"
+        "  return '{' .. table.concat(parts, ',') .. '}' end"
+        " if type(v) ~= 'userdata' then return tostring(v) end"
+        " local text = tolua.type(v) if v.getTag then text = text .. ':' .. v:getTag() end return text end;"
+        "function record(...) local parts = {} for i = 1, select('#', ...) do parts[i] = describe((select(i, ...))) end"
+        " calls[#calls + 1] = table.concat(parts, '|'); return answer end";
+
+    int m_recorder = 0;
 };
 
 }
