@@ -13,15 +13,7 @@
 #include "sprite_nodes/CCSpriteFrameCache.h"
 
 using namespace lantern;
-using lantern_test::array;
-using lantern_test::boolean;
-using lantern_test::dict;
-using lantern_test::entry;
-using lantern_test::integer;
-using lantern_test::key;
-using lantern_test::plist;
-using lantern_test::real;
-using lantern_test::string;
+using namespace lantern_test::plistxml;
 
 namespace {
 
@@ -33,7 +25,7 @@ std::string frameSheet()
         frames += key(name) + dict(entry("frame", "{{0,0},{4,4}}") + entry("offset", "{0,0}") +
                                    entry("sourceSize", "{4,4}"));
     }
-    return plist(dict(key("frames") + dict(frames) + key("metadata") + dict(key("format") + integer(2))));
+    return spriteSheet(frames, 2);
 }
 
 std::string v2Frame(const char* name, double units, const std::string& extra = "")

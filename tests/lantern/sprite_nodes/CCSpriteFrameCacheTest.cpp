@@ -10,32 +10,9 @@
 #include "textures/CCTextureCache.h"
 
 using namespace lantern;
-using lantern_test::array;
-using lantern_test::boolean;
-using lantern_test::dict;
-using lantern_test::entry;
-using lantern_test::integer;
-using lantern_test::key;
-using lantern_test::plist;
-using lantern_test::real;
-using lantern_test::string;
+using namespace lantern_test::plistxml;
 
 namespace {
-
-std::string metadata(int format, const std::string& textureFileName = "")
-{
-    std::string body = key("format") + integer(format);
-    if (!textureFileName.empty())
-    {
-        body += entry("textureFileName", textureFileName);
-    }
-    return key("metadata") + dict(body);
-}
-
-std::string sheet(const std::string& frames, const std::string& meta)
-{
-    return plist(dict(key("frames") + dict(frames) + meta));
-}
 
 // One frame of each format, all meaning the same kind of values.
 const std::string kFormat0Frame =
@@ -95,7 +72,7 @@ TEST_F(SpriteFrameCache, EveryFormatGivesRectOffsetRotationAndUntrimmedSize)
     {
         SCOPED_TRACE(c.format);
         const std::string name = "ui/format" + std::to_string(c.format) + ".plist";
-        writeBundleFile(name, sheet(c.frameXml, metadata(c.format, "pack.png")));
+        writeBundleFile(name, spriteSheet(c.frameXml, c.format, "pack.png"));
         cache()->addSpriteFramesWithFile(name.c_str());
 
         CCSpriteFrame* f = frame(c.name);
@@ -123,7 +100,7 @@ TEST_F(SpriteFrameCache, MissingMetadataMeansFormatZeroAndMissingKeysReadAsZero)
 TEST_F(SpriteFrameCache, TheSmallestUntrimmedWidthStillReadsAsItsMagnitude)
 {
     writeBundleFile("ui/min.plist",
-                    sheet(key("min") + dict(key("originalWidth") + integer(-2147483648L)), metadata(0)));
+                    spriteSheet(key("min") + dict(key("originalWidth") + integer(-2147483648L)), 0));
     cache()->addSpriteFramesWithFile("ui/min.plist", m_texture);
     ASSERT_NE(frame("min"), nullptr);
     EXPECT_FLOAT_EQ(frame("min")->getOriginalSizeInPixels().width, 2147483648.0f);
@@ -132,7 +109,7 @@ TEST_F(SpriteFrameCache, TheSmallestUntrimmedWidthStillReadsAsItsMagnitude)
 TEST_F(SpriteFrameCache, RotatedFormatTwoFrameAtContentScaleTwoHalvesThePoints)
 {
     setContentScaleFactor(2.0f);
-    writeBundleFile("ui/two.plist", sheet(kFormat2Frame, metadata(2)));
+    writeBundleFile("ui/two.plist", spriteSheet(kFormat2Frame, 2));
     cache()->addSpriteFramesWithFile("ui/two.plist", m_texture);
 
     CCSpriteFrame* f = frame("two");
@@ -144,7 +121,7 @@ TEST_F(SpriteFrameCache, RotatedFormatTwoFrameAtContentScaleTwoHalvesThePoints)
 
 TEST_F(SpriteFrameCache, AliasesFindTheirFrameAndGoWithIt)
 {
-    writeBundleFile("ui/three.plist", sheet(kFormat3Frame, metadata(3)));
+    writeBundleFile("ui/three.plist", spriteSheet(kFormat3Frame, 3));
     cache()->addSpriteFramesWithFile("ui/three.plist", m_texture);
     CCSpriteFrame* three = frame("three");
     ASSERT_NE(three, nullptr);
@@ -163,7 +140,7 @@ TEST_F(SpriteFrameCache, KnownNamesAreSkippedWithTheirAliases)
 {
     CCSpriteFrame* mine = CCSpriteFrame::createWithTexture(m_texture, CCRect(0, 0, 1, 1));
     cache()->addSpriteFrame(mine, "three");
-    writeBundleFile("ui/three.plist", sheet(kFormat3Frame, metadata(3)));
+    writeBundleFile("ui/three.plist", spriteSheet(kFormat3Frame, 3));
     cache()->addSpriteFramesWithFile("ui/three.plist", m_texture);
 
     EXPECT_EQ(frame("three"), mine);
@@ -172,14 +149,14 @@ TEST_F(SpriteFrameCache, KnownNamesAreSkippedWithTheirAliases)
 
 TEST_F(SpriteFrameCache, AListIsReadOnceUntilUnusedFramesAreRemoved)
 {
-    writeBundleFile("ui/pack.plist", sheet(kFormat2Frame, metadata(2)));
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat2Frame, 2));
     cache()->addSpriteFramesWithFile("ui/pack.plist");
     CCSpriteFrame* kept = frame("two");
     ASSERT_NE(kept, nullptr);
     kept->retain();
 
     // A second read would find the new frame.
-    writeBundleFile("ui/pack.plist", sheet(kFormat2Frame + kFormat1Frame, metadata(2)));
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat2Frame + kFormat1Frame, 2));
     cache()->addSpriteFramesWithFile("ui/pack.plist");
     EXPECT_EQ(frame("one"), nullptr);
 
@@ -200,8 +177,8 @@ TEST_F(SpriteFrameCache, AListIsReadOnceUntilUnusedFramesAreRemoved)
 TEST_F(SpriteFrameCache, TheTextureIsTheListsNameOrItsTextureFileNameBesideIt)
 {
     CCTexture2D* other = writeSheetPng("ui/sheet.png", 8, 8);
-    writeBundleFile("ui/pack.plist", sheet(kFormat1Frame, metadata(1)));
-    writeBundleFile("ui/named.plist", sheet(kFormat2Frame, metadata(2, "sheet.png")));
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat1Frame, 1));
+    writeBundleFile("ui/named.plist", spriteSheet(kFormat2Frame, 2, "sheet.png"));
 
     cache()->addSpriteFramesWithFile("ui/pack.plist");
     cache()->addSpriteFramesWithFile("ui/named.plist");
@@ -214,7 +191,7 @@ TEST_F(SpriteFrameCache, TheTextureIsTheListsNameOrItsTextureFileNameBesideIt)
 
 TEST_F(SpriteFrameCache, AMissingTextureAddsNothingAndIsTriedAgainLater)
 {
-    writeBundleFile("ui/later.plist", sheet(kFormat1Frame, metadata(1)));
+    writeBundleFile("ui/later.plist", spriteSheet(kFormat1Frame, 1));
     cache()->addSpriteFramesWithFile("ui/later.plist");
     cache()->addSpriteFramesWithFile("ui/later.plist", "ui/absent.png");
     EXPECT_EQ(frame("one"), nullptr);
@@ -227,12 +204,12 @@ TEST_F(SpriteFrameCache, AMissingTextureAddsNothingAndIsTriedAgainLater)
 TEST_F(SpriteFrameCache, BrokenListsAndUnknownFormatsAddNothing)
 {
     writeBundleFile("ui/broken.plist", "<plist><dict><key>frames");
-    writeBundleFile("ui/future.plist", sheet(kFormat1Frame, metadata(4)));
+    writeBundleFile("ui/future.plist", spriteSheet(kFormat1Frame, 4));
     writeBundleFile("ui/odd.plist", plist(dict(key("frames") + array(string("x")))));
     writeBundleFile("ui/entries.plist",
-                    sheet(key("notadict") + string("x") + key("three") +
-                              dict(entry("spriteSize", "{2,2}") + key("aliases") + string("not-an-array")),
-                          metadata(3)));
+                    spriteSheet(key("notadict") + string("x") + key("three") +
+                                    dict(entry("spriteSize", "{2,2}") + key("aliases") + string("not-an-array")),
+                                3));
 
     cache()->addSpriteFramesWithFile("ui/broken.plist");
     cache()->addSpriteFramesWithFile("ui/missing.plist");
@@ -250,7 +227,7 @@ TEST_F(SpriteFrameCache, BrokenListsAndUnknownFormatsAddNothing)
 
 TEST_F(SpriteFrameCache, TheTwoArgumentFormsReadTheListOnEveryCall)
 {
-    writeBundleFile("ui/pack.plist", sheet(kFormat1Frame, metadata(1)));
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat1Frame, 1));
     cache()->addSpriteFramesWithFile("ui/pack.plist", m_texture);
     cache()->removeSpriteFrameByName("one");
     cache()->addSpriteFramesWithFile("ui/pack.plist", "ui/pack.png");
@@ -261,8 +238,8 @@ TEST_F(SpriteFrameCache, TheTwoArgumentFormsReadTheListOnEveryCall)
 TEST_F(SpriteFrameCache, RemovalByFileByDictionaryByTextureAndAll)
 {
     CCTexture2D* other = writeSheetPng("ui/other.png", 8, 8);
-    writeBundleFile("ui/pack.plist", sheet(kFormat1Frame + kFormat2Frame, metadata(2)));
-    writeBundleFile("ui/other.plist", sheet(kFormat0Frame, metadata(0)));
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat1Frame + kFormat2Frame, 2));
+    writeBundleFile("ui/other.plist", spriteSheet(kFormat0Frame, 0));
     cache()->addSpriteFramesWithFile("ui/pack.plist");
     cache()->addSpriteFramesWithFile("ui/other.plist");
     cache()->addSpriteFrame(CCSpriteFrame::create("ui/other.png", CCRect(0, 0, 2, 2)), "by-file-name");
@@ -279,7 +256,7 @@ TEST_F(SpriteFrameCache, RemovalByFileByDictionaryByTextureAndAll)
     cache()->addSpriteFramesWithFile("ui/pack.plist");
     EXPECT_NE(frame("two"), nullptr);
 
-    writeBundleFile("ui/three.plist", sheet(kFormat3Frame, metadata(3)));
+    writeBundleFile("ui/three.plist", spriteSheet(kFormat3Frame, 3));
     cache()->addSpriteFramesWithFile("ui/three.plist");
     cache()->removeSpriteFrames();
     EXPECT_EQ(frame("two"), nullptr);

@@ -17,16 +17,9 @@
 #include "textures/CCTextureAtlas.h"
 
 using namespace lantern;
-using lantern_test::array;
-using lantern_test::boolean;
+using namespace lantern_test::plistxml;
 using lantern_test::CountingGL;
-using lantern_test::dict;
-using lantern_test::entry;
-using lantern_test::integer;
-using lantern_test::key;
-using lantern_test::plist;
 using lantern_test::RGBAImage;
-using lantern_test::string;
 
 namespace {
 
@@ -73,8 +66,7 @@ protected:
             frameEntry("trim", "{10,8}", "{2,-1}", "{14,12}", "{16,0}", false) +
             frameEntry("turned", "{12,20}", "{0,0}", "{12,20}", "{32,0}", true) +
             frameEntry("turned-trim", "{10,14}", "{1,1}", "{14,18}", "{0,20}", true, string("turned-trim-alias"));
-        writeBundleFile("sheet.plist", plist(dict(key("frames") + dict(frames) + key("metadata") +
-                                                  dict(key("format") + integer(3)))));
+        writeBundleFile("sheet.plist", spriteSheet(frames, 3));
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
         ASSERT_NE(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("turned-trim-alias"), nullptr);
     }

@@ -9,6 +9,7 @@
 #include "textures/CCTextureCache.h"
 
 namespace lantern_test {
+namespace plistxml {
 
 std::string plist(const std::string& root)
 {
@@ -59,6 +60,18 @@ std::string boolean(bool value)
 std::string entry(const std::string& name, const std::string& value)
 {
     return key(name) + string(value);
+}
+
+std::string spriteSheet(const std::string& frames, int format, const std::string& textureFileName)
+{
+    std::string metadata = key("format") + integer(format);
+    if (!textureFileName.empty())
+    {
+        metadata += entry("textureFileName", textureFileName);
+    }
+    return plist(dict(key("frames") + dict(frames) + key("metadata") + dict(metadata)));
+}
+
 }
 
 void SpriteTest::TearDown()

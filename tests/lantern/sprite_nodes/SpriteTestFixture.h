@@ -17,7 +17,10 @@ class CCTexture2D;
 
 namespace lantern_test {
 
-// Property-list XML pieces: plist(dict(key("a") + integer(1) + ...)).
+// Property-list XML pieces: plist(dict(key("a") + integer(1) + ...)). Cases take them all with
+// `using namespace lantern_test::plistxml;`.
+namespace plistxml {
+
 std::string plist(const std::string& root);
 std::string dict(const std::string& body);
 std::string array(const std::string& body);
@@ -28,6 +31,12 @@ std::string real(double value);
 std::string boolean(bool value);
 // <key>name</key><string>value</string>
 std::string entry(const std::string& name, const std::string& value);
+
+// A sprite-sheet file: the frames dictionary's body, then metadata with the format and, when
+// given, the texture file name.
+std::string spriteSheet(const std::string& frames, int format, const std::string& textureFileName = "");
+
+}
 
 class SpriteTest : public TextureTest
 {
