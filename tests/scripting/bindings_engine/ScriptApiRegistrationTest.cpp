@@ -385,6 +385,23 @@ void removeGaps(std::map<std::string, ExpectedClass>* classes, std::vector<std::
     }
 }
 
+// The lists in their order, without the gaps of the engine.
+struct ExpectedApi
+{
+    std::vector<std::string> order;
+    std::map<std::string, ExpectedClass> classes;
+    std::vector<std::string> globals;
+};
+
+ExpectedApi expectedApi()
+{
+    ExpectedApi api;
+    api.classes = readApi(&api.order);
+    api.globals = words(kGlobalFunctions);
+    removeGaps(&api.classes, &api.globals);
+    return api;
+}
+
 int functionCount(const ExpectedClass& cls)
 {
     int count = 0;
@@ -412,13 +429,10 @@ Registration* ScriptApiRegistration::s_registration = nullptr;
 
 TEST_F(ScriptApiRegistration, EveryRegisteredClassHasTheBaseNamesAndFormsOfItsList)
 {
-    std::vector<std::string> order;
-    std::map<std::string, ExpectedClass> expected = readApi(&order);
-    std::vector<std::string> globals = words(kGlobalFunctions);
-    removeGaps(&expected, &globals);
+    ExpectedApi api = expectedApi();
     const std::vector<std::string> absent = words(kAbsentClasses);
 
-    for (const std::string& name : order) {
+    for (const std::string& name : api.order) {
         SCOPED_TRACE(name);
         const bool isAbsent = std::find(absent.begin(), absent.end(), name) != absent.end();
         const auto found = registration().classes.find(name);
@@ -426,7 +440,7 @@ TEST_F(ScriptApiRegistration, EveryRegisteredClassHasTheBaseNamesAndFormsOfItsLi
         EXPECT_NE(registered, isAbsent);
         if (!registered)
             continue;
-        const ExpectedClass& want = expected[name];
+        const ExpectedClass& want = api.classes[name];
         const RegisteredClass& got = found->second;
         EXPECT_EQ(got.base, want.base);
         EXPECT_EQ(got.collector, want.collector);
@@ -436,7 +450,7 @@ TEST_F(ScriptApiRegistration, EveryRegisteredClassHasTheBaseNamesAndFormsOfItsLi
         EXPECT_EQ(got.arrays, want.arrays);
         EXPECT_EQ(got.constants, want.constants);
     }
-    EXPECT_EQ(registration().globalFunctions, globals);
+    EXPECT_EQ(registration().globalFunctions, api.globals);
 }
 
 TEST_F(ScriptApiRegistration, ClassesComeInTheOrderOfTheApi)
@@ -480,21 +494,18 @@ TEST_F(ScriptApiRegistration, GlobalConstantsAreAllRegisteredAndBlendFactorsTwic
 // restricted to the registered classes: what remains is the absent classes and the gaps.
 TEST_F(ScriptApiRegistration, TotalsMatchTheListsOfTheRegisteredClasses)
 {
-    std::vector<std::string> order;
-    std::map<std::string, ExpectedClass> expected = readApi(&order);
-    std::vector<std::string> globals = words(kGlobalFunctions);
-    removeGaps(&expected, &globals);
+    ExpectedApi api = expectedApi();
 
-    int functions = static_cast<int>(globals.size());
+    int functions = static_cast<int>(api.globals.size());
     int variables = 0;
     int arrays = 0;
     int classConstants = 0;
     int listedRegistered = 0;
-    for (const std::string& name : order) {
+    for (const std::string& name : api.order) {
         if (!registration().classes.count(name))
             continue;
         ++listedRegistered;
-        const ExpectedClass& cls = expected[name];
+        const ExpectedClass& cls = api.classes[name];
         functions += functionCount(cls);
         variables += static_cast<int>(cls.variables.size());
         arrays += static_cast<int>(cls.arrays.size());
