@@ -94,6 +94,14 @@ class NodeTest : public lantern_test::SceneTest
 protected:
     RecordingNode* node(const std::string& name) { return RecordingNode::create(name, &log); }
 
+    // A new node added to the parent as addChild(child) adds it.
+    RecordingNode* childOf(CCNode* parent, const std::string& name)
+    {
+        RecordingNode* child = node(name);
+        parent->addChild(child);
+        return child;
+    }
+
     Log drawOrder(CCNode* root)
     {
         log.clear();
@@ -167,8 +175,7 @@ TEST_F(NodeTest, DrawnChildrenLoseTheirOrderOfArrival)
 TEST_F(NodeTest, InvisibleNodeDrawsNothingBelowIt)
 {
     RecordingNode* root = node("root");
-    RecordingNode* hidden = node("hidden");
-    root->addChild(hidden);
+    RecordingNode* hidden = childOf(root, "hidden");
     hidden->addChild(node("grandchild"));
     hidden->setVisible(false);
 
@@ -178,8 +185,7 @@ TEST_F(NodeTest, InvisibleNodeDrawsNothingBelowIt)
 TEST_F(NodeTest, VisitLeavesTheMatrixStackAsItFoundIt)
 {
     RecordingNode* root = node("root");
-    RecordingNode* child = node("child");
-    root->addChild(child);
+    RecordingNode* child = childOf(root, "child");
     root->setPosition(CCPoint(10, 20));
     child->setScale(3);
     kmMat4 seen;
@@ -201,12 +207,9 @@ TEST_F(NodeTest, VisitLeavesTheMatrixStackAsItFoundIt)
 TEST_F(NodeTest, ChildRemovingItselfWhileDrawnIsSafe)
 {
     RecordingNode* root = node("root");
-    RecordingNode* a = node("A");
-    RecordingNode* b = node("B");
-    RecordingNode* c = node("C");
-    root->addChild(a);
-    root->addChild(b);
-    root->addChild(c);
+    RecordingNode* a = childOf(root, "A");
+    RecordingNode* b = childOf(root, "B");
+    RecordingNode* c = childOf(root, "C");
     a->onDraw = [&] { a->removeFromParent(); };
 
     // B moves into A's slot while A draws; what the walk then sees is open, but nothing breaks.
@@ -335,8 +338,7 @@ TEST_F(NodeTest, BoundingBoxOfATurnedNodeIsAxisAligned)
 TEST_F(NodeTest, SpaceConversionsRoundTrip)
 {
     RecordingNode* root = node("root");
-    RecordingNode* child = node("child");
-    root->addChild(child);
+    RecordingNode* child = childOf(root, "child");
     root->setPosition(CCPoint(100, 100));
     root->setScale(2);
     child->setPosition(CCPoint(10, 0));
@@ -380,8 +382,7 @@ TEST_F(NodeTest, LifeCycleOrderAndScriptEvents)
 {
     lantern_test::ScopedScriptEngine engine;
     RecordingNode* parent = node("P");
-    RecordingNode* child = node("C");
-    parent->addChild(child);
+    RecordingNode* child = childOf(parent, "C");
 
     parent->onEnter();
     parent->onEnterTransitionDidFinish();
@@ -444,8 +445,7 @@ TEST_F(NodeTest, ChildAddedToARunningParentEntersAtOnce)
 TEST_F(NodeTest, RemovalWithoutCleanupKeepsActionsPaused)
 {
     RecordingNode* parent = node("P");
-    RecordingNode* child = node("C");
-    parent->addChild(child);
+    RecordingNode* child = childOf(parent, "C");
     parent->onEnter();
     CCAction* action = new CCAction();
     child->runAction(action);
@@ -537,12 +537,9 @@ TEST_F(NodeTest, RemovingAllChildrenLeavesEachOnce)
 TEST_F(NodeTest, CallbacksMayRemoveOrAddSiblingsDuringAWalk)
 {
     RecordingNode* parent = node("P");
-    RecordingNode* a = node("A");
-    RecordingNode* b = node("B");
-    RecordingNode* c = node("C");
-    parent->addChild(a);
-    parent->addChild(b);
-    parent->addChild(c);
+    RecordingNode* a = childOf(parent, "A");
+    RecordingNode* b = childOf(parent, "B");
+    RecordingNode* c = childOf(parent, "C");
     a->onEnterHook = [&] { parent->addChild(node("late")); };
     b->onExitHook = [&] {
         parent->removeChild(c);
