@@ -208,8 +208,8 @@ TEST_F(NodeTest, ChildRemovingItselfWhileDrawnIsSafe)
 {
     RecordingNode* root = node("root");
     RecordingNode* a = childOf(root, "A");
-    RecordingNode* b = childOf(root, "B");
-    RecordingNode* c = childOf(root, "C");
+    childOf(root, "B");
+    childOf(root, "C");
     a->onDraw = [&] { a->removeFromParent(); };
 
     // B moves into A's slot while A draws; what the walk then sees is open, but nothing breaks.
