@@ -53,19 +53,6 @@ const float kStatsRefreshSeconds = 0.5f;
 // Multiplier of the class id hash (the 32-bit FNV prime).
 const uint32_t kTypeInfoPrime = 16777619u;
 
-// Retains the new object before releasing the old one; nothing when they are the same.
-template <typename T>
-void replaceRetained(T*& field, T* value)
-{
-    if (field == value)
-    {
-        return;
-    }
-    CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(field);
-    field = value;
-}
-
 // The file utilities ask this without keeping a director alive.
 bool descramblingSwitchedOn()
 {
@@ -254,12 +241,12 @@ void CCDirector::setDefaultValues()
 
 void CCDirector::setScheduler(CCScheduler* pScheduler)
 {
-    replaceRetained(m_pScheduler, pScheduler);
+    ccReplaceRetained(m_pScheduler, pScheduler);
 }
 
 void CCDirector::setActionManager(CCActionManager* pActionManager)
 {
-    replaceRetained(m_pActionManager, pActionManager);
+    ccReplaceRetained(m_pActionManager, pActionManager);
 }
 
 void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
@@ -269,7 +256,7 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
     {
         m_pobOpenGLView->setTouchDelegate(pTouchDispatcher);
     }
-    replaceRetained(m_pTouchDispatcher, pTouchDispatcher);
+    ccReplaceRetained(m_pTouchDispatcher, pTouchDispatcher);
 }
 
 void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher)

@@ -60,6 +60,20 @@ typedef int (CCObject::*SEL_Compare)(CCObject*);
 #define menu_selector(_SELECTOR) (SEL_MenuHandler)(&_SELECTOR)
 #define compare_selector(_SELECTOR) (SEL_Compare)(&_SELECTOR)
 
+// Points the field at the value, retaining it before releasing the old one, so a value only
+// the field held survives being set again.
+template <typename T>
+void ccReplaceRetained(T*& field, T* value)
+{
+    if (field == value)
+    {
+        return;
+    }
+    CC_SAFE_RETAIN(value);
+    CC_SAFE_RELEASE(field);
+    field = value;
+}
+
 NS_CC_END
 
 #endif

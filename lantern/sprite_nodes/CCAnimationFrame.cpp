@@ -5,23 +5,6 @@
 
 NS_CC_BEGIN
 
-namespace {
-
-// Retains the new object before releasing the old, so setting the same one is safe.
-template <typename T>
-void replaceRetained(T*& slot, T* value)
-{
-    if (slot == value)
-    {
-        return;
-    }
-    CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(slot);
-    slot = value;
-}
-
-}
-
 CCAnimationFrame::CCAnimationFrame()
     : m_pSpriteFrame(nullptr)
     , m_fDelayUnits(0.0f)
@@ -45,12 +28,12 @@ bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* spriteFrame, float del
 
 void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* pSpriteFrame)
 {
-    replaceRetained(m_pSpriteFrame, pSpriteFrame);
+    ccReplaceRetained(m_pSpriteFrame, pSpriteFrame);
 }
 
 void CCAnimationFrame::setUserInfo(CCDictionary* pUserInfo)
 {
-    replaceRetained(m_pUserInfo, pUserInfo);
+    ccReplaceRetained(m_pUserInfo, pUserInfo);
 }
 
 CCObject* CCAnimationFrame::copyWithZone(CCZone* pZone)

@@ -51,6 +51,25 @@ TEST_F(CCObjectTest, ReleaseToZeroDestroys)
     EXPECT_EQ(std::vector<std::string>{"p"}, destroyed);
 }
 
+TEST_F(CCObjectTest, ReplaceRetainedKeepsTheNewReleasesTheOldAndSurvivesTheSameValue)
+{
+    CCObject* field = new LifetimeProbe("first", &destroyed);
+    LifetimeProbe* second = new LifetimeProbe("second", &destroyed);
+
+    ccReplaceRetained(field, field);  // the field holds the only reference
+    EXPECT_TRUE(destroyed.empty());
+    EXPECT_EQ(field->retainCount(), 1u);
+
+    ccReplaceRetained(field, static_cast<CCObject*>(second));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(second->retainCount(), 2u);
+    second->release();
+
+    ccReplaceRetained(field, static_cast<CCObject*>(nullptr));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(field, nullptr);
+}
+
 TEST_F(CCObjectTest, IsEqualIsIdentity)
 {
     CCObject a;
