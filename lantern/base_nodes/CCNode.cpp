@@ -120,6 +120,7 @@ CCNode::CCNode()
     , m_nUpdateScriptHandler(0)
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
+    , m_bLeavingParent(false)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_pActionManager = pDirector->getActionManager();
@@ -668,6 +669,7 @@ void CCNode::removeAllChildren()
 
 void CCNode::leaveRunningScene(CCNode* child, bool doCleanup)
 {
+    child->m_bLeavingParent = true;
     if (m_bRunning)
     {
         child->onExitTransitionDidStart();
@@ -677,6 +679,7 @@ void CCNode::leaveRunningScene(CCNode* child, bool doCleanup)
     {
         child->cleanup();
     }
+    child->m_bLeavingParent = false;
 }
 
 void CCNode::removeAllChildrenWithCleanup(bool cleanup)
@@ -694,6 +697,11 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 
 void CCNode::detachChild(CCNode* child, bool doCleanup)
 {
+    // Removed again from its own exit or clean-up: the outer removal finishes the job.
+    if (child->m_bLeavingParent)
+    {
+        return;
+    }
     // A callback below may remove the child itself; it stays alive until it is out.
     child->retain();
     leaveRunningScene(child, doCleanup);

@@ -263,6 +263,11 @@ protected:
     // The engine's script type when the node was built: events go out only when non-zero.
     int m_eScriptType;
     CCComponentContainer* m_pComponentContainer;
+
+private:
+    // Set while the parent takes this node out of the scene, so that a callback removing it
+    // again leaves the removal already under way to finish.
+    bool m_bLeavingParent;
 };
 
 NS_CC_END

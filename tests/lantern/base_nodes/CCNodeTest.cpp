@@ -554,6 +554,30 @@ TEST_F(NodeTest, CallbacksMayRemoveOrAddSiblingsDuringAWalk)
     EXPECT_TRUE(std::count(log.begin(), log.end(), "B onExit") >= 1);
 }
 
+TEST_F(NodeTest, ChildRemovingItselfWhileBeingRemovedLeavesOnce)
+{
+    // A script's "exit" handler that removes its own node, met while the node is being removed.
+    const std::vector<std::function<void(CCNode*, CCNode*)>> removals = {
+        [](CCNode* parent, CCNode* child) { parent->removeChild(child); },
+        [](CCNode* parent, CCNode*) { parent->removeAllChildren(); },
+    };
+    for (const auto& remove : removals)
+    {
+        RecordingNode* parent = node("P");
+        RecordingNode* child = childOf(parent, "C");
+        parent->onEnter();
+        child->onExitHook = [child] { child->removeFromParent(); };
+        log.clear();
+
+        remove(parent, child);
+
+        EXPECT_EQ(log, (Log{"C onExitTransitionDidStart", "C onExit", "C cleanup"}));
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        EXPECT_EQ(child->getParent(), nullptr);
+        parent->onExit();
+    }
+}
+
 TEST_F(NodeTest, BadChildrenAreRefused)
 {
     RecordingNode* root = node("root");
