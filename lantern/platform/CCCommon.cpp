@@ -7,6 +7,12 @@
 
 NS_CC_BEGIN
 
+namespace {
+
+const char* const kLanternVersion = "2.2.0";
+
+}
+
 void CCLog(const char* pszFormat, ...)
 {
     char szBuf[kMaxLogLength + 1];
@@ -30,6 +36,11 @@ void CCMessageBox(const char* pszMsg, const char* pszTitle)
 {
     CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");
     showSDLMessageBox(pszTitle, pszMsg);
+}
+
+const char* lanternVersion()
+{
+    return kLanternVersion;
 }
 
 NS_CC_END

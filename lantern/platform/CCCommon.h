@@ -19,6 +19,9 @@ void CC_DLL CCLuaLog(const char* pszText);
 // Shows an error in a system alert (logged on this platform; the window layer may add a box).
 void CC_DLL CCMessageBox(const char* pszMsg, const char* pszTitle);
 
+// The engine's version text, as the configuration reports it.
+const char* CC_DLL lanternVersion();
+
 NS_CC_END
 
 #endif

@@ -1,3 +1,4 @@
+#include <sys/time.h>
 #include <sys/utsname.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCTime.h"
 #include "platform/linux/CCApplication.h"
 #include "platform/linux/CCDevice.h"
 #include "support/ScopedEnvironment.h"
@@ -120,6 +122,26 @@ TEST(Alerts, LongLogLinesAreCut)
     CCLog("%s", message.c_str());
 
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Lantern: " + std::string(16383, 'x') + "\n");
+}
+
+TEST(Device, TheEngineVersionIsTwoTwoZero)
+{
+    EXPECT_STREQ(lanternVersion(), "2.2.0");
+}
+
+TEST(Device, TheTimeOfDayIsTheWallClockAndANullRecordIsNoError)
+{
+    timeval before;
+    gettimeofday(&before, nullptr);
+    cc_timeval now = {0, 0};
+
+    EXPECT_EQ(CCTime::gettimeofdayLantern(&now, nullptr), 0);
+    EXPECT_EQ(CCTime::gettimeofdayLantern(nullptr, nullptr), 0);
+
+    EXPECT_GE(now.tv_sec, before.tv_sec);
+    EXPECT_LE(now.tv_sec, before.tv_sec + 1);
+    EXPECT_GE(now.tv_usec, 0);
+    EXPECT_LT(now.tv_usec, 1000000);
 }
 
 }
