@@ -74,7 +74,10 @@ std::string bundleResource(const std::string& directory, const std::string& file
     {
         return std::string();
     }
-    std::string path = bundlePathFor(directory + filename);
+    // The directory is a bundle subfolder even without its trailing "/" (a resolution
+    // added by addSearchResolutionsOrder has none).
+    const bool needsSlash = !directory.empty() && directory[directory.size() - 1] != '/';
+    std::string path = bundlePathFor(directory + (needsSlash ? "/" : "") + filename);
     return !path.empty() && CCFileSystem::exists(path) ? path : std::string();
 }
 

@@ -215,6 +215,7 @@ TEST_F(FileUtilsLinuxTest, RelativeDirectoryIsABundleFolder)
 {
     std::string bundled = writeBundleFile("res/a.txt", "");
     EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename("res/", "a.txt"), bundled);
+    EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename("res", "a.txt"), bundled);
     EXPECT_EQ(fileUtils()->getFullPathForDirectoryAndFilename("", "a.txt"), "");
 }
 

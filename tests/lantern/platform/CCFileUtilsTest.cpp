@@ -195,6 +195,16 @@ TEST_F(FileUtilsTest, AddedResolutionIsUsedWithoutASlash)
     EXPECT_EQ(fileUtils()->fullPathForFilename("res/a.txt"), glued);
 }
 
+TEST_F(FileUtilsTest, AddedResolutionIsABundleSubfolder)
+{
+    // The bundle takes the probed directory as a subfolder, slash or not.
+    std::string inFolder = writeBundleFile("res/hd/a.txt", "hd");
+    fileUtils()->addSearchResolutionsOrder("hd");
+
+    EXPECT_EQ(fileUtils()->getSearchResolutionsOrder(), Strings({"", "hd"}));
+    EXPECT_EQ(fileUtils()->fullPathForFilename("res/a.txt"), inFolder);
+}
+
 TEST_F(FileUtilsTest, AbsoluteNameIsReturnedUnchangedEvenWhenMissing)
 {
     std::string missing = m_root + "/nowhere/x.png";
