@@ -19,6 +19,8 @@ namespace {
 // The engine release that scripts and the statistics see.
 const char* const kLanternVersion = "2.2.0";
 
+const int kMaxPendingGLErrors = 16;
+
 // The driver queries; they need a current context. A driver without a value (no context,
 // or a limit it does not know, such as the multisample count on some drivers) answers
 // with an empty string or 0.
@@ -30,6 +32,11 @@ std::string driverString(unsigned int name)
 
 int driverInteger(unsigned int name)
 {
+    // An error left by earlier GL work must not be taken for this query's. GL keeps one
+    // flag per kind of error, so a few reads clear them all.
+    for (int i = 0; i < kMaxPendingGLErrors && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
     GLint value = 0;
     glGetIntegerv(name, &value);
     if (glGetError() != GL_NO_ERROR)

@@ -51,3 +51,21 @@ TEST_F(ConfigurationGPUInfo, MesaFillsTheKeysWithRealValues)
     EXPECT_TRUE(configuration->checkForGLExtension("GL_OES_mapbuffer"));
     EXPECT_FALSE(configuration->checkForGLExtension("GL_NO_such_extension"));
 }
+
+TEST_F(ConfigurationGPUInfo, ErrorLeftPendingByEarlierGLWorkDoesNotZeroTheLimits)
+{
+    glEnable(0xFFFF);
+    ASSERT_NE(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glEnable(0xFFFF);
+
+    CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
+    configuration->gatherGPUInfo();
+
+    EXPECT_EQ(configuration->getMaxTextureSize(), driverLimit(GL_MAX_TEXTURE_SIZE));
+    EXPECT_EQ(configuration->getNumber("gl.max_texture_size", 0), driverLimit(GL_MAX_TEXTURE_SIZE));
+    EXPECT_EQ(configuration->getNumber("gl.max_texture_units", 0),
+              driverLimit(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS));
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
