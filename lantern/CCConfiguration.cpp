@@ -16,9 +16,6 @@ NS_CC_BEGIN
 
 namespace {
 
-// The engine release that scripts and the statistics see.
-const char* const kLanternVersion = "2.2.0";
-
 const int kMaxPendingGLErrors = 16;
 
 // The driver queries; they need a current context. A driver without a value (no context,
@@ -101,7 +98,7 @@ bool CCConfiguration::init()
 {
     CC_SAFE_RELEASE(m_pValueDict);
     m_pValueDict = new CCDictionary();
-    m_pValueDict->setObject(CCString::create(kLanternVersion), "lantern.version");
+    m_pValueDict->setObject(CCString::create(lanternVersion()), "lantern.version");
     m_pValueDict->setObject(CCBool::create(false), "lantern.compiled_with_profiler");
     m_pValueDict->setObject(CCBool::create(true), "lantern.compiled_with_gl_state_cache");
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CCConfiguration.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 using lantern::CCConfiguration;
@@ -57,6 +58,7 @@ TEST_F(ConfigurationTest, IsSharedUntilPurged)
 TEST_F(ConfigurationTest, InitStoresTheBuildKeys)
 {
     EXPECT_STREQ(configuration()->getCString("lantern.version"), "2.2.0");
+    EXPECT_STREQ(configuration()->getCString("lantern.version"), lantern::lanternVersion());
     EXPECT_FALSE(configuration()->getBool("lantern.compiled_with_profiler", true));
     EXPECT_TRUE(configuration()->getBool("lantern.compiled_with_gl_state_cache", false));
 }
