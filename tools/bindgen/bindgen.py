@@ -632,6 +632,9 @@ class Emitter:
         if k == 'objptr':
             if self.t.object_push(t.name, t.const):
                 return [f'luaPushObject(tolua_S,{expr},{_c_str(t.name)});']
+            if self.t.is_ccobject(t.name):
+                # Plain by name, but recorded, so a destroyed object reads as a null self.
+                return [f'luaPushObject(tolua_S,{expr},{_c_str(_typename(t))});']
             return [f'tolua_pushusertype(tolua_S,(void*){expr},{_c_str(_typename(t))});']
         if k == 'value':
             if t.ref:
@@ -734,7 +737,7 @@ class Emitter:
         if fn.kind == 'ctor':
             cpp = self.t.cpp(cls.name)
             body.append(f'{cpp}* tolua_ret = new {cpp}({arglist});')
-            if self.t.object_push(cls.name, False):
+            if self.t.object_push(cls.name, False) or self.t.is_ccobject(cls.name):
                 pushes.append(f'luaPushObject(tolua_S,tolua_ret,{_c_str(cls.name)});')
             else:
                 pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.name)});')

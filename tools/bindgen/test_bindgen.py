@@ -198,9 +198,9 @@ class EmitterTest(unittest.TestCase):
                 const CCPoint& getRef();
             };''')
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua_Lantern_CCNode_getParent00'))
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
-        self.assertIn('"const CCString"', function_body(code, 'tolua_Lantern_CCNode_text00'))
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"const CCString");', function_body(code, 'tolua_Lantern_CCNode_text00'))
         self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
         ref = function_body(code, 'tolua_Lantern_CCNode_getRef00')
         self.assertIn('tolua_pushusertype(tolua_S,(void*)&tolua_ret,"const CCPoint");', ref)

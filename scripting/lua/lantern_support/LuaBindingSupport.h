@@ -64,14 +64,19 @@ T luaNumberTo(lua_Number value)
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
 
 // Pushes an engine object with its object id and Lua id, so that the host
-// clears the userdata when the object is destroyed; null pushes nil.
+// clears the userdata when the object is destroyed; null pushes nil. Results
+// meant for the plain push ("const CCString", CCNodeRGBA...) come here too:
+// autoreleased ones die while scripts still hold them, and a userdata without
+// the host's record would then point at freed memory.
 template <typename T>
 void luaPushObject(lua_State* L, T* object, const char* type)
 {
-    CCObject* base = object;
+    using Mutable = std::remove_const_t<T>;
+    Mutable* mutableObject = const_cast<Mutable*>(object);
+    CCObject* base = mutableObject;
     const int id = base ? static_cast<int>(base->m_uID) : -1;
     int* luaId = base ? &base->m_nLuaID : nullptr;
-    toluafix_pushusertype_ccobject(L, id, luaId, static_cast<void*>(object), type);
+    toluafix_pushusertype_ccobject(L, id, luaId, static_cast<void*>(mutableObject), type);
 }
 
 // Pushes a heap copy of a value that Lua owns and its collector frees.

@@ -5,6 +5,7 @@
 
 #include "LuaBindingFixture.h"
 #include "base_nodes/CCNode.h"
+#include "cocoa/CCPoolManager.h"
 
 using lantern::CCNode;
 using lantern_test::LuaBindingTest;
@@ -48,6 +49,24 @@ TEST_F(LuaBindingTest, ConstStringFromValueForKeyPassesOnlyConstSelfTests)
     EXPECT_EQ(eval("absent:getCString()"), "");
     EXPECT_TRUE(contains(failure("v:isEqual(v)"), "error in function 'isEqual'."));
     EXPECT_TRUE(contains(failure("v:retain()"), "error in function 'retain'."));
+}
+
+// Results that get the plain push still clear their userdata when the object dies: the empty
+// text of an absent key is autoreleased, and a new CCNodeRGBA dies on its last release.
+TEST_F(LuaBindingTest, PlainPushedObjectsReadAsNullSelfOnceDestroyed)
+{
+    ASSERT_EQ(run("d = CCDictionary:create()\n"
+                  "d:retain()\n"
+                  "absent = d:valueForKey('zzz')\n"
+                  "n = CCNodeRGBA:new()\n"
+                  "n:release()"),
+              "");
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(eval("tolua.isnull(absent)"), "true");
+    EXPECT_TRUE(contains(failure("absent:getCString()"), "invalid 'self' in function 'getCString'"));
+    EXPECT_EQ(eval("tolua.isnull(n)"), "true");
+    EXPECT_TRUE(contains(failure("n:getOpacity()"), "invalid 'self' in function 'getOpacity'"));
+    EXPECT_EQ(run("d:release()"), "");
 }
 
 TEST_F(LuaBindingTest, ArrayCreatesAndReportsMissingObjects)
