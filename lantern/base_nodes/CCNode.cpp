@@ -642,7 +642,8 @@ void CCNode::removeChild(CCNode* child)
 
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (!m_pChildren || !child || !m_pChildren->containsObject(child))
+    // A child still listed but no longer ours has left already, during removeAllChildren.
+    if (!m_pChildren || !child || child->m_pParent != this || !m_pChildren->containsObject(child))
     {
         return;
     }
@@ -688,10 +689,21 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         return;
     }
-    forEachChild(m_pChildren, [this, cleanup](CCNode* pChild) {
-        leaveRunningScene(pChild, cleanup);
-        pChild->setParent(nullptr);
-    });
+    // Callbacks may add or remove siblings: walk again until every child has left exactly once.
+    bool bSomeLeft = true;
+    while (bSomeLeft)
+    {
+        bSomeLeft = false;
+        forEachChild(m_pChildren, [this, cleanup, &bSomeLeft](CCNode* pChild) {
+            if (pChild->m_pParent != this)
+            {
+                return;
+            }
+            leaveRunningScene(pChild, cleanup);
+            pChild->setParent(nullptr);
+            bSomeLeft = true;
+        });
+    }
     m_pChildren->removeAllObjects();
 }
 

@@ -578,6 +578,38 @@ TEST_F(NodeTest, ChildRemovingItselfWhileBeingRemovedLeavesOnce)
     }
 }
 
+TEST_F(NodeTest, EveryChildLeavesOnceWhenCallbacksChangeSiblingsDuringRemoveAll)
+{
+    RecordingNode* parent = node("P");
+    RecordingNode* a = childOf(parent, "A");
+    RecordingNode* b = childOf(parent, "B");
+    RecordingNode* c = childOf(parent, "C");
+    RecordingNode* late = node("late");
+    late->retain();
+    parent->onEnter();
+    // B takes out a sibling that has already left and brings in a new one.
+    b->onExitHook = [&] {
+        parent->removeChild(a);
+        parent->addChild(late);
+    };
+    log.clear();
+
+    parent->removeAllChildren();
+
+    for (const char* name : {"A", "B", "C", "late"})
+    {
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + " onExit"), 1) << name;
+    }
+    for (CCNode* child : {static_cast<CCNode*>(c), static_cast<CCNode*>(late)})
+    {
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_FALSE(child->isRunning());
+    }
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    parent->onExit();
+    late->release();
+}
+
 TEST_F(NodeTest, BadChildrenAreRefused)
 {
     RecordingNode* root = node("root");
