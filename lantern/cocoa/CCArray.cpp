@@ -80,7 +80,10 @@ CCArray* CCArray::createWithArray(CCArray* otherArray)
 CCArray* CCArray::createWithContentsOfFile(const char* pFileName)
 {
     CCArray* pArray = createWithContentsOfFileThreadSafe(pFileName);
-    pArray->autorelease();
+    if (pArray)
+    {
+        pArray->autorelease();
+    }
     return pArray;
 }
 

@@ -10,14 +10,14 @@ CCDictElement::CCDictElement(const char* pszKey, CCObject* pObject)
     , m_pObject(pObject)
     , hh()
 {
-    const char* pszText = pszKey ? pszKey : "";
-    size_t len = strlen(pszText);
-    if (len > kMaxKeyLength)
-    {
-        pszText += len - kMaxKeyLength;
-        len = kMaxKeyLength;
-    }
-    memcpy(m_szKey, pszText, len);
+    const char* pszText = storedKeyText(pszKey ? pszKey : "");
+    memcpy(m_szKey, pszText, strlen(pszText));
+}
+
+const char* CCDictElement::storedKeyText(const char* pszKey)
+{
+    size_t len = strlen(pszKey);
+    return len > kMaxKeyLength ? pszKey + (len - kMaxKeyLength) : pszKey;
 }
 
 CCDictElement::CCDictElement(int iKey, CCObject* pObject)

@@ -20,6 +20,8 @@ public:
     CCDictElement(const char* pszKey, CCObject* pObject);
     CCDictElement(int iKey, CCObject* pObject);
     CCDictElement(const CCDictElement&) = delete;
+    // The part of a key text an element keeps: its last kMaxKeyLength characters.
+    static const char* storedKeyText(const char* pszKey);
     CCDictElement& operator=(const CCDictElement&) = delete;
 
     // Empty for an integer-keyed element.

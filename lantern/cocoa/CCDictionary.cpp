@@ -135,7 +135,9 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
         return;
     }
     setKindIfUnset(kCCDictStr);
-    CCDictElement* pOld = findElement(key);
+    // Looked up as it will be stored, so a key longer than the limit replaces the entry
+    // under its last characters instead of adding a second one with the same key.
+    CCDictElement* pOld = findElement(std::string(CCDictElement::storedKeyText(key.c_str())));
     if (pOld && pOld->m_pObject == pObject)
     {
         return;

@@ -146,6 +146,23 @@ TEST_F(CCDictionaryTest, KeyLongerThan256CharactersIsStoredUnderItsLast256)
     EXPECT_EQ((Strings{tail}), keysOf(dict->allKeys()));
 }
 
+TEST_F(CCDictionaryTest, LongKeyStoredAgainReplacesTheEntryUnderItsLast256)
+{
+    const std::string tail(256, 't');
+    const std::string key = std::string(44, 'h') + tail;
+    const unsigned int countOfA = A()->retainCount();
+
+    dict->setObject(A(), key);
+    dict->setObject(B(), key);
+    dict->setObject(C(), tail);
+
+    EXPECT_EQ(1u, dict->count());
+    EXPECT_EQ(C(), dict->objectForKey(tail));
+    EXPECT_EQ((Strings{tail}), keysOf(dict->allKeys()));
+    EXPECT_EQ(countOfA, A()->retainCount());
+    EXPECT_EQ(countOfA, B()->retainCount());
+}
+
 TEST_F(CCDictionaryTest, EmptiedDictionaryKeepsItsKindForKeysOfTheOtherKind)
 {
     dict->setObject(A(), "x");
