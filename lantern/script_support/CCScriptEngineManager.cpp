@@ -30,6 +30,11 @@ void CCScriptEngineManager::purgeSharedManager()
 
 void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngine)
 {
+    // Installing the engine already in place must not destroy it under its callers.
+    if (pScriptEngine && pScriptEngine == m_pScriptEngine)
+    {
+        return;
+    }
     removeScriptEngine();
     m_pScriptEngine = pScriptEngine;
 }

@@ -16,7 +16,7 @@ public:
     static void purgeSharedManager();
 
     CCScriptEngineProtocol* getScriptEngine() { return m_pScriptEngine; }
-    // Destroys the engine installed before; installing the same engine twice would destroy it.
+    // Destroys the engine installed before; installing the engine already in place changes nothing.
     void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
     void removeScriptEngine();
 

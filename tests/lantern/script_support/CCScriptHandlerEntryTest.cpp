@@ -50,4 +50,18 @@ TEST(CCScriptEngineManager, InstallingASecondEngineDestroysTheFirst)
     EXPECT_EQ(nullptr, manager->getScriptEngine());
 }
 
+TEST(CCScriptEngineManager, InstallingTheSameEngineAgainKeepsIt)
+{
+    RecordingScriptEngine::Record record;
+    CCScriptEngineManager* manager = CCScriptEngineManager::sharedManager();
+    RecordingScriptEngine* engine = new RecordingScriptEngine(&record);
+    manager->setScriptEngine(engine);
+    manager->setScriptEngine(engine);
+    EXPECT_FALSE(record.destroyed);
+    ASSERT_EQ(engine, manager->getScriptEngine());
+    EXPECT_EQ(kScriptTypeLua, manager->getScriptEngine()->getScriptType());
+    manager->setScriptEngine(nullptr);
+    EXPECT_TRUE(record.destroyed);
+}
+
 }
