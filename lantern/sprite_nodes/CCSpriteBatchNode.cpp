@@ -42,7 +42,8 @@ bool countSprites(CCNode* node, unsigned int* count)
     return true;
 }
 
-// Follows the first or the last child down to a leaf.
+// Follows the first or the last child down to a leaf; a child that is not a sprite (only an
+// unbatched sprite can have one) ends the walk.
 CCSprite* outermostDescendant(CCSprite* sprite, bool last)
 {
     for (;;)
@@ -52,7 +53,12 @@ CCSprite* outermostDescendant(CCSprite* sprite, bool last)
         {
             return sprite;
         }
-        sprite = static_cast<CCSprite*>(last ? children->lastObject() : children->objectAtIndex(0));
+        CCSprite* next = dynamic_cast<CCSprite*>(last ? children->lastObject() : children->objectAtIndex(0));
+        if (!next)
+        {
+            return sprite;
+        }
+        sprite = next;
     }
 }
 
@@ -347,23 +353,24 @@ unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCNode* parent, unsigned int
 {
     CCArray* children = parent->getChildren();
     CCObject* pObject = nullptr;
+    // Nodes that are not sprites hold no quad, nor do their subtrees.
     CCARRAY_FOREACH(children, pObject)
     {
-        CCNode* child = static_cast<CCNode*>(pObject);
-        if (child->getZOrder() < 0)
+        CCSprite* child = dynamic_cast<CCSprite*>(pObject);
+        if (child && child->getZOrder() < 0)
         {
             index = rebuildIndexInOrder(child, index);
         }
     }
-    if (parent != this)
+    if (CCSprite* sprite = parent != this ? dynamic_cast<CCSprite*>(parent) : nullptr)
     {
-        static_cast<CCSprite*>(parent)->setAtlasIndex(index);
+        sprite->setAtlasIndex(index);
         ++index;
     }
     CCARRAY_FOREACH(children, pObject)
     {
-        CCNode* child = static_cast<CCNode*>(pObject);
-        if (child->getZOrder() >= 0)
+        CCSprite* child = dynamic_cast<CCSprite*>(pObject);
+        if (child && child->getZOrder() >= 0)
         {
             index = rebuildIndexInOrder(child, index);
         }
@@ -390,14 +397,19 @@ unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* sprite, int z)
     CCSprite* previous = nullptr;
     if (childIndex > 0 && childIndex != CC_INVALID_INDEX)
     {
-        previous = spriteAt(siblings, childIndex - 1);
+        previous = dynamic_cast<CCSprite*>(siblings->objectAtIndex(childIndex - 1));
     }
 
     if (ignoreParent)
     {
         return childIndex == 0 || !previous ? 0 : highestAtlasIndexInChild(previous) + 1;
     }
-    CCSprite* parentSprite = static_cast<CCSprite*>(parent);
+    CCSprite* parentSprite = dynamic_cast<CCSprite*>(parent);
+    if (!parentSprite)
+    {
+        CCLog("CCSpriteBatchNode::atlasIndexForChild: the sprite is not in a batch tree");
+        return 0;
+    }
     if (childIndex == 0 || !previous)
     {
         return z < 0 ? parentSprite->getAtlasIndex() : parentSprite->getAtlasIndex() + 1;

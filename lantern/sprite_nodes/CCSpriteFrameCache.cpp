@@ -288,13 +288,10 @@ CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const char* pszName)
     {
         return pFrame;
     }
+    // A miss is not logged: scripts ask to learn whether a sheet holds a name.
     if (CCString* pKey = dynamic_cast<CCString*>(m_pSpriteFramesAliases->objectForKey(pszName)))
     {
         pFrame = static_cast<CCSpriteFrame*>(m_pSpriteFrames->objectForKey(pKey->getCString()));
-    }
-    if (!pFrame)
-    {
-        CCLog("CCSpriteFrameCache: frame '%s' not found", pszName);
     }
     return pFrame;
 }

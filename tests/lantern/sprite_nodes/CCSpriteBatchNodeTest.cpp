@@ -420,6 +420,36 @@ TEST_F(SpriteBatchNode, IndexHelpersFollowTheTree)
     EXPECT_EQ(high->getAtlasIndex(), 13u);
 }
 
+// Scripts reach these helpers with any sprite: one outside a batch tree, or one with a
+// child that is not a sprite, gets an answer, never a read through the wrong type.
+TEST_F(SpriteBatchNode, IndexHelpersTakeSpritesOutsideABatchTree)
+{
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, 8);
+    CCSprite* orphan = sprite(1);
+    EXPECT_EQ(batch->atlasIndexForChild(orphan, 0), 0u);
+    EXPECT_EQ(batch->atlasIndexForChild(orphan, -1), 0u);
+
+    CCNode* layer = CCNode::create();
+    CCSprite* underLayer = sprite(2);
+    layer->addChild(underLayer);
+    EXPECT_EQ(batch->atlasIndexForChild(underLayer, 0), 0u);
+
+    CCSprite* parent = sprite(3);
+    CCNode* plain = CCNode::create();
+    CCSprite* grandChild = sprite(4);
+    plain->addChild(grandChild);
+    parent->addChild(plain, 1);
+    parent->setAtlasIndex(5);
+    EXPECT_EQ(batch->highestAtlasIndexInChild(parent), 5u) << "a node that is not a sprite ends the walk";
+    EXPECT_EQ(batch->lowestAtlasIndexInChild(parent), 5u);
+
+    CCSprite* before = sprite(5);
+    parent->addChild(before, -1);
+    EXPECT_EQ(batch->rebuildIndexInOrder(parent, 0), 2u) << "only sprites take an index";
+    EXPECT_EQ(before->getAtlasIndex(), 0u);
+    EXPECT_EQ(parent->getAtlasIndex(), 1u);
+}
+
 TEST_F(SpriteBatchNode, AddingReorderingAndRemovingKeepTheAtlasInDrawingOrder)
 {
     CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, 0);

@@ -136,6 +136,23 @@ TEST_F(SpriteFrameCache, AliasesFindTheirFrameAndGoWithIt)
     EXPECT_EQ(frame("never-known"), nullptr);
 }
 
+// Scripts ask for names to learn whether a sheet holds them: a miss is an answer, not an error.
+TEST_F(SpriteFrameCache, UnknownNamesGiveNullWithoutALogLine)
+{
+    writeBundleFile("ui/three.plist", spriteSheet(kFormat3Frame, 3));
+    cache()->addSpriteFramesWithFile("ui/three.plist", m_texture);
+    cache()->removeSpriteFrameByName("three");
+
+    testing::internal::CaptureStdout();
+    CCSpriteFrame* unknown = frame("never-known");
+    CCSpriteFrame* dangling = frame("three-a");
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(unknown, nullptr);
+    EXPECT_EQ(dangling, nullptr);
+    EXPECT_EQ(log, "");
+}
+
 TEST_F(SpriteFrameCache, KnownNamesAreSkippedWithTheirAliases)
 {
     CCSpriteFrame* mine = CCSpriteFrame::createWithTexture(m_texture, CCRect(0, 0, 1, 1));
