@@ -13,6 +13,7 @@
 #include "CCDirector.h"
 #include "FrameCaptureSurface.h"
 #include "cocoa/CCPoolManager.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCFixedStepClock.h"
 #include "platform/CCFrameClock.h"
@@ -159,6 +160,7 @@ int ClientLauncher::run()
     {
         CCDevice::setLocaleOverride(m_options.locale);
     }
+    CCSetDebugLogEnabled(m_options.debugLogOn());
 
     std::unique_ptr<GLSurface> surface = makeSurface();
     if (!surface)

@@ -9,7 +9,21 @@ namespace {
 
 const char* const kUsage =
     "usage: client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]\n"
-    "              [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]\n";
+    "              [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]\n"
+    "              [--debug-log]\n"
+    "\n"
+    "  --bundle DIR        the application bundle (Info.plist and res/); default: the demo bundle\n"
+    "  --documents DIR     the writable Documents folder\n"
+    "  --headless          draw without a window (the default when no display is named)\n"
+    "  --window            draw in an SDL window\n"
+    "  --size WxH          the surface in pixels, default 640x960\n"
+    "  --frames N          end after N frames with exit code 0\n"
+    "  --fixed-dt SECONDS  advance the clock by exactly that much per frame, frames back to back\n"
+    "  --screenshot FILE   write the last frame as PNG\n"
+    "  --locale ll_CC      the locale in place of LANG\n"
+    "  --debug-log         Lua's print and the engine's debug lines on standard error\n"
+    "                      (also LANTERN_DEBUG_LOG=1); Lua errors no handler sees are always\n"
+    "                      logged as \"[LUA ERROR] ...\"\n";
 
 // Largest frame count taken: the frame loop counts in unsigned ints.
 const unsigned long kMaxFrames = 0xFFFFFFFFul;
@@ -182,6 +196,11 @@ bool ClientOptions::parse(int argc, const char* const argv[], ClientOptions* opt
             options->help = true;
             continue;
         }
+        if (argument == "--debug-log")
+        {
+            options->debugLog = true;
+            continue;
+        }
         if (argument == "--headless" || argument == "--window")
         {
             if (!setDisplay(argument == "--headless" ? Display::Headless : Display::Window, options, error))
@@ -232,4 +251,10 @@ bool ClientOptions::runsHeadless() const
         return display == Display::Headless;
     }
     return !hasText(getenv("DISPLAY")) && !hasText(getenv("WAYLAND_DISPLAY"));
+}
+
+bool ClientOptions::debugLogOn() const
+{
+    const char* variable = getenv("LANTERN_DEBUG_LOG");
+    return debugLog || (variable && strcmp(variable, "1") == 0);
 }

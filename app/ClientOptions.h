@@ -4,6 +4,7 @@
 // The client's command line:
 //   client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]
 //          [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]
+//          [--debug-log]
 // Each option takes its value as the next argument or after "=".
 
 #include <string>
@@ -38,6 +39,8 @@ struct ClientOptions
     double fixedDt = 0.0;
     // Empty: no screenshot.
     std::string screenshot;
+    // The debug log (Lua's print, the engine's debug-only lines) on standard error.
+    bool debugLog = false;
     bool help = false;
 
     // False, with the reason in error, for an argument it does not take.
@@ -46,6 +49,8 @@ struct ClientOptions
 
     // Whether this run draws without a window, given the display the environment names.
     bool runsHeadless() const;
+    // Whether the debug log is on: --debug-log, or LANTERN_DEBUG_LOG=1 in the environment.
+    bool debugLogOn() const;
 };
 
 #endif

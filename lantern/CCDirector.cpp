@@ -296,7 +296,10 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     }
     CCConfiguration* conf = CCConfiguration::sharedConfiguration();
     conf->gatherGPUInfo();
-    conf->dumpInfo();
+    if (CCDebugLogEnabled())
+    {
+        CCDebugLogLine(conf->dumpInfo().c_str());
+    }
 
     m_pobOpenGLView = pobOpenGLView;
     m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();

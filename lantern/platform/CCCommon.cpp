@@ -1,5 +1,6 @@
 #include "platform/CCCommon.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,17 +12,26 @@ namespace {
 
 const char* const kLanternVersion = "2.2.0";
 
+// Read by the loader threads too.
+std::atomic<bool> s_debugLogEnabled(false);
+
+// "Lantern: " and the message, cut to kMaxLogLength characters, then a newline.
+void writeLog(FILE* stream, const char* format, va_list args)
+{
+    char buffer[kMaxLogLength + 1];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    fprintf(stream, "Lantern: %s\n", buffer);
+    fflush(stream);
+}
+
 }
 
 void CCLog(const char* pszFormat, ...)
 {
-    char szBuf[kMaxLogLength + 1];
     va_list ap;
     va_start(ap, pszFormat);
-    vsnprintf(szBuf, sizeof(szBuf), pszFormat, ap);
+    writeLog(stdout, pszFormat, ap);
     va_end(ap);
-    printf("Lantern: %s\n", szBuf);
-    fflush(stdout);
 }
 
 void CCLuaLog(const char* pszText)
@@ -30,6 +40,26 @@ void CCLuaLog(const char* pszText)
     fputs(pszText ? pszText : "", stdout);
     fputc('\n', stdout);
     fflush(stdout);
+}
+
+void CCSetDebugLogEnabled(bool enabled)
+{
+    s_debugLogEnabled = enabled;
+}
+
+bool CCDebugLogEnabled()
+{
+    return s_debugLogEnabled;
+}
+
+void CCDebugLogLine(const char* pszText)
+{
+    if (!s_debugLogEnabled)
+    {
+        return;
+    }
+    fputs(pszText ? pszText : "", stderr);
+    fputc('\n', stderr);
 }
 
 void CCMessageBox(const char* pszMsg, const char* pszTitle)

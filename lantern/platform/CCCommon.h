@@ -16,6 +16,13 @@ void CC_DLL CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2
 // Writes a script's text as it stands, then a newline, to standard output.
 void CC_DLL CCLuaLog(const char* pszText);
 
+// The debug log: off unless switched on (the client's --debug-log). Lua's print and the
+// engine's debug-only lines go there, to standard error.
+void CC_DLL CCSetDebugLogEnabled(bool enabled);
+bool CC_DLL CCDebugLogEnabled();
+// Writes the text as it stands, then a newline, when the debug log is on.
+void CC_DLL CCDebugLogLine(const char* pszText);
+
 // Shows an error in a system alert (logged on this platform; the window layer may add a box).
 void CC_DLL CCMessageBox(const char* pszMsg, const char* pszTitle);
 

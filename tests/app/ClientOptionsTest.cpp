@@ -29,6 +29,7 @@ TEST(ClientOptions, NoArgumentsGiveTheDefaults)
     EXPECT_EQ(options.fixedDt, 0.0);
     EXPECT_TRUE(options.screenshot.empty());
     EXPECT_TRUE(options.locale.empty());
+    EXPECT_FALSE(options.debugLog);
 }
 
 TEST(ClientOptions, EveryOptionTakesItsValueAfterASpaceOrAnEqualsSign)
@@ -80,6 +81,7 @@ TEST(ClientOptions, WrongCommandLinesAreRefusedWithTheReason)
         {{"--screenshot", "shot.jpg"}, "--screenshot takes"},
         {{"--screenshot", ".png"}, "--screenshot takes"},
         {{"--screenshot", "frames/.png"}, "--screenshot takes"},
+        {{"--debug-log=1"}, "unknown option --debug-log"},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +117,28 @@ TEST(ClientOptions, HeadlessWhenAskedOrWhenNoDisplayIsNamed)
         options.display = c.display;
         EXPECT_EQ(options.runsHeadless(), c.headless)
             << static_cast<int>(c.display) << " " << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-");
+    }
+}
+
+TEST(ClientOptions, TheDebugLogIsOnByOptionOrByEnvironment)
+{
+    const struct
+    {
+        bool option;
+        const char* variable;
+        bool on;
+    } cases[] = {
+        {false, nullptr, false}, {false, "0", false}, {false, "", false}, {false, "yes", false},
+        {false, "1", true},      {true, nullptr, true}, {true, "0", true},
+    };
+    for (const auto& c : cases)
+    {
+        lantern_test::ScopedEnvironment variable("LANTERN_DEBUG_LOG", c.variable);
+        ClientOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.option ? std::vector<const char*>{"--debug-log"} : std::vector<const char*>{}, &options,
+                          &error));
+        EXPECT_EQ(options.debugLogOn(), c.on) << c.option << " " << (c.variable ? c.variable : "-");
     }
 }
 

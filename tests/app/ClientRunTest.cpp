@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,18 +64,28 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-// The client's own lines on standard error; the platform layers' log lines share it.
-std::vector<std::string> clientLines(const std::string& err)
+// The lines that start with one of the prefixes, in order.
+std::vector<std::string> linesStartingWith(const std::string& text, std::initializer_list<const char*> prefixes)
 {
     std::vector<std::string> lines;
-    for (const std::string& line : linesOf(err))
+    for (const std::string& line : linesOf(text))
     {
-        if (line.rfind("client: ", 0) == 0 || line.rfind("exception: ", 0) == 0)
+        for (const char* prefix : prefixes)
         {
-            lines.push_back(line);
+            if (line.rfind(prefix, 0) == 0)
+            {
+                lines.push_back(line);
+                break;
+            }
         }
     }
     return lines;
+}
+
+// The client's own lines on standard error; the platform layers' log lines share it.
+std::vector<std::string> clientLines(const std::string& err)
+{
+    return linesStartingWith(err, {"client: ", "exception: "});
 }
 
 // Runs the client executable in a scratch folder of its own, with its output kept.
@@ -301,6 +312,63 @@ TEST_F(ClientRunTest, AScreenshotThatCannotBeWrittenEndsWithExitOne)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(clientLines(result.err), std::vector<std::string>{"client: can not write the screenshot " + shot});
+}
+
+TEST_F(ClientRunTest, StartScriptErrorsAreLoggedAndTheClientRunsItsFrames)
+{
+    // LuaJIT's bytecode signature, then nothing it can read.
+    static const char kGarbageBytecode[] = "\x1bLJ\x02\xff\xff\xff garbage";
+    const struct
+    {
+        const char* name;
+        std::string script;
+        const char* logged;
+    } cases[] = {
+        {"syntax error", "local scene = CCScene:create(\nthis is not lua\n", "[LUA ERROR] error loading module"},
+        {"error after a scene",
+         "local scene = CCScene:create()\n"
+         "CCDirector:sharedDirector():runWithScene(scene)\n"
+         "error(\"boom\")\n",
+         "boom"},
+        {"garbage bytecode", std::string(kGarbageBytecode, sizeof(kGarbageBytecode) - 1), "[LUA ERROR] error loading module"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClientRun result = run({"--bundle", bundleWithStartScript(c.script), "--documents", documents(),
+                                "--headless", "--size", "64x96", "--frames", "3", "--fixed-dt", "0.05"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<std::string> errors = linesStartingWith(result.out, {"[LUA ERROR] "});
+        ASSERT_EQ(errors.size(), 1u) << result.out;
+        EXPECT_NE(result.out.find(c.logged), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(ClientRunTest, TheDebugLogShowsPrintOnStandardError)
+{
+    const std::string script = "print('a', nil, true, 1)\n";
+    const struct
+    {
+        std::vector<std::string> option;
+        std::vector<std::string> environment;
+        bool shown;
+    } cases[] = {
+        {{}, {"LANTERN_DEBUG_LOG"}, false},
+        {{"--debug-log"}, {"LANTERN_DEBUG_LOG"}, true},
+        {{}, {"LANTERN_DEBUG_LOG=1"}, true},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments{"--bundle", bundleWithStartScript(script), "--documents", documents(),
+                                           "--headless", "--size", "64x96", "--frames", "1"};
+        arguments.insert(arguments.end(), c.option.begin(), c.option.end());
+        ClientRun result = run(arguments, c.environment);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<std::string> lines = linesOf(result.err);
+        const bool shown = std::find(lines.begin(), lines.end(), "a\tnil\ttrue\t1") != lines.end();
+        EXPECT_EQ(shown, c.shown) << result.err;
+        EXPECT_EQ(result.out.find("a\tnil"), std::string::npos) << result.out;
+    }
 }
 
 }

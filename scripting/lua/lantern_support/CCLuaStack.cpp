@@ -25,10 +25,14 @@ namespace {
 
 const char* const kTracebackFunction = "__G__TRACKBACK__";
 
-// print's line goes only to the debug log, which this configuration leaves out.
-void debugLog(const std::string& line)
+// An error that no traceback handler saw would vanish: it goes to the log, whatever the
+// debug switch says, so a broken script is never a silent black screen.
+void logUnhandledError(lua_State* L)
 {
-    (void)line;
+    const char* message = lua_tostring(L, -1);
+    std::string line = "[LUA ERROR] ";
+    line += message ? message : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    CCLuaLog(line.c_str());
 }
 
 const char* printText(lua_State* L, int index)
@@ -68,7 +72,7 @@ int lua_print(lua_State* L)
         }
         line += printText(L, i);
     }
-    debugLog(line);
+    CCDebugLogLine(line.c_str());
     return 0;
 }
 
@@ -217,7 +221,12 @@ int CCLuaStack::executeString(const char* codes)
         CCLog("CCLuaStack: can not run a null string");
         return 0;
     }
-    luaL_loadstring(m_state, codes);
+    if (luaL_loadstring(m_state, codes) != 0)
+    {
+        logUnhandledError(m_state);
+        lua_pop(m_state, 1);
+        return 0;
+    }
     return executeFunction(0);
 }
 
@@ -238,6 +247,7 @@ int CCLuaStack::executeScriptFile(const char* filename)
     --m_callFromLua;
     if (error)
     {
+        logUnhandledError(m_state);
         lua_pop(m_state, 1);
         return 1;
     }
@@ -401,6 +411,10 @@ bool CCLuaStack::protectedCall(int numArgs, int numResults, bool& hasTraceback)
     --m_callFromLua;
     if (error)
     {
+        if (!hasTraceback)
+        {
+            logUnhandledError(m_state);
+        }
         lua_pop(m_state, hasTraceback ? 2 : 1);
         return false;
     }

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "LuaEngineFixture.h"
@@ -6,6 +8,7 @@
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
 
 using lantern::CCArray;
 using lantern::CCNode;
@@ -101,8 +104,57 @@ TEST_F(LuaStack, ExecuteStringReturnsTheChunksResult)
     EXPECT_EQ(stack()->executeString("return 7"), 7);
     EXPECT_EQ(stack()->executeString("x = 1"), 0);
     EXPECT_EQ(global("x"), "1");
+    testing::internal::CaptureStdout();
     EXPECT_EQ(stack()->executeString("this does not compile"), 0);
     EXPECT_EQ(stack()->executeString("error('at run time')"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(top(), 0);
+}
+
+// With no traceback function nobody would see an error: the log gets one line for each,
+// and the results stay as they were.
+TEST_F(LuaStack, ErrorsNoTracebackSeesAreLoggedOnce)
+{
+    const struct
+    {
+        const char* code;
+        const char* logged;
+    } cases[] = {
+        {"this does not compile", "[LUA ERROR] [string \"this does not compile\"]:1: "},
+        {"error('at run time')", "[LUA ERROR] [string \"error('at run time')\"]:1: at run time\n"},
+        {"error({})", "[LUA ERROR] (error object is a table value)\n"},
+        {"\27LJ garbage", "[LUA ERROR] "},
+        {"require 'res.scripts.missing_module'", "[LUA ERROR] "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(stack()->executeString(c.code), 0);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const size_t line = log.find("[LUA ERROR] ");
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_EQ(log.compare(line, strlen(c.logged), c.logged), 0) << log;
+        EXPECT_EQ(log.find("[LUA ERROR]", line + 1), std::string::npos) << log;
+        EXPECT_EQ(top(), 0);
+    }
+}
+
+TEST_F(LuaStack, ErrorsTheTracebackFunctionSeesAreNotLoggedAgain)
+{
+    int failing = handlerFrom("function __G__TRACKBACK__(message) seen = message end;"
+                              "function fail() error('boom') end",
+                              "fail");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(stack()->executeFunctionByHandler(failing, 0), 0);
+    EXPECT_EQ(stack()->executeString("error('again')"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(global("seen").find("again"), std::string::npos) << global("seen");
+
+    // A chunk that does not load never reaches the handler.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(stack()->executeString("not lua"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("[LUA ERROR] ", 0), 0u);
     EXPECT_EQ(top(), 0);
 }
 
@@ -183,11 +235,26 @@ TEST_F(LuaStack, ReallocatedHandlerIsANewIdForTheSameFunction)
     EXPECT_EQ(top(), 0);
 }
 
-TEST_F(LuaStack, PrintAcceptsEveryKindOfValueAndWritesNothing)
+TEST_F(LuaStack, PrintWritesToTheDebugLogOnlyWhenItIsOn)
 {
+    const char* const kPrints = "print('text', nil, true, 3, {}, print, coroutine.create(print), io.stdout); print()";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(runLua(L(), "print('text', nil, true, 3, {}, print, coroutine.create(print), io.stdout); print()"), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runLua(L(), kPrints), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    lantern::CCSetDebugLogEnabled(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runLua(L(), kPrints), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    lantern::CCSetDebugLogEnabled(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string separator = "\t";
+    EXPECT_EQ(err.substr(0, err.find("function")),
+              "text" + separator + "nil" + separator + "true" + separator + "3" + separator + "table" + separator);
+    EXPECT_NE(err.find("function\tthread\tuserdata\n\n"), std::string::npos) << err;
 }
 
 TEST_F(LuaStack, SearchPathIsAppendedToPackagePath)
