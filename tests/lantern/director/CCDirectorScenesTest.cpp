@@ -94,13 +94,14 @@ TEST_F(DirectorScenes, PopSceneReturnsToTheSceneBelowAndCleansUpThePoppedOne)
 TEST_F(DirectorScenes, PoppingTheLastSceneEndsTheDirectorAtTheNextTick)
 {
     runFirst("A");
-    CCDirector* old = director();
+    // The purged director's address may come back for its successor: its id never does.
+    const unsigned int oldId = director()->m_uID;
 
     director()->popScene();
     tick(kFrame);
 
     EXPECT_EQ(m_log, (CallLog{"A exitStart", "A exit", "A cleanup", "A destroyed"}));
-    EXPECT_NE(CCDirector::sharedDirector(), old);
+    EXPECT_NE(CCDirector::sharedDirector()->m_uID, oldId);
 }
 
 TEST_F(DirectorScenes, PopToRootExitsTheUpperScenesAndEntersTheBottomOne)
@@ -138,10 +139,10 @@ TEST_F(DirectorScenes, StackLevelsOutOfReach)
     tick(kFrame);
     EXPECT_TRUE(m_log.empty());
 
-    CCDirector* old = director();
+    const unsigned int oldId = director()->m_uID;
     director()->popToSceneStackLevel(0);
     tick(kFrame);
-    EXPECT_NE(CCDirector::sharedDirector(), old);
+    EXPECT_NE(CCDirector::sharedDirector()->m_uID, oldId);
     ASSERT_EQ(m_log.size(), 5u);
     EXPECT_EQ(CallLog(m_log.begin(), m_log.begin() + 3), (CallLog{"B exitStart", "B exit", "B cleanup"}));
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "A destroyed"), 1);

@@ -164,13 +164,15 @@ TEST_F(DisplayLinkDirector, EndPurgesAtTheNextTickOnly)
     director()->runWithScene(lantern_test::LoggingScene::create("A", &log));
     tick(0.1);
     CCDirector* old = director();
+    // The purged director's address may come back for its successor: its id never does.
+    const unsigned int oldId = old->m_uID;
 
     old->end();
     EXPECT_EQ(CCDirector::sharedDirector(), old);
     EXPECT_NE(old->getRunningScene(), nullptr);
     old->mainLoop();
 
-    EXPECT_NE(CCDirector::sharedDirector(), old);
+    EXPECT_NE(CCDirector::sharedDirector()->m_uID, oldId);
     EXPECT_EQ(log, (CallLog{"A enter", "A enterDone", "A exitStart", "A exit", "A cleanup", "A destroyed"}));
 }
 

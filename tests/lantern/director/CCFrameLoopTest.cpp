@@ -134,7 +134,8 @@ TEST_F(FrameLoop, NinetyFixedFramesSwitchScenesAtTheNextFrameAndEndTheLoop)
     };
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
-    CCDirector* director = CCDirector::sharedDirector();
+    // The purged director's address may come back for its successor: its id never does.
+    const unsigned int directorId = CCDirector::sharedDirector()->m_uID;
 
     CCFrameLoop loop;
     loop.setFixedStepClock(&m_clock);
@@ -144,7 +145,7 @@ TEST_F(FrameLoop, NinetyFixedFramesSwitchScenesAtTheNextFrameAndEndTheLoop)
     EXPECT_EQ(ticks, 91u);
     EXPECT_EQ(script->frame, 90u);
     EXPECT_EQ(CCDirectorCaller::existingDirectorCaller(), nullptr);
-    EXPECT_NE(CCDirector::sharedDirector(), director);
+    EXPECT_NE(CCDirector::sharedDirector()->m_uID, directorId);
     ASSERT_EQ(script->deltas.size(), 90u);
     for (float dt : script->deltas)
     {
