@@ -118,9 +118,15 @@ bool isPowerOfTwo(unsigned int value)
     return value != 0 && (value & (value - 1)) == 0;
 }
 
-// False, with a log line naming the file, for sides no texture can have.
+// False, with a log line naming the file, for sides no texture can have. A zero side
+// would pass every level-size check yet be uploaded as a side of 1.
 bool sidesFit(const char* path, unsigned int width, unsigned int height)
 {
+    if (width == 0 || height == 0)
+    {
+        CCLog("CCTexturePVR: %s is %u x %u: it has a side of 0", path, width, height);
+        return false;
+    }
     if (width > kMaxPVRSide || height > kMaxPVRSide)
     {
         CCLog("CCTexturePVR: %s is %u x %u, larger than any texture", path, width, height);

@@ -348,6 +348,40 @@ TEST_F(TexturePVR, HostileFilesAreRefused)
     EXPECT_FALSE(missing.initWithPVRFile((m_bundle + "/missing.pvr").c_str()));
 }
 
+TEST_F(TexturePVR, ZeroSideIsRefusedPlainOrCompressed)
+{
+    // A zero side needs no bytes by its own size, but GL is handed a side of at least 1:
+    // the 4 bytes of level data here are far short of a 1 x 4 upload.
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"version 2, zero width", pvrV2(0, 4, kV2RGBA8888, 4, Bytes(4, 9))},
+        {"version 2, zero height", pvrV2(4, 0, kV2RGBA8888, 4, Bytes(4, 9))},
+        {"version 2, both zero", pvrV2(0, 0, kV2RGBA8888, 4, Bytes(4, 9))},
+        {"version 3, zero width", pvrV3(kV3RGBA8888, 0, 4, 1, 0, Bytes(4, 9))},
+        {"version 3, zero height", pvrV3(kV3RGBA8888, 4, 0, 1, 0, Bytes(4, 9))},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::pair<std::string, Bytes>> containers = {
+            {"zero.pvr", c.file}, {"zero.pvr.ccz", cczOf(c.file)}, {"zero.pvr.gz", gzipOf(c.file)}};
+        for (const auto& container : containers)
+        {
+            const std::string path = writeBytes(container.first, container.second);
+            testing::internal::CaptureStdout();
+            CCTexture2D texture;
+            const bool loaded = texture.initWithPVRFile(path.c_str());
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(loaded) << c.what << " in " << container.first;
+            EXPECT_EQ(texture.getName(), 0u) << c.what << " in " << container.first;
+            EXPECT_NE(log.find("has a side of 0"), std::string::npos) << c.what << ": " << log;
+        }
+    }
+}
+
 TEST(TextureETC, EtcFilesAreNotSupported)
 {
     CCTexture2D texture;
