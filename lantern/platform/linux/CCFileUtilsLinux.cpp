@@ -145,82 +145,138 @@ std::string numberText(plist_t node)
     }
 }
 
-CCDictionary* createDictionaryFrom(plist_t node, int depth);
-CCArray* createArrayFrom(plist_t node, int depth);
-
-// A new object for a property-list value, or null for a type the engine has no
-// counterpart for (data, date) and for nesting deeper than the limit.
-CCObject* createObjectFrom(plist_t node, int depth)
+// libplist aborts (an assertion) when asked for the text of a key that holds a zero
+// character, which a binary list can store as UTF-16. The key's XML form shows the zero.
+bool keyHoldsZero(plist_t keyNode)
 {
-    if (depth > kMaxPropertyListDepth)
-    {
-        CCLog("property list nested deeper than %d levels: value skipped", kMaxPropertyListDepth);
-        return nullptr;
-    }
-    switch (plist_get_node_type(node))
-    {
-    case PLIST_DICT:
-        return createDictionaryFrom(node, depth);
-    case PLIST_ARRAY:
-        return createArrayFrom(node, depth);
-    case PLIST_STRING:
-    {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return new CCString(std::string(text ? text : "", text ? length : 0));
-    }
-    case PLIST_BOOLEAN:
-    case PLIST_UINT:
-    case PLIST_REAL:
-        return new CCString(numberText(node));
-    default:
-        return nullptr;
-    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(keyNode, &xml, &length);
+    const bool holdsZero = !xml || memchr(xml, '\0', length) != nullptr;
+    plist_to_xml_free(xml);
+    return holdsZero;
 }
 
-CCDictionary* createDictionaryFrom(plist_t node, int depth)
+// Turns a parsed list into engine containers. A key whose text can not be read refuses
+// the whole list: every container then comes back null.
+class ListConverter
 {
-    CCDictionary* pDict = new CCDictionary();
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(node, &it);
-    for (;;)
-    {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, it, &key, &value);
-        if (!value)
-        {
-            free(key);
-            break;
-        }
-        CCObject* pObject = createObjectFrom(value, depth + 1);
-        if (pObject)
-        {
-            pDict->setObject(pObject, key ? key : "");
-            pObject->release();
-        }
-        free(key);
-    }
-    free(it);
-    return pDict;
-}
+public:
+    explicit ListConverter(const std::string& path) : m_path(path), m_bRefused(false) {}
 
-CCArray* createArrayFrom(plist_t node, int depth)
-{
-    CCArray* pArray = new CCArray();
-    pArray->init();
-    uint32_t count = plist_array_get_size(node);
-    for (uint32_t i = 0; i < count; ++i)
+    bool refused() const { return m_bRefused; }
+
+    // A new object for a property-list value, or null for a type the engine has no
+    // counterpart for (data, date), for nesting deeper than the limit and once refused.
+    CCObject* object(plist_t node, int depth)
     {
-        CCObject* pObject = createObjectFrom(plist_array_get_item(node, i), depth + 1);
-        if (pObject)
+        if (depth > kMaxPropertyListDepth)
         {
-            pArray->addObject(pObject);
-            pObject->release();
+            CCLog("property list nested deeper than %d levels: value skipped", kMaxPropertyListDepth);
+            return nullptr;
+        }
+        switch (plist_get_node_type(node))
+        {
+        case PLIST_DICT:
+            return dictionary(node, depth);
+        case PLIST_ARRAY:
+            return array(node, depth);
+        case PLIST_STRING:
+        {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return new CCString(std::string(text ? text : "", text ? length : 0));
+        }
+        case PLIST_BOOLEAN:
+        case PLIST_UINT:
+        case PLIST_REAL:
+            return new CCString(numberText(node));
+        default:
+            return nullptr;
         }
     }
-    return pArray;
-}
+
+    CCDictionary* dictionary(plist_t node, int depth)
+    {
+        CCDictionary* pDict = new CCDictionary();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;)
+        {
+            // The key is fetched apart from the value so that it can be checked first.
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
+            {
+                break;
+            }
+            std::string key;
+            if (!readKey(plist_dict_item_get_key(value), key))
+            {
+                break;
+            }
+            CCObject* pObject = object(value, depth + 1);
+            if (m_bRefused)
+            {
+                CC_SAFE_RELEASE(pObject);
+                break;
+            }
+            if (pObject)
+            {
+                pDict->setObject(pObject, key);
+                pObject->release();
+            }
+        }
+        free(it);
+        if (m_bRefused)
+        {
+            pDict->release();
+            return nullptr;
+        }
+        return pDict;
+    }
+
+    CCArray* array(plist_t node, int depth)
+    {
+        CCArray* pArray = new CCArray();
+        pArray->init();
+        uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count && !m_bRefused; ++i)
+        {
+            CCObject* pObject = object(plist_array_get_item(node, i), depth + 1);
+            if (pObject)
+            {
+                pArray->addObject(pObject);
+                pObject->release();
+            }
+        }
+        if (m_bRefused)
+        {
+            pArray->release();
+            return nullptr;
+        }
+        return pArray;
+    }
+
+private:
+    bool readKey(plist_t keyNode, std::string& key)
+    {
+        if (!keyNode || keyHoldsZero(keyNode))
+        {
+            CCLog("can not read property list %s: a dictionary key holds a zero character", m_path.c_str());
+            m_bRefused = true;
+            return false;
+        }
+        char* text = nullptr;
+        plist_get_key_val(keyNode, &text);
+        key = text ? text : "";
+        free(text);
+        return true;
+    }
+
+    const std::string& m_path;
+    bool m_bRefused;
+};
 
 plist_t plistFromDictionary(CCDictionary* pDict, int depth);
 plist_t plistFromArray(CCArray* pArray, int depth);
@@ -414,24 +470,30 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
 
 CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::string& filename)
 {
-    PlistPtr root = readPropertyList(fullPathForFilename(filename.c_str()));
+    const std::string fullPath = fullPathForFilename(filename.c_str());
+    PlistPtr root = readPropertyList(fullPath);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
     {
         return nullptr;
     }
-    return createDictionaryFrom(root.get(), 0);
+    return ListConverter(fullPath).dictionary(root.get(), 0);
 }
 
 CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& filename)
 {
-    PlistPtr root = readPropertyList(fullPathForFilename(filename.c_str()));
-    if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY)
+    const std::string fullPath = fullPathForFilename(filename.c_str());
+    PlistPtr root = readPropertyList(fullPath);
+    CCArray* pArray = nullptr;
+    if (root && plist_get_node_type(root.get()) == PLIST_ARRAY)
     {
-        CCArray* pArray = new CCArray();
-        pArray->init();
-        return pArray;
+        pArray = ListConverter(fullPath).array(root.get(), 0);
     }
-    return createArrayFrom(root.get(), 0);
+    if (!pArray)
+    {
+        pArray = new CCArray();
+        pArray->init();
+    }
+    return pArray;
 }
 
 bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPath)

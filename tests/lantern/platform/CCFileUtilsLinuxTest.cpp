@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -110,6 +112,89 @@ std::string binaryFrom(const std::string& xml)
     plist_free(root);
     return data;
 }
+
+// A binary list written byte by byte, since libplist's own writer never stores a key as
+// UTF-16 text. Objects are numbered as they are added; short texts, small containers and
+// small lists keep every count, reference and offset in one byte.
+class BinaryListWriter
+{
+public:
+    int ascii(const std::string& text) { return add(marker(0x50, text.size()) + text); }
+
+    int utf16(const std::u16string& text)
+    {
+        std::string object = marker(0x60, text.size());
+        for (char16_t unit : text)
+        {
+            object += static_cast<char>(unit >> 8);
+            object += static_cast<char>(unit & 0xFF);
+        }
+        return add(object);
+    }
+
+    int array(const std::vector<int>& items)
+    {
+        std::string object = marker(0xA0, items.size());
+        for (int item : items)
+        {
+            object += static_cast<char>(item);
+        }
+        return add(object);
+    }
+
+    int dict(const std::vector<std::pair<int, int>>& entries)
+    {
+        std::string object = marker(0xD0, entries.size());
+        for (const auto& entry : entries)
+        {
+            object += static_cast<char>(entry.first);
+        }
+        for (const auto& entry : entries)
+        {
+            object += static_cast<char>(entry.second);
+        }
+        return add(object);
+    }
+
+    // Header, objects, offset table and trailer, with the given object as the root.
+    std::string bytes(int root) const
+    {
+        std::string data = "bplist00";
+        std::string offsets;
+        for (const std::string& object : m_objects)
+        {
+            offsets += static_cast<char>(data.size());
+            data += object;
+        }
+        const size_t tableOffset = data.size();
+        EXPECT_LT(tableOffset, 256u);
+        data += offsets;
+        std::string trailer(32, '\0');
+        trailer[6] = 1;
+        trailer[7] = 1;
+        trailer[15] = static_cast<char>(m_objects.size());
+        trailer[23] = static_cast<char>(root);
+        trailer[31] = static_cast<char>(tableOffset);
+        return data + trailer;
+    }
+
+private:
+    static std::string marker(int kind, size_t count)
+    {
+        EXPECT_LT(count, 15u);
+        return std::string(1, static_cast<char>(kind | static_cast<int>(count)));
+    }
+
+    int add(const std::string& object)
+    {
+        m_objects.push_back(object);
+        return static_cast<int>(m_objects.size() - 1);
+    }
+
+    std::vector<std::string> m_objects;
+};
+
+const std::u16string kKeyWithZero(u"a\u0000b", 3);
 
 bool existsOnDisk(const std::string& path)
 {
@@ -389,4 +474,77 @@ TEST_F(FileUtilsLinuxTest, DictionaryThatHoldsItselfIsNotWritten)
     EXPECT_FALSE(written);
     EXPECT_FALSE(existsOnDisk(path));
     EXPECT_NE(log.find("nested deeper than"), std::string::npos) << log;
+}
+
+TEST_F(FileUtilsLinuxTest, KeyHoldingAZeroCharacterRefusesTheListWithALogLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string list;
+        bool isArray;
+    };
+    std::vector<Case> cases;
+    {
+        BinaryListWriter w;
+        cases.push_back({"top-level key", w.bytes(w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}})), false});
+    }
+    {
+        BinaryListWriter w;
+        const int inner = w.dict({{w.ascii("k"), w.ascii("v")}, {w.utf16(kKeyWithZero), w.ascii("x")}});
+        cases.push_back({"nested dictionary", w.bytes(w.dict({{w.ascii("ok"), w.ascii("1")}, {w.ascii("in"), inner}})),
+                         false});
+    }
+    {
+        BinaryListWriter w;
+        const int inner = w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}});
+        cases.push_back({"dictionary in an array of a dictionary",
+                         w.bytes(w.dict({{w.ascii("list"), w.array({w.ascii("a"), inner})}})), false});
+    }
+    {
+        BinaryListWriter w;
+        const int inner = w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}});
+        cases.push_back({"dictionary in an array list", w.bytes(w.array({w.ascii("a"), w.array({inner})})), true});
+    }
+    for (const Case& c : cases)
+    {
+        writeBundleFile("zero.plist", c.list);
+        testing::internal::CaptureStdout();
+        const std::string text = c.isArray ? readArray("zero.plist") : readDictionary("zero.plist");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(text, c.isArray ? "[]" : "null") << c.what;
+        EXPECT_NE(log.find("zero.plist: a dictionary key holds a zero character"), std::string::npos)
+            << c.what << ": " << log;
+    }
+}
+
+TEST_F(FileUtilsLinuxTest, Utf16KeysAndZeroCharactersInValuesStillRead)
+{
+    BinaryListWriter w;
+    const int zeroValue = w.utf16(std::u16string(u"p\u0000q", 3));
+    const int root = w.dict({{w.utf16(u"\u00e9t\u00e9"), w.ascii("summer")}, {w.ascii("v"), zeroValue}});
+    writeBundleFile("utf16.plist", w.bytes(root));
+
+    CCDictionary* pDict = fileUtils()->createCCDictionaryWithContentsOfFile("utf16.plist");
+    ASSERT_NE(pDict, nullptr);
+    EXPECT_EQ(describe(pDict->objectForKey("\xc3\xa9t\xc3\xa9")), "summer");
+    CCString* pValue = dynamic_cast<CCString*>(pDict->objectForKey("v"));
+    ASSERT_NE(pValue, nullptr);
+    EXPECT_EQ(std::string(pValue->getCString(), pValue->length()), std::string("p\0q", 3));
+    pDict->release();
+}
+
+TEST_F(FileUtilsLinuxTest, InfoListWithAZeroCharacterKeyIsRefusedAtStartUp)
+{
+    BinaryListWriter w;
+    writeBundleFile("Info.plist", w.bytes(w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}})));
+    writeBundleFile("res/a.txt", "a");
+    CCFileUtils::purgeFileUtils();
+
+    testing::internal::CaptureStdout();
+    CCFileUtils* pUtils = CCFileUtils::sharedFileUtils();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(pUtils, nullptr);
+    EXPECT_NE(log.find("Info.plist: a dictionary key holds a zero character"), std::string::npos) << log;
+    EXPECT_EQ(pUtils->fullPathForFilename("res/a.txt"), m_bundle + "/res/a.txt");
 }
