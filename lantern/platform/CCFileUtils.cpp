@@ -100,37 +100,6 @@ int hexDigitValue(char c)
     return -1;
 }
 
-// Reads a regular file whole into a new[] buffer; null (size 0) on any failure.
-unsigned char* readWholeFile(const std::string& fullPath, unsigned long* pSize)
-{
-    FilePtr fp(fopen(fullPath.c_str(), "rb"));
-    if (!fp)
-    {
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fileno(fp.get()), &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        CCLog("can not read %s: not a regular file", fullPath.c_str());
-        return nullptr;
-    }
-    unsigned long size = static_cast<unsigned long>(info.st_size);
-    if (size > CCFileUtils::kMaxFileDataSize)
-    {
-        CCLog("can not read %s: %lu bytes is more than the limit of %lu", fullPath.c_str(), size,
-              CCFileUtils::kMaxFileDataSize);
-        return nullptr;
-    }
-    unsigned char* pBuffer = new (std::nothrow) unsigned char[size];
-    if (!pBuffer)
-    {
-        CCLog("can not read %s: no memory for %lu bytes", fullPath.c_str(), size);
-        return nullptr;
-    }
-    *pSize = static_cast<unsigned long>(fread(pBuffer, 1, size, fp.get()));
-    return pBuffer;
-}
-
 }
 
 bool CCFileUtils::s_bPopupNotify = true;
@@ -214,7 +183,8 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
     }
     std::string fullPath = fullPathForFilename(pszFileName);
     // A name that resolved nowhere stays relative: it is not looked for in the working directory.
-    unsigned char* pBuffer = isAbsolutePath(fullPath) ? readWholeFile(fullPath, pSize) : nullptr;
+    unsigned char* pBuffer =
+        isAbsolutePath(fullPath) ? readRegularFile(fullPath, kMaxFileDataSize, pSize) : nullptr;
     if (!pBuffer)
     {
         CCLog("Get data from file(%s) failed!", pszFileName);
@@ -225,6 +195,39 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
     {
         descramble(pBuffer, *pSize);
     }
+    return pBuffer;
+}
+
+unsigned char* CCFileUtils::readRegularFile(const std::string& fullPath, unsigned long maxSize,
+                                            unsigned long* pSize)
+{
+    *pSize = 0;
+    FilePtr fp(fopen(fullPath.c_str(), "rb"));
+    if (!fp)
+    {
+        return nullptr;
+    }
+    // Kind and size first: a device such as /dev/zero would be read without end.
+    struct stat info;
+    if (fstat(fileno(fp.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        CCLog("can not read %s: not a regular file", fullPath.c_str());
+        return nullptr;
+    }
+    unsigned long size = static_cast<unsigned long>(info.st_size);
+    if (size > maxSize)
+    {
+        CCLog("can not read %s: %lu bytes is more than the limit of %lu", fullPath.c_str(), size, maxSize);
+        return nullptr;
+    }
+    unsigned char* pBuffer = new (std::nothrow) unsigned char[size];
+    if (!pBuffer)
+    {
+        CCLog("can not read %s: no memory for %lu bytes", fullPath.c_str(), size);
+        return nullptr;
+    }
+    // A file that grows meanwhile is read only up to the size checked.
+    *pSize = static_cast<unsigned long>(fread(pBuffer, 1, size, fp.get()));
     return pBuffer;
 }
 

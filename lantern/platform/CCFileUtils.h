@@ -56,6 +56,12 @@ public:
     virtual unsigned char* getFileData(const char* pszFileName, const char* pszMode,
                                        unsigned long* pSize, bool bDescramble);
 
+    // A regular file (full path) of at most maxSize bytes, whole, in a new[] buffer; null
+    // (size 0) with a log line for anything else. Nothing is read before the kind and size
+    // are checked.
+    static unsigned char* readRegularFile(const std::string& fullPath, unsigned long maxSize,
+                                          unsigned long* pSize);
+
     // The named entry of a zip archive, uncompressed, allocated with new[]; never descrambled.
     // Entry names that are absolute or climb out with ".." are refused.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <plist/plist.h>
 
@@ -88,21 +86,20 @@ PlistPtr readPropertyList(const std::string& fullPath)
     {
         return PlistPtr();
     }
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in)
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(
+        CCFileUtils::readRegularFile(fullPath, kMaxPropertyListSize, &size));
+    if (!data)
     {
         return PlistPtr();
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    std::string data = contents.str();
-    if (data.empty() || data.size() > kMaxPropertyListSize)
+    if (size == 0)
     {
-        CCLog("can not read property list %s: %zu bytes", fullPath.c_str(), data.size());
+        CCLog("can not read property list %s: it is empty", fullPath.c_str());
         return PlistPtr();
     }
     plist_t root = nullptr;
-    plist_from_memory(data.c_str(), static_cast<uint32_t>(data.size()), &root);
+    plist_from_memory(reinterpret_cast<const char*>(data.get()), static_cast<uint32_t>(size), &root);
     if (!root)
     {
         CCLog("can not parse property list %s", fullPath.c_str());

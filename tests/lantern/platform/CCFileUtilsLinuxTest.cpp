@@ -548,3 +548,30 @@ TEST_F(FileUtilsLinuxTest, InfoListWithAZeroCharacterKeyIsRefusedAtStartUp)
     EXPECT_NE(log.find("Info.plist: a dictionary key holds a zero character"), std::string::npos) << log;
     EXPECT_EQ(pUtils->fullPathForFilename("res/a.txt"), m_bundle + "/res/a.txt");
 }
+
+TEST_F(FileUtilsLinuxTest, ListThatIsNotARegularFileOrTooLargeIsRefusedUnread)
+{
+    // A sparse file: larger than any list without taking the disk space.
+    const std::string large = m_root + "/large.plist";
+    ASSERT_EQ(truncate(writeFile(m_root, "large.plist", "").c_str(), 64l * 1024 * 1024 + 1), 0);
+    struct Case
+    {
+        std::string path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {m_bundle, "not a regular file"},
+        {large, "more than the limit"},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        const std::string dictionary = readDictionary(c.path);
+        const std::string array = readArray(c.path);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dictionary, "null") << c.path;
+        EXPECT_EQ(array, "[]") << c.path;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.path << ": " << log;
+    }
+}
