@@ -16,6 +16,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "support/zip_support/ZipUtils.h"
 
 NS_CC_BEGIN
 
@@ -60,6 +61,21 @@ std::string filePart(const std::string& name)
 {
     size_t pos = name.find_last_of('/');
     return pos == std::string::npos ? name : name.substr(pos + 1);
+}
+
+// The most bytes an entry can inflate to: a size claimed beyond it is refused before any
+// allocation. Its compressed bytes lie inside the archive; anything but deflate is read raw.
+unsigned long maxEntrySize(const char* archivePath, const unz_file_info& entryInfo)
+{
+    struct stat info;
+    if (stat(archivePath, &info) != 0)
+    {
+        return 0;
+    }
+    const unsigned long compressed = std::min(static_cast<unsigned long>(entryInfo.compressed_size),
+                                              static_cast<unsigned long>(info.st_size));
+    const unsigned long ratio = entryInfo.compression_method == Z_DEFLATED ? ZipUtils::kMaxDeflateRatio : 1;
+    return compressed * ratio;
 }
 
 // An entry name may only name something below the archive's root.
@@ -299,6 +315,12 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
     {
         CCLog("zip entry %s of %s: %lu bytes is more than the limit of %lu", pszFileName,
               pszZipFilePath, size, kMaxFileDataSize);
+        return nullptr;
+    }
+    if (size > maxEntrySize(pszZipFilePath, entryInfo))
+    {
+        CCLog("zip entry %s of %s claims %lu bytes, more than the archive can hold", pszFileName,
+              pszZipFilePath, size);
         return nullptr;
     }
     if (unzOpenCurrentFile(zip.get()) != UNZ_OK)

@@ -15,6 +15,9 @@ public:
     // No inflated result may grow past this: a stream that would is refused, so a
     // compression bomb costs bounded memory.
     static constexpr unsigned int kMaxInflatedSize = 64u * 1024 * 1024;
+    // Deflate turns one byte into at most this many (a 258-byte match coded in two bits):
+    // no stream of n bytes inflates to more than n times this.
+    static constexpr unsigned long kMaxDeflateRatio = 1032;
     // First output size of ccInflateMemory.
     static constexpr unsigned int kDefaultInflateHint = 256u * 1024;
     // Words of the "CCZp" keystream.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +62,29 @@ ZipRead readEntry(const std::string& archive, const char* entry)
 
 // Bytes of a local file header before the entry name.
 const size_t kLocalHeaderSize = 30;
+// Where the sizes sit in a local file header and in a central directory header.
+const size_t kLocalCompressedSizeOffset = 18;
+const size_t kCentralCompressedSizeOffset = 20;
+
+void putLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// Rewrites the sizes of an archive's only entry in both of its headers.
+void claimSizes(std::string& archive, uint32_t compressedSize, uint32_t uncompressedSize)
+{
+    const size_t central = archive.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    for (size_t at : {kLocalCompressedSizeOffset, central + kCentralCompressedSizeOffset})
+    {
+        putLittleEndian32(archive, at, compressedSize);
+        putLittleEndian32(archive, at + 4, uncompressedSize);
+    }
+}
 
 }
 
@@ -185,4 +209,47 @@ TEST_F(FileUtilsZipTest, MissingArchiveOrNamesGiveNull)
         EXPECT_EQ(CCFileUtils::sharedFileUtils()->getFileDataFromZip(c.archive, c.entry, &size), nullptr);
         EXPECT_EQ(size, 0u);
     }
+}
+
+TEST_F(FileUtilsZipTest, EntryClaimingMoreThanTheArchiveCanHoldIsRefusedBeforeAllocating)
+{
+    const uint32_t kClaimed = 500u * 1000 * 1000;
+    struct Case
+    {
+        const char* what;
+        int method;
+        bool claimCompressedToo;
+    };
+    const Case cases[] = {
+        {"deflated", Z_DEFLATED, false},
+        {"stored", 0, false},
+        {"deflated, compressed size claimed too", Z_DEFLATED, true},
+        {"stored, compressed size claimed too", 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        writeZip(m_archive, {{"a", "x"}}, c.method);
+        std::string bytes = readFile(m_archive);
+        const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+        uint32_t compressed = 0;
+        memcpy(&compressed, bytes.data() + central + kCentralCompressedSizeOffset, 4);
+        claimSizes(bytes, c.claimCompressedToo ? kClaimed : compressed, kClaimed);
+        writeFile(m_root, "patch.zip", bytes);
+
+        ZipRead read = readEntry(m_archive, "a");
+        EXPECT_EQ(read.bytes, nullptr) << c.what;
+        EXPECT_EQ(read.size, 0u) << c.what;
+        EXPECT_NE(read.log.find("claims 500000000 bytes, more than the archive can hold"), std::string::npos)
+            << c.what << " (" << bytes.size() << " bytes): " << read.log;
+    }
+}
+
+TEST_F(FileUtilsZipTest, DenselyCompressedEntryStillReads)
+{
+    // Zeros deflate about as tightly as anything can.
+    const std::string zeros(4 * 1024 * 1024, '\0');
+    writeZip(m_archive, {{"zeros.bin", zeros}}, Z_DEFLATED);
+    ZipRead read = readEntry(m_archive, "zeros.bin");
+    EXPECT_EQ(read.size, zeros.size());
+    EXPECT_EQ(read.text(), zeros);
 }
