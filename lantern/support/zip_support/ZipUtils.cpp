@@ -345,6 +345,12 @@ int ZipUtils::ccInflateCCZFile(const char* filename, unsigned char** out)
         CCLog("ccz file %s: refused uncompressed length %u", filename, length);
         return -1;
     }
+    const unsigned long bodySize = size - kCCZHeaderSize;
+    if (length > bodySize * kMaxDeflateRatio)
+    {
+        CCLog("ccz file %s: uncompressed length %u is more than its body can hold", filename, length);
+        return -1;
+    }
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[length]);
     if (!buffer)
     {
@@ -352,7 +358,7 @@ int ZipUtils::ccInflateCCZFile(const char* filename, unsigned char** out)
         return -1;
     }
     uLongf destLength = length;
-    const int err = uncompress(buffer.get(), &destLength, data.get() + kCCZHeaderSize, size - kCCZHeaderSize);
+    const int err = uncompress(buffer.get(), &destLength, data.get() + kCCZHeaderSize, bodySize);
     if (err != Z_OK || destLength != length)
     {
         CCLog("ccz file %s: body does not inflate to the %u bytes of its header (%d)", filename, length, err);

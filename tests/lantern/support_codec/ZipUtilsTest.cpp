@@ -454,6 +454,24 @@ TEST_F(ZipUtilsFiles, CCZFilesWithBadHeadersAreRefused)
     EXPECT_EQ(-1, readCCZ(m_documents + "/missing.ccz", &read));
 }
 
+TEST_F(ZipUtilsFiles, CCZLengthBeyondWhatItsBodyCanHoldIsRefusedBeforeAllocating)
+{
+    // 25 bytes that claim the largest length taken.
+    const Bytes file = cczFile("CCZ!", 0, 0, ZipUtils::kMaxInflatedSize, zlibOf(bytesOf("x")));
+    ASSERT_LT(file.size() * ZipUtils::kMaxDeflateRatio, ZipUtils::kMaxInflatedSize);
+    testing::internal::CaptureStdout();
+    Bytes read;
+    const int length = readCCZ(writeBytes("claims.ccz", file), &read);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-1, length);
+    EXPECT_NE(log.find("more than its body can hold"), std::string::npos) << log;
+
+    // The densest stream there is still reads.
+    const Bytes zeros(4 * 1024 * 1024, 0);
+    EXPECT_EQ(static_cast<int>(zeros.size()), readCCZ(writeBytes("zeros.ccz", plainCCZ(zeros)), &read));
+    EXPECT_TRUE(read == zeros);
+}
+
 TEST_F(ZipUtilsFiles, EncipheredCCZReadsWithItsKeyOnly)
 {
     const unsigned int key[4] = {0x12345678u, 0x9abcdef0u, 0x0badf00du, 0xcafebabeu};
