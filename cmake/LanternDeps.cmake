@@ -23,3 +23,6 @@ find_package(ZLIB REQUIRED)
 
 # XML: the SAX parser and the legacy user-defaults file.
 find_package(tinyxml2 CONFIG REQUIRED)
+
+# The HTTP client for scripts.
+find_package(CURL REQUIRED)
