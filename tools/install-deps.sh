@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git clang python3
+  build-essential cmake ninja-build pkg-config ccache git clang python3 openssl
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # engine, scripting and platform libraries
