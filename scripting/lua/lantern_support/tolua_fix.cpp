@@ -11,6 +11,7 @@ namespace {
 int s_function_ref_id = 0;
 
 const char* const kUboxKey = "tolua_ubox";
+const char* const kGcKey = "tolua_gc";
 
 // Pushes the registry table stored under the key.
 void pushRegistryTable(lua_State* L, const char* key)
@@ -54,6 +55,21 @@ void pushUboxForType(lua_State* L, const char* type)
         lua_pop(L, 1);
         pushRegistryTable(L, kUboxKey);
     }
+}
+
+// A userdata registered for collection that is cleared before Lua collects it would leave
+// its address behind: a later object at that address would then be refused collection,
+// or collected by the dead one's collector while the engine still uses it.
+void forgetCollection(lua_State* L, void* ptr)
+{
+    pushRegistryTable(L, kGcKey);
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, ptr);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
 }
 
 // tolua.isnull(o): true for nil and for an object whose native side has been destroyed.
@@ -196,6 +212,7 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 2);
+    forgetCollection(L, ptr);
     return 0;
 }
 

@@ -81,6 +81,29 @@ TEST_F(ToluaFix, RemovalReportsWhatItFound)
     node->release();
 }
 
+// Cleared before Lua collects it, a userdata registered for collection leaves no record
+// behind for the next object that the allocator puts at its address (which the runtime
+// would then refuse to collect, or collect with the dead one's collector).
+TEST_F(ToluaFix, ClearedUserdataLeavesNoCollectionRecord)
+{
+    CCNode* node = new CCNode();
+    setGlobalObject(stack(), "node", node, "CCNode");
+    lua_getglobal(L(), "node");
+    ASSERT_TRUE(tolua_register_gc(L(), lua_gettop(L())));
+    lua_pop(L(), 1);
+    void* address = node;
+
+    node->release();
+
+    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
+    lua_pushlightuserdata(L(), address);
+    lua_rawget(L(), -2);
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 2);
+    ASSERT_EQ(runLua(L(), "gone = tolua.isnull(node)"), "");
+    EXPECT_EQ(global("gone"), "true");
+}
+
 TEST_F(ToluaFix, NullObjectsAndUnregisteredTypesPushNil)
 {
     CCNode* node = CCNode::create();
