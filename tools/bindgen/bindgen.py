@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Generates the engine's Lua binding module from declarative binding lists.
 
-Usage: bindgen.py --output LuaLantern.cpp LIST.pkg [LIST.pkg ...]
+Usage: bindgen.py --output LuaLantern.cpp [--include-dir DIR ...] LIST.pkg [LIST.pkg ...]
 
 The lists are read in the order given; their declarations, in order, are the
 registration order of the module. Syntax (C++-like, one declaration per `;`):
 
     #include "base_nodes/CCNode.h"         copied to the generated source
-    enum ccDirectorProjection, GLenum;     extra names that Lua sees as numbers
+    enum ccDirectorProjection;             an enumeration that Lua sees as numbers; its
+                                           values are read from the included headers
+                                           (found under the --include-dir folders), and an
+                                           argument outside them fails the form's test
     usertype "CCGridBase";                 a type name registered without a class
     usertype "vector<string>" = std::vector<std::string>;
     class CCNode : public CCObject @collect @plainpush @skip("why") { ... };
@@ -142,6 +145,8 @@ class ClassDecl(Skippable):
 class Module:
     includes: List[str] = field(default_factory=list)
     numeric: set = field(default_factory=set)
+    enums: dict = field(default_factory=dict)        # enumeration -> C++ names of its values
+    headers: list = field(default_factory=list)      # the headers read for them
     usertypes: dict = field(default_factory=dict)   # Lua type name -> C++ type
     items: list = field(default_factory=list)       # ClassDecl, Function, Constant
     classes: dict = field(default_factory=dict)
@@ -442,12 +447,82 @@ def _parse_function(m, annots, where, cls):
     return Function(kind, name, ret, params, const, annots, cls, where)
 
 
-def parse_files(paths):
+def parse_files(paths, include_dirs=()):
     module = Module()
     for path in paths:
         with open(path, encoding='utf-8') as f:
             parse_text(f.read(), os.path.basename(path), module)
+    read_enumerations(module, include_dirs)
     return module
+
+
+# ----------------------------------------------------------------------------
+# Enumerations, from the engine's headers
+
+_INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def _strip_c_comments(text):
+    text = re.sub(r'/\*.*?\*/', ' ', text, flags=re.S)
+    return re.sub(r'//[^\n]*', '', text)
+
+
+def _headers(module, include_dirs):
+    """Yields the text of the lists' quoted includes and of what they include, once each."""
+    pending = [(m.group(1), None) for m in (_INCLUDE_RE.match(i) for i in module.includes) if m]
+    seen = set()
+    while pending:
+        name, beside = pending.pop(0)
+        folders = ([beside] if beside else []) + list(include_dirs)
+        path = next((os.path.join(d, name) for d in folders if os.path.isfile(os.path.join(d, name))), None)
+        if path is None:
+            continue
+        path = os.path.realpath(path)
+        if path in seen:
+            continue
+        seen.add(path)
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = _strip_c_comments(f.read())
+        module.headers.append(path)
+        yield text
+        pending.extend((m.group(1), os.path.dirname(path)) for m in _INCLUDE_RE.finditer(text))
+
+
+def _enumerators(body):
+    names = []
+    for item in _split_top(body, ','):
+        m = re.match(r'\s*([A-Za-z_]\w*)', item)
+        if m:
+            names.append(m.group(1))
+    return names
+
+
+def find_enumeration(name, texts):
+    """The value names of `enum name { ... }` or `typedef enum { ... } name;`, or None."""
+    short = re.escape(name.split('::')[-1])
+    patterns = [re.compile(r'\benum\s+' + short + r'\s*(?::[^{;]*)?\{([^}]*)\}', re.S),
+                re.compile(r'\btypedef\s+enum\s*\w*\s*\{([^}]*)\}\s*' + short + r'\s*;', re.S)]
+    for text in texts:
+        for pattern in patterns:
+            m = pattern.search(text)
+            if m:
+                return _enumerators(m.group(1))
+    return None
+
+
+def read_enumerations(module, include_dirs):
+    """Fills module.enums with the C++ names of the values of every declared enumeration."""
+    if not module.numeric:
+        return
+    texts = list(_headers(module, include_dirs))
+    for name in sorted(module.numeric):
+        values = find_enumeration(name, texts)
+        if not values:
+            raise BindError(f"enum {name}: no 'enum {name.split('::')[-1]} {{ ... }}' in the included "
+                            f"headers (give their folders with --include-dir; number typedefs belong "
+                            f"in NUMBER_TYPES)")
+        scope = name.rsplit('::', 1)[0] + '::' if '::' in name else ''
+        module.enums[name] = [scope + v for v in values]
 
 
 # ----------------------------------------------------------------------------
@@ -468,6 +543,9 @@ class TypeInfo:
 
     def is_number(self, name):
         return name in NUMBER_TYPES or name in self.module.numeric
+
+    def is_enum(self, name):
+        return name in self.module.enums
 
     def lua_base_chain(self, name):
         seen = []
@@ -530,6 +608,11 @@ def _typename(t):
     return ('const ' if t.const else '') + t.name
 
 
+def _enum_values(name):
+    """The name of the generated array that lists an enumeration's values."""
+    return 'kEnumValues_' + name.replace('::', '_')
+
+
 class Emitter:
     def __init__(self, module, notes):
         self.m = module
@@ -537,6 +620,7 @@ class Emitter:
         self.notes = notes
         self.out = []
         self.reg = []
+        self.used_enums = set()
 
     # -- helpers --------------------------------------------------------------
 
@@ -556,6 +640,8 @@ class Emitter:
             nil = f'tolua_isvaluenil(tolua_S,{pos},{err}) || '
         else:
             nil = ''
+        if k == 'number' and self.t.is_enum(p.ctype.name):
+            return self.enum_test(p.ctype.name, pos, opt, err)
         if k == 'number' or k == 'numptr':
             return f'!tolua_isnumber(tolua_S,{pos},{opt},{err})'
         if k == 'bool':
@@ -571,6 +657,11 @@ class Emitter:
             test = f'!tolua_isusertype(tolua_S,{pos},{_c_str(_typename(p.ctype))},{opt},{err})'
             return f'({nil}{test})' if nil else test
         raise BindError(f"{where}: parameter type '{p.ctype.text}' cannot be bound")
+
+    def enum_test(self, name, pos, opt, err):
+        """A number test that also requires one of the enumeration's values."""
+        self.used_enums.add(name)
+        return f'!luaIsEnum(tolua_S,{pos},{opt},{_enum_values(name)},{_c_str(name)},{err})'
 
     def param_convert(self, p, pos, where):
         """Returns (lines, argument expression, after-call push lines)."""
@@ -831,7 +922,9 @@ class Emitter:
         self.w('    tolua_Error tolua_err;')
         assign_err = _c_str('#vinvalid type in variable assignment.')
         if k == 'number':
-            self.w(f'    if (!tolua_isnumber(tolua_S,2,0,&tolua_err))')
+            test = self.enum_test(t.name, 2, 0, '&tolua_err') if self.t.is_enum(t.name) \
+                else '!tolua_isnumber(tolua_S,2,0,&tolua_err)'
+            self.w(f'    if ({test})')
             self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
             self.w(f'    self->{f.name} = luaNumberTo<{t.name}>(tolua_tonumber(tolua_S,2,0));')
         else:
@@ -946,6 +1039,13 @@ class Emitter:
         names.extend(n for n in self.m.usertypes if n not in names)
         return names
 
+    def enum_arrays(self):
+        lines = []
+        for name in sorted(self.used_enums):
+            values = ', '.join(f'static_cast<int>({v})' for v in self.m.enums[name])
+            lines += [f'const int {_enum_values(name)}[] = {{{values}}};']
+        return lines + ([''] if lines else [])
+
     def generate(self, sources):
         globals_forms = {}
         for item in self.m.items:
@@ -987,6 +1087,7 @@ class Emitter:
         head += self.m.includes
         head += ['', 'using namespace lantern;', 'using namespace lantern::lua_binding;', '',
                  'namespace {', '']
+        head += self.enum_arrays()
         reg = ['static void tolua_reg_types(lua_State* tolua_S)', '{']
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
         reg += ['}', '', '}  // namespace', '']
@@ -998,21 +1099,34 @@ class Emitter:
         return '\n'.join(head + self.out + reg)
 
 
-def generate(paths):
-    module = parse_files(paths)
+def generate(paths, include_dirs=(), headers=None):
+    """The module's code and notes; headers, when given, receives the headers read."""
+    module = parse_files(paths, include_dirs)
     notes = []
     code = Emitter(module, notes).generate([os.path.basename(p) for p in paths])
+    if headers is not None:
+        headers.extend(module.headers)
     return code, notes
+
+
+def _depfile_text(output, inputs):
+    def escape(path):
+        return path.replace('\\', '\\\\').replace(' ', '\\ ').replace('#', '\\#').replace('$', '$$')
+    return escape(output) + ': ' + ' \\\n  '.join(escape(i) for i in inputs) + '\n'
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description='Generate the engine Lua bindings.')
     ap.add_argument('--output', required=True)
+    ap.add_argument('--include-dir', action='append', default=[],
+                    help='a folder where the lists\' includes are found (for enumerations)')
+    ap.add_argument('--depfile', help='where to write the headers read, in make syntax')
     ap.add_argument('--verbose', action='store_true', help='list every skipped class and member')
     ap.add_argument('lists', nargs='+')
     args = ap.parse_args(argv)
     try:
-        code, notes = generate(sorted(args.lists))
+        headers = []
+        code, notes = generate(sorted(args.lists), args.include_dir, headers)
     except BindError as e:
         print(f'bindgen: error: {e}', file=sys.stderr)
         return 1
@@ -1020,6 +1134,9 @@ def main(argv=None):
     with open(tmp, 'w', encoding='utf-8') as f:
         f.write(code)
     os.replace(tmp, args.output)
+    if args.depfile:
+        with open(args.depfile, 'w', encoding='utf-8') as f:
+            f.write(_depfile_text(args.output, headers))
     if args.verbose:
         for n in notes:
             print(f'bindgen: {n}')

@@ -12,6 +12,7 @@ import bindgen
 HERE = os.path.dirname(os.path.abspath(__file__))
 LISTS = sorted(glob.glob(os.path.join(HERE, '..', '..', 'scripting', 'lua', 'lantern_support',
                                       'bindings', '*.pkg')))
+ENGINE_HEADERS = [os.path.join(HERE, '..', '..', 'lantern'), os.path.join(HERE, '..', '..', 'lantern', 'include')]
 
 # The 257 classes of the script API in registration order.
 REGISTRATION_ORDER = '''
@@ -68,13 +69,18 @@ LUA_BASE_DEPARTURES = {
 }
 
 
-def generate_text(text):
-    """Runs the generator on one list given as text; returns (code, notes)."""
+def generate_text(text, headers=None):
+    """Runs the generator on one list given as text, with engine headers {name: text} beside
+    it; returns (code, notes)."""
     with tempfile.TemporaryDirectory() as folder:
+        for name, content in (headers or {}).items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), 'w', encoding='utf-8') as f:
+                f.write(content)
         path = os.path.join(folder, 'test.pkg')
         with open(path, 'w', encoding='utf-8') as f:
             f.write(text)
-        return bindgen.generate([path])
+        return bindgen.generate([path], [folder])
 
 
 def function_body(code, name):
@@ -271,6 +277,41 @@ class EmitterTest(unittest.TestCase):
         custom = function_body(code, 'tolua_Lantern_CCArray_getData00')
         self.assertIn('return luaPushData(tolua_S,self);', custom)
 
+    MODES_H = {
+        'base/modes.h': '#include "more/formats.h"\n'
+                        '// enum Mode { kWrong };\n'
+                        'enum Mode\n{\n    kA = 0,  /* first */\n    kB,\n    kC = kA + 5,\n};\n',
+        'more/formats.h': 'class CCImg {\npublic:\n    enum EFmt { kPng, kJpg };\n};\n'
+                          'typedef enum { kLeft = 1, kRight = 2 } Side;\n',
+    }
+
+    def test_enumerations_come_from_the_headers_and_bound_their_arguments(self):
+        code, _ = generate_text('#include "base/modes.h"\nenum Mode, CCImg::EFmt, Side;\n' + self.BASE + '''
+            class CCNode : public CCObject {
+                void setMode(float x);
+                void setMode(Mode m);
+                CCImg::EFmt load(const char* path, CCImg::EFmt f = CCImg::kPng);
+                Side side;
+            };''', self.MODES_H)
+        self.assertIn('const int kEnumValues_Mode[] = {static_cast<int>(kA), static_cast<int>(kB), '
+                      'static_cast<int>(kC)};', code)
+        self.assertIn('const int kEnumValues_CCImg_EFmt[] = {static_cast<int>(CCImg::kPng), '
+                      'static_cast<int>(CCImg::kJpg)};', code)
+        high = function_body(code, 'tolua_Lantern_CCNode_setMode01')
+        self.assertIn('!luaIsEnum(tolua_S,2,0,kEnumValues_Mode,"Mode",&tolua_err)', high)
+        self.assertIn('return tolua_Lantern_CCNode_setMode00(tolua_S);', high)  # a lower form may serve
+        self.assertIn('luaNumberTo<Mode>(tolua_tonumber(tolua_S,2,0))', high)
+        load = function_body(code, 'tolua_Lantern_CCNode_load00')
+        self.assertIn('!luaIsEnum(tolua_S,3,1,kEnumValues_CCImg_EFmt,"CCImg::EFmt",&tolua_err)', load)
+        self.assertIn('tolua_pushnumber(tolua_S,(lua_Number)tolua_ret);', load)
+        setter = function_body(code, 'tolua_set_CCNode_side')
+        self.assertIn('if (!luaIsEnum(tolua_S,2,0,kEnumValues_Side,"Side",&tolua_err))', setter)
+        self.assertIn('"#vinvalid type in variable assignment."', setter)
+
+    def test_an_enumeration_without_a_definition_is_an_error(self):
+        with self.assertRaisesRegex(bindgen.BindError, "enum Missing: no 'enum Missing"):
+            generate_text('#include "base/modes.h"\nenum Missing;\n', self.MODES_H)
+
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
             class CCScene : public CCObject @skip;
@@ -292,8 +333,8 @@ class EmitterTest(unittest.TestCase):
 class RepositoryListsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.module = bindgen.parse_files(LISTS)
-        cls.code, cls.notes = bindgen.generate(LISTS)
+        cls.module = bindgen.parse_files(LISTS, ENGINE_HEADERS)
+        cls.code, cls.notes = bindgen.generate(LISTS, ENGINE_HEADERS)
 
     def test_lists_declare_every_class_of_the_api_in_registration_order(self):
         declared = [i.name for i in self.module.items if isinstance(i, bindgen.ClassDecl)]
@@ -322,6 +363,12 @@ class RepositoryListsTest(unittest.TestCase):
         self.assertLess(at('"CCImage","CCImage"'), at('"kCCNodeTagInvalid"'))
         self.assertLess(at('"kCCNodeTagInvalid"'), at('"CCNode","CCNode"'))
         self.assertEqual(reg.count('tolua_constant(tolua_S,"GL_ZERO"'), 2)
+
+    def test_every_enumeration_of_the_lists_is_read_from_the_engine(self):
+        self.assertEqual(set(self.module.enums), self.module.numeric)
+        self.assertEqual(self.module.enums['ccDirectorProjection'][:3],
+                         ['kCCDirectorProjection2D', 'kCCDirectorProjection3D', 'kCCDirectorProjectionCustom'])
+        self.assertIn('CCImage::kAlignTopLeft', self.module.enums['CCImage::ETextAlign'])
 
     def test_usertypes_cover_classes_and_classless_names(self):
         types = re.findall(r'tolua_usertype\(tolua_S,"([^"]+)"\)', self.code)

@@ -1,5 +1,6 @@
 #include "LuaBindingSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/CCCommon.h"
@@ -51,6 +52,22 @@ std::string luaToStdString(lua_State* L, int index, const char* fallback)
 {
     const char* text = tolua_tostring(L, index, fallback);
     return text ? std::string(text) : std::string();
+}
+
+bool luaIsEnumValue(lua_State* L, int index, int optional, const int* values, size_t count,
+                    const char* type, tolua_Error* err)
+{
+    if (!tolua_isnumber(L, index, optional, err))
+        return false;
+    if (optional && lua_gettop(L) < index)
+        return true;
+    const int value = luaNumberTo<int>(tolua_tonumber(L, index, 0));
+    if (std::find(values, values + count, value) != values + count)
+        return true;
+    err->index = index;
+    err->array = 0;
+    err->type = type;
+    return false;
 }
 
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)

@@ -6,6 +6,7 @@
 // value copies and views that keep their owner alive.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -62,6 +63,19 @@ T luaNumberTo(lua_Number value)
 
 // A text argument as a standard string: nil arrives as the empty string.
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
+
+// The test of an enumeration argument: a number whose integer part (as the conversion
+// reads it) is one of the enumeration's values; an absent optional argument passes and
+// takes its default. Anything else fails with the type named in the error record.
+bool luaIsEnumValue(lua_State* L, int index, int optional, const int* values, size_t count,
+                    const char* type, tolua_Error* err);
+
+template <size_t N>
+bool luaIsEnum(lua_State* L, int index, int optional, const int (&values)[N], const char* type,
+               tolua_Error* err)
+{
+    return luaIsEnumValue(L, index, optional, values, N, type, err);
+}
 
 // Pushes an engine object with its object id and Lua id, so that the host
 // clears the userdata when the object is destroyed; null pushes nil. Results

@@ -139,3 +139,40 @@ TEST_F(LuaBindingTest, NumbersNarrowByTruncationSaturationOrLowBits)
     EXPECT_EQ(number("node:getOrderOfArrival()"), 0);  // negative to unsigned arrives as 0
     EXPECT_EQ(number("CCArray:create():indexOfObject(CCNode:create())"), 4294967295.0);
 }
+
+TEST_F(LuaBindingTest, EnumerationArgumentOutsideItsValuesFailsTheFormsTest)
+{
+    struct Case
+    {
+        const char* code;
+        const char* function;
+        const char* expected;
+    };
+    const Case refused[] = {
+        {"CCTexture2D:setDefaultAlphaPixelFormat(999)", "setDefaultAlphaPixelFormat", "CCTexture2DPixelFormat"},
+        {"CCTexture2D:setDefaultAlphaPixelFormat(-1)", "setDefaultAlphaPixelFormat", "CCTexture2DPixelFormat"},
+        {"CCTexture2D:setDefaultAlphaPixelFormat('x')", "setDefaultAlphaPixelFormat", "number"},
+        {"CCDirector:sharedDirector():setProjection(7)", "setProjection", "ccDirectorProjection"},
+        {"CCLayer:create():setTouchMode(2)", "setTouchMode", "ccTouchesMode"},
+        {"CCNode:create():setGLServerState(1)", "setGLServerState", "ccGLServerState"},
+        {"CCImage:new_local():initWithImageFile('a.png', 42)", "initWithImageFile", "CCImage::EImageFormat"},
+    };
+    for (const Case& c : refused) {
+        const std::string error = failure(c.code);
+        EXPECT_TRUE(contains(error, std::string("error in function '") + c.function + "'.")) << c.code << ": " << error;
+        EXPECT_TRUE(contains(error, std::string("'") + c.expected + "' expected")) << c.code << ": " << error;
+    }
+    // Values of the enumeration pass, truncated as numbers are; a left-out one takes its default.
+    ASSERT_EQ(run("CCTexture2D:setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB565)\n"
+                  "rgb565 = CCTexture2D:defaultAlphaPixelFormat()\n"
+                  "CCTexture2D:setDefaultAlphaPixelFormat(1.9)\n"
+                  "rgb888 = CCTexture2D:defaultAlphaPixelFormat()\n"
+                  "CCTexture2D:setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888)\n"
+                  "layer = CCLayer:create() layer:setTouchMode(kCCTouchesOneByOne)\n"
+                  "absent = CCImage:new_local():initWithImageFile('absent.png')"),
+              "");
+    EXPECT_EQ(number("rgb565"), 2);
+    EXPECT_EQ(number("rgb888"), 1);
+    EXPECT_EQ(number("layer:getTouchMode()"), 1);
+    EXPECT_EQ(eval("absent"), "false");
+}

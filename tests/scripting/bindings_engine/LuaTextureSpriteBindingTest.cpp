@@ -47,7 +47,6 @@ TEST_F(LuaTextureTest, TextureAnswersAboutFormatsAndKeepsDataPointers)
         {"tex:bitsPerPixelForFormat(1)", "32"},
         {"tex:bitsPerPixelForFormat(2)", "16"},
         {"tex:bitsPerPixelForFormat(9)", "2"},
-        {"tex:bitsPerPixelForFormat(10)", "-1"},
         {"tex:stringForFormat()", "RGBA8888"},
         {"tex:getPixelsWide()", "4"},
         {"tex:getContentSize().height", "4"},
@@ -65,6 +64,7 @@ TEST_F(LuaTextureTest, TextureAnswersAboutFormatsAndKeepsDataPointers)
               "");
     EXPECT_TRUE(contains(failure("params.wrapS = 'x'"), "invalid type in variable assignment."));
     const Case refused[] = {
+        {"tex:bitsPerPixelForFormat(10)", "bitsPerPixelForFormat"},  // not a pixel format
         {"tex:releaseData(tex)", "releaseData"},
         {"tex:releaseData(tex:keepData(tex, 1))", "releaseData"},
         {"tex:setTexParameters(nil)", "setTexParameters"},

@@ -7,10 +7,15 @@ list(SORT LANTERN_BINDING_LISTS)
 set(LANTERN_BINDGEN ${PROJECT_SOURCE_DIR}/tools/bindgen/bindgen.py)
 set(LANTERN_BINDINGS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/LuaLantern.cpp)
 
+# The generator reads the values of enumerations from the engine's headers; the depfile
+# names the headers it read, so that a changed enumeration regenerates the module.
 add_custom_command(
   OUTPUT ${LANTERN_BINDINGS_SOURCE}
-  COMMAND Python3::Interpreter ${LANTERN_BINDGEN} --output ${LANTERN_BINDINGS_SOURCE} ${LANTERN_BINDING_LISTS}
+  COMMAND Python3::Interpreter ${LANTERN_BINDGEN} --output ${LANTERN_BINDINGS_SOURCE}
+          --include-dir ${PROJECT_SOURCE_DIR}/lantern --include-dir ${PROJECT_SOURCE_DIR}/lantern/include
+          --depfile ${LANTERN_BINDINGS_SOURCE}.d ${LANTERN_BINDING_LISTS}
   DEPENDS ${LANTERN_BINDGEN} ${LANTERN_BINDING_LISTS}
+  DEPFILE ${LANTERN_BINDINGS_SOURCE}.d
   COMMENT "Generating the engine Lua bindings"
   VERBATIM)
 
