@@ -34,6 +34,9 @@ and the pushes done by helper(tolua_S, self, args...), which returns the count
 of values it pushed. On parameters: @out (a string reference pushed back after
 the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
 the engine by reference).
+
+Engine objects that a script makes with new are the script's own reference; delete
+and the collectors give back only what the script owns (LuaScriptOwnership.h).
 """
 
 import argparse
@@ -834,9 +837,12 @@ class Emitter:
                 pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.name)});')
             if local:
                 pushes.append('tolua_register_gc(tolua_S,lua_gettop(tolua_S));')
+            if self.t.is_ccobject(cls.name):
+                # not autoreleased: the script owns the reference new made
+                pushes.append('luaTakeReference(tolua_S,tolua_ret);')
         elif fn.kind == 'dtor':
             body.append('luaDetachUserdata(tolua_S,1);')
-            body.append('luaDestroy(self);')
+            body.append('luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);')
         else:
             if isinstance(fn.annots.get('call'), str):
                 call = fn.annots['call']
@@ -852,7 +858,7 @@ class Emitter:
                 body.append(self.result_decl(fn.ret, where) + call + ';')
                 pushes.extend(self.push_result(fn.ret, where))
         pushes.extend(after)
-        count = len([p for p in pushes if not p.startswith('tolua_register_gc')])
+        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference'))])
         self.w('    {')
         for line in body + pushes:
             self.w('        ' + line)
@@ -900,7 +906,10 @@ class Emitter:
         self.w(f'static int {get}(lua_State* tolua_S)')
         self.w('{')
         self.self_check_field(cls, f.name)
-        if 'base2' in f.annots:
+        if 'base2' in f.annots and self.t.is_ccobject(cls.name):
+            # the part lives at its own address: recorded, so it reads as null once the object dies
+            self.w(f'    luaPushObjectPart(tolua_S,self,static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
+        elif 'base2' in f.annots:
             self.w(f'    tolua_pushusertype(tolua_S,(void*)static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
         elif k == 'number':
             self.w(f'    tolua_pushnumber(tolua_S,(lua_Number)self->{f.name});')
@@ -984,7 +993,7 @@ class Emitter:
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
         self.w(f'    {cls.name}* self = ({cls.name}*)tolua_tousertype(tolua_S,1,0);')
-        self.w('    if (self) luaDestroy(self);')
+        self.w('    if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);')
         self.w('    return 0;')
         self.w('}')
         self.w()

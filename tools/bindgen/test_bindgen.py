@@ -312,6 +312,29 @@ class EmitterTest(unittest.TestCase):
         with self.assertRaisesRegex(bindgen.BindError, "enum Missing: no 'enum Missing"):
             generate_text('#include "base/modes.h"\nenum Missing;\n', self.MODES_H)
 
+    def test_engine_objects_follow_what_the_script_owns(self):
+        code, _ = generate_text(self.BASE + '''
+            class CCRGBAProtocol {};
+            class CCNodeRGBA : public CCObject @collect @plainpush {
+                CCNodeRGBA();
+                ~CCNodeRGBA();
+                CCRGBAProtocol __CCRGBAProtocol__ @base2;
+            };
+            class CCPlain @collect { CCPlain(); ~CCPlain(); CCRGBAProtocol __CCRGBAProtocol__ @base2; };''')
+        made = function_body(code, 'tolua_Lantern_CCNodeRGBA_new00_local')
+        self.assertLess(made.index('luaPushObject(tolua_S,tolua_ret,"CCNodeRGBA");'),
+                        made.index('luaTakeReference(tolua_S,tolua_ret);'))
+        self.assertIn('return 1;', made)
+        self.assertNotIn('luaTakeReference', function_body(code, 'tolua_Lantern_CCPoint_new00'))
+        self.assertNotIn('luaTakeReference', function_body(code, 'tolua_Lantern_CCPlain_new00'))
+        deleted = function_body(code, 'tolua_Lantern_CCNodeRGBA_delete00')
+        self.assertLess(deleted.index('luaDetachUserdata(tolua_S,1);'), deleted.index('luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);'))
+        self.assertIn('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);', function_body(code, 'tolua_collect_CCNodeRGBA'))
+        self.assertIn('luaPushObjectPart(tolua_S,self,static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
+                      function_body(code, 'tolua_get_CCNodeRGBA___CCRGBAProtocol__'))
+        self.assertIn('tolua_pushusertype(tolua_S,(void*)static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
+                      function_body(code, 'tolua_get_CCPlain___CCRGBAProtocol__'))
+
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
             class CCScene : public CCObject @skip;

@@ -6,6 +6,7 @@ extern "C" {
 #include "lualib.h"
 }
 
+#include "LuaScriptOwnership.h"
 #include "Lua_loader.h"
 #include "tolua_fix.h"
 #include "cocoa/CCArray.h"
@@ -195,6 +196,7 @@ void CCLuaStack::removeScriptObjectByCCObject(CCObject* pObj)
 {
     if (pObj)
     {
+        lua_binding::luaForgetObject(m_state, pObj->m_nLuaID);
         toluafix_remove_ccobject_by_refid(m_state, pObj->m_nLuaID);
     }
 }

@@ -19,20 +19,7 @@ const char* const kViewOwnersKey = "lantern_view_owners";
 // stays alive until then.
 void pushViewOwners(lua_State* L)
 {
-    lua_pushstring(L, kViewOwnersKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushstring(L, "__mode");
-    lua_pushstring(L, "k");
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-    lua_pushstring(L, kViewOwnersKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    luaPushRegistryTable(L, kViewOwnersKey, "k");
 }
 
 // Removes table[pointer] from the table on top of the stack, if it is a table, and pops it.
@@ -47,6 +34,26 @@ void forgetPointerIn(lua_State* L, void* pointer)
 }
 
 }  // namespace
+
+void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode)
+{
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    if (weakMode) {
+        lua_newtable(L);
+        lua_pushstring(L, "__mode");
+        lua_pushstring(L, weakMode);
+        lua_rawset(L, -3);
+        lua_setmetatable(L, -2);
+    }
+    lua_pushstring(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
 
 std::string luaToStdString(lua_State* L, int index, const char* fallback)
 {
@@ -111,8 +118,10 @@ void luaDetachUserdata(lua_State* L, int index)
     *box = nullptr;
 }
 
-void luaDestroy(CCApplication* application)
+void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)
 {
+    (void)L;
+    (void)what;
     if (application)
         CCLog("CCApplication: the application stays; Lua only lets go of its value");
 }

@@ -14,6 +14,7 @@
 
 #include "tolua++.h"
 #include "tolua_fix.h"
+#include "LuaScriptOwnership.h"
 #include "cocoa/CCObject.h"
 
 namespace lantern {
@@ -60,6 +61,10 @@ T luaNumberTo(lua_Number value)
         }
     }
 }
+
+// Pushes the registry table under the key, creating it on first use with the weak mode
+// ("k", "v"), when one is given.
+void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
 
 // A text argument as a standard string: nil arrives as the empty string.
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
@@ -110,21 +115,30 @@ void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex);
 // null self, so later calls through it fail in Lua instead of in C++.
 void luaDetachUserdata(lua_State* L, int index);
 
-// What delete and the collectors do: engine objects give up the reference
-// Lua held, so an object the engine still holds is never destroyed under
-// it; plain values are freed.
+// What Lua lets go of when a script deletes a value (every reference the script owns)
+// and when a collector runs (the one reference that its new_local made): an engine
+// object gets back only what the script owns, so a shared instance, or one the engine
+// still holds, is never destroyed under the engine; plain values are freed.
+enum class LuaLetGo { kEveryOwnedReference, kOneOwnedReference };
+
 template <typename T>
-void luaDestroy(T* pointer)
+void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
 {
-    if constexpr (std::is_base_of_v<CCObject, T>)
-        pointer->release();
-    else
+    if constexpr (std::is_base_of_v<CCObject, T>) {
+        if (what == LuaLetGo::kEveryOwnedReference)
+            luaGiveBackAllReferences(L, pointer);
+        else
+            luaGiveBackReference(L, pointer);
+    } else {
+        (void)L;
+        (void)what;
         delete pointer;
+    }
 }
 
 // The application is the process's own: the frame loop still runs with it, so
-// Lua's delete only lets go of the value.
-void luaDestroy(CCApplication* application);
+// Lua only lets go of the value.
+void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what);
 
 // The image's pixels as a text up to the first zero byte, never past the
 // pixel buffer; nil without data. Pushes one value.

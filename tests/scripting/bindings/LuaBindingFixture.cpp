@@ -70,6 +70,14 @@ void LuaBindingTest::setGlobalObject(const char* name, lantern::CCObject* object
     lua_setglobal(L(), name);
 }
 
+lantern::CCObject* LuaBindingTest::objectNamed(const char* name)
+{
+    lua_getglobal(L(), name);
+    void* pointer = lua_type(L(), -1) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L(), -1)) : nullptr;
+    lua_pop(L(), 1);
+    return static_cast<lantern::CCObject*>(pointer);
+}
+
 bool LuaBindingTest::collected(const std::string& expression)
 {
     EXPECT_EQ(run("_test_value = " + expression), "") << expression;

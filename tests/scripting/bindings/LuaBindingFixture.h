@@ -40,6 +40,8 @@ protected:
     void setGlobalObject(const char* name, lantern::CCObject* object, const char* type);
     // Whether the value of the expression is registered with the runtime for collection.
     bool collected(const std::string& expression);
+    // The engine object held by the global's userdata (null when none or cleared).
+    lantern::CCObject* objectNamed(const char* name);
 
 private:
     lantern::CCLuaEngine* m_engine = nullptr;

@@ -85,7 +85,12 @@ TEST_F(LuaBindingTest, OptionalArgumentTakesItsDefaultWhenLeftOutAndNilReadsAsFa
     EXPECT_EQ(number("afterDefault"), number("before") - 1);
     EXPECT_EQ(number("afterFalse"), number("afterDefault"));
     EXPECT_EQ(number("afterNil"), number("afterDefault"));
-    EXPECT_EQ(run("obj:release() obj:release() obj:release()"), "");
+    // The script gives back its own retain; the two references the array let go of
+    // without a release are nobody's to give back from Lua.
+    lantern::CCObject* obj = objectNamed("obj");
+    EXPECT_EQ(run("obj:release()"), "");
+    obj->release();
+    obj->release();
 }
 
 TEST_F(LuaBindingTest, GetPositionIgnoresItsTwoNumbersAndReturnsBothCoordinates)

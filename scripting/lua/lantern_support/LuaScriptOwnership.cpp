@@ -1,0 +1,191 @@
+#include "LuaScriptOwnership.h"
+
+#include <algorithm>
+
+#include "LuaBindingSupport.h"
+#include "cocoa/CCObject.h"
+
+namespace lantern {
+namespace lua_binding {
+
+namespace {
+
+// Lua id -> how many references the script owns.
+const char* const kReferencesKey = "lantern_script_references";
+// Lua id -> the userdata of the object's second-base part; weak, so a part that Lua
+// forgets goes away on its own.
+const char* const kPartsKey = "lantern_object_parts";
+
+// Pushes the registry table under the key when there is one; false (nothing pushed) otherwise.
+bool pushExistingRecord(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+// The record is keyed by the Lua id, which the first push with an id gives.
+int luaIdOf(lua_State* L, CCObject* object)
+{
+    if (!object->m_nLuaID) {
+        luaPushObject(L, object, "CCObject");
+        lua_pop(L, 1);
+    }
+    return object->m_nLuaID;
+}
+
+unsigned int ownedById(lua_State* L, int luaId)
+{
+    if (!luaId || !pushExistingRecord(L, kReferencesKey))
+        return 0;
+    lua_rawgeti(L, -1, luaId);
+    const unsigned int count = lua_isnumber(L, -1) ? static_cast<unsigned int>(lua_tonumber(L, -1)) : 0;
+    lua_pop(L, 2);
+    return count;
+}
+
+void setOwned(lua_State* L, int luaId, unsigned int count)
+{
+    luaPushRegistryTable(L, kReferencesKey, nullptr);
+    if (count)
+        lua_pushnumber(L, count);
+    else
+        lua_pushnil(L);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
+}
+
+// Takes one reference off the record without releasing it; false when there is none.
+bool dropOwned(lua_State* L, CCObject* object)
+{
+    const unsigned int count = ownedById(L, object->m_nLuaID);
+    if (!count)
+        return false;
+    setOwned(L, object->m_nLuaID, count - 1);
+    return true;
+}
+
+// The name of the userdata's type at the index, for messages.
+const char* typeNameAt(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return "object";
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_tostring(L, -1);
+    lua_pop(L, 1);  // the registry keeps the string
+    return name ? name : "object";
+}
+
+int raiseNotOwned(lua_State* L, const char* function)
+{
+    return luaL_error(L, "the script does not own a reference to this %s in function '%s'",
+                      typeNameAt(L, 1), function);
+}
+
+}  // namespace
+
+void luaTakeReference(lua_State* L, CCObject* object)
+{
+    if (!object)
+        return;
+    const int luaId = luaIdOf(L, object);
+    if (luaId)
+        setOwned(L, luaId, ownedById(L, luaId) + 1);
+}
+
+unsigned int luaOwnedReferences(lua_State* L, CCObject* object)
+{
+    return object ? ownedById(L, object->m_nLuaID) : 0;
+}
+
+bool luaGiveBackReference(lua_State* L, CCObject* object)
+{
+    if (!object || !dropOwned(L, object))
+        return false;
+    object->release();
+    return true;
+}
+
+void luaGiveBackAllReferences(lua_State* L, CCObject* object)
+{
+    if (!object)
+        return;
+    // Never more than the object has, whatever the record says.
+    const unsigned int count = std::min(ownedById(L, object->m_nLuaID), object->retainCount());
+    if (!count)
+        return;
+    setOwned(L, object->m_nLuaID, 0);
+    for (unsigned int i = 0; i < count; ++i)
+        object->release();
+}
+
+void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type)
+{
+    tolua_pushusertype(L, part, type);
+    if (!owner || !lua_isuserdata(L, -1))
+        return;
+    const int luaId = luaIdOf(L, owner);
+    if (!luaId)
+        return;
+    luaPushRegistryTable(L, kPartsKey, "v");
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
+}
+
+void luaForgetObject(lua_State* L, int luaId)
+{
+    if (!luaId)
+        return;
+    if (pushExistingRecord(L, kReferencesKey)) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, luaId);
+        lua_pop(L, 1);
+    }
+    if (pushExistingRecord(L, kPartsKey)) {
+        lua_rawgeti(L, -1, luaId);
+        luaDetachUserdata(L, -1);
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawseti(L, -2, luaId);
+        lua_pop(L, 1);
+    }
+}
+
+int luaRetain(lua_State* L, CCObject* self)
+{
+    self->retain();
+    luaTakeReference(L, self);
+    return 0;
+}
+
+int luaRelease(lua_State* L, CCObject* self)
+{
+    if (!luaGiveBackReference(L, self))
+        return raiseNotOwned(L, "release");
+    return 0;
+}
+
+// The pool gets one of the script's references, which it releases at the frame's end.
+int luaAutorelease(lua_State* L, CCObject* self)
+{
+    if (!dropOwned(L, self))
+        return raiseNotOwned(L, "autorelease");
+    luaPushObject(L, self->autorelease(), "CCObject");
+    return 1;
+}
+
+// A copy comes with a reference that its caller owns.
+int luaCopy(lua_State* L, CCObject* self)
+{
+    CCObject* copy = self->copy();
+    luaPushObject(L, copy, "CCObject");
+    luaTakeReference(L, copy);
+    return 1;
+}
+
+}  // namespace lua_binding
+}  // namespace lantern

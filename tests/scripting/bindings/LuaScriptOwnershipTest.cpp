@@ -1,0 +1,177 @@
+// What a script owns of an engine object, and so may give back: its retains, the reference
+// of an object it made with new and of a copy. Releases, deletes and collectors from Lua go
+// no further, and a second-base part reads as a null self once its object is gone.
+
+#include <gtest/gtest.h>
+
+#include "LuaBindingFixture.h"
+#include "cocoa/CCPoolManager.h"
+#include "support/CCNotificationCenter.h"
+#include "tolua_fix.h"
+
+using lantern::CCObject;
+using lantern_test::LuaBindingTest;
+using lantern_test::contains;
+
+namespace {
+
+class LuaOwnershipTest : public LuaBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaBindingTest::SetUp();
+        ASSERT_EQ(run("parent = CCNode:create() parent:retain()"), "");
+    }
+    void TearDown() override
+    {
+        run("parent:release()");
+        LuaBindingTest::TearDown();
+    }
+    static void endFrame() { lantern::CCPoolManager::sharedPoolManager()->pop(); }
+
+    // The Lua id of the object that the global holds (read while it lives).
+    int luaIdOf(const char* global)
+    {
+        CCObject* object = objectNamed(global);
+        return object ? object->m_nLuaID : 0;
+    }
+    // Whether the host has been told that the object with the Lua id is destroyed: it is
+    // no longer in the host's table of pushed objects.
+    bool destroyed(int luaId)
+    {
+        lua_getfield(L(), LUA_REGISTRYINDEX, TOLUA_REFID_PTR_MAPPING);
+        lua_rawgeti(L(), -1, luaId);
+        const bool gone = lua_isnil(L(), -1);
+        lua_pop(L(), 2);
+        return gone;
+    }
+};
+
+}
+
+TEST_F(LuaOwnershipTest, GivingBackMoreThanTheScriptOwnsRaisesAndChangesNothing)
+{
+    struct Case
+    {
+        const char* setup;
+        const char* extra;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"o = CCNode:create()", "o:release()", "release"},
+        {"o = CCNode:create() o:retain() o:release()", "o:release()", "release"},
+        {"o = CCNodeRGBA:new() parent:addChild(o) o:release()", "o:release()", "release"},
+        {"o = CCDirector:sharedDirector()", "o:release()", "release"},
+        {"o = CCNotificationCenter:sharedNotificationCenter()", "o:autorelease()", "autorelease"},
+        {"o = CCString:create('x')", "o:autorelease()", "autorelease"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.setup), "") << c.setup;
+        CCObject* object = objectNamed("o");
+        ASSERT_NE(object, nullptr) << c.setup;
+        const unsigned int before = object->retainCount();
+        const std::string error = failure(c.extra);
+        ASSERT_TRUE(contains(error, "the script does not own a reference to this")) << c.setup << ": " << error;
+        EXPECT_TRUE(contains(error, std::string("in function '") + c.function + "'")) << error;
+        EXPECT_EQ(object->retainCount(), before) << c.setup;
+        EXPECT_EQ(eval("tolua.isnull(o)"), "false") << c.setup;
+        run("parent:removeAllChildrenWithCleanup(true) o = nil");
+        endFrame();
+    }
+}
+
+TEST_F(LuaOwnershipTest, ScriptGivesBackWhatItRetainedAndWhatNewAndCopyGaveIt)
+{
+    struct Case
+    {
+        const char* code;
+        const char* destroyed;
+    };
+    const Case cases[] = {
+        {"o = CCNodeRGBA:new() o:retain() o:release() o:release()", "o"},
+        {"o = CCString:create('x'):copy() o:release()", "o"},
+        {"o = CCNode:create() o:retain() o:retain() o:release() o:release()", nullptr},
+        {"o = CCNodeRGBA:new() o:autorelease()", nullptr},  // the pool has it until the frame ends
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.code), "") << c.code;
+        if (c.destroyed) {
+            EXPECT_EQ(eval(std::string("tolua.isnull(") + c.destroyed + ")"), "true") << c.code;
+        }
+        EXPECT_EQ(run("assert(o == nil or tolua.isnull(o) or o:retainCount() == 1)"), "") << c.code;
+        endFrame();
+        EXPECT_EQ(eval("tolua.isnull(o)"), "true") << c.code;
+        run("o = nil");
+    }
+    ASSERT_EQ(run("c = CCString:create('x'):copy()"), "");
+    EXPECT_EQ(eval("tolua.type(c)"), "CCObject");
+    EXPECT_EQ(run("c:release()"), "");
+}
+
+TEST_F(LuaOwnershipTest, DeleteGivesBackOnlyWhatTheScriptOwns)
+{
+    ASSERT_EQ(run("held = CCLayerRGBA:create() parent:addChild(held)\n"
+                  "made = CCNodeRGBA:new() parent:addChild(made)\n"
+                  "mine = CCNodeRGBA:new() mine:retain()"),
+              "");
+    const int held = luaIdOf("held");
+    const int made = luaIdOf("made");
+    const int mine = luaIdOf("mine");
+    ASSERT_EQ(run("held:delete() made:delete() mine:delete()"), "");
+    endFrame();
+    ASSERT_FALSE(destroyed(held));
+    ASSERT_FALSE(destroyed(made));
+    EXPECT_TRUE(destroyed(mine));
+    for (const char* name : {"held", "made", "mine"})
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "true") << name;  // the script's value only
+    EXPECT_EQ(number("parent:getChildrenCount()"), 2);
+    EXPECT_EQ(number("parent:getChildren():objectAtIndex(0):retainCount()"), 1);
+    EXPECT_EQ(number("parent:getChildren():objectAtIndex(1):retainCount()"), 1);
+    EXPECT_TRUE(contains(failure("held:getOpacity()"), "invalid 'self' in function 'getOpacity'"));
+}
+
+TEST_F(LuaOwnershipTest, DeleteNeverDestroysTheSharedNotificationCentre)
+{
+    lantern::CCNotificationCenter::purgeNotificationCenter();  // a centre this Lua state pushes first
+    ASSERT_EQ(run("c = CCNotificationCenter:sharedNotificationCenter()"), "");
+    lantern::CCNotificationCenter* centre = static_cast<lantern::CCNotificationCenter*>(objectNamed("c"));
+    const int id = luaIdOf("c");
+    ASSERT_EQ(run("c:delete()"), "");
+    ASSERT_FALSE(destroyed(id));
+    EXPECT_EQ(eval("tolua.isnull(c)"), "true");
+    EXPECT_EQ(lantern::CCNotificationCenter::sharedNotificationCenter(), centre);
+    EXPECT_EQ(centre->retainCount(), 1u);
+    EXPECT_EQ(number("CCNotificationCenter:sharedNotificationCenter():getScriptHandler()"), 0);
+}
+
+TEST_F(LuaOwnershipTest, CollectorGivesBackOnlyTheReferenceOfItsNewLocal)
+{
+    ASSERT_EQ(run("kept = CCNodeRGBA:new_local() parent:addChild(kept)\n"
+                  "given = CCLayerRGBA:new_local() parent:addChild(given) given:release()"),
+              "");
+    const int kept = luaIdOf("kept");
+    const int given = luaIdOf("given");
+    ASSERT_EQ(run("kept, given = nil, nil collectgarbage() collectgarbage()"), "");
+    ASSERT_FALSE(destroyed(kept));
+    ASSERT_FALSE(destroyed(given));
+    ASSERT_EQ(number("parent:getChildrenCount()"), 2);
+    EXPECT_EQ(number("parent:getChildren():objectAtIndex(0):retainCount()"), 1);
+    EXPECT_EQ(number("parent:getChildren():objectAtIndex(1):retainCount()"), 1);
+}
+
+TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)
+{
+    ASSERT_EQ(run("n = CCNodeRGBA:new() node = n.__CCRGBAProtocol__\n"
+                  "l = CCLayerRGBA:create() layer = l.__CCRGBAProtocol__\n"
+                  "layer:setOpacity(7) seven = layer:getOpacity()\n"
+                  "n:release() l = nil"),
+              "");
+    EXPECT_EQ(number("seven"), 7);
+    ASSERT_EQ(eval("tolua.isnull(node)"), "true");
+    EXPECT_EQ(eval("tolua.isnull(layer)"), "false");
+    endFrame();
+    ASSERT_EQ(eval("tolua.isnull(layer)"), "true");
+    EXPECT_TRUE(contains(failure("node:getOpacity()"), "invalid 'self' in function 'getOpacity'"));
+    EXPECT_TRUE(contains(failure("layer:setOpacity(1)"), "invalid 'self' in function 'setOpacity'"));
+}
