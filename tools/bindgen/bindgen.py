@@ -36,7 +36,8 @@ the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
 the engine by reference).
 
 Engine objects that a script makes with new are the script's own reference; delete
-and the collectors give back only what the script owns (LuaScriptOwnership.h).
+and the collectors give back only what the script owns (LuaScriptOwnership.h), and
+tolua.cast learns every engine class of the module (LuaEngineClasses.h).
 """
 
 import argparse
@@ -624,6 +625,7 @@ class Emitter:
         self.out = []
         self.reg = []
         self.used_enums = set()
+        self.engine_classes = []
 
     # -- helpers --------------------------------------------------------------
 
@@ -1001,6 +1003,8 @@ class Emitter:
 
     def emit_class(self, cls):
         self.check_class(cls)
+        if self.t.is_ccobject(cls.name):
+            self.engine_classes.append(cls.name)
         collector = self.emit_collector(cls) if 'collect' in cls.annots else None
         base = cls.base or ''
         self.r(f'tolua_cclass(tolua_S,{_c_str(cls.name)},{_c_str(cls.name)},{_c_str(base)},{collector or "NULL"});')
@@ -1055,6 +1059,16 @@ class Emitter:
             lines += [f'const int {_enum_values(name)}[] = {{{values}}};']
         return lines + ([''] if lines else [])
 
+    def engine_class_table(self):
+        """What tolua.cast needs to tell engine objects apart, by type name."""
+        if not self.engine_classes:
+            return []
+        lines = ['const LuaEngineClass kEngineClasses[] = {']
+        for name in self.engine_classes:
+            cpp = self.t.cpp(name)
+            lines.append(f'    {{{_c_str(name)}, &luaObjectOf<{cpp}>, &luaStoredFor<{cpp}>}},')
+        return lines + ['};', '']
+
     def generate(self, sources):
         globals_forms = {}
         for item in self.m.items:
@@ -1091,6 +1105,7 @@ class Emitter:
             '#include "tolua++.h"',
             '#include "tolua_fix.h"',
             '#include "LuaBindingSupport.h"',
+            '#include "LuaEngineClasses.h"',
             '',
         ]
         head += self.m.includes
@@ -1099,12 +1114,17 @@ class Emitter:
         head += self.enum_arrays()
         reg = ['static void tolua_reg_types(lua_State* tolua_S)', '{']
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
-        reg += ['}', '', '}  // namespace', '']
+        reg += ['}', '']
+        reg += self.engine_class_table()
+        reg += ['}  // namespace', '']
         reg += ['int tolua_Lantern_open(lua_State* tolua_S)', '{',
                 '    tolua_open(tolua_S);', '    tolua_reg_types(tolua_S);',
                 '    tolua_module(tolua_S,NULL,0);', '    tolua_beginmodule(tolua_S,NULL);']
         reg += ['    ' + line for line in self.reg]
-        reg += ['    tolua_endmodule(tolua_S);', '    return 1;', '}', '']
+        reg += ['    tolua_endmodule(tolua_S);']
+        if self.engine_classes:
+            reg += ['    luaRegisterEngineClasses(tolua_S,kEngineClasses,sizeof(kEngineClasses)/sizeof(kEngineClasses[0]));']
+        reg += ['    return 1;', '}', '']
         return '\n'.join(head + self.out + reg)
 
 

@@ -334,6 +334,14 @@ class EmitterTest(unittest.TestCase):
                       function_body(code, 'tolua_get_CCNodeRGBA___CCRGBAProtocol__'))
         self.assertIn('tolua_pushusertype(tolua_S,(void*)static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
                       function_body(code, 'tolua_get_CCPlain___CCRGBAProtocol__'))
+        table = code[code.index('const LuaEngineClass kEngineClasses[] = {'):]
+        table = table[:table.index('};')]
+        self.assertIn('{"CCObject", &luaObjectOf<CCObject>, &luaStoredFor<CCObject>},', table)
+        self.assertIn('{"CCNodeRGBA", &luaObjectOf<CCNodeRGBA>, &luaStoredFor<CCNodeRGBA>},', table)
+        for plain in ('CCPoint', 'CCPlain', 'CCRGBAProtocol'):
+            self.assertNotIn(f'"{plain}"', table)
+        registration = code[code.index('int tolua_Lantern_open'):]
+        self.assertIn('luaRegisterEngineClasses(tolua_S,kEngineClasses,', registration)
 
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''

@@ -175,3 +175,16 @@ TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)
     EXPECT_TRUE(contains(failure("node:getOpacity()"), "invalid 'self' in function 'getOpacity'"));
     EXPECT_TRUE(contains(failure("layer:setOpacity(1)"), "invalid 'self' in function 'setOpacity'"));
 }
+
+TEST_F(LuaOwnershipTest, TakeOwnershipRefusesEngineObjects)
+{
+    ASSERT_EQ(run("local n = CCNode:create() n:setTag(5) parent:addChild(n)\n"
+                  "taken = tolua.takeownership(n)\n"
+                  "n = nil collectgarbage() collectgarbage()\n"
+                  "value = ccColor3B:new() valueTaken = tolua.takeownership(value)"),
+              "");
+    ASSERT_EQ(eval("taken"), "false");
+    EXPECT_EQ(eval("valueTaken"), "true");  // values still can be handed to Lua
+    endFrame();
+    EXPECT_EQ(number("parent:getChildByTag(5):retainCount()"), 1);
+}

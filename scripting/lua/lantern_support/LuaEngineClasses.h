@@ -1,0 +1,53 @@
+#ifndef LANTERN_LUA_ENGINECLASSES_H
+#define LANTERN_LUA_ENGINECLASSES_H
+
+// The engine classes of the script API, by type name, so that tolua.cast can tell what an
+// engine object really is: a cast to a class the object is not gives nil instead of a
+// userdata whose member calls would run on the wrong type, and a cast to a type name that
+// no binding registered gives nil instead of crashing the runtime. tolua.takeownership
+// refuses engine objects, which follow their reference count (a collector would free them
+// under the engine).
+
+#include <cstddef>
+
+#include "tolua++.h"
+
+namespace lantern {
+
+class CCObject;
+
+namespace lua_binding {
+
+struct LuaEngineClass
+{
+    const char* name;
+    // The object behind the pointer that a userdata of the class holds.
+    CCObject* (*objectOf)(void* stored);
+    // The pointer that a userdata of the class holds for the object; null when the
+    // object is not of the class.
+    void* (*storedFor)(CCObject* object);
+};
+
+template <typename T>
+CCObject* luaObjectOf(void* stored)
+{
+    return static_cast<T*>(stored);
+}
+
+template <typename T>
+void* luaStoredFor(CCObject* object)
+{
+    return dynamic_cast<T*>(object);
+}
+
+// The engine class registered under the type name ("const " before it is ignored), or null.
+const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name);
+
+// Records the classes (which must outlive the state) and puts the checked cast and
+// takeownership in the tolua table.
+void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_t count);
+
+}  // namespace lua_binding
+}  // namespace lantern
+
+#endif
