@@ -33,7 +33,8 @@ the form refuses the call with its "#ferror" message, @custom(helper) the call
 and the pushes done by helper(tolua_S, self, args...), which returns the count
 of values it pushed. On parameters: @out (a string reference pushed back after
 the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
-the engine by reference).
+the engine by reference), @bytes (a void* that takes a Lua string or a light
+userdata only).
 
 Engine objects that a script makes with new are the script's own reference; delete
 and the collectors give back only what the script owns (LuaScriptOwnership.h), and
@@ -654,6 +655,8 @@ class Emitter:
         if k in ('cstring', 'stdstring'):
             test = f'!tolua_isstring(tolua_S,{pos},{opt},{err})'
             return f'({nil}{test})' if nil else test
+        if k == 'voidptr' and 'bytes' in p.annots:
+            return f'!luaIsBytes(tolua_S,{pos},{opt},{err})'
         if k == 'voidptr':
             return f'{nil}!tolua_isuserdata(tolua_S,{pos},{opt},{err})'
         if k == 'function':
@@ -694,6 +697,8 @@ class Emitter:
         if k == 'stdstring':
             after = [f'tolua_pushcppstring(tolua_S,{v});'] if 'out' in p.annots else []
             return [f'std::string {v} = luaToStdString(tolua_S,{pos},{d or "nullptr"});'], v, after
+        if k == 'voidptr' and 'bytes' in p.annots:
+            return [f'void* {v} = luaToBytes(tolua_S,{pos});'], v, []
         if k == 'voidptr':
             return [f'void* {v} = tolua_touserdata(tolua_S,{pos},{d or 0});'], v, []
         if k == 'function':

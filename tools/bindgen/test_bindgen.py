@@ -343,6 +343,17 @@ class EmitterTest(unittest.TestCase):
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertIn('luaRegisterEngineClasses(tolua_S,kEngineClasses,', registration)
 
+    def test_byte_parameters_take_strings_and_light_userdata_only(self):
+        code, _ = generate_text(self.BASE + '''class CCImage : public CCObject {
+            bool initWithImageData(void* data @bytes, int length) @check("luaBytesHold(tolua_S,2,arg3)");
+            void setUserData(void* data);
+        };''')
+        data = function_body(code, 'tolua_Lantern_CCImage_initWithImageData00')
+        self.assertIn('!luaIsBytes(tolua_S,2,0,&tolua_err)', data)
+        self.assertIn('void* arg2 = luaToBytes(tolua_S,2);', data)
+        self.assertIn('tolua_err.index = 3;', data)
+        self.assertIn('!tolua_isuserdata(tolua_S,2,0,&tolua_err)', function_body(code, 'tolua_Lantern_CCImage_setUserData00'))
+
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
             class CCScene : public CCObject @skip;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCArray.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCApplication.h"
@@ -75,6 +77,39 @@ bool luaIsEnumValue(lua_State* L, int index, int optional, const int* values, si
     err->array = 0;
     err->type = type;
     return false;
+}
+
+bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err)
+{
+    const int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TLIGHTUSERDATA || (optional && type == LUA_TNONE))
+        return true;
+    err->index = index;
+    err->array = 0;
+    err->type = "string or light userdata";
+    return false;
+}
+
+void* luaToBytes(lua_State* L, int index)
+{
+    if (lua_type(L, index) == LUA_TSTRING)
+        return const_cast<char*>(lua_tostring(L, index));
+    return lua_touserdata(L, index);
+}
+
+bool luaBytesHold(lua_State* L, int index, long length)
+{
+    if (length < 0)
+        return false;
+    if (lua_type(L, index) == LUA_TSTRING)
+        return static_cast<size_t>(length) <= lua_objlen(L, index);
+    return true;
+}
+
+bool luaHoldsChild(CCNode* parent, CCNode* child)
+{
+    CCArray* children = parent->getChildren();
+    return children && children->containsObject(child);
 }
 
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)

@@ -20,6 +20,7 @@
 namespace lantern {
 
 class CCApplication;
+class CCNode;
 class CCImage;
 class CCTextureAtlas;
 struct ccV3F_C4B_T2F_Quad;
@@ -81,6 +82,18 @@ bool luaIsEnum(lua_State* L, int index, int optional, const int (&values)[N], co
 {
     return luaIsEnumValue(L, index, optional, values, N, type, err);
 }
+
+// Bytes that an engine function reads: a Lua string (its own characters) or a light
+// userdata; an engine object, a table, nil and the rest are refused.
+bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err);
+void* luaToBytes(lua_State* L, int index);
+// Whether length bytes can be read from the bytes at the index: a string holds its own
+// length; a light userdata cannot be measured and is taken at its word.
+bool luaBytesHold(lua_State* L, int index, long length);
+
+// Whether the node holds the child among its children: the only parent that a script may
+// set, so that a parent pointer never outlives the parent.
+bool luaHoldsChild(CCNode* parent, CCNode* child);
 
 // Pushes an engine object with its object id and Lua id, so that the host
 // clears the userdata when the object is destroyed; null pushes nil. Results

@@ -189,3 +189,25 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
     EXPECT_EQ(number("GL_ONE_MINUS_DST_COLOR"), 775);
     EXPECT_EQ(number("GL_TEXTURE31"), 0x84DF);
 }
+
+// A parent set from a script would dangle once that node is destroyed: only nil and the
+// node that really holds the child are taken.
+TEST_F(LuaBindingTest, SetParentTakesOnlyNilOrTheNodeThatHoldsTheChild)
+{
+    ASSERT_EQ(run("parent = CCNode:create()\n"
+                  "child = CCNode:create()\n"
+                  "parent:addChild(child)\n"
+                  "stranger = CCNode:create()\n"
+                  "child:setParent(nil)\n"
+                  "cleared = child:getParent()\n"
+                  "child:setParent(parent)\n"
+                  "restored = child:getParent() == parent"),
+              "");
+    EXPECT_EQ(eval("cleared"), "nil");
+    EXPECT_EQ(eval("restored"), "true");
+    expectRefused("child:setParent(stranger)", "setParent");
+    expectRefused("stranger:setParent(child)", "setParent");
+    expectRefused("parent:setParent(child)", "setParent");
+    EXPECT_EQ(eval("child:getParent() == parent"), "true");
+    EXPECT_EQ(eval("stranger:getParent()"), "nil");
+}

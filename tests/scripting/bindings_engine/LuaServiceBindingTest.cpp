@@ -2,6 +2,9 @@
 // the director's renamed end, the application and images; and the array and string forms
 // that refuse what would run past their data.
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "LuaFileFixture.h"
@@ -200,6 +203,43 @@ TEST_F(LuaFileTest, ImageDataStopsAtTheFirstZeroByteAndNeverPastThePixels)
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     expectRefused("white:initWithImageData(nil, 4)", "initWithImageData");
     expectRefused("white:initWithImageData(white, 0)", "initWithImageData");
+}
+
+// The data is read during the call only: a Lua string no further than its length, or a
+// light userdata taken at its word; an engine object is not data.
+TEST_F(LuaFileTest, ImageDataComesFromAStringOrALightUserdataOnly)
+{
+    const std::string path = writePng("blue.png", 3, 2, 0, 0, 255, 255);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    lua_pushlstring(L(), bytes.data(), bytes.size());
+    lua_setglobal(L(), "bytes");
+    lua_pushlightuserdata(L(), const_cast<char*>(bytes.data()));
+    lua_setglobal(L(), "raw");
+    ASSERT_EQ(run("img = CCImage:new_local()\n"
+                  "fromString = img:initWithImageData(bytes, #bytes)\n"
+                  "stringWidth = img:getWidth()\n"
+                  "other = CCImage:new_local()\n"
+                  "fromPointer = other:initWithImageData(raw, #bytes, CCImage.kFmtPng)\n"
+                  "pointerHeight = other:getHeight()"),
+              "");
+    EXPECT_EQ(eval("fromString"), "true");
+    EXPECT_EQ(number("stringWidth"), 3);
+    EXPECT_EQ(eval("fromPointer"), "true");
+    EXPECT_EQ(number("pointerHeight"), 2);
+    const char* const refused[] = {
+        "img:initWithImageData(bytes, #bytes + 1)",
+        "img:initWithImageData(other, 16)",
+        "img:initWithImageData(CCNode:create(), 16)",
+        "img:initWithImageData({}, 16)",
+        "img:initWithImageData(7, 1)",
+        "img:initWithImageData(nil, 4)",
+        "img:initWithImageData(bytes, 0)",
+    };
+    for (const char* code : refused)
+        expectRefused(code, "initWithImageData");
+    EXPECT_EQ(number("img:getWidth()"), 3);  // a refused call leaves the image as it was
 }
 
 TEST_F(LuaBindingTest, ArrayAndStringRefuseIndicesAndLengthsPastTheirData)
