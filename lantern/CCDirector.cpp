@@ -26,6 +26,7 @@
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "support/CCNotificationCenter.h"
+#include "support/ccUtils.h"
 #include "support/user_default/CCUserDefault.h"
 #include "textures/CCTexture2D.h"
 #include "sprite_nodes/CCAnimationCache.h"
@@ -50,8 +51,6 @@ const float kPerspectiveNear = 0.1f;
 const float kOrthographicNear = -1024.0f;
 const float kOrthographicFar = 1024.0f;
 const float kStatsRefreshSeconds = 0.5f;
-// Multiplier of the class id hash (the 32-bit FNV prime).
-const uint32_t kTypeInfoPrime = 16777619u;
 
 // The file utilities ask this without keeping a director alive.
 bool descramblingSwitchedOn()
@@ -210,12 +209,7 @@ long CCDirector::getClassTypeInfo()
 {
     if (m_nClassTypeInfo == 0)
     {
-        uint32_t id = 0;
-        for (const char* p = typeid(CCDirector).name(); *p; ++p)
-        {
-            id = id * kTypeInfoPrime ^ static_cast<uint32_t>(toupper(static_cast<unsigned char>(*p)));
-        }
-        m_nClassTypeInfo = static_cast<long>(id);
+        m_nClassTypeInfo = ccTypeInfoId(typeid(CCDirector).name());
     }
     return m_nClassTypeInfo;
 }

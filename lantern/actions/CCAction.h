@@ -32,6 +32,18 @@ T* CCActionCopyTarget(CCZone* pZone)
     return new T();
 }
 
+// The copy of an action of class T: the zone's object or a new T, its Base part filled by
+// Base's copyWithZone of the source, then init (copy) with the creation parameters.
+template <typename T, typename Base, typename Init>
+T* CCActionCopyWith(Base* pSource, CCZone* pZone, Init init)
+{
+    T* pCopy = CCActionCopyTarget<T>(pZone);
+    CCZone zone(pCopy);
+    pSource->Base::copyWithZone(&zone);
+    init(pCopy);
+    return pCopy;
+}
+
 class CC_DLL CCAction : public CCObject
 {
 public:

@@ -32,6 +32,14 @@ public:
     virtual float getAmplitudeRate();
 
 protected:
+    // The copy every interval action makes: the zone's object or a new T, given the tag and
+    // the duration here, then init (copy) with the creation parameters, so a copy starts afresh.
+    template <typename T, typename Init>
+    T* copyAs(CCZone* pZone, Init init)
+    {
+        return CCActionCopyWith<T, CCActionInterval>(this, pZone, init);
+    }
+
     float m_elapsed;
     bool m_bFirstTick;
 };

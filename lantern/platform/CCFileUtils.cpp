@@ -16,6 +16,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "support/ccUtils.h"
 #include "support/zip_support/ZipUtils.h"
 
 NS_CC_BEGIN
@@ -142,12 +143,7 @@ long CCFileUtils::getClassTypeInfo()
 {
     if (m_nClassTypeInfo == 0)
     {
-        uint32_t id = 0;
-        for (const char* p = typeid(*this).name(); *p; ++p)
-        {
-            id = id * 16777619u ^ static_cast<uint32_t>(toupper(static_cast<unsigned char>(*p)));
-        }
-        m_nClassTypeInfo = static_cast<long>(id);
+        m_nClassTypeInfo = ccTypeInfoId(typeid(*this).name());
     }
     return m_nClassTypeInfo;
 }

@@ -1,5 +1,6 @@
 #include "CCLuaEngine.h"
 
+#include "actions/CCCallFunc.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
@@ -248,10 +249,18 @@ int CCLuaEngine::executeNotificationEvent(CCNotificationCenter* pNotificationCen
 
 int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget)
 {
-    // Waits for the call-function action and its script handler.
-    (void)pAction;
-    (void)pTarget;
-    return 0;
+    // A copy made after the function was gone holds -1: no handler either.
+    int nHandler = pAction ? pAction->getScriptHandler() : 0;
+    if (nHandler <= 0)
+    {
+        return 0;
+    }
+    if (!pTarget)
+    {
+        return callHandler(m_stack, nHandler, 0);
+    }
+    m_stack->pushCCObject(pTarget, "CCNode");
+    return callHandler(m_stack, nHandler, 1);
 }
 
 int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode)

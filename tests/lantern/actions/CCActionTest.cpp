@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ActionProbe.h"
 #include "actions/CCAction.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
@@ -9,26 +10,13 @@
 #include "support/SceneTestFixture.h"
 
 using namespace lantern;
+using lantern_test::framesUntilFinished;
 
 namespace {
 
 class ActionTest : public lantern_test::SceneTest
 {
 };
-
-// Steps the node's actions until none is left; returns the number of frames taken.
-int framesUntilFinished(CCNode* node, float dt, int limit)
-{
-    for (int frame = 1; frame <= limit; ++frame)
-    {
-        CCDirector::sharedDirector()->getActionManager()->update(dt);
-        if (node->numberOfRunningActions() == 0)
-        {
-            return frame;
-        }
-    }
-    return -1;
-}
 
 TEST_F(ActionTest, CopyReturnsAnActionOfTheSameClassWithTheTagButNoTarget)
 {

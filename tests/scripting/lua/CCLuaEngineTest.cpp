@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "LuaEngineFixture.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCCallFuncN.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
@@ -139,6 +141,39 @@ TEST_F(LuaEngine, EventWithArgsPushesEachBoxedValue)
     EXPECT_EQ(engine()->executeEventWithArgs(recorder(), CCArray::create()), 3);
     EXPECT_EQ(engine()->executeEventWithArgs(recorder(), nullptr), 0);
     EXPECT_EQ(calls(), "|CCObject|32|1.5|0.25|true;");
+    EXPECT_EQ(top(), 0);
+}
+
+TEST_F(LuaEngine, CallFunctionActionsCallTheirFunctionWithTheNodeOrWithNothing)
+{
+    answer("7");
+    CCNode* node = taggedNode(4);
+    lantern::CCCallFunc* plain = lantern::CCCallFunc::create(engine()->reallocateScriptHandler(recorder()));
+    lantern::CCCallFuncN* withNode = lantern::CCCallFuncN::create(engine()->reallocateScriptHandler(recorder()));
+    plain->startWithTarget(node);
+    withNode->startWithTarget(node);
+
+    plain->execute();
+    withNode->execute();
+    EXPECT_EQ(engine()->executeCallFuncActionEvent(withNode, node), 7);
+
+    EXPECT_EQ(calls(), ";CCNode:4;CCNode:4");
+    EXPECT_EQ(top(), 0);
+}
+
+TEST_F(LuaEngine, CallFunctionActionsWithoutAFunctionCallNothing)
+{
+    lantern::CCCallFunc* none = lantern::CCCallFunc::create(0);
+    // What a copy holds when the function was gone before it was made.
+    lantern::CCCallFunc* gone = lantern::CCCallFunc::create(-1);
+    lantern::CCCallFunc* removed = lantern::CCCallFunc::create(engine()->reallocateScriptHandler(recorder()));
+    engine()->removeScriptHandler(removed->getScriptHandler());
+
+    EXPECT_EQ(engine()->executeCallFuncActionEvent(none, nullptr), 0);
+    EXPECT_EQ(engine()->executeCallFuncActionEvent(gone, nullptr), 0);
+    EXPECT_EQ(engine()->executeCallFuncActionEvent(removed, nullptr), 0);
+    EXPECT_EQ(engine()->executeCallFuncActionEvent(nullptr, nullptr), 0);
+    EXPECT_EQ(calls(), "");
     EXPECT_EQ(top(), 0);
 }
 

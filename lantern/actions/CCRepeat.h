@@ -1,0 +1,45 @@
+#ifndef LANTERN_CCREPEAT_H
+#define LANTERN_CCREPEAT_H
+
+// Runs an action a given number of times, restarting it on every repetition.
+
+#include "actions/CCActionInterval.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCRepeat : public CCActionInterval
+{
+public:
+    CCRepeat();
+    ~CCRepeat() override;
+
+    // Null, with a log line, for a null action. An instant action runs times times, all at the
+    // first update past progress 0.
+    static CCRepeat* create(CCFiniteTimeAction* pAction, unsigned int times);
+    bool initWithAction(CCFiniteTimeAction* pAction, unsigned int times);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    void stop() override;
+    void update(float dt) override;
+    bool isDone() override;
+    // Null, with a log line, when the inner action has no reverse.
+    CCActionInterval* reverse() override;
+
+protected:
+    // The share of the repeat's progress that one repetition takes.
+    float repetitionSlice();
+    // How many repetitions progress t has really covered; at most times.
+    unsigned int repetitionsPassed(float t);
+
+    unsigned int m_uTimes;
+    unsigned int m_uTotal;
+    // The progress at which the current repetition ends.
+    float m_fNextDt;
+    bool m_bActionInstant;
+    CCFiniteTimeAction* m_pInnerAction;
+};
+
+NS_CC_END
+
+#endif

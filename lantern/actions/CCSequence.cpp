@@ -1,0 +1,145 @@
+#include "actions/CCSequence.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "actions/ccActionSupport.h"
+#include "support/CCAutoreleaseCreate.h"
+
+NS_CC_BEGIN
+
+CCSequence::CCSequence()
+    : m_pActions{nullptr, nullptr}
+    , m_split(0.0f)
+    , m_last(-1)
+{
+}
+
+CCSequence::~CCSequence()
+{
+    CC_SAFE_RELEASE(m_pActions[0]);
+    CC_SAFE_RELEASE(m_pActions[1]);
+}
+
+CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo)
+{
+    return createAutoreleased(new CCSequence(),
+                              [&](CCSequence* p) { return p->initWithTwoActions(pActionOne, pActionTwo); });
+}
+
+CCSequence* CCSequence::create(CCFiniteTimeAction* pAction1, ...)
+{
+    va_list args;
+    va_start(args, pAction1);
+    CCSequence* pRet = createWithVariableList(pAction1, args);
+    va_end(args);
+    return pRet;
+}
+
+CCSequence* CCSequence::createWithVariableList(CCFiniteTimeAction* pAction1, va_list args)
+{
+    return ccFoldActionPairs<CCSequence>(ccActionsOfList(pAction1, args));
+}
+
+CCSequence* CCSequence::create(CCArray* arrayOfActions)
+{
+    return ccFoldActionArray<CCSequence>(arrayOfActions, "CCSequence::create");
+}
+
+bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo)
+{
+    if (!pActionOne || !pActionTwo)
+    {
+        CCLog("CCSequence: can not run a null action");
+        return false;
+    }
+    CCActionInterval::initWithDuration(pActionOne->getDuration() + pActionTwo->getDuration());
+    ccReplaceRetained(m_pActions[0], pActionOne);
+    ccReplaceRetained(m_pActions[1], pActionTwo);
+    return true;
+}
+
+CCObject* CCSequence::copyWithZone(CCZone* pZone)
+{
+    return copyAs<CCSequence>(pZone, [this](CCSequence* pCopy) {
+        CCFiniteTimeAction* pOne = static_cast<CCFiniteTimeAction*>(m_pActions[0]->copy()->autorelease());
+        CCFiniteTimeAction* pTwo = static_cast<CCFiniteTimeAction*>(m_pActions[1]->copy()->autorelease());
+        pCopy->initWithTwoActions(pOne, pTwo);
+    });
+}
+
+void CCSequence::startWithTarget(CCNode* pTarget)
+{
+    CCActionInterval::startWithTarget(pTarget);
+    // setDuration may have made the sequence's own duration 0.
+    m_split = m_pActions[0]->getDuration() / std::max(m_fDuration, FLT_EPSILON);
+    m_last = -1;
+}
+
+void CCSequence::stop()
+{
+    if (m_last != -1)
+    {
+        m_pActions[m_last]->stop();
+    }
+    CCActionInterval::stop();
+}
+
+void CCSequence::update(float t)
+{
+    int found = 0;
+    float new_t = 0.0f;
+    if (t < m_split)
+    {
+        new_t = m_split != 0.0f ? t / m_split : 1.0f;
+        if (m_last == 1)
+        {
+            // Running backwards out of the second action.
+            m_pActions[1]->update(0.0f);
+            m_pActions[1]->stop();
+        }
+    }
+    else
+    {
+        found = 1;
+        new_t = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
+        if (m_last == -1)
+        {
+            // The first action was skipped: it still runs once, completely.
+            m_pActions[0]->startWithTarget(m_pTarget);
+            m_pActions[0]->update(1.0f);
+            m_pActions[0]->stop();
+        }
+        else if (m_last == 0)
+        {
+            m_pActions[0]->update(1.0f);
+            m_pActions[0]->stop();
+        }
+    }
+
+    // An instant action updated once is done: it must not fire again in its half.
+    if (found == m_last && m_pActions[found]->isDone())
+    {
+        return;
+    }
+    if (found != m_last)
+    {
+        m_pActions[found]->startWithTarget(m_pTarget);
+    }
+    m_pActions[found]->update(new_t);
+    m_last = found;
+}
+
+CCActionInterval* CCSequence::reverse()
+{
+    CCFiniteTimeAction* pTwo = m_pActions[1]->reverse();
+    CCFiniteTimeAction* pOne = m_pActions[0]->reverse();
+    if (!pOne || !pTwo)
+    {
+        CCLog("CCSequence: can not reverse an action that has no reverse");
+        return nullptr;
+    }
+    return CCSequence::createWithTwoActions(pTwo, pOne);
+}
+
+NS_CC_END
