@@ -112,6 +112,34 @@ private:
     int m_limit;
 };
 
+// An interval action that keeps the last progress it was given; its reverse is another one.
+class ProgressProbe : public lantern::CCActionInterval
+{
+public:
+    static ProgressProbe* create(float duration)
+    {
+        ProgressProbe* probe = new ProgressProbe();
+        probe->initWithDuration(duration);
+        probe->autorelease();
+        return probe;
+    }
+
+    void update(float t) override { m_last = t; }
+    lantern::CCObject* copyWithZone(lantern::CCZone* zone) override
+    {
+        CC_UNUSED_PARAM(zone);
+        ProgressProbe* copy = new ProgressProbe();
+        copy->initWithDuration(m_fDuration);
+        return copy;
+    }
+    lantern::CCActionInterval* reverse() override { return create(m_fDuration); }
+
+    float last() const { return m_last; }
+
+private:
+    float m_last = -1.0f;
+};
+
 // An interval action that counts its starts, with the same limit.
 class IntervalCounter : public lantern::CCActionInterval
 {
