@@ -124,12 +124,8 @@ void CCAnimate::update(float t)
     CCArray* pFrames = m_pAnimation->getFrames();
     const unsigned int frameCount = pFrames ? pFrames->count() : 0;
     const int shown = static_cast<int>(std::min<size_t>(m_splitTimes.size(), frameCount));
-    for (int i = m_nNextFrame; i < shown; ++i)
+    for (int i = m_nNextFrame; i < shown && m_splitTimes[i] <= t; ++i)
     {
-        if (m_splitTimes[i] > t)
-        {
-            break;
-        }
         CCAnimationFrame* pFrame = dynamic_cast<CCAnimationFrame*>(pFrames->objectAtIndex(i));
         if (!pFrame)
         {

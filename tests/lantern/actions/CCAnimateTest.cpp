@@ -122,7 +122,10 @@ TEST_F(Animate, FramesTheAnimationNoLongerHoldsAreNotRead)
     frames->setFrames(CCArray::create(frames->getFrames()->objectAtIndex(0), frames->getFrames()->objectAtIndex(1),
                                       nullptr));
     CCSprite* target = sprite();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(shownEachFrame(target, animate, 0.25f, 10), (std::vector<int>{0, 1, 1, 1, 1}));
+    // Not even an index the array would refuse with a log line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     target->onExit();
 }
 

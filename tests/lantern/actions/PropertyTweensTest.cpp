@@ -126,6 +126,7 @@ TEST_F(PropertyTweens, JumpToLandsOnItsDestinationAgainWhenRepeatedOrCopied)
 {
     CCJumpTo* jump = CCJumpTo::create(0.5f, ccp(100, 40), 20, 1);
     CCNode* repeated = CCNode::create();
+    repeated->setPosition(ccp(20, 10));
     runToEnd(repeated, CCRepeat::create(jump, 2));
     EXPECT_NEAR(repeated->getPositionX(), 100, 1e-3);
     EXPECT_NEAR(repeated->getPositionY(), 40, 1e-3);
