@@ -7,6 +7,7 @@ The lists are read in the order given; their declarations, in order, are the
 registration order of the module. Syntax (C++-like, one declaration per `;`):
 
     #include "base_nodes/CCNode.h"         copied to the generated source
+    using namespace lantern::extension;    copied too: classes of another namespace
     enum ccDirectorProjection;             an enumeration that Lua sees as numbers; its
                                            values are read from the included headers
                                            (found under the --include-dir folders), and an
@@ -149,6 +150,7 @@ class ClassDecl(Skippable):
 @dataclass
 class Module:
     includes: List[str] = field(default_factory=list)
+    usings: List[str] = field(default_factory=list)
     numeric: set = field(default_factory=set)
     enums: dict = field(default_factory=dict)        # enumeration -> C++ names of its values
     headers: list = field(default_factory=list)      # the headers read for them
@@ -352,6 +354,10 @@ def parse_text(text, filename, module):
     for raw in text.split('\n'):
         if raw.strip().startswith('#include'):
             includes.append(raw.strip())
+            body.append('')
+        elif re.match(r'^\s*using\s+namespace\s+[\w:]+\s*;\s*$', raw):
+            if raw.strip() not in module.usings:
+                module.usings.append(raw.strip())
             body.append('')
         else:
             body.append(raw)
@@ -1114,8 +1120,8 @@ class Emitter:
             '',
         ]
         head += self.m.includes
-        head += ['', 'using namespace lantern;', 'using namespace lantern::lua_binding;', '',
-                 'namespace {', '']
+        head += ['', 'using namespace lantern;', 'using namespace lantern::lua_binding;'] + self.m.usings
+        head += ['', 'namespace {', '']
         head += self.enum_arrays()
         reg = ['static void tolua_reg_types(lua_State* tolua_S)', '{']
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]

@@ -146,6 +146,13 @@ class ParserTest(unittest.TestCase):
         self.assertEqual(module.includes, ['#include "a.h"'])
         self.assertEqual([i.cpp_name for i in module.items], ['f'])
 
+    def test_namespace_lines_reach_the_generated_source_once(self):
+        code, _ = generate_text('using namespace lantern::extension;\nclass CCObject {};\n'
+                                'using namespace lantern::extension;\nusing namespace Other;\n')
+        self.assertEqual(code.count('using namespace lantern::extension;'), 1)
+        self.assertLess(code.index('using namespace lantern;'), code.index('using namespace Other;'))
+        self.assertLess(code.index('using namespace Other;'), code.index('namespace {'))
+
     def test_unreadable_declaration_names_its_place(self):
         with self.assertRaisesRegex(bindgen.BindError, r'x\.pkg:2'):
             bindgen.parse_text('class A {\n  = nonsense;\n};', 'x.pkg', bindgen.Module())

@@ -233,6 +233,13 @@ class CCLayerMultiplex : CCLayer
 fn addLayer switchTo switchToAndReleaseMe createWithArray create createWithLayer
 class CCScene : CCNode
 fn create
+class CCHttpRequest : CCObject collect
+fn new new_local .call setRequestType getRequestType setUrl getUrl setRequestData getRequestData
+fn getRequestDataSize setTag getTag setHeaders getHeaders
+const kHttpGet kHttpPost kHttpPut kHttpDelete kHttpUnkown
+class CCHttpClient : CCObject
+fn getInstance destroyInstance send setTimeoutForConnect getTimeoutForConnect setTimeoutForRead
+fn getTimeoutForRead
 class CCTimer : CCObject
 fn getInterval setInterval update timerWithScriptHandler
 class CCScheduler : CCObject
