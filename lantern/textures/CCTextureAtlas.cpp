@@ -162,13 +162,12 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
     return m_pQuads;
 }
 
-void CCTextureAtlas::setupIndices()
+void CCTextureAtlas::fillQuadIndices(GLushort* indices, unsigned int quads)
 {
-    for (unsigned int i = 0; i < m_uCapacity; ++i)
+    for (unsigned int i = 0; i < quads; ++i)
     {
-        GLushort* quad = &m_pIndices[i * kIndicesPerQuad];
+        GLushort* quad = &indices[i * kIndicesPerQuad];
         const GLushort first = static_cast<GLushort>(i * 4);
-        // Triangles (tl, bl, tr) and (br, tr, bl).
         quad[0] = first;
         quad[1] = first + 1;
         quad[2] = first + 2;
@@ -176,6 +175,11 @@ void CCTextureAtlas::setupIndices()
         quad[4] = first + 2;
         quad[5] = first + 1;
     }
+}
+
+void CCTextureAtlas::setupIndices()
+{
+    fillQuadIndices(m_pIndices, m_uCapacity);
 }
 
 void CCTextureAtlas::setupVBOandVAO()

@@ -20,6 +20,10 @@ public:
     // Indices are 16 bits wide: four vertices a quad address at most this many quads.
     static const unsigned int kMaxAtlasQuads = 16384;
 
+    // Writes the six indices of each of the first quads: triangles (tl, bl, tr) and
+    // (br, tr, bl) of the vertices 4i .. 4i + 3.
+    static void fillQuadIndices(GLushort* indices, unsigned int quads);
+
     CCTextureAtlas();
     CCTextureAtlas(const CCTextureAtlas&) = delete;
     CCTextureAtlas& operator=(const CCTextureAtlas&) = delete;
