@@ -34,7 +34,7 @@ enum
     kCCParticleModeRadius,
 };
 
-typedef enum
+enum tCCPositionType
 {
     // Emitted particles keep their place in the world.
     kCCPositionTypeFree,
@@ -42,7 +42,7 @@ typedef enum
     kCCPositionTypeRelative,
     // They move with the emitter node.
     kCCPositionTypeGrouped,
-} tCCPositionType;
+};
 
 enum
 {

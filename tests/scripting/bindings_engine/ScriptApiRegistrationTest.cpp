@@ -261,6 +261,52 @@ fn resumeTargets
 class CCCamera : CCObject collect
 fn new new_local .call init description setDirty isDirty restore locate setEyeXYZ setCenterXYZ
 fn setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye
+class CCParticleSystem : CCNode
+fn getGravity setGravity getSpeed setSpeed getSpeedVar setSpeedVar getTangentialAccel
+fn setTangentialAccel getTangentialAccelVar setTangentialAccelVar getRadialAccel setRadialAccel
+fn getRadialAccelVar setRadialAccelVar getStartRadius setStartRadius getStartRadiusVar
+fn setStartRadiusVar getEndRadius setEndRadius getEndRadiusVar setEndRadiusVar getRotatePerSecond
+fn setRotatePerSecond getRotatePerSecondVar setRotatePerSecondVar addParticle initParticle
+fn stopSystem resetSystem isFull updateQuadWithParticle postStep getParticleCount getDuration
+fn setDuration getSourcePosition setSourcePosition getPosVar setPosVar getLife setLife getLifeVar
+fn setLifeVar getAngle setAngle getAngleVar setAngleVar getStartSize setStartSize getStartSizeVar
+fn setStartSizeVar getEndSize setEndSize getEndSizeVar setEndSizeVar setStartColor getStartColor
+fn setStartColorVar getStartColorVar setEndColor getEndColor setEndColorVar getEndColorVar
+fn setStartSpin getStartSpin setStartSpinVar getStartSpinVar setEndSpin getEndSpin setEndSpinVar
+fn getEndSpinVar setEmissionRate getEmissionRate getTotalParticles isAutoRemoveOnFinish
+fn setAutoRemoveOnFinish getEmitterMode setEmitterMode getTexture setTexture getBlendFunc
+fn setBlendFunc setScale setRotation setScaleX setScaleY isActive isBlendAdditive setBlendAdditive
+fn getBatchNode setBatchNode getPositionType setPositionType initWithFile initWithTotalParticles
+fn create
+class CCParticleSystemQuad : CCParticleSystem collect
+fn new new_local .call postStep*2 setDisplayFrame setTexture setTextureWithRect setBatchNode setTotalParticles*2
+fn updateQuadWithParticle create*2
+class CCParticleFire : CCParticleSystemQuad
+fn create
+class CCParticleFireworks : CCParticleSystemQuad
+fn create
+class CCParticleSun : CCParticleSystemQuad
+fn create
+class CCParticleGalaxy : CCParticleSystemQuad
+fn create
+class CCParticleFlower : CCParticleSystemQuad
+fn create
+class CCParticleMeteor : CCParticleSystemQuad
+fn create
+class CCParticleSpiral : CCParticleSystemQuad
+fn create
+class CCParticleExplosion : CCParticleSystemQuad
+fn create
+class CCParticleSmoke : CCParticleSystemQuad
+fn create
+class CCParticleSnow : CCParticleSystemQuad
+fn create
+class CCParticleRain : CCParticleSystemQuad
+fn create
+class CCParticleBatchNode : CCNode
+fn addChild*3 insertChild removeChild reorderChild removeChildAtIndex removeAllChildrenWithCleanup disableParticle
+fn getTexture setTexture setBlendFunc getBlendFunc create createWithTexture
+var __CCTextureProtocol__
 class CCTouch : CCObject
 fn getLocation getPreviousLocation getDelta getLocationInView getPreviousLocationInView setTouchInfo
 fn getID
