@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -371,4 +373,59 @@ TEST_F(ClientRunTest, TheDebugLogShowsPrintOnStandardError)
     }
 }
 
+}
+
+TEST_F(ClientRunTest, AStartScriptShowsAPresetAndAnEffectReadFromAPropertyList)
+{
+    const std::string script =
+        "local scene = CCScene:create()\n"
+        "local fire = CCParticleFire:create()\n"
+        "fire:setPosition(200, 120)\n"
+        "scene:addChild(fire)\n"
+        "local ring = CCParticleSystemQuad:create('res/fx/ring.plist')\n"
+        "scene:addChild(ring)\n"
+        "CCDirector:sharedDirector():runWithScene(scene)\n";
+    const std::string bundle = bundleWithStartScript(script);
+    // A radius-mode ring of blue dots around (400, 600), its texture beside the list.
+    const char* const ring =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><integer>120</integer>"
+        "<key>duration</key><real>-1</real>"
+        "<key>blendFuncSource</key><integer>1</integer>"
+        "<key>blendFuncDestination</key><integer>771</integer>"
+        "<key>startColorRed</key><real>0.3</real><key>startColorGreen</key><real>0.6</real>"
+        "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+        "<key>finishColorRed</key><real>0.9</real><key>finishColorGreen</key><real>0.9</real>"
+        "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>0.2</real>"
+        "<key>startParticleSize</key><real>18</real><key>finishParticleSize</key><real>6</real>"
+        "<key>sourcePositionx</key><real>400</real><key>sourcePositiony</key><real>600</real>"
+        "<key>emitterType</key><integer>1</integer>"
+        "<key>maxRadius</key><real>150</real><key>minRadius</key><real>40</real>"
+        "<key>rotatePerSecond</key><real>90</real><key>rotatePerSecondVariance</key><real>20</real>"
+        "<key>angleVariance</key><real>180</real>"
+        "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
+        "<key>textureFileName</key><string>dot.png</string>"
+        "</dict></plist>\n";
+    EXPECT_TRUE(writeFile(bundle + "/res/fx/ring.plist", ring));
+    lantern_test::RGBAImage dot;
+    dot.width = 16;
+    dot.height = 16;
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            const float d = std::hypot(x - 7.5f, y - 7.5f) / 8.0f;
+            const uint8_t a = d < 1 ? static_cast<uint8_t>(255 * (1 - d)) : 0;
+            dot.pixels.insert(dot.pixels.end(), {255, 255, 255, a});
+        }
+    }
+    ASSERT_TRUE(lantern_test::writePng(dot, bundle + "/res/fx/dot.png"));
+
+    const std::string shot = m_root + "/particles.png";
+    ClientRun result = run({"--bundle", bundle, "--documents", documents(), "--headless", "--frames", "60",
+                            "--fixed-dt", "0.0333", "--screenshot", shot});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    lantern_test::RGBAImage frame;
+    ASSERT_TRUE(lantern_test::readPng(shot, &frame));
+    EXPECT_TRUE(lantern_test::matchesReference(frame, "client_particles_frame_60", 8));
 }
