@@ -21,6 +21,10 @@ using lantern_test::ReceivedRequest;
 
 namespace {
 
+// Only a hang should reach this: a 64 MiB body through a sanitized build on a loaded
+// machine can take well over half a minute.
+constexpr std::chrono::seconds kHangLimit(180);
+
 struct Delivered
 {
     bool succeed;
@@ -98,7 +102,7 @@ protected:
     // Runs frames until the condition holds; the bound only stops a broken case.
     bool runFramesUntil(const std::function<bool()>& done)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + kHangLimit;
         while (!done())
         {
             if (std::chrono::steady_clock::now() > limit)
@@ -120,7 +124,7 @@ protected:
     // Waits, without running frames, until the worker has finished count responses.
     static bool waitForFinished(int count)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + kHangLimit;
         while (client()->getFinishedResponseCount() < count)
         {
             if (std::chrono::steady_clock::now() > limit)
@@ -445,7 +449,7 @@ TEST_F(HttpsClientTest, SelfSignedCertificateIsRefusedUnlessItsOwnCAIsTrusted)
         const size_t before = recorder->delivered.size();
         CCHttpClient::getInstance()->send(request);
         request->release();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + kHangLimit;
         while (recorder->delivered.size() == before && std::chrono::steady_clock::now() < limit)
         {
             scheduler->update(1.0f / 60);
