@@ -254,10 +254,142 @@ class CCSpeed : CCAction
 fn getSpeed setSpeed reverse isDone create
 class CCFollow : CCAction
 fn isBoundarySet setBoudarySet isDone create*2
+class CCSequence : CCActionInterval
+fn reverse createWithTwoActions create
+class CCRepeat : CCActionInterval
+fn isDone reverse create
+class CCRepeatForever : CCActionInterval
+fn isDone reverse create
+class CCSpawn : CCActionInterval
+fn reverse createWithTwoActions create
+class CCRotateTo : CCActionInterval
+fn create
+class CCRotateBy : CCActionInterval
+fn reverse create*2
+class CCMoveTo : CCActionInterval
+fn create
+class CCMoveBy : CCActionInterval
+fn reverse create
+class CCSkewTo : CCActionInterval
+fn create
+class CCSkewBy : CCActionInterval
+fn reverse create
+class CCJumpBy : CCActionInterval
+fn reverse create
+class CCJumpTo : CCActionInterval
+fn create
+class ccBezierConfig collect
+fn new new_local .call
+var endPosition controlPoint_1 controlPoint_2
+class CCBezierBy : CCActionInterval
+fn reverse create
+class CCBezierTo : CCActionInterval
+fn create
+class CCScaleTo : CCActionInterval
+fn create*2
+class CCScaleBy : CCActionInterval
+fn reverse create*2
+class CCBlink : CCActionInterval
+fn reverse create
+class CCFadeIn : CCActionInterval
+fn reverse create
+class CCFadeOut : CCActionInterval
+fn reverse create
+class CCFadeTo : CCActionInterval
+fn create
+class CCTintTo : CCActionInterval
+fn create
+class CCTintBy : CCActionInterval
+fn reverse create
+class CCDelayTime : CCActionInterval
+fn reverse create
+class CCReverseTime : CCActionInterval
+fn reverse create
+class CCAnimate : CCActionInterval
+fn reverse getAnimation setAnimation create
+class CCTargetedAction : CCActionInterval
+fn getForcedTarget setForcedTarget create
+class CCActionInstant : CCFiniteTimeAction
+fn reverse isDone
+class CCShow : CCActionInstant
+fn reverse create
+class CCHide : CCActionInstant
+fn reverse create
+class CCToggleVisibility : CCActionInstant
+fn create
+class CCFlipX : CCActionInstant
+fn reverse create
+class CCFlipY : CCActionInstant
+fn reverse create
+class CCPlace : CCActionInstant
+fn create
+class CCCallFunc : CCActionInstant
+fn create
+class CCCallFuncN : CCCallFunc
+fn create
+class CCRemoveSelf : CCActionInstant
+fn create
+class CCActionEase : CCActionInterval
+fn reverse create
+class CCEaseRateAction : CCActionEase
+fn reverse create
+class CCEaseIn : CCEaseRateAction
+fn reverse create
+class CCEaseOut : CCEaseRateAction
+fn reverse create
+class CCEaseInOut : CCEaseRateAction
+fn reverse create
+class CCEaseExponentialIn : CCActionEase
+fn reverse create
+class CCEaseExponentialOut : CCActionEase
+fn reverse create
+class CCEaseExponentialInOut : CCActionEase
+fn reverse create
+class CCEaseSineIn : CCActionEase
+fn reverse create
+class CCEaseSineOut : CCActionEase
+fn reverse create
+class CCEaseSineInOut : CCActionEase
+fn reverse create
+class CCEaseElastic : CCActionEase
+fn reverse getPeriod setPeriod create
+class CCEaseElasticIn : CCEaseElastic
+fn reverse create
+class CCEaseElasticOut : CCEaseElastic
+fn reverse create
+class CCEaseElasticInOut : CCEaseElastic
+fn reverse create
+class CCEaseBounce : CCActionEase
+fn reverse create
+class CCEaseBounceIn : CCEaseBounce
+fn reverse create
+class CCEaseBounceOut : CCEaseBounce
+fn reverse create
+class CCEaseBounceInOut : CCEaseBounce
+fn reverse create
+class CCEaseBackIn : CCActionEase
+fn reverse create
+class CCEaseBackOut : CCActionEase
+fn reverse create
+class CCEaseBackInOut : CCActionEase
+fn reverse create
 class CCActionManager : CCObject
 fn addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag
 fn getActionByTag numberOfRunningActionsInTarget pauseTarget resumeTarget pauseAllRunningActions
 fn resumeTargets
+class CCAnimationFrame : CCObject collect
+fn new new_local .call delete initWithSpriteFrame getSpriteFrame setSpriteFrame getDelayUnits
+fn setDelayUnits getUserInfo setUserInfo
+class CCAnimation : CCObject
+fn create*2 createWithSpriteFrames*2 addSpriteFrame addSpriteFrameWithFileName addSpriteFrameWithTexture
+fn getTotalDelayUnits getDelayPerUnit setDelayPerUnit getDuration copy getFrames setFrames
+fn getRestoreOriginalFrame setRestoreOriginalFrame getLoops setLoops
+class CCAnimationCache : CCObject
+fn addAnimation removeAnimationByName animationByName sharedAnimationCache purgeSharedAnimationCache
+fn addAnimationsWithDictionary addAnimationsWithFile
+class CCAtlasNode : CCNodeRGBA
+fn getTextureAtlas setTextureAtlas getTexture setTexture getColor setColor getQuadsToDraw
+fn setQuadsToDraw getOpacity setOpacity updateAtlasValues isOpacityModifyRGB setOpacityModifyRGB create
 class CCCamera : CCObject collect
 fn new new_local .call init description setDirty isDirty restore locate setEyeXYZ setCenterXYZ
 fn setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye

@@ -1,0 +1,32 @@
+#ifndef LANTERN_LUA_ACTIONBINDINGSUPPORT_H
+#define LANTERN_LUA_ACTIONBINDINGSUPPORT_H
+
+// The animation forms of the script API that check what a script hands over: the animate
+// action reads an animation's frames as animation frames without asking, so a frame array
+// holding anything else is refused with a log line before the engine sees it.
+
+#include "tolua++.h"
+
+namespace lantern {
+
+class CCAnimation;
+class CCArray;
+
+namespace lua_binding {
+
+// Pushes a new animation of the animation frames, or nil when an element is something else.
+int luaCreateAnimation(lua_State* L, CCArray* frames, float delayPerUnit, unsigned int loops);
+
+// Pushes a new animation of the sprite frames, or nil when an element is something else.
+int luaCreateAnimationWithSpriteFrames(lua_State* L, CCArray* frames, float delay = 0.0f);
+
+// Installs the animation frames; an array holding anything else leaves the animation as it was.
+int luaSetAnimationFrames(lua_State* L, CCAnimation* animation, CCArray* frames);
+
+// The engine's copy, which the script owns (not autoreleased), pushed as an animation.
+int luaCopyAnimation(lua_State* L, CCAnimation* animation);
+
+}  // namespace lua_binding
+}  // namespace lantern
+
+#endif

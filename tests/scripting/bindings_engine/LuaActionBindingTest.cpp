@@ -1,0 +1,295 @@
+// Actions from Lua: the choice among create forms, the composites built from arrays, the
+// call-back actions and their handler ids, the eases' optional period, the Bezier
+// configuration's field views, and the animation classes that check the frames they get.
+
+#include <gtest/gtest.h>
+
+#include "LuaFileFixture.h"
+#include "LuaFrameFixture.h"
+#include "cocoa/CCPoolManager.h"
+
+using lantern_test::LuaBindingTest;
+using lantern_test::LuaFileTest;
+using lantern_test::LuaFrameTest;
+using lantern_test::contains;
+
+namespace {
+
+struct Case
+{
+    const char* expression;
+    const char* result;
+};
+
+const char* const kHandlerCount = "(function() local n = 0 for _ in pairs(debug.getregistry()"
+                                  "['toluafix_refid_function_mapping']) do n = n + 1 end return n end)()";
+
+// A running scene with one node, so that actions run on frames.
+class LuaActionFrameTest : public LuaFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaFrameTest::SetUp();
+        ASSERT_EQ(run("scene = CCScene:create()\n"
+                      "node = CCNode:create()\n"
+                      "scene:addChild(node)\n"
+                      "CCDirector:sharedDirector():runWithScene(scene)"),
+                  "");
+        frame();
+    }
+
+    // Runs the action's code on the node and lets more than its seconds pass.
+    void runOnNode(const std::string& action, int frames)
+    {
+        ASSERT_EQ(run("node:runAction(" + action + ")"), "");
+        for (int i = 0; i < frames; ++i)
+            frame(0.1);
+    }
+};
+
+}
+
+TEST_F(LuaActionFrameTest, ScaleCreatorsFallBackFromTheLastFormToTheFirst)
+{
+    struct ScaleCase
+    {
+        const char* code;
+        double scaleX;
+        double scaleY;
+    };
+    const ScaleCase cases[] = {
+        {"CCScaleTo:create(0.2, 2)", 2, 2},
+        {"CCScaleTo:create(0.2, 2, 3)", 2, 3},
+        {"CCScaleBy:create(0.2, 2)", 2, 2},
+        {"CCScaleBy:create(0.2, 2, 3)", 2, 3},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(run("node:setScale(1)"), "");
+        runOnNode(c.code, 4);
+        EXPECT_FLOAT_EQ(number("node:getScaleX()"), c.scaleX);
+        EXPECT_FLOAT_EQ(number("node:getScaleY()"), c.scaleY);
+    }
+    expectRefused("CCScaleTo:create(1)", "create");
+    expectRefused("CCScaleBy:create(1)", "create");
+    expectRefused("CCRotateBy:create(1)", "create");
+    EXPECT_EQ(eval("tolua.type(CCRotateBy:create(1, 2, 3))"), "CCRotateBy");
+}
+
+TEST_F(LuaActionFrameTest, SequencesAndSpawnsFromArrays)
+{
+    const Case cases[] = {
+        {"CCSequence:create(CCArray:create())", "nil"},
+        {"CCSpawn:create(CCArray:create())", "nil"},
+        {"tolua.type(CCSequence:create(CCArray:createWithObject(CCDelayTime:create(1))))", "CCSequence"},
+        {"CCSequence:create(CCArray:createWithObject(CCDelayTime:create(1))):getDuration()", "1"},
+        {"CCSpawn:createWithTwoActions(CCDelayTime:create(1), CCDelayTime:create(2)):getDuration()", "2"},
+        {"CCSequence:createWithTwoActions(CCDelayTime:create(1), CCRotateTo:create(1, 5)):reverse()", "nil"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eval("CCSequence:create(CCArray:createWithObject(CCNode:create()))"), "nil");
+    EXPECT_EQ(eval("CCSpawn:create(CCArray:createWithObject(CCNode:create()))"), "nil");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(log, "not a finite-time action")) << log;
+
+    runOnNode("CCSequence:create(CCArray:createWithObject(CCMoveBy:create(0.2, ccp(10, 0))))", 4);
+    EXPECT_FLOAT_EQ(number("node:getPositionX()"), 10);
+}
+
+TEST_F(LuaActionFrameTest, NilWhereTheEngineNeedsAnObjectIsRefused)
+{
+    struct Refusal
+    {
+        const char* code;
+        const char* function;
+    };
+    const Refusal refused[] = {
+        {"CCSequence:createWithTwoActions(nil, CCDelayTime:create(1))", "createWithTwoActions"},
+        {"CCSequence:create(nil)", "create"},
+        {"CCSpawn:createWithTwoActions(CCDelayTime:create(1), nil)", "createWithTwoActions"},
+        {"CCRepeat:create(nil, 2)", "create"},
+        {"CCRepeatForever:create(nil)", "create"},
+        {"CCReverseTime:create(nil)", "create"},
+        {"CCAnimate:create(nil)", "create"},
+        {"CCTargetedAction:create(nil, CCDelayTime:create(1))", "create"},
+        {"CCEaseIn:create(nil, 2)", "create"},
+        {"CCEaseBounceOut:create(nil)", "create"},
+        {"CCAnimation:createWithSpriteFrames(nil)", "createWithSpriteFrames"},
+        {"CCMoveTo:create(1, nil)", "create"},
+        {"CCBezierBy:create(1, nil)", "create"},
+    };
+    for (const Refusal& r : refused)
+        expectRefused(r.code, r.function);
+}
+
+TEST_F(LuaActionFrameTest, CallFuncRefusesWhatIsNoFunctionAndCallFuncNGetsItsNode)
+{
+    expectRefused("CCCallFunc:create(nil)", "create");
+    expectRefused("CCCallFunc:create({})", "create");
+    expectRefused("CCCallFuncN:create('f')", "create");
+    runOnNode("CCSequence:createWithTwoActions(CCDelayTime:create(0.1), CCCallFuncN:create(function(n) got = n end))",
+              3);
+    EXPECT_EQ(eval("got == node"), "true");
+    EXPECT_EQ(eval("tolua.type(got)"), "CCNode");
+    runOnNode("CCCallFunc:create(function(...) count = select('#', ...) end)", 2);
+    EXPECT_EQ(number("count"), 0);
+}
+
+TEST_F(LuaActionFrameTest, HandlerRegistryReturnsToItsSizeOnceCallbacksAndTheirCopiesAreGone)
+{
+    const double before = number(kHandlerCount);
+    ASSERT_EQ(run("calls = 0\n"
+                  "local f = function() calls = calls + 1 end\n"
+                  "local a = CCCallFunc:create(f)\n"
+                  "copied = a:copy()\n"
+                  "node:runAction(a)\n"
+                  "node:runAction(CCRepeat:create(CCCallFuncN:create(f), 3))"),
+              "");
+    EXPECT_EQ(number(kHandlerCount), before + 3);  // the action, its copy, the repeated one
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(number("calls"), 4);
+    ASSERT_EQ(run("copied:release() copied = nil"), "");
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(number(kHandlerCount), before);
+}
+
+TEST_F(LuaBindingTest, ElasticEasesTakeAnOptionalPeriod)
+{
+    const Case cases[] = {
+        {"CCEaseElasticOut:create(CCDelayTime:create(1)):getPeriod()", "0.30000001192093"},
+        {"CCEaseElasticOut:create(CCDelayTime:create(1), 0.5):getPeriod()", "0.5"},
+        {"CCEaseElastic:create(CCDelayTime:create(1)):getPeriod()", "0.30000001192093"},
+        {"tolua.type(CCEaseElasticInOut:create(CCDelayTime:create(1), 2))", "CCEaseElasticInOut"},
+        {"CCEaseBackInOut:create(CCDelayTime:create(2)):reverse():getDuration()", "2"},
+        {"CCEaseElasticIn:create(CCRotateTo:create(1, 5)):reverse()", "nil"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectRefused("CCEaseElasticOut:create(CCDelayTime:create(1), 'x')", "create");
+}
+
+TEST_F(LuaBindingTest, BezierConfigurationFieldsAreViewsThatKeepItAlive)
+{
+    ASSERT_EQ(run("cfg = ccBezierConfig:new_local()\n"
+                  "cp = cfg.controlPoint_1\n"
+                  "cp.x = 7\n"
+                  "endView = cfg.endPosition\n"
+                  "endView.y = 3\n"
+                  "cfg.controlPoint_2 = ccp(5, 6)"),
+              "");
+    EXPECT_EQ(number("cfg.controlPoint_1.x"), 7);
+    EXPECT_EQ(number("cfg.endPosition.y"), 3);
+    EXPECT_EQ(number("cfg.controlPoint_2.y"), 6);
+    EXPECT_EQ(eval("tolua.type(cfg)"), "ccBezierConfig");  // reading the first field re-types nothing
+    EXPECT_EQ(eval("tolua.type(endView)"), "CCPoint");
+    EXPECT_TRUE(contains(failure("cfg.endPosition = nil"), "invalid type in variable assignment"));
+    EXPECT_TRUE(contains(failure("cfg.endPosition = 3"), "invalid type in variable assignment"));
+
+    ASSERT_EQ(run("cfg = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(number("cp.x"), 7);  // the view kept the configuration
+    ASSERT_EQ(run("cp.x = 8"), "");
+    EXPECT_EQ(eval("tolua.type(CCBezierTo:create(1, ccBezierConfig()))"), "CCBezierTo");
+}
+
+TEST_F(LuaFileTest, AnimationsAreMadeOnlyFromFramesOfTheRightClass)
+{
+    writePng("one.png", 1, 1);
+    ASSERT_EQ(run("sf = CCSpriteFrame:create('one.png', CCRectMake(0, 0, 1, 1))\n"
+                  "sprites = CCArray:createWithObject(sf)\n"
+                  "frame = CCAnimationFrame:new()\n"
+                  "frame:initWithSpriteFrame(sf, 2, nil)\n"
+                  "frames = CCArray:createWithObject(frame)\n"
+                  "nodes = CCArray:createWithObject(CCNode:create())"),
+              "");
+    const Case cases[] = {
+        {"CCAnimation:createWithSpriteFrames(sprites):getDelayPerUnit()", "0"},
+        {"CCAnimation:createWithSpriteFrames(sprites, 0.25):getDuration()", "0.25"},
+        {"CCAnimation:create():getDuration()", "0"},
+        {"CCAnimation:create(frames, 0.1, 2):getLoops()", "2"},
+        {"CCAnimation:create(frames, 0.5, 2):getDuration()", "1"},
+        {"CCAnimation:create(frames, 0.1, 2):getFrames():count()", "1"},
+        {"tolua.type(CCAnimate:create(CCAnimation:create(frames, 0.1, 1)))", "CCAnimate"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eval("CCAnimation:create(nodes, 0.1, 1)"), "nil");
+    EXPECT_EQ(eval("CCAnimation:createWithSpriteFrames(frames)"), "nil");
+    EXPECT_EQ(eval("CCAnimation:createWithSpriteFrames(nodes, 1)"), "nil");
+    ASSERT_EQ(run("anim = CCAnimation:create(frames, 0.1, 1) anim:setFrames(nodes)"), "");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(log, "is not an animation frame")) << log;
+    EXPECT_TRUE(contains(log, "is not a sprite frame")) << log;
+    EXPECT_EQ(eval("anim:getFrames():objectAtIndex(0) ~= nil"), "true");
+    EXPECT_EQ(eval("tolua.cast(anim:getFrames():objectAtIndex(0), 'CCAnimationFrame') ~= nil"), "true");
+    expectRefused("anim:setFrames(nil)", "setFrames");
+
+    // The script owns a copy; it stays after the pool is drained.
+    ASSERT_EQ(run("copy = anim:copy()"), "");
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(eval("tolua.type(copy)"), "CCAnimation");
+    EXPECT_EQ(number("copy:getDelayPerUnit()"), 0.1f);
+    ASSERT_EQ(run("copy:release()"), "");
+}
+
+TEST_F(LuaFileTest, DeletingAnAnimationFrameLeavesTheAnimationsOwnReference)
+{
+    writePng("one.png", 1, 1);
+    ASSERT_EQ(run("sf = CCSpriteFrame:create('one.png', CCRectMake(0, 0, 1, 1))\n"
+                  "anim = CCAnimation:create()\n"
+                  "anim:retain()\n"
+                  "anim:addSpriteFrame(sf)\n"
+                  "held = tolua.cast(anim:getFrames():objectAtIndex(0), 'CCAnimationFrame')\n"
+                  "held:retain()\n"
+                  "own = CCAnimationFrame:new()\n"
+                  "own:delete()"),
+              "");
+    EXPECT_TRUE(contains(failure("own:getDelayUnits()"), "invalid 'self'"));
+    ASSERT_EQ(run("held:delete()"), "");
+    ASSERT_EQ(run("kept = tolua.cast(anim:getFrames():objectAtIndex(0), 'CCAnimationFrame')"), "");
+    EXPECT_EQ(number("kept:getDelayUnits()"), 1);
+    EXPECT_EQ(eval("kept:getSpriteFrame() == sf"), "true");
+    ASSERT_EQ(run("anim:release()"), "");
+}
+
+TEST_F(LuaBindingTest, AnimationCacheFindsWhatItWasGivenUntilPurged)
+{
+    const Case cases[] = {
+        {"CCAnimationCache:sharedAnimationCache():animationByName('walk')", "nil"},
+        {"(function() local a = CCAnimation:create() a:setDelayPerUnit(0.5)\n"
+         " CCAnimationCache:sharedAnimationCache():addAnimation(a, 'walk')\n"
+         " return CCAnimationCache:sharedAnimationCache():animationByName('walk'):getDelayPerUnit() end)()",
+         "0.5"},
+        {"(function() CCAnimationCache:purgeSharedAnimationCache()\n"
+         " return CCAnimationCache:sharedAnimationCache():animationByName('walk') end)()",
+         "nil"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectRefused("CCAnimationCache:sharedAnimationCache():addAnimation(nil, 'x')", "addAnimation");
+}
+
+TEST_F(LuaFileTest, AtlasNodeFromLuaCopiesItsColourOut)
+{
+    writePng("cells.png", 4, 4);
+    ASSERT_EQ(run("atlas = CCAtlasNode:create('cells.png', 2, 2, 3)"), "");
+    const Case cases[] = {
+        {"tolua.type(atlas)", "CCAtlasNode"},
+        {"atlas:getQuadsToDraw()", "3"},
+        {"(function() local c = atlas:getColor() c.r = 1 return atlas:getColor().r end)()", "255"},
+        {"(function() atlas:setColor(ccc3(1, 2, 3)) return atlas:getColor().g end)()", "2"},
+        {"(function() atlas:setOpacity(128) return atlas:getOpacity() end)()", "128"},
+        {"atlas:getTextureAtlas():getCapacity()", "3"},
+        {"atlas:getTexture():getPixelsWide()", "4"},
+        {"tolua.type(atlas:getTexture())", "CCTexture2D"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectRefused("atlas:setTexture(nil)", "setTexture");
+}
