@@ -27,7 +27,8 @@ fields `float x;`, the array `float mat[16];` and constants.
 The base written after `: public` is the Lua base, which may differ from the
 engine's. Annotations on members: @lua(name) Lua name, @errname(name) engine
 name in the null-self message, @member static bound as a member form, @skip
-left out, @readonly getter only, @base2 read-only second-base part,
+left out, @luaonlybase (on a class: its Lua base is none of its engine bases,
+so the base's member forms take its objects as a null self), @readonly getter only, @base2 read-only second-base part,
 @call(expr) the engine call written out (self and argN, N the Lua position),
 @check(condition) a condition on the converted arguments that must hold, else
 the form refuses the call with its "#ferror" message, @custom(helper) the call
@@ -252,6 +253,8 @@ def _split_top(text, sep):
 
 
 def parse_type(text):
+    # pointer marks inside template arguments belong to the type's name
+    text = re.sub(r'<[^<>]*>', lambda m: m.group(0).replace('*', '\x00'), text)
     text = ' '.join(text.replace('*', ' * ').replace('&', ' & ').split())
     words = text.split(' ')
     const = False
@@ -272,9 +275,9 @@ def parse_type(text):
     if not name_words:
         raise BindError(f"no type in '{text}'")
     name = ' '.join(name_words).replace(' <', '<').replace('< ', '<').replace(' >', '>')
-    if not re.match(r'^[A-Za-z_][\w:<>, ]*$', name):
+    if not re.match(r'^[A-Za-z_][\w:<>, \x00]*$', name):
         raise BindError(f"cannot read type '{text}'")
-    return CType(text=text, name=name, const=const, ptr=ptr, ref=ref)
+    return CType(text=text.replace('\x00', '*'), name=name.replace('\x00', '*'), const=const, ptr=ptr, ref=ref)
 
 
 def _split_decl(text):
@@ -815,6 +818,9 @@ class Emitter:
         const = 'const ' if fn.const else ''
         if fn.has_self:
             body.append(f'{const}{cls.name}* self = ({const}{cls.name}*)tolua_tousertype(tolua_S,1,0);')
+            for other in self.foreign_subclasses(cls.name):
+                # passes the Lua self test but is no object of this class
+                body.append(f'if (self && luaUserdataIs(tolua_S,1,{_c_str(other)})) self = nullptr;')
         args, after = [], []
         pos = first
         for p in fn.params:
@@ -880,6 +886,11 @@ class Emitter:
         self.w('}')
         self.w()
         return name
+
+    def foreign_subclasses(self, name):
+        """The classes whose Lua base is this class but not their engine base (@luaonlybase)."""
+        return [c.name for c in self.m.classes.values()
+                if c.base == name and 'luaonlybase' in c.annots and not c.skipped]
 
     def refusal(self, fn, condition, first):
         """Lines that refuse the call when the condition on the converted values fails.

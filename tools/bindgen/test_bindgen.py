@@ -361,6 +361,24 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('tolua_err.index = 3;', data)
         self.assertIn('!tolua_isuserdata(tolua_S,2,0,&tolua_err)', function_body(code, 'tolua_Lantern_CCImage_setUserData00'))
 
+    def test_a_class_whose_lua_base_is_no_engine_base_is_a_null_self_of_the_bases_forms(self):
+        code, _ = generate_text(self.BASE + '''usertype "std::vector<CCPoint*>";
+            class CCNode : public CCObject { int getTag(); };
+            class CCPointArray : public CCNode @luaonlybase {
+                const std::vector<CCPoint*>* getControlPoints();
+                void setControlPoints(std::vector<CCPoint*>* points);
+            };''')
+        tag = function_body(code, 'tolua_Lantern_CCNode_getTag00')
+        guard = 'if (self && luaUserdataIs(tolua_S,1,"CCPointArray")) self = nullptr;'
+        self.assertIn(guard, tag)
+        self.assertLess(tag.index(guard), tag.index("invalid 'self'"))
+        self.assertNotIn('luaUserdataIs', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
+        # pointer marks inside a template argument belong to the type's name
+        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
+                      function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
+        self.assertIn('!tolua_isusertype(tolua_S,2,"std::vector<CCPoint*>",0,&tolua_err)',
+                      function_body(code, 'tolua_Lantern_CCPointArray_setControlPoints00'))
+
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
             class CCScene : public CCObject @skip;

@@ -1,6 +1,7 @@
 #include "LuaActionBindingSupport.h"
 
 #include "LuaBindingSupport.h"
+#include "actions/CCPointArray.h"
 #include "cocoa/CCArray.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCAnimation.h"
@@ -61,6 +62,19 @@ int luaCopyAnimation(lua_State* L, CCAnimation* animation)
     CCAnimation* copy = static_cast<CCAnimation*>(animation->copy());
     luaPushObject(L, copy, "CCAnimation");
     luaTakeReference(L, copy);
+    return 1;
+}
+
+int luaPushControlPoints(lua_State* L, CCPointArray* points)
+{
+    const void* list = points->getControlPoints();
+    void** box = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
+    *box = const_cast<void*>(list);
+    luaL_getmetatable(L, "const std::vector<CCPoint*>");
+    lua_setmetatable(L, -2);
+    // No peer table: member lookups find nothing instead of the globals.
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, -2);
     return 1;
 }
 

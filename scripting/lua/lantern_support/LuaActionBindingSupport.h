@@ -11,6 +11,7 @@ namespace lantern {
 
 class CCAnimation;
 class CCArray;
+class CCPointArray;
 
 namespace lua_binding {
 
@@ -25,6 +26,11 @@ int luaSetAnimationFrames(lua_State* L, CCAnimation* animation, CCArray* frames)
 
 // The engine's copy, which the script owns (not autoreleased), pushed as an animation.
 int luaCopyAnimation(lua_State* L, CCAnimation* animation);
+
+// The array's own point list, as a value of a type without class: a new userdata on every
+// call, kept out of the runtime's one-value-per-address table, where a second push of the
+// same list would not survive the runtime's type check.
+int luaPushControlPoints(lua_State* L, CCPointArray* points);
 
 }  // namespace lua_binding
 }  // namespace lantern

@@ -106,6 +106,16 @@ bool luaBytesHold(lua_State* L, int index, long length)
     return true;
 }
 
+bool luaUserdataIs(lua_State* L, int index, const char* type)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    luaL_getmetatable(L, type);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
 bool luaHoldsChild(CCNode* parent, CCNode* child)
 {
     CCArray* children = parent->getChildren();

@@ -91,6 +91,9 @@ void* luaToBytes(lua_State* L, int index);
 // length; a light userdata cannot be measured and is taken at its word.
 bool luaBytesHold(lua_State* L, int index, long length);
 
+// Whether the userdata at the index is of exactly the type (its metatable is the type's).
+bool luaUserdataIs(lua_State* L, int index, const char* type);
+
 // Whether the node holds the child among its children: the only parent that a script may
 // set, so that a parent pointer never outlives the parent.
 bool luaHoldsChild(CCNode* parent, CCNode* child);

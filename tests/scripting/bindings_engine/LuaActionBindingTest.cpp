@@ -21,6 +21,13 @@ struct Case
     const char* result;
 };
 
+// Code that must fail with the "#ferror" message of the function.
+struct Refusal
+{
+    const char* code;
+    const char* function;
+};
+
 const char* const kHandlerCount = "(function() local n = 0 for _ in pairs(debug.getregistry()"
                                   "['toluafix_refid_function_mapping']) do n = n + 1 end return n end)()";
 
@@ -102,11 +109,6 @@ TEST_F(LuaActionFrameTest, SequencesAndSpawnsFromArrays)
 
 TEST_F(LuaActionFrameTest, NilWhereTheEngineNeedsAnObjectIsRefused)
 {
-    struct Refusal
-    {
-        const char* code;
-        const char* function;
-    };
     const Refusal refused[] = {
         {"CCSequence:createWithTwoActions(nil, CCDelayTime:create(1))", "createWithTwoActions"},
         {"CCSequence:create(nil)", "create"},
@@ -235,7 +237,7 @@ TEST_F(LuaFileTest, AnimationsAreMadeOnlyFromFramesOfTheRightClass)
     lantern::CCPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(eval("tolua.type(copy)"), "CCAnimation");
     EXPECT_EQ(number("copy:getDelayPerUnit()"), 0.1f);
-    ASSERT_EQ(run("copy:release()"), "");
+    ASSERT_EQ(run("copy:release() frame:delete()"), "");
 }
 
 TEST_F(LuaFileTest, DeletingAnAnimationFrameLeavesTheAnimationsOwnReference)
@@ -292,4 +294,99 @@ TEST_F(LuaFileTest, AtlasNodeFromLuaCopiesItsColourOut)
     for (const Case& c : cases)
         EXPECT_EQ(eval(c.expression), c.result) << c.expression;
     expectRefused("atlas:setTexture(nil)", "setTexture");
+}
+
+TEST_F(LuaActionFrameTest, OrbitCameraSphericalRadiusTakesThreeNumbersAndGivesTheCamerasOwn)
+{
+    ASSERT_EQ(run("orbit = CCOrbitCamera:create(1, 1, 0, 0, 90, 0, 0)\n"
+                  "node:runAction(orbit)"),
+              "");
+    frame(0.1);
+    ASSERT_EQ(run("r, z, a = orbit:sphericalRadius(9, 9, 9)"), "");
+    EXPECT_FLOAT_EQ(number("r"), 1);
+    EXPECT_FLOAT_EQ(number("z"), 0);
+    EXPECT_FLOAT_EQ(number("a"), 0);
+    expectRefused("orbit:sphericalRadius(1, 2)", "sphericalRadius");
+    EXPECT_EQ(eval("tolua.type(orbit:reverse())"), "CCActionInterval");
+    EXPECT_EQ(eval("tolua.cast(orbit:reverse(), 'CCReverseTime') ~= nil"), "true");
+}
+
+TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
+{
+    ASSERT_EQ(run("pa = CCPointArray:create(2)\n"
+                  "pa:addControlPoint(ccp(1, 2))\n"
+                  "pa:addControlPoint(ccp(3, 4))"),
+              "");
+    const Case cases[] = {
+        {"pa:count()", "2"},
+        {"pa:getControlPointAtIndex(1).y", "4"},
+        {"CCPointArray:create(0):getControlPointAtIndex(5).x", "0"},
+        {"(function() pa:insertControlPoint(ccp(9, 9), 2) return pa:getControlPointAtIndex(2).x end)()", "9"},
+        {"(function() pa:replaceControlPoint(ccp(7, 7), 0) return pa:getControlPointAtIndex(0).x end)()", "7"},
+        {"(function() pa:removeControlPointAtIndex(2) return pa:count() end)()", "2"},
+        {"(function() local r = pa:reverse() return r:getControlPointAtIndex(0).x end)()", "3"},
+        {"(function() pa:reverseInline() return pa:getControlPointAtIndex(0).x end)()", "3"},
+        {"tolua.type(pa:getControlPoints())", "const std::vector<CCPoint*>"},
+        // a second push of the same list must survive the runtime's type checks
+        {"tolua.type(pa:getControlPoints())", "const std::vector<CCPoint*>"},
+        {"pa:getControlPoints().x", "nil"},
+        {"tolua.cast(pa, 'CCNode')", "nil"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+
+    const Refusal refused[] = {
+        {"pa:getControlPointAtIndex(2)", "getControlPointAtIndex"},
+        {"pa:insertControlPoint(ccp(0, 0), 3)", "insertControlPoint"},
+        {"pa:replaceControlPoint(ccp(0, 0), 2)", "replaceControlPoint"},
+        {"pa:removeControlPointAtIndex(2)", "removeControlPointAtIndex"},
+        {"pa:setControlPoints(pa:getControlPoints())", "setControlPoints"},
+        {"pa:addControlPoint(nil)", "addControlPoint"},
+    };
+    for (const Refusal& r : refused)
+        expectRefused(r.code, r.function);
+    EXPECT_EQ(number("pa:count()"), 2);
+
+    for (const char* nodeCall : {"pa:setPosition(1, 2)", "pa:getChildrenCount()", "pa:addChild(CCNode:create())"}) {
+        const std::string error = failure(nodeCall);
+        EXPECT_TRUE(contains(error, "invalid 'self'")) << nodeCall << ": " << error;
+    }
+    ASSERT_EQ(run("pa:setControlPoints(nil)"), "");  // no list to install: the points stay
+    EXPECT_EQ(number("pa:count()"), 2);
+}
+
+TEST_F(LuaActionFrameTest, SplineActionsFromLuaMoveTheNodeAlongThePoints)
+{
+    ASSERT_EQ(run("pa = CCPointArray:create(3)\n"
+                  "pa:addControlPoint(ccp(0, 0))\n"
+                  "pa:addControlPoint(ccp(10, 0))\n"
+                  "pa:addControlPoint(ccp(10, 10))\n"
+                  "pa:retain()\n"
+                  "node:setPosition(5, 5)\n"
+                  "spline = CCCatmullRomBy:create(0.2, pa)\n"
+                  "back = spline:reverse()\n"
+                  "back:retain()"),
+              "");
+    EXPECT_EQ(eval("spline:getPoints() == pa"), "true");
+    runOnNode("spline", 4);
+    EXPECT_FLOAT_EQ(number("node:getPositionX()"), 15);
+    EXPECT_FLOAT_EQ(number("node:getPositionY()"), 15);
+    runOnNode("back", 4);
+    EXPECT_FLOAT_EQ(number("node:getPositionX()"), 5);
+    EXPECT_FLOAT_EQ(number("node:getPositionY()"), 5);
+
+    ASSERT_EQ(run("other = CCPointArray:create(2) other:addControlPoint(ccp(1, 1)) other:addControlPoint(ccp(2, 2))\n"
+                  "to = CCCardinalSplineTo:create(0.2, pa, 0)\n"
+                  "to:setPoints(other)\n"
+                  "to:retain()"),
+              "");
+    EXPECT_EQ(eval("to:getPoints() == other"), "true");
+    runOnNode("to", 4);
+    EXPECT_FLOAT_EQ(number("node:getPositionX()"), 2);
+    ASSERT_EQ(run("to:release()"), "");
+    for (const char* code : {"CCCardinalSplineTo:create(1, nil, 0)", "CCCatmullRomTo:create(1, nil)",
+                             "CCCardinalSplineBy:create(1, nil, 0)", "CCCatmullRomBy:create(1, nil)"})
+        expectRefused(code, "create");
+    expectRefused("to:setPoints(nil)", "setPoints");
+    ASSERT_EQ(run("back:release() pa:release()"), "");
 }

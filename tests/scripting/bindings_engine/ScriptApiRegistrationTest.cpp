@@ -329,6 +329,21 @@ class CCCallFuncN : CCCallFunc
 fn create
 class CCRemoveSelf : CCActionInstant
 fn create
+class CCActionCamera : CCActionInterval
+fn startWithTarget reverse
+class CCOrbitCamera : CCActionCamera
+fn sphericalRadius create
+class CCPointArray : CCNode
+fn initWithCapacity addControlPoint insertControlPoint replaceControlPoint getControlPointAtIndex
+fn removeControlPointAtIndex count reverse reverseInline getControlPoints setControlPoints create
+class CCCardinalSplineTo : CCActionInterval
+fn reverse getPoints setPoints create
+class CCCardinalSplineBy : CCCardinalSplineTo
+fn reverse create
+class CCCatmullRomTo : CCCardinalSplineTo
+fn create
+class CCCatmullRomBy : CCCardinalSplineBy
+fn create
 class CCActionEase : CCActionInterval
 fn reverse create
 class CCEaseRateAction : CCActionEase
