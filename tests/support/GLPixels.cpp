@@ -165,8 +165,13 @@ std::string frameOutputDirectory()
 
 std::string referenceDirectory()
 {
+#ifdef LANTERN_TEST_REFERENCE_DIR
+    // Set by the build: __FILE__ is relative to the build folder when ccache rewrites paths.
+    return LANTERN_TEST_REFERENCE_DIR;
+#else
     // This file sits in tests/support; the references in tests/reference.
     return directoryOf(directoryOf(__FILE__)) + "/reference";
+#endif
 }
 
 ::testing::AssertionResult matchesReference(const RGBAImage& image, const std::string& name,
