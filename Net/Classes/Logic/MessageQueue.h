@@ -1,0 +1,107 @@
+#ifndef TALVOK_MESSAGEQUEUE_H
+#define TALVOK_MESSAGEQUEUE_H
+
+// Hands packets from the receive thread to the main thread: the producer appends under the
+// lock, the consumer takes from its own deque and swaps sides when that runs dry. The
+// queued bytes are capped: at the cap the producer waits instead of reading more, so a
+// slow consumer slows the sender through TCP and nothing is dropped.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+template <class T>
+class MessageQueue
+{
+public:
+    static constexpr size_t kByteCap = 8u << 20;
+
+    virtual ~MessageQueue() = default;
+
+    void AddMsg(T* msg)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queues[m_swapCount & 1].push_back(msg);
+        m_bytes += msg->length;
+    }
+
+    // The next packet, or null. Main thread only.
+    T* PopMsg()
+    {
+        std::deque<T*>& consumer = GetConQueue();
+        if (consumer.empty())
+        {
+            return nullptr;
+        }
+        T* msg = consumer.front();
+        consumer.pop_front();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bytes -= msg->length;
+        }
+        m_room.notify_all();
+        return msg;
+    }
+
+    // Frees every queued packet with release (consumer side first). Only while no
+    // producer runs.
+    template <class Release>
+    void Clear(Release release)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int side : {(~m_swapCount) & 1, m_swapCount & 1})
+        {
+            for (T* msg : m_queues[side])
+            {
+                release(msg);
+            }
+            m_queues[side].clear();
+        }
+        m_bytes = 0;
+    }
+
+    // Producer: waits while the cap is reached; false once stop is set.
+    bool WaitForRoom(const std::atomic<bool>& stop)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return stop.load() || m_bytes < kByteCap; });
+        return !stop.load();
+    }
+
+    // Wakes a waiting producer so that it sees its stop flag.
+    void Wake()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
+        m_room.notify_all();
+    }
+
+    size_t queuedBytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
+
+private:
+    std::deque<T*>& GetConQueue()
+    {
+        std::deque<T*>& consumer = m_queues[(~m_swapCount) & 1];
+        if (!consumer.empty())
+        {
+            return consumer;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_queues[m_swapCount++ & 1];
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    std::deque<T*> m_queues[2];
+    unsigned m_swapCount = 0;
+    size_t m_bytes = 0;
+};
+
+#endif
