@@ -3,6 +3,9 @@
 
 // The network client's enumerations and the constants scripts see beside them.
 
+// The byte of the scripts' byte vectors (vector<BYTE>).
+typedef unsigned char BYTE;
+
 enum sendMsgType
 {
     eSMsgNone = 0,
