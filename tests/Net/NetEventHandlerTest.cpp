@@ -411,6 +411,48 @@ TEST_F(NetEventHandlerTest, AMessageCutOffByALostConnectionStartsAgainWhole)
     EXPECT_EQ(joined.size(), received.size());
 }
 
+// A login message queued, or the list cleared, while a message is half written: the
+// half-written one ends first, so the server's stream stays cut into whole packets.
+TEST_F(NetEventHandlerTest, AHalfWrittenMessageEndsBeforeAnyOtherAndSurvivesAClear)
+{
+    startServer(4096);
+    connect();
+    server().setEcho(false);
+    auto stallWithBigMessages = [this](int first) {
+        server().pauseReading(0, true);
+        for (int i = first; i < first + 120; ++i)
+        {
+            ASSERT_TRUE(queue(static_cast<uint16_t>(i), keyBody(i, 60001), static_cast<unsigned short>(i)));
+        }
+        for (int i = 0; i < 300; ++i)
+        {
+            frame();
+        }
+    };
+    stallWithBigMessages(0);
+    const std::string login = netPacket(999, "login");
+    handler().addSendMsg(eSLogin, login.data(), static_cast<unsigned short>(login.size()), 999);
+    server().pauseReading(0, false);
+    ASSERT_TRUE(pumpUntil([this] { return handler().sendListSize() == 0; }));
+
+    stallWithBigMessages(1000);
+    handler().clearSendMsg();
+    server().pauseReading(0, false);
+    ASSERT_TRUE(pumpUntil([this] { return handler().sendListSize() == 0; }));
+    handler().Shutdown();
+    ASSERT_TRUE(server().waitForPeerClosed(0, kPatience));
+
+    const std::string received = server().received(0);
+    const std::vector<std::string> packets = splitPackets(received);
+    size_t whole = 0;
+    for (const std::string& packet : packets)
+    {
+        whole += packet.size();
+    }
+    EXPECT_EQ(whole, received.size());
+    EXPECT_EQ(std::count(packets.begin(), packets.end(), login), 1);
+}
+
 TEST_F(NetEventHandlerTest, StopsReadingAtTheQueueCapAndDropsNothing)
 {
     connect();
