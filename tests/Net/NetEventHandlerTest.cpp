@@ -123,6 +123,8 @@ TEST_F(NetEventHandlerTest, ReportsTheSendListTurningBusyAndIdle)
     frame();
     frame();
     EXPECT_EQ(dispatch().notices, (std::vector<sendMsgState>{eMSLoading, eMSUnLoading, eMSLoading, eMSUnLoading}));
+    handler().Shutdown();
+    ASSERT_TRUE(server().waitForPeerClosed(0, kPatience));
     EXPECT_EQ(server().received(0), netPacket(1, "a"));
 }
 
