@@ -1,6 +1,9 @@
 #include "CCDirector.h"
 
+#include <array>
 #include <cctype>
+#include <cstdio>
+#include <vector>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -15,17 +18,22 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
+#include "CCStatsImage.h"
+#include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCFrameClock.h"
 #include "platform/CCGL.h"
+#include "platform/CCImage.h"
 #include "platform/linux/CCAccelerometer.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "support/CCNotificationCenter.h"
+#include "support/CCPointExtension.h"
 #include "support/ccUtils.h"
 #include "support/user_default/CCUserDefault.h"
 #include "textures/CCTexture2D.h"
@@ -51,6 +59,54 @@ const float kPerspectiveNear = 0.1f;
 const float kOrthographicNear = -1024.0f;
 const float kOrthographicFar = 1024.0f;
 const float kStatsRefreshSeconds = 0.5f;
+// The statistics texts are cut to this buffer, terminating zero included.
+const size_t kStatsTextLength = 10;
+const char* const kStatsImageKey = "cc_fps_images";
+const unsigned int kStatsCellWidth = 12;
+const unsigned int kStatsCellHeight = 32;
+// The design height at which the statistics show at scale 1.
+const float kStatsDesignHeight = 320.0f;
+
+// The formatted value cut to the statistics text buffer.
+template <typename T>
+std::array<char, kStatsTextLength> statsText(const char* format, T value)
+{
+    char full[64];
+    snprintf(full, sizeof(full), format, value);
+    std::array<char, kStatsTextLength> text{};
+    std::memcpy(text.data(), full, kStatsTextLength - 1);
+    return text;
+}
+
+// A statistics label drawn in texture pixels whatever the content scale; owned by the caller.
+CCLabelAtlas* newStatsLabel(const char* text, CCTexture2D* texture, float scale)
+{
+    CCLabelAtlas* label = new CCLabelAtlas();
+    label->setIgnoreContentScaleFactor(true);
+    if (!label->initWithString(text, texture, kStatsCellWidth, kStatsCellHeight, '.'))
+    {
+        label->release();
+        return nullptr;
+    }
+    label->setScale(scale);
+    return label;
+}
+
+// Restores the default alpha pixel format on every path out of a scope.
+class DefaultPixelFormatKeeper
+{
+public:
+    DefaultPixelFormatKeeper()
+        : m_saved(CCTexture2D::defaultAlphaPixelFormat())
+    {
+    }
+    ~DefaultPixelFormatKeeper() { CCTexture2D::setDefaultAlphaPixelFormat(m_saved); }
+    DefaultPixelFormatKeeper(const DefaultPixelFormatKeeper&) = delete;
+    DefaultPixelFormatKeeper& operator=(const DefaultPixelFormatKeeper&) = delete;
+
+private:
+    CCTexture2DPixelFormat m_saved;
+};
 
 // The file utilities ask this without keeping a director alive.
 bool descramblingSwitchedOn()
@@ -146,6 +202,9 @@ CCDirector::CCDirector()
     , m_pNotificationNode(nullptr)
     , m_bNeedEncrypt(false)
     , m_nClassTypeInfo(0)
+    , m_pFPSLabel(nullptr)
+    , m_pSPFLabel(nullptr)
+    , m_pDrawsLabel(nullptr)
 {
 }
 
@@ -193,6 +252,7 @@ CCDirector::~CCDirector()
     {
         s_SharedDirector = nullptr;
     }
+    releaseStatsLabels();
     CC_SAFE_RELEASE(m_pRunningScene);
     CC_SAFE_RELEASE(m_pNotificationNode);
     CC_SAFE_RELEASE(m_pobScenesStack);
@@ -400,10 +460,53 @@ void CCDirector::setContentScaleFactor(float scaleFactor)
     createStatsLabel();
 }
 
+void CCDirector::releaseStatsLabels()
+{
+    CC_SAFE_RELEASE_NULL(m_pFPSLabel);
+    CC_SAFE_RELEASE_NULL(m_pSPFLabel);
+    CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
+}
+
 void CCDirector::createStatsLabel()
 {
-    // The statistics are counted without labels to show them: there is nothing to build,
-    // and the default pixel format is left as it is.
+    if (m_pFPSLabel && m_pSPFLabel)
+    {
+        releaseStatsLabels();
+        CCTextureCache::sharedTextureCache()->removeTextureForKey(kStatsImageKey);
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    if (!m_pobOpenGLView)
+    {
+        return;
+    }
+    // A failed decoding leaves the format as it was too.
+    DefaultPixelFormatKeeper keeper;
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+
+    CCImage* image = new CCImage();
+    std::vector<unsigned char> png(cc_fps_images_png(), cc_fps_images_png() + cc_fps_images_len());
+    bool decoded = image->initWithImageData(png.data(), static_cast<int>(png.size()), CCImage::kFmtUnKnown, 0, 0, 8);
+    CCTexture2D* texture = decoded ? CCTextureCache::sharedTextureCache()->addUIImage(image, kStatsImageKey) : nullptr;
+    image->release();
+    if (!texture)
+    {
+        CCLog("CCDirector: the statistics image can not be decoded");
+        return;
+    }
+
+    float scale = m_pobOpenGLView->getDesignResolutionSize().height / kStatsDesignHeight;
+    m_pFPSLabel = newStatsLabel("00.0", texture, scale);
+    m_pSPFLabel = newStatsLabel("0.000", texture, scale);
+    m_pDrawsLabel = newStatsLabel("000", texture, scale);
+    if (!m_pFPSLabel || !m_pSPFLabel || !m_pDrawsLabel)
+    {
+        releaseStatsLabels();
+        return;
+    }
+    CCPoint origin = getVisibleOrigin();
+    m_pDrawsLabel->setPosition(ccpAdd(ccp(0, 34 * scale), origin));
+    m_pSPFLabel->setPosition(ccpAdd(ccp(0, 17 * scale), origin));
+    m_pFPSLabel->setPosition(origin);
 }
 
 CCSize CCDirector::getWinSizeInPixels()
@@ -671,16 +774,27 @@ void CCDirector::showStats()
 {
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
+    if (!m_bDisplayStats || !m_pFPSLabel || !m_pSPFLabel || !m_pDrawsLabel)
+    {
+        return;
+    }
     if (m_fAccumDt > kStatsRefreshSeconds)
     {
+        m_pSPFLabel->setString(statsText("%.3f", m_fSecondsPerFrame).data());
         m_fFrameRate = m_uFrames / m_fAccumDt;
         m_uFrames = 0;
         m_fAccumDt = 0.0f;
+        m_pFPSLabel->setString(statsText("%.1f", m_fFrameRate).data());
+        m_pDrawsLabel->setString(statsText("%4lu", static_cast<unsigned long>(g_uNumberOfDraws)).data());
     }
+    m_pDrawsLabel->visit();
+    m_pFPSLabel->visit();
+    m_pSPFLabel->visit();
 }
 
 void CCDirector::purgeCachedData()
 {
+    CCLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView)
     {
         CCTextureCache::sharedTextureCache()->removeUnusedTextures();
@@ -710,7 +824,9 @@ void CCDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();
+    releaseStatsLabels();
 
+    CCLabelBMFont::purgeCachedData();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

@@ -16,6 +16,7 @@ class CCActionManager;
 class CCArray;
 class CCEGLView;
 class CCKeypadDispatcher;
+class CCLabelAtlas;
 class CCNode;
 class CCScene;
 class CCScheduler;
@@ -133,9 +134,12 @@ public:
     // One frame: delta time, scheduler, scene switch, drawing, buffer swap.
     void drawScene();
 
+    // The bitmap-font cache, unused textures and the file utilities' cached paths.
     void purgeCachedData();
     // Configuration values: frame rate, statistics, projection, PNG pixel format.
     void setDefaultValues();
+    // Rebuilds the three statistics labels from the embedded char map, scaled to the view's
+    // design height; none when the image does not decode or there is no view.
     void createStatsLabel();
 
     // Stops everything, purges the engine caches, ends the view and destroys the director;
@@ -143,7 +147,9 @@ public:
     void purgeDirector();
 
 protected:
+    // Counts the frame, refreshes the texts twice a second and draws the three labels.
     void showStats();
+    void releaseStatsLabels();
     void calculateDeltaTime();
     void calculateMPF();
     void setNextScene();
@@ -179,6 +185,9 @@ protected:
     CCNode* m_pNotificationNode;
     bool m_bNeedEncrypt;
     long m_nClassTypeInfo;
+    CCLabelAtlas* m_pFPSLabel;
+    CCLabelAtlas* m_pSPFLabel;
+    CCLabelAtlas* m_pDrawsLabel;
 };
 
 NS_CC_END

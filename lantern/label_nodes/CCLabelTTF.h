@@ -1,0 +1,92 @@
+#ifndef LANTERN_CCLABELTTF_H
+#define LANTERN_CCLABELTTF_H
+
+// A sprite whose texture is its text rendered by the platform's font rasteriser. Every
+// effective change of text, font, size, box, alignment, shadow or stroke renders a new
+// texture; an unchanged value renders nothing. Sizes are in points, rendered at the content
+// scale factor. Main thread only.
+
+#include <string>
+
+#include "label_nodes/CCFontDefinition.h"
+#include "label_nodes/CCLabelProtocol.h"
+#include "sprite_nodes/CCSprite.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCLabelTTF : public CCSprite, public CCLabelProtocol
+{
+public:
+    // The largest font size, and box side, stroke or shadow offset, in pixels, a label
+    // renders with: larger values are clamped, NaN and negative sizes give 0.
+    static constexpr int kMaxFontPixels = 4096;
+    static constexpr int kMaxBoxPixels = 16384;
+
+    CCLabelTTF();
+    ~CCLabelTTF() override;
+
+    const char* description();
+
+    static CCLabelTTF* create();
+    // Centred, unlike initWithString with the same three values.
+    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize);
+    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
+                              CCTextAlignment hAlignment);
+    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
+                              CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment);
+
+    // "" in Helvetica 12, left aligned.
+    bool init() override;
+    // Left aligned.
+    bool initWithString(const char* string, const char* fontName, float fontSize);
+    bool initWithString(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
+                        CCTextAlignment hAlignment);
+    // A null text is empty, a null font name the system's fallback font.
+    bool initWithString(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
+                        CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment);
+
+    void enableShadow(const CCSize& shadowOffset, float shadowOpacity, float shadowBlur, bool mustUpdateTexture = true);
+    void disableShadow(bool mustUpdateTexture = true);
+    void enableStroke(const ccColor3B& strokeColor, float strokeSize, bool mustUpdateTexture = true);
+    void disableStroke(bool mustUpdateTexture = true);
+
+    // The same text again renders nothing.
+    void setString(const char* label) override;
+    const char* getString() override;
+
+    CCTextAlignment getHorizontalAlignment() { return m_hAlignment; }
+    void setHorizontalAlignment(CCTextAlignment alignment);
+    CCVerticalTextAlignment getVerticalAlignment() { return m_vAlignment; }
+    void setVerticalAlignment(CCVerticalTextAlignment verticalAlignment);
+    CCSize getDimensions() { return m_tDimensions; }
+    void setDimensions(const CCSize& dim);
+    float getFontSize() { return m_fFontSize; }
+    void setFontSize(float fontSize);
+    const char* getFontName() { return m_pFontName.c_str(); }
+    void setFontName(const char* fontName);
+
+    // Everything the texture is rendered from; in pixels when adjusted for content scale.
+    ccFontDefinition _prepareTextDefinition(bool adjustForResolution = false);
+
+protected:
+    bool updateTexture();
+
+    CCSize m_tDimensions;
+    CCTextAlignment m_hAlignment;
+    CCVerticalTextAlignment m_vAlignment;
+    std::string m_pFontName;
+    float m_fFontSize;
+    std::string m_string;
+    bool m_shadowEnabled;
+    CCSize m_shadowOffset;
+    float m_shadowOpacity;
+    float m_shadowBlur;
+    bool m_strokeEnabled;
+    ccColor3B m_strokeColor;
+    float m_strokeSize;
+    ccColor3B m_textFillColor;
+};
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "support/CCPointExtension.h"
+#include "CCDirector.h"
+#include "LabelTestSupport.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "support/GLPixels.h"
+#include "textures/CCTexture2D.h"
+
+using namespace lantern;
+using lantern_test::CapturedLog;
+
+namespace {
+
+class LabelTTF : public lantern_test::LabelTest
+{
+protected:
+    void TearDown() override
+    {
+        CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
+        LabelTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(LabelTTF, CreateCentresWhileInitWithTheSameValuesAlignsLeft)
+{
+    CCLabelTTF* created = CCLabelTTF::create("Hello", "Helvetica", 20);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->getHorizontalAlignment(), kCCTextAlignmentCenter);
+    CCLabelTTF* initialised = new CCLabelTTF();
+    ASSERT_TRUE(initialised->initWithString("Hello", "Helvetica", 20));
+    EXPECT_EQ(initialised->getHorizontalAlignment(), kCCTextAlignmentLeft);
+    EXPECT_EQ(initialised->getVerticalAlignment(), kCCVerticalTextAlignmentTop);
+    initialised->release();
+    EXPECT_STREQ(created->getFontName(), "Helvetica");
+    EXPECT_EQ(created->getFontSize(), 20.0f);
+    EXPECT_GT(created->getContentSize().width, 20.0f);
+    EXPECT_TRUE(created->getContentSize().equals(created->getTexture()->getContentSize()));
+}
+
+TEST_F(LabelTTF, UnchangedValuesRenderNothing)
+{
+    CCLabelTTF* label = CCLabelTTF::create("", "Helvetica", 20);
+    CCTexture2D* blank = label->getTexture();
+    label->setFontSize(30);
+    label->setDimensions(CCSizeMake(100, 40));
+    EXPECT_EQ(label->getTexture(), blank);
+
+    label->setString("Hi");
+    CCTexture2D* rendered = label->getTexture();
+    EXPECT_NE(rendered, blank);
+    label->setString("Hi");
+    label->setFontSize(30);
+    label->setFontName("Helvetica");
+    label->setDimensions(CCSizeMake(100, 40));
+    label->setHorizontalAlignment(kCCTextAlignmentCenter);
+    label->disableShadow(true);
+    label->disableStroke(true);
+    EXPECT_EQ(label->getTexture(), rendered);
+
+    label->enableShadow(CCSizeMake(2, -2), 0.5f, 1.0f, true);
+    CCTexture2D* shadowed = label->getTexture();
+    EXPECT_NE(shadowed, rendered);
+    label->enableShadow(CCSizeMake(2, -2), 0.5f, 1.0f, true);
+    EXPECT_EQ(label->getTexture(), shadowed);
+    label->enableStroke(ccRED, 1.0f, false);
+    EXPECT_EQ(label->getTexture(), shadowed);
+}
+
+TEST_F(LabelTTF, AContentScaleOfTwoRendersTwiceThePixelsAtTheSamePoints)
+{
+    CCLabelTTF* single = CCLabelTTF::create("Ag", "Helvetica", 20);
+    const CCSize points = single->getContentSize();
+    const float pixelsHigh = single->getTexture()->getContentSizeInPixels().height;
+    CCDirector::sharedDirector()->setContentScaleFactor(2.0f);
+    CCLabelTTF* doubled = CCLabelTTF::create("Ag", "Helvetica", 20);
+    EXPECT_EQ(doubled->_prepareTextDefinition(true).m_fontSize, 40);
+    EXPECT_NEAR(doubled->getTexture()->getContentSizeInPixels().height, 2 * pixelsHigh, 3.0f);
+    EXPECT_NEAR(doubled->getContentSize().height, points.height, 2.0f);
+}
+
+TEST_F(LabelTTF, NullTextsAndFontsAndWildSizesAreSafe)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float fontSize;
+        CCSize dimensions;
+    };
+    const Case cases[] = {
+        {nan, CCSizeMake(0, 0)},      {-12, CCSizeMake(0, 0)},     {1e30f, CCSizeMake(0, 0)},
+        {inf, CCSizeMake(0, 0)},      {12, CCSizeMake(nan, nan)},  {12, CCSizeMake(-5, 1e30f)},
+        {12, CCSizeMake(inf, -inf)},
+    };
+    CapturedLog log;
+    for (const Case& c : cases)
+    {
+        CCLabelTTF* label = CCLabelTTF::create("x", nullptr, c.fontSize, c.dimensions, kCCTextAlignmentLeft);
+        ASSERT_NE(label, nullptr);
+        ccFontDefinition definition = label->_prepareTextDefinition(true);
+        EXPECT_GE(definition.m_fontSize, 0);
+        EXPECT_LE(definition.m_fontSize, CCLabelTTF::kMaxFontPixels);
+        EXPECT_LE(definition.m_dimensions.width, CCLabelTTF::kMaxBoxPixels);
+        EXPECT_GE(definition.m_dimensions.height, 0.0f);
+    }
+    CCLabelTTF* shadowed = CCLabelTTF::create("x", "Helvetica", 12);
+    shadowed->enableShadow(CCSizeMake(nan, -1e30f), 1.0f, 1.0f, true);
+    EXPECT_EQ(shadowed->_prepareTextDefinition(true).m_shadow.m_shadowOffset.width, 0.0f);
+    EXPECT_EQ(shadowed->_prepareTextDefinition(true).m_shadow.m_shadowOffset.height, -CCLabelTTF::kMaxBoxPixels);
+    CCLabelTTF* label = CCLabelTTF::create(nullptr, nullptr, 12);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "");
+    EXPECT_STREQ(label->getFontName(), "");
+    label->setString(nullptr);
+    label->setFontName(nullptr);
+    label->setString("fallback");
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+}
+
+TEST_F(LabelTTF, AFailedRenderingIsLoggedAndLeavesAnEmptyTexture)
+{
+    CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
+    CapturedLog log;
+    // A box the image layer refuses: 16384 pixels square is 1 GiB.
+    label->setDimensions(CCSizeMake(1e9f, 1e9f));
+    EXPECT_NE(log.text().find("CCLabelTTF: can not render \"Hi\""), std::string::npos) << log.text();
+    EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+}
+
+TEST_F(LabelTTF, ALabelDrawsItsText)
+{
+    CCLabelTTF* label = CCLabelTTF::create("Lantern 17", "DejaVu Sans", 24, CCSizeMake(200, 40),
+                                           kCCTextAlignmentCenter);
+    label->setAnchorPoint(ccp(0, 0));
+    label->setColor(ccc3(255, 200, 0));
+    const lantern_test::RGBAImage frame = render(label, 200, 40);
+    EXPECT_TRUE(lantern_test::matchesReference(frame, "labels_ttf", 8));
+}
