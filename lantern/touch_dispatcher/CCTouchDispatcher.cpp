@@ -397,6 +397,38 @@ void CCTouchDispatcher::touchesBegan(CCSet* touches, CCEvent* pEvent)
     }
 }
 
+void CCTouchDispatcher::setDispatchEvents(bool bDispatchEvents)
+{
+    const bool switchedOn = bDispatchEvents && !m_bDispatchEvents;
+    m_bDispatchEvents = bDispatchEvents;
+    if (switchedOn)
+    {
+        cancelClaimedTouches();
+    }
+}
+
+void CCTouchDispatcher::cancelClaimedTouches()
+{
+    if (!m_pTargetedHandlers)
+    {
+        return;
+    }
+    CCSet* claimed = new CCSet();
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pTargetedHandlers, object)
+    {
+        for (CCObject* touch : *static_cast<CCTargetedTouchHandler*>(object)->getClaimedTouches())
+        {
+            claimed->addObject(touch);
+        }
+    }
+    if (claimed->count() > 0)
+    {
+        touches(claimed, nullptr, CCTOUCHCANCELLED);
+    }
+    claimed->release();
+}
+
 void CCTouchDispatcher::touchesMoved(CCSet* touches, CCEvent* pEvent)
 {
     if (m_bDispatchEvents)

@@ -34,7 +34,9 @@ public:
     bool init();
 
     bool isDispatchEvents() const { return m_bDispatchEvents; }
-    void setDispatchEvents(bool bDispatchEvents) { m_bDispatchEvents = bDispatchEvents; }
+    // Touches that end while dispatch is off never reach their receivers: switching it on
+    // again cancels every touch a targeted receiver still claims.
+    void setDispatchEvents(bool bDispatchEvents);
 
     // A delegate is registered at most once per list; the first registration wins.
     void addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority);
@@ -62,6 +64,7 @@ protected:
     CCTouchHandler* findHandler(CCArray* pArray, CCTouchDelegate* pDelegate);
 
 private:
+    void cancelClaimedTouches();
     void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
     // Phase began: ccTouchBegan decides the claim. Other phases reach claimers only.
     // True when the handler took part, so its swallow flag applies.
