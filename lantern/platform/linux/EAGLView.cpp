@@ -8,6 +8,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCIMEDispatcherBridge.h"
 #include "platform/linux/EAGLSubview.h"
 #include "platform/linux/EGLHeadlessSurface.h"
 #include "platform/linux/SDLWindowSurface.h"
@@ -81,7 +82,7 @@ EAGLView* installInWindow(std::unique_ptr<GLSurface> surface)
 
 EAGLView::EAGLView(std::unique_ptr<GLSurface> surface)
     : m_surface(std::move(surface)),
-      m_pIMEDelegate(nullptr),
+      m_pIMEDelegate(CCIMEDispatcherBridge::sharedBridge()),
       m_keyboardShowNotification(),
       m_bHasKeyboardShowNotification(false),
       m_bKeyboardShown(false),
