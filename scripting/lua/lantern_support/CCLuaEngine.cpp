@@ -11,6 +11,7 @@
 #include "cocoa/CCString.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "menu_nodes/CCMenuItem.h"
 #include "platform/CCAccelerometerDelegate.h"
 #include "platform/CCCommon.h"
 #include "script_support/CCTouchScriptHandlerEntry.h"
@@ -226,9 +227,14 @@ int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction)
 
 int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem)
 {
-    // Waits for the menu item: it has no script tap handler to read yet.
-    (void)pMenuItem;
-    return 0;
+    int nHandler = pMenuItem ? pMenuItem->getScriptTapHandler() : 0;
+    if (nHandler <= 0)
+    {
+        return 0;
+    }
+    m_stack->pushInt(pMenuItem->getTag());
+    m_stack->pushCCObject(pMenuItem, "CCMenuItem");
+    return callHandler(m_stack, nHandler, 2);
 }
 
 int CCLuaEngine::executeNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName)

@@ -408,6 +408,42 @@ fn setQuadsToDraw getOpacity setOpacity updateAtlasValues isOpacityModifyRGB set
 class CCCamera : CCObject collect
 fn new new_local .call init description setDirty isDirty restore locate setEyeXYZ setCenterXYZ
 fn setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye
+class CCLabelBMFont : CCSpriteBatchNode collect
+fn new new_local .call delete init setString*2 setCString getString setAnchorPoint setAlignment
+fn setWidth setLineBreakWithoutSpace setScale setScaleX setScaleY setFntFile getFntFile setColor
+fn getColor getOpacity setOpacity isOpacityModifyRGB setOpacityModifyRGB purgeCachedData create*3
+class CCLabelTTF : CCSprite collect
+fn new new_local .call delete init setString getString getHorizontalAlignment
+fn setHorizontalAlignment getVerticalAlignment setVerticalAlignment getDimensions setDimensions
+fn getFontSize setFontSize getFontName setFontName enableShadow disableShadow enableStroke
+fn disableStroke create*4
+class CCMenu : CCLayerRGBA
+fn alignItemsVertically alignItemsVerticallyWithPadding alignItemsHorizontally
+fn alignItemsHorizontallyWithPadding alignItemsInColumnsWithArray alignItemsInRowsWithArray
+fn setHandlerPriority addChild setOpacity getOpacity setColor getColor setOpacityModifyRGB
+fn isOpacityModifyRGB isEnabled setEnabled create createWithItem createWithArray
+class CCMenuItem : CCNodeRGBA
+fn rect activate selected unselected setEnabled isEnabled isSelected registerScriptTapHandler
+fn unregisterScriptTapHandler create
+class CCMenuItemLabel : CCMenuItem
+fn setString setOpacity getOpacity setColor getColor setDisabledColor getDisabledColor setLabel
+fn getLabel activate selected unselected setEnabled setOpacityModifyRGB isOpacityModifyRGB create
+class CCMenuItemAtlasFont : CCMenuItemLabel
+fn create
+class CCMenuItemFont : CCMenuItemLabel
+fn setFontSize fontSize setFontName fontName setFontSizeObj fontSizeObj setFontNameObj fontNameObj
+fn create
+class CCMenuItemSprite : CCMenuItem
+fn setColor getColor setOpacity getOpacity setNormalImage getNormalImage setSelectedImage
+fn getSelectedImage setDisabledImage getDisabledImage selected unselected setEnabled
+fn setOpacityModifyRGB isOpacityModifyRGB create*2
+class CCMenuItemImage : CCMenuItemSprite
+fn setColor getColor setOpacity getOpacity setNormalSpriteFrame setSelectedSpriteFrame
+fn setDisabledSpriteFrame create*3
+class CCMenuItemToggle : CCMenuItem
+fn setColor getColor setOpacity getOpacity setSelectedIndex getSelectedIndex setSubItems
+fn getSubItems addSubItem selectedItem activate selected unselected setEnabled setOpacityModifyRGB
+fn isOpacityModifyRGB create
 class CCParticleSystem : CCNode
 fn getGravity setGravity getSpeed setSpeed getSpeedVar setSpeedVar getTangentialAccel
 fn setTangentialAccel getTangentialAccelVar setTangentialAccelVar getRadialAccel setRadialAccel
@@ -454,6 +490,9 @@ class CCParticleBatchNode : CCNode
 fn addChild*3 insertChild removeChild reorderChild removeChildAtIndex removeAllChildrenWithCleanup disableParticle
 fn getTexture setTexture setBlendFunc getBlendFunc create createWithTexture
 var __CCTextureProtocol__
+class CCTextFieldTTF : CCLabelTTF
+fn attachWithIME detachWithIME getCharCount setColorSpaceHolder getColorSpaceHolder setString
+fn getString setPlaceHolder getPlaceHolder textFieldWithPlaceHolder*2
 class CCTouch : CCObject
 fn getLocation getPreviousLocation getDelta getLocationInView getPreviousLocationInView setTouchInfo
 fn getID
