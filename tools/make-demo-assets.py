@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the demo bundle's sprite sheet: demo/res/images/demo_sheet.png and the sprite-frame
-property list (format 2) that names its four frames.
+property list (format 2) that names its four frames; and the title's bitmap font:
+demo/res/fonts/title.png, a page of blocky capitals, and title.fnt, its description.
 
 The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges, so the
 bundle carries nothing it did not make itself. Only the standard library and zlib are used.
 
-    python3 tools/make-demo-assets.py [--out demo/res/images]
+    python3 tools/make-demo-assets.py [--out demo/res/images] [--fonts demo/res/fonts]
 """
 
 import argparse
@@ -159,11 +160,90 @@ def plist_text(texture_name):
             '\t</dict>\n</dict>\n</plist>\n')
 
 
+# The title font: capitals on a 5 x 7 grid, each cell CELL pixels, drawn with a gold
+# gradient and a dark rim so the title reads over the sky.
+CELL = 6
+GLYPH_W, GLYPH_H = 5 * CELL, 7 * CELL
+PAD = 2
+FONT_NAME = 'title'
+LINE_HEIGHT = GLYPH_H + 8
+GLYPHS = {
+    'A': ['.###.', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'D': ['####.', '#...#', '#...#', '#...#', '#...#', '#...#', '####.'],
+    'E': ['#####', '#....', '#....', '####.', '#....', '#....', '#####'],
+    'L': ['#....', '#....', '#....', '#....', '#....', '#....', '#####'],
+    'M': ['#...#', '##.##', '#.#.#', '#.#.#', '#...#', '#...#', '#...#'],
+    'N': ['#...#', '##..#', '#.#.#', '#..##', '#...#', '#...#', '#...#'],
+    'O': ['.###.', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'R': ['####.', '#...#', '#...#', '####.', '#.#..', '#..#.', '#...#'],
+    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
+}
+KERNINGS = [('L', 'T', -6), ('T', 'A', -4), ('A', 'T', -4)]
+
+
+def glyph_pixel(pattern, x, y):
+    """The colour of pixel (x, y) of a glyph, or None: gold fill, a darker rim at cell edges."""
+    column, row = x // CELL, y // CELL
+    if pattern[row][column] != '#':
+        return None
+    edge = x % CELL in (0, CELL - 1) or y % CELL in (0, CELL - 1)
+    shade = 1.0 - 0.35 * y / GLYPH_H
+    if edge:
+        return (int(150 * shade), int(90 * shade), 20, 255)
+    return (255, int(225 * shade), int(90 * shade), 255)
+
+
+def font_page():
+    """The page rows and each glyph's rectangle in it, in the order of GLYPHS."""
+    names = sorted(GLYPHS)
+    width = 256
+    per_row = width // (GLYPH_W + PAD)
+    height = 64
+    while height < ((len(names) + per_row - 1) // per_row) * (GLYPH_H + PAD):
+        height *= 2
+    rows = [bytearray(width * 4) for _ in range(height)]
+    rects = {}
+    for index, name in enumerate(names):
+        left = (index % per_row) * (GLYPH_W + PAD)
+        top = (index // per_row) * (GLYPH_H + PAD)
+        rects[name] = (left, top)
+        for y in range(GLYPH_H):
+            for x in range(GLYPH_W):
+                colour = glyph_pixel(GLYPHS[name], x, y)
+                if colour:
+                    rows[top + y][(left + x) * 4:(left + x + 1) * 4] = bytes(colour)
+    return width, height, [bytes(row) for row in rows], rects
+
+
+def fnt_text(page_name, width, height, rects):
+    lines = [f'info face="{FONT_NAME}" size={GLYPH_H} bold=0 italic=0 charset="" unicode=1 stretchH=100 '
+             'smooth=0 aa=1 padding=0,0,0,0 spacing=2,2',
+             f'common lineHeight={LINE_HEIGHT} base={GLYPH_H} scaleW={width} scaleH={height} pages=1 packed=0',
+             f'page id=0 file="{page_name}"',
+             f'chars count={len(rects) + 1}',
+             f'char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance={GLYPH_W // 2 + 4} page=0 chnl=15']
+    for name in sorted(rects):
+        left, top = rects[name]
+        lines.append(f'char id={ord(name)} x={left} y={top} width={GLYPH_W} height={GLYPH_H} xoffset=0 '
+                     f'yoffset=4 xadvance={GLYPH_W + 4} page=0 chnl=15')
+    lines.append(f'kernings count={len(KERNINGS)}')
+    for first, second, amount in KERNINGS:
+        lines.append(f'kerning first={ord(first)} second={ord(second)} amount={amount}')
+    return '\n'.join(lines) + '\n'
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', default=os.path.join(root, 'demo', 'res', 'images'))
+    parser.add_argument('--fonts', default=os.path.join(root, 'demo', 'res', 'fonts'))
     args = parser.parse_args()
+    os.makedirs(args.fonts, exist_ok=True)
+    width, height, rows, rects = font_page()
+    with open(os.path.join(args.fonts, FONT_NAME + '.png'), 'wb') as out:
+        out.write(png_bytes(width, height, rows))
+    with open(os.path.join(args.fonts, FONT_NAME + '.fnt'), 'w', encoding='utf-8') as out:
+        out.write(fnt_text(FONT_NAME + '.png', width, height, rects))
     os.makedirs(args.out, exist_ok=True)
     texture_name = SHEET_NAME + '.png'
     with open(os.path.join(args.out, texture_name), 'wb') as out:

@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCFixedStepClock.h"
@@ -22,8 +23,12 @@ using namespace lantern;
 
 namespace {
 
-// The demo's start script tags its ball so.
+// The demo's start script tags its ball and its tap count so.
 const int kBallTag = 1;
+const int kTapsTag = 2;
+// The menu item's centre in view points (origin top left).
+const float kItemX = 320;
+const float kItemY = 960 - 180;
 const double kFrameStep = 1.0 / 30;
 
 // The demo bundle launched in this process on a fixed-step clock, with Documents of its own.
@@ -74,6 +79,13 @@ protected:
         return batch ? dynamic_cast<CCSprite*>(batch->getChildByTag(kBallTag)) : nullptr;
     }
 
+    static CCLabelTTF* taps()
+    {
+        CCNode* layer = static_cast<CCNode*>(
+            CCDirector::sharedDirector()->getRunningScene()->getChildren()->objectAtIndex(0));
+        return dynamic_cast<CCLabelTTF*>(layer->getChildByTag(kTapsTag));
+    }
+
     static float distance(const CCPoint& a, const CCPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
     CCFixedStepClock m_clock{kFrameStep};
@@ -111,6 +123,25 @@ TEST_F(DemoBundle, ATouchSendsTheBallTowardsTheFingerAndLightsItWhileDown)
     view->touchesEnded(1, id, x, y);
     EXPECT_FLOAT_EQ(ball()->getScale(), 1.0f);
     EXPECT_EQ(ball()->getColor().g, 255);
+}
+
+TEST_F(DemoBundle, TappingTheMenuItemCountsInTheLabelAndLeavesTheBallAlone)
+{
+    ASSERT_NE(taps(), nullptr);
+    EXPECT_STREQ(taps()->getString(), "Taps: 0");
+    EAGLView* view = lantern_test::HeadlessGL::view();
+    const int id[] = {1};
+    const float x[] = {kItemX}, y[] = {kItemY};
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        view->touchesBegan(1, id, x, y);
+        tick();
+        view->touchesEnded(1, id, x, y);
+        tick();
+    }
+    EXPECT_STREQ(taps()->getString(), "Taps: 2");
+    // The menu swallowed the touches: the ball was never lit.
+    EXPECT_FLOAT_EQ(ball()->getScale(), 1.0f);
 }
 
 }

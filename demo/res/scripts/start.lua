@@ -1,6 +1,7 @@
 -- The demo: a gradient sky over a row of blocks, stars and gems from one sprite sheet, and a
 -- ball that bounces around on a scheduled function. Touching the screen sends the ball
--- towards the finger and makes it light up until the finger is lifted.
+-- towards the finger and makes it light up until the finger is lifted. A bitmap-font title
+-- heads the screen; tapping the menu item counts the taps in a TTF label.
 
 function __G__TRACKBACK__(message)
     print("LUA ERROR: " .. tostring(message))
@@ -8,7 +9,9 @@ function __G__TRACKBACK__(message)
 end
 
 local SHEET = "res/images/demo_sheet"
+local TITLE_FONT = "res/fonts/title.fnt"
 local TAG_BALL = 1
+local TAG_TAPS = 2
 local BALL_RADIUS = 28
 local BALL_SPEED = 300
 
@@ -85,6 +88,27 @@ local function createScene()
     end
     layer:registerScriptTouchHandler(onTouch)
     layer:setTouchEnabled(true)
+
+    -- The title, the tap count, and a menu item that counts taps; the menu takes the
+    -- touches that land on its item before the layer sees them.
+    local title = CCLabelBMFont:create("LANTERN DEMO", TITLE_FONT, kCCLabelAutomaticWidth, kCCTextAlignmentCenter)
+    title:setPosition(size.width / 2, size.height - 48)
+    layer:addChild(title)
+
+    local taps = 0
+    local count = CCLabelTTF:create("Taps: 0", "DejaVu Sans", 28)
+    count:setPosition(size.width / 2, size.height - 110)
+    layer:addChild(count, 0, TAG_TAPS)
+
+    local item = CCMenuItemFont:create("Tap me")
+    item:setColor(ccc3(255, 240, 200))
+    item:registerScriptTapHandler(function()
+        taps = taps + 1
+        count:setString("Taps: " .. taps)
+    end)
+    local menu = CCMenu:createWithItem(item)
+    menu:setPosition(size.width / 2, 180)
+    layer:addChild(menu)
 
     return scene
 end
