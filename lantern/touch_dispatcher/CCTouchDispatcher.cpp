@@ -53,6 +53,7 @@ CCTouchDispatcher::~CCTouchDispatcher()
     CC_SAFE_RELEASE(m_pTargetedHandlers);
     CC_SAFE_RELEASE(m_pStandardHandlers);
     CC_SAFE_RELEASE(m_pHandlersToAdd);
+    CC_SAFE_RELEASE(m_pTouchesEndedWhileOff);
     if (m_pHandlersToRemove)
     {
         ccCArrayFree(m_pHandlersToRemove);
@@ -403,30 +404,55 @@ void CCTouchDispatcher::setDispatchEvents(bool bDispatchEvents)
     m_bDispatchEvents = bDispatchEvents;
     if (switchedOn)
     {
-        cancelClaimedTouches();
+        cancelTouchesEndedWhileOff();
     }
 }
 
-void CCTouchDispatcher::cancelClaimedTouches()
+void CCTouchDispatcher::noteTouchesEndedWhileOff(CCSet* touches)
 {
-    if (!m_pTargetedHandlers)
+    if (!touches)
     {
         return;
     }
-    CCSet* claimed = new CCSet();
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pTargetedHandlers, object)
+    if (!m_pTouchesEndedWhileOff)
     {
-        for (CCObject* touch : *static_cast<CCTargetedTouchHandler*>(object)->getClaimedTouches())
+        m_pTouchesEndedWhileOff = new CCSet();
+    }
+    for (CCObject* touch : *touches)
+    {
+        m_pTouchesEndedWhileOff->addObject(touch);
+    }
+}
+
+void CCTouchDispatcher::cancelTouchesEndedWhileOff()
+{
+    CCSet* ended = m_pTouchesEndedWhileOff;
+    m_pTouchesEndedWhileOff = nullptr;
+    if (!ended)
+    {
+        return;
+    }
+    if (m_pTargetedHandlers)
+    {
+        const bool wasLocked = m_bLocked;
+        m_bLocked = true;
+        for (CCObject* touch : *ended)
         {
-            claimed->addObject(touch);
+            for (unsigned int i = 0; i < m_pTargetedHandlers->count(); ++i)
+            {
+                CCTouchHandler* handler = handlerAt(m_pTargetedHandlers, i);
+                handler->retain();
+                deliverTargeted(handler, static_cast<CCTouch*>(touch), nullptr, CCTOUCHCANCELLED);
+                handler->release();
+            }
+        }
+        m_bLocked = wasLocked;
+        if (!wasLocked)
+        {
+            applyDeferredChanges();
         }
     }
-    if (claimed->count() > 0)
-    {
-        touches(claimed, nullptr, CCTOUCHCANCELLED);
-    }
-    claimed->release();
+    ended->release();
 }
 
 void CCTouchDispatcher::touchesMoved(CCSet* touches, CCEvent* pEvent)
@@ -442,7 +468,9 @@ void CCTouchDispatcher::touchesEnded(CCSet* touches, CCEvent* pEvent)
     if (m_bDispatchEvents)
     {
         this->touches(touches, pEvent, CCTOUCHENDED);
+        return;
     }
+    noteTouchesEndedWhileOff(touches);
 }
 
 void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* pEvent)
@@ -450,7 +478,9 @@ void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* pEvent)
     if (m_bDispatchEvents)
     {
         this->touches(touches, pEvent, CCTOUCHCANCELLED);
+        return;
     }
+    noteTouchesEndedWhileOff(touches);
 }
 
 NS_CC_END

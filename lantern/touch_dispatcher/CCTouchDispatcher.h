@@ -35,7 +35,7 @@ public:
 
     bool isDispatchEvents() const { return m_bDispatchEvents; }
     // Touches that end while dispatch is off never reach their receivers: switching it on
-    // again cancels every touch a targeted receiver still claims.
+    // again cancels the claims on those touches (claims on touches still down are kept).
     void setDispatchEvents(bool bDispatchEvents);
 
     // A delegate is registered at most once per list; the first registration wins.
@@ -64,7 +64,11 @@ protected:
     CCTouchHandler* findHandler(CCArray* pArray, CCTouchDelegate* pDelegate);
 
 private:
-    void cancelClaimedTouches();
+    void noteTouchesEndedWhileOff(CCSet* touches);
+    void cancelTouchesEndedWhileOff();
+
+    // Retained; the touches that ended or were cancelled while dispatch was off.
+    CCSet* m_pTouchesEndedWhileOff = nullptr;
     void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
     // Phase began: ccTouchBegan decides the claim. Other phases reach claimers only.
     // True when the handler took part, so its swallow flag applies.
