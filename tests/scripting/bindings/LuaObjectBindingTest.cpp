@@ -181,7 +181,7 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
                                 "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
                                 "CCLayer", "CCScene", "CCTexture2D"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCTransitionFade", "CCRenderTexture", "CCMenu", "CCLabelTTF"})
+    for (const char* absent : {"CCTransitionFade", "CCRenderTexture", "CCParallaxNode", "CCTMXTiledMap"})
         EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);
