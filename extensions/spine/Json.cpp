@@ -70,22 +70,21 @@ int hexValue(char c)
     return -1;
 }
 
-// Reads up to four hex digits after a "\u" and answers how far the escape reaches: four
-// bytes, or fewer when the text ends first, so the reader never passes the terminating zero.
-// The value counts only the leading hex digits.
+// Reads up to four hex digits after a "\u" and answers how many there were: fewer when
+// another byte or the text's end comes first. Only digits are taken, so a quote right
+// after "\u" still ends the string, as the pass that sized the output buffer saw it.
 int readHex4(const char* digits, unsigned int* code)
 {
     *code = 0;
-    bool reading = true;
     int span = 0;
-    for (; span < 4 && digits[span]; ++span)
+    for (; span < 4; ++span)
     {
         const int digit = hexValue(digits[span]);
-        reading = reading && digit >= 0;
-        if (reading)
+        if (digit < 0)
         {
-            *code = *code * 16 + static_cast<unsigned int>(digit);
+            break;
         }
+        *code = *code * 16 + static_cast<unsigned int>(digit);
     }
     return span;
 }

@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"\"abc\\", "abc"}, StringCase{"\"ab\\u", "ab"}, StringCase{"\"ab\\u12", "ab"},
         StringCase{"\"ab\\u004", "ab"}, StringCase{"\"ab\\uD83D", "ab"},
         StringCase{"\"ab\\uD83D\\", "ab"}, StringCase{"\"ab\\uD83D\\u", "ab"},
-        StringCase{"\"ab\\uD83D\\uDE0", "ab"}));
+        StringCase{"\"ab\\uD83D\\uDE0", "ab"},
+        // An escape takes hex digits only: a quote or other byte after fewer than four
+        // ends the escape, and a quote still ends the string.
+        StringCase{"\"\\u\"abcdefgh\"", ""}, StringCase{"\"a\\u12x\"", "ax"},
+        StringCase{"\"a\\u:\"", "a:"}, StringCase{"\"\\uD83D\\u\"abcdefgh\"", ""}));
 
 struct SyntaxCase
 {
