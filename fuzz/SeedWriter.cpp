@@ -1,0 +1,450 @@
+// Writes the seed folders of the harnesses: small valid inputs of each format, the
+// broken inputs that once crashed or exhausted the engine, and a few near misses.
+// Usage: fuzz_seed_writer <seeds folder>; each harness's seeds go to <folder>/<harness>/.
+#include <minizip/zip.h>
+#include <plist/plist.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "ImageFixtures.h"
+#include "support/zip_support/ZipUtils.h"
+
+namespace {
+
+using image_test::Bytes;
+
+class SeedFolder
+{
+public:
+    SeedFolder(const std::filesystem::path& root, const std::string& harness) : m_path(root / harness)
+    {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+
+    void add(const std::string& name, const Bytes& bytes) const
+    {
+        std::ofstream out(m_path / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void add(const std::string& name, const std::string& text) const { add(name, Bytes(text.begin(), text.end())); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+Bytes fromHex(const std::string& hex)
+{
+    Bytes bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    {
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+    {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+void putLittle32(Bytes& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+void putBig32(Bytes& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bytes[offset + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+    }
+}
+
+Bytes zlibOf(const Bytes& data)
+{
+    uLongf length = compressBound(data.size());
+    Bytes out(length);
+    compress2(out.data(), &length, data.data(), data.size(), Z_BEST_COMPRESSION);
+    out.resize(length);
+    return out;
+}
+
+Bytes gzipOf(const Bytes& data)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, data.size()) + 32);
+    stream.next_in = const_cast<unsigned char*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes textBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// ".ccz": magic, compression type and version (big-endian 16-bit), reserved word, then the
+// claimed uncompressed length (big-endian) and the zlib body.
+Bytes cczOf(const char* magic, const Bytes& body, uint32_t claimedLength)
+{
+    Bytes file(16, 0);
+    memcpy(file.data(), magic, 4);
+    putBig32(file, 12, claimedLength);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+// A "CCZp" file: the bytes from offset 12 on are enciphered in whole words under the key.
+Bytes encipheredCczOf(const Bytes& data)
+{
+    Bytes file = cczOf("CCZp", zlibOf(data), static_cast<uint32_t>(data.size()));
+    const size_t words = (file.size() - 12) / 4;
+    std::vector<unsigned int> block(words);
+    memcpy(block.data(), file.data() + 12, words * 4);
+    const unsigned int* key = lantern_fuzz::kCczKey;
+    lantern::ZipUtils::ccSetPvrEncryptionKey(key[0], key[1], key[2], key[3]);
+    lantern::ZipUtils::ccDecodeEncodedPvr(block.data(), static_cast<int>(words));
+    memcpy(file.data() + 12, block.data(), words * 4);
+    return file;
+}
+
+Bytes solid(size_t count, Bytes pixel)
+{
+    Bytes out;
+    for (size_t i = 0; i < count; ++i)
+    {
+        out.insert(out.end(), pixel.begin(), pixel.end());
+    }
+    return out;
+}
+
+const uint32_t kPvrV2Tag = 0x21525650;
+const uint32_t kPvrV3Version = 0x03525650;
+const uint32_t kPvrV2RGBA8888 = 0x12;
+const uint32_t kPvrV3RGBA8888Low = 'r' | 'g' << 8 | 'b' << 16 | 'a' << 24;
+const uint32_t kPvrV3RGBA8888High = 0x08080808;
+
+Bytes pvrV2(uint32_t width, uint32_t height, uint32_t mipmaps, const Bytes& levels)
+{
+    Bytes file(52, 0);
+    putLittle32(file, 0, 52);
+    putLittle32(file, 4, height);
+    putLittle32(file, 8, width);
+    putLittle32(file, 12, mipmaps);
+    putLittle32(file, 16, kPvrV2RGBA8888);
+    putLittle32(file, 20, static_cast<uint32_t>(levels.size()));
+    putLittle32(file, 44, kPvrV2Tag);
+    file.insert(file.end(), levels.begin(), levels.end());
+    return file;
+}
+
+Bytes pvrV3(uint32_t width, uint32_t height, uint32_t mipmaps, const Bytes& levels)
+{
+    Bytes file(52, 0);
+    putLittle32(file, 0, kPvrV3Version);
+    putLittle32(file, 8, kPvrV3RGBA8888Low);
+    putLittle32(file, 12, kPvrV3RGBA8888High);
+    putLittle32(file, 24, height);
+    putLittle32(file, 28, width);
+    putLittle32(file, 32, 1);
+    putLittle32(file, 36, 1);
+    putLittle32(file, 40, 1);
+    putLittle32(file, 44, mipmaps);
+    file.insert(file.end(), levels.begin(), levels.end());
+    return file;
+}
+
+std::string plistXml(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+}
+
+Bytes binaryPlistOfXml(const std::string& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    Bytes bytes(bin, bin + length);
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return bytes;
+}
+
+Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries, int method)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "lantern-seed.zip").string();
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& entry : entries)
+    {
+        zip_fileinfo info;
+        memset(&info, 0, sizeof(info));
+        zipOpenNewFileInZip(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                            Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    Bytes bytes = image_test::readFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+void writeImageSeeds(const std::filesystem::path& root)
+{
+    image_test::PngSpec rgba;
+    rgba.width = 2;
+    rgba.height = 2;
+    rgba.samples = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 255};
+    image_test::PngSpec palette;
+    palette.colorType = 3;
+    palette.bitDepth = 2;
+    palette.width = 3;
+    palette.height = 1;
+    palette.samples = {0, 1, 2};
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.trns = {255, 0};
+    image_test::PngSpec grey16;
+    grey16.colorType = 0;
+    grey16.bitDepth = 16;
+    grey16.width = 1;
+    grey16.height = 2;
+    grey16.samples = {0, 65535};
+    image_test::PngSpec greyAlpha;
+    greyAlpha.colorType = 4;
+    greyAlpha.width = 1;
+    greyAlpha.samples = {128, 64};
+    const Bytes png = image_test::pngBytes(rgba);
+    const Bytes rgbPixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 90, 90, 90,
+                             1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Bytes jpeg = image_test::jpegBytes(rgbPixels, 3, 3, 3, 90);
+    const Bytes webp = image_test::webpLosslessBytes(Bytes(16, 200), 2, 2);
+
+    const SeedFolder pngSeeds(root, "image_png");
+    pngSeeds.add("rgba-2x2.png", png);
+    pngSeeds.add("palette-trns.png", image_test::pngBytes(palette));
+    pngSeeds.add("grey16.png", image_test::pngBytes(grey16));
+    pngSeeds.add("grey-alpha.png", image_test::pngBytes(greyAlpha));
+    pngSeeds.add("truncated.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+
+    const SeedFolder jpegSeeds(root, "image_jpeg");
+    jpegSeeds.add("rgb-3x3.jpg", jpeg);
+    jpegSeeds.add("grey-2x2.jpg", image_test::jpegBytes(Bytes{0, 80, 160, 255}, 2, 2, 1, 75));
+    jpegSeeds.add("truncated.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+
+    const SeedFolder webpSeeds(root, "image_webp");
+    webpSeeds.add("lossless-2x2.webp", webp);
+    webpSeeds.add("lossy-4x4.webp", image_test::webpLossyBytes(Bytes(48, 70), 4, 4));
+    webpSeeds.add("truncated.webp", Bytes(webp.begin(), webp.begin() + webp.size() / 2));
+
+    const SeedFolder autoSeeds(root, "image_auto");
+    autoSeeds.add("rgba.png", png);
+    autoSeeds.add("rgb.jpg", jpeg);
+    autoSeeds.add("lossless.webp", webp);
+}
+
+void writeTgaSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "tga");
+    seeds.add("rgb24-2x2.tga", image_test::tgaBytes(2, 2, 2, 24, 0, solid(4, {1, 2, 3})));
+    seeds.add("rgba32-top-first.tga", image_test::tgaBytes(2, 2, 1, 32, 0x20, solid(2, {1, 2, 3, 4})));
+    seeds.add("grey8.tga", image_test::tgaBytes(3, 3, 1, 8, 0, {0, 128, 255}));
+    // A run of three pixels, then a raw packet of one.
+    seeds.add("rle24.tga", image_test::tgaBytes(10, 4, 1, 24, 0, {0x82, 9, 8, 7, 0x00, 1, 2, 3}));
+    seeds.add("rle-overrun.tga", image_test::tgaBytes(10, 2, 1, 32, 0, {0xFF, 1, 2, 3, 4}));
+    seeds.add("indexed.tga", image_test::tgaBytes(1, 1, 1, 8, 0, {0}));
+}
+
+void writePvrSeeds(const std::filesystem::path& root)
+{
+    const Bytes threeLevels = join({solid(16, {255, 0, 0, 255}), solid(4, {0, 255, 0, 255}), solid(1, {0, 0, 255, 255})});
+    const SeedFolder seeds(root, "pvr");
+    const Bytes v2 = pvrV2(4, 4, 2, threeLevels);
+    const Bytes v3 = pvrV3(4, 4, 3, threeLevels);
+    seeds.add("v2-three-levels.pvr", v2);
+    seeds.add("v3-three-levels.pvr", v3);
+    seeds.add("v2-three-levels.pvr.ccz", cczOf("CCZ!", zlibOf(v2), static_cast<uint32_t>(v2.size())));
+    seeds.add("v3-three-levels.pvr.gz", gzipOf(v3));
+    // Zero sides once passed the size check with 0 bytes a level and were uploaded as 1.
+    seeds.add("v2-zero-width.pvr", pvrV2(0, 4, 0, Bytes(4, 9)));
+    seeds.add("v2-zero-height.pvr", pvrV2(4, 0, 0, Bytes(4, 9)));
+    seeds.add("v3-zero-width.pvr", pvrV3(0, 4, 1, Bytes(4, 9)));
+    seeds.add("v3-zero-height.pvr", pvrV3(4, 0, 1, Bytes(4, 9)));
+    const Bytes zero = pvrV3(0, 4, 1, Bytes(4, 9));
+    seeds.add("v3-zero-width.pvr.ccz", cczOf("CCZ!", zlibOf(zero), static_cast<uint32_t>(zero.size())));
+}
+
+const char* const kAllTypesDictionary =
+    "<dict><key>text</key><string>a &amp; b</string><key>int</key><integer>-42</integer>"
+    "<key>real</key><real>1.5e3</real><key>yes</key><true/><key>no</key><false/>"
+    "<key>when</key><date>2020-01-02T03:04:05Z</date><key>blob</key><data>aGVsbG8=</data>"
+    "<key>list</key><array><string>{1,2}</string><integer>7</integer><dict/></array>"
+    "<key>inner</key><dict><key>deep</key><array><array><string>x</string></array></array></dict></dict>";
+
+void writePropertyListSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "plist");
+    seeds.add("all-types.plist", plistXml(kAllTypesDictionary));
+    seeds.add("array.plist", plistXml("<array><string>a</string><real>2</real><array/></array>"));
+    seeds.add("all-types-binary.plist", binaryPlistOfXml(plistXml(kAllTypesDictionary)));
+    // A dictionary key holding U+0000, stored as UTF-16: libplist aborted on it.
+    seeds.add("zero-key.bplist",
+              fromHex("62706c6973743030d10102630061000000625178080b12000000000000010100000000000000030000"
+                      "0000000000000000000000000014"));
+    seeds.add("unclosed.plist", plistXml("<dict><key>a</key>"));
+}
+
+void writeInflateSeeds(const std::filesystem::path& root)
+{
+    const Bytes text = textBytes("hello hello hello hello, a stream that repeats itself");
+    const SeedFolder memory(root, "inflate");
+    memory.add("zlib", zlibOf(text));
+    memory.add("gzip", gzipOf(text));
+    memory.add("zeros.zlib", zlibOf(Bytes(4096, 0)));
+    memory.add("raw", text);
+
+    const SeedFolder files(root, "compressed_file");
+    files.add("plain.ccz", cczOf("CCZ!", zlibOf(text), static_cast<uint32_t>(text.size())));
+    files.add("enciphered.ccz", encipheredCczOf(text));
+    // Claims 64 MiB where the body inflates to 1 byte: the buffer was once allocated first.
+    files.add("claims-64MiB.ccz", cczOf("CCZ!", zlibOf(textBytes("x")), 0x04000000));
+    files.add("file.gz", gzipOf(text));
+}
+
+void writeTextSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder base64(root, "base64");
+    base64.add("padded", std::string("aGVsbG8gd29ybGQ="));
+    base64.add("unpadded", std::string("aGVsbG8"));
+    base64.add("lines", std::string("aGVs\nbG8g\r\nd29y bGQ=\n"));
+    base64.add("lone", std::string("a="));
+
+    const SeedFolder utf8(root, "utf8");
+    utf8.add("ascii", std::string("plain text  "));
+    utf8.add("mixed", std::string("caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80\xe3\x80\x80"));
+    utf8.add("overlong", std::string("\xc0\x80\xe0\x80\x80"));
+    utf8.add("cut", std::string("ab\xe4\xb8"));
+    utf8.add("stray", std::string("\x80\xbf\xfe\xff\xfc\x80"));
+
+    const SeedFolder geometry(root, "geometry");
+    geometry.add("point", std::string("{1,2}"));
+    geometry.add("rect", std::string("{{1.5,-2},{30,4e2}}"));
+    geometry.add("spaces", std::string("{ {0 , 0} , { 8 ,9 } }"));
+    geometry.add("broken", std::string("{{,},{}"));
+
+    const SeedFolder sax(root, "sax");
+    sax.add("nested.xml", std::string("<?xml version=\"1.0\"?><map a=\"1\" b='x&lt;'><layer name=\"n\">"
+                                      "<data encoding=\"base64\">AAAA</data></layer><![CDATA[raw]]></map>"));
+    sax.add("entities.xml", std::string("<r>&amp;&#65;&#x42;</r>"));
+    sax.add("broken.xml", std::string("<a><b></a>"));
+
+    const SeedFolder json(root, "json");
+    json.add("object.json", std::string("{\"name\":\"a\\u00e9\\n\",\"n\":-12.5e2,\"list\":[1,true,false,null,"
+                                        "{\"inner\":[[]]}],\"big\":99999999999}"));
+    json.add("escapes.json", std::string("[\"\\\"\\\\\\/\\b\\f\\r\\t\\ud83d\"]"));
+    json.add("cut.json", std::string("{\"a\":\"\\"));
+    // A quote right after "\u" once let the escape run on past the end of the string.
+    json.add("quote-after-u.json", std::string("{\"a\":\"\\u\"bcdefgh\"}"));
+}
+
+void writeSheetSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder sheets(root, "sprite_frames");
+    sheets.add("format0.plist",
+               plistXml("<dict><key>frames</key><dict><key>a</key><dict><key>x</key><real>0</real><key>y</key>"
+                        "<real>1</real><key>width</key><real>2</real><key>height</key><real>2</real>"
+                        "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>0</real>"
+                        "<key>originalWidth</key><integer>-3</integer><key>originalHeight</key><integer>3</integer>"
+                        "</dict></dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict>"));
+    sheets.add("format2.plist",
+               plistXml("<dict><key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{0,0},{2,3}}"
+                        "</string><key>offset</key><string>{1,0}</string><key>rotated</key><true/>"
+                        "<key>sourceSize</key><string>{4,4}</string></dict></dict><key>metadata</key><dict>"
+                        "<key>format</key><integer>2</integer><key>textureFileName</key><string>t.png</string>"
+                        "</dict></dict>"));
+    sheets.add("format3.plist",
+               plistXml("<dict><key>frames</key><dict><key>b</key><dict><key>aliases</key><array><string>a</string>"
+                        "</array><key>spriteSize</key><string>{2,2}</string><key>textureRect</key><string>"
+                        "{{1,1},{2,2}}</string><key>textureRotated</key><false/><key>spriteOffset</key><string>"
+                        "{0,0}</string><key>spriteSourceSize</key><string>{3,3}</string></dict></dict>"
+                        "<key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict>"));
+
+    const SeedFolder animations(root, "animations");
+    animations.add("format1.plist",
+                   plistXml("<dict><key>animations</key><dict><key>walk</key><dict><key>frames</key><array>"
+                            "<string>f0</string><string>f1</string><string>missing</string></array>"
+                            "<key>delay</key><real>0.1</real></dict></dict></dict>"));
+    animations.add("format2.plist",
+                   plistXml("<dict><key>animations</key><dict><key>run</key><dict><key>loops</key><integer>3"
+                            "</integer><key>restoreOriginalFrame</key><true/><key>delayPerUnit</key><real>0.2"
+                            "</real><key>frames</key><array><dict><key>spriteframe</key><string>f2</string>"
+                            "<key>delayUnits</key><real>2</real><key>notification</key><dict><key>k</key>"
+                            "<string>v</string></dict></dict></array></dict></dict><key>properties</key><dict>"
+                            "<key>format</key><integer>2</integer><key>spritesheets</key><array><string>"
+                            "no-such-sheet.plist</string></array></dict></dict>"));
+}
+
+void writeZipSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "zip_entries");
+    seeds.add("stored.zip", zipOf({{"a", "x"}, {"dir/b.txt", "bee"}}, 0));
+    seeds.add("deflated.zip", zipOf({{"a", std::string(300, 'z')}}, Z_DEFLATED));
+    // Entry "a" = "x" claiming 500000000 bytes in both headers: the reader once allocated
+    // them before refusing the entry.
+    Bytes claims = zipOf({{"a", "x"}}, 0);
+    const std::string text(claims.begin(), claims.end());
+    const size_t central = text.find(std::string("PK\x01\x02", 4));
+    putLittle32(claims, 22, 500000000);
+    putLittle32(claims, central + 24, 500000000);
+    seeds.add("claims-500MB.zip", claims);
+    seeds.add("escaping-name.zip", zipOf({{"../up", "x"}}, 0));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root(argv[1]);
+    writeImageSeeds(root);
+    writeTgaSeeds(root);
+    writePvrSeeds(root);
+    writePropertyListSeeds(root);
+    writeInflateSeeds(root);
+    writeTextSeeds(root);
+    writeSheetSeeds(root);
+    writeZipSeeds(root);
+    return 0;
+}
