@@ -71,7 +71,11 @@ protected:
     void TearDown() override
     {
         CCHttpClient::destroyInstance();
-        m_recorder->release();
+        // SetUp stops before making the recorder when the peer did not start.
+        if (m_recorder)
+        {
+            m_recorder->release();
+        }
         SceneTest::TearDown();
     }
 

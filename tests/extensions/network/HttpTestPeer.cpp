@@ -20,7 +20,7 @@ namespace lantern_test {
 namespace {
 
 // Only a safety bound for a peer that never answers; no test measures it.
-const int kReadLimitMilliseconds = 20000;
+const int kReadLimitMilliseconds = 120000;
 
 using lantern::extension::Json;
 
