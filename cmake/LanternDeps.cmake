@@ -26,3 +26,7 @@ find_package(tinyxml2 CONFIG REQUIRED)
 
 # The HTTP client for scripts.
 find_package(CURL REQUIRED)
+
+# The audio engine: OpenAL Soft plays, libsndfile decodes.
+find_package(OpenAL REQUIRED)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

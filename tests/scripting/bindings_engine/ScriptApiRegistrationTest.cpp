@@ -499,6 +499,12 @@ fn getID
 class CCEvent : CCObject
 class CCSet : CCObject
 fn copy count addObject removeObject removeAllObjects containsObject anyObject
+class SimpleAudioEngine
+fn sharedEngine preloadBackgroundMusic playBackgroundMusic stopBackgroundMusic pauseBackgroundMusic
+fn resumeBackgroundMusic rewindBackgroundMusic willPlayBackgroundMusic isBackgroundMusicPlaying
+fn getBackgroundMusicVolume setBackgroundMusicVolume getEffectsVolume setEffectsVolume playEffect
+fn stopEffect preloadEffect unloadEffect pauseEffect resumeEffect pauseAllEffects resumeAllEffects
+fn stopAllEffects
 class CCInteger : CCObject collect
 fn new new_local .call getValue create
 )";

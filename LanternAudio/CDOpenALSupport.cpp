@@ -1,0 +1,209 @@
+#include "LanternAudio/CDOpenALSupport.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/CCCommon.h"
+
+namespace LanternAudio {
+
+namespace {
+
+struct SndFileCloser
+{
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+SndFile openForReading(const std::string& path, SF_INFO* info)
+{
+    std::memset(info, 0, sizeof(*info));
+    return SndFile(sf_open(path.c_str(), SFM_READ, info));
+}
+
+// The file open, with at most two channels; null after the loader's log line otherwise.
+SndFile openAtMostStereo(const std::string& path, SF_INFO* info, const char* opener)
+{
+    SndFile file = openForReading(path, info);
+    if (!file)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %ld\n", opener, static_cast<long>(sf_error(nullptr)));
+        return nullptr;
+    }
+    if (info->channels > 2)
+    {
+        lantern::CCLog("MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo\n");
+        return nullptr;
+    }
+    return file;
+}
+
+// 0 for the subtypes that are no integer or float PCM.
+int pcmBits(int subtype)
+{
+    switch (subtype)
+    {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+bool isBigEndian(const SF_INFO& info)
+{
+    const int endian = info.format & SF_FORMAT_ENDMASK;
+    if (endian == SF_ENDIAN_BIG)
+    {
+        return true;
+    }
+    // libsndfile reads RIFX as a big-endian WAV; AIFF is big-endian unless it says otherwise.
+    return endian == SF_ENDIAN_FILE && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
+}
+
+// The byte count of frames of channels samples of bytesPerSample, or -1 past the limit.
+ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
+{
+    if (frames < 0)
+    {
+        return -1;
+    }
+    const sf_count_t bytes = frames * channels * bytesPerSample;
+    if (frames > kMaxDecodedBytes || bytes > kMaxDecodedBytes)
+    {
+        return -1;
+    }
+    return static_cast<ALsizei>(bytes);
+}
+
+// Reads up to frames frames as 16-bit samples into out; the frames read.
+sf_count_t readShorts(SNDFILE* file, short* out, sf_count_t frames)
+{
+    return frames > 0 ? sf_readf_short(file, out, frames) : 0;
+}
+
+}
+
+char* CDGetOpenALAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
+                           ALsizei* outSampleRate)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    {
+        std::string extension = path.substr(dot + 1);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!extension.empty() && extension != "wav")
+        {
+            return CDloadCafAudioData(path, outDataSize, outDataFormat, outSampleRate);
+        }
+    }
+    return CDloadWaveAudioData(path, outDataSize, outDataFormat, outSampleRate);
+}
+
+char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
+                          ALsizei* outSampleRate)
+{
+    SF_INFO info;
+    SndFile file = openAtMostStereo(path, &info, "AudioFileOpenURL");
+    if (!file)
+    {
+        return nullptr;
+    }
+    const int bits = pcmBits(info.format & SF_FORMAT_SUBMASK);
+    if (bits == 0 || isBigEndian(info))
+    {
+        lantern::CCLog("MyGetOpenALAudioData - Unsupported Format, must be little-endian PCM\n");
+        return nullptr;
+    }
+    if (bits != 8 && bits != 16)
+    {
+        lantern::CCLog("MyGetOpenALAudioData - Unsupported Format, must be 8 or 16 bit PCM\n");
+        return nullptr;
+    }
+    const int bytesPerSample = bits / 8;
+    const ALsizei size = decodedSize(info.frames, info.channels, bytesPerSample);
+    if (size < 0)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
+                       kMaxDecodedBytes);
+        return nullptr;
+    }
+
+    std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
+    const sf_count_t frames = readShorts(file.get(), samples.data(), info.frames);
+    const size_t count = static_cast<size_t>(frames) * info.channels;
+    char* data = new char[std::max<size_t>(size, 1)]();
+    if (bits == 16)
+    {
+        std::memcpy(data, samples.data(), count * sizeof(short));
+    }
+    else
+    {
+        // OpenAL's 8-bit samples are unsigned; libsndfile widened them by 8 bits.
+        for (size_t i = 0; i < count; ++i)
+        {
+            data[i] = static_cast<char>((samples[i] >> 8) + 128);
+        }
+    }
+    *outDataSize = static_cast<ALsizei>(count * bytesPerSample);
+    if (info.channels == 1)
+    {
+        *outDataFormat = bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    }
+    else
+    {
+        *outDataFormat = bits == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+    }
+    *outSampleRate = info.samplerate;
+    return data;
+}
+
+char* CDloadCafAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
+                         ALsizei* outSampleRate)
+{
+    SF_INFO info;
+    SndFile file = openAtMostStereo(path, &info, "ExtAudioFileOpenURL");
+    if (!file)
+    {
+        return nullptr;
+    }
+    const ALsizei size = decodedSize(info.frames, info.channels, 2);
+    if (size < 0)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
+                       kMaxDecodedBytes);
+        return nullptr;
+    }
+    char* data = new char[std::max<size_t>(size, 1)]();
+    const sf_count_t frames = readShorts(file.get(), reinterpret_cast<short*>(data), info.frames);
+    if (frames < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
+    {
+        delete[] data;
+        lantern::CCLog("MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %ld\n",
+                       static_cast<long>(sf_error(file.get())));
+        return nullptr;
+    }
+    *outDataSize = size;
+    *outDataFormat = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    *outSampleRate = info.samplerate;
+    return data;
+}
+
+}

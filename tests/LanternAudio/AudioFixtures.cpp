@@ -1,0 +1,111 @@
+#include "AudioFixtures.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace lantern_test {
+
+bool writeTone(const std::string& path, const Tone& tone)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.format = tone.format;
+    info.channels = tone.channels;
+    info.samplerate = tone.sampleRate;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const long frames = static_cast<long>(tone.seconds * tone.sampleRate);
+    const long chunk = 65536;
+    std::vector<double> samples(static_cast<size_t>(chunk) * tone.channels);
+    bool written = true;
+    for (long start = 0; start < frames && written; start += chunk) {
+        const long count = std::min(chunk, frames - start);
+        for (long i = 0; i < count; ++i) {
+            const double t = static_cast<double>(start + i) / tone.sampleRate;
+            const double value = tone.amplitude * std::sin(2 * M_PI * tone.frequency * t);
+            for (int c = 0; c < tone.channels; ++c)
+                samples[static_cast<size_t>(i) * tone.channels + c] = value;
+        }
+        written = sf_writef_double(file, samples.data(), count) == count;
+    }
+    sf_close(file);
+    return written;
+}
+
+std::vector<short> readMono(const std::string& path, int* sampleRate)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<short> all(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_short(file, all.data(), info.frames);
+    sf_close(file);
+    *sampleRate = info.samplerate;
+    if (info.channels == 1)
+        return all;
+    std::vector<short> first(static_cast<size_t>(info.frames));
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = all[i * info.channels];
+    return first;
+}
+
+bool soundSpan(const std::vector<short>& samples, int threshold, size_t* first, size_t* last)
+{
+    bool found = false;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < threshold)
+            continue;
+        if (!found)
+            *first = i;
+        *last = i;
+        found = true;
+    }
+    return found;
+}
+
+double crossingsPerSecond(const std::vector<short>& samples, size_t first, size_t last, int sampleRate)
+{
+    int crossings = 0;
+    for (size_t i = first + 1; i <= last; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            ++crossings;
+    }
+    return crossings * static_cast<double>(sampleRate) / (last - first + 1);
+}
+
+int peak(const std::vector<short>& samples, size_t first, size_t last)
+{
+    int most = 0;
+    for (size_t i = first; i <= last; ++i)
+        most = std::max(most, std::abs(static_cast<int>(samples[i])));
+    return most;
+}
+
+std::vector<std::pair<size_t, size_t>> quietRuns(const std::vector<short>& samples, size_t first, size_t last,
+                                                 int threshold, size_t minimum)
+{
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t start = first;
+    bool inRun = false;
+    for (size_t i = first; i <= last; ++i) {
+        const bool quiet = std::abs(samples[i]) < threshold;
+        if (quiet && !inRun) {
+            start = i;
+            inRun = true;
+        } else if (!quiet && inRun) {
+            if (i - start >= minimum)
+                runs.emplace_back(start, i - 1);
+            inRun = false;
+        }
+    }
+    return runs;
+}
+
+}

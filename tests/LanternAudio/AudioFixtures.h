@@ -1,0 +1,42 @@
+#ifndef LANTERN_TEST_AUDIOFIXTURES_H
+#define LANTERN_TEST_AUDIOFIXTURES_H
+
+// Sound files written by libsndfile for the audio tests, and readings of recorded output.
+
+#include <string>
+#include <vector>
+
+namespace lantern_test {
+
+struct Tone
+{
+    int format;           // libsndfile major | subtype
+    int channels = 1;
+    int sampleRate = 44100;
+    double seconds = 0.1;
+    double frequency = 1000;
+    double amplitude = 0.5;  // of full scale
+};
+
+// Writes a sine tone; false when libsndfile refuses the format.
+bool writeTone(const std::string& path, const Tone& tone);
+
+// The samples of a mono 16-bit file, as libsndfile reads them.
+std::vector<short> readMono(const std::string& path, int* sampleRate);
+
+// The sample span [first, last] whose magnitude passes threshold; false when none does.
+bool soundSpan(const std::vector<short>& samples, int threshold, size_t* first, size_t* last);
+
+// Rising zero crossings per second over [first, last].
+double crossingsPerSecond(const std::vector<short>& samples, size_t first, size_t last, int sampleRate);
+
+// The largest magnitude over [first, last].
+int peak(const std::vector<short>& samples, size_t first, size_t last);
+
+// Runs of at least minimum samples inside [first, last] whose magnitudes stay below threshold.
+std::vector<std::pair<size_t, size_t>> quietRuns(const std::vector<short>& samples, size_t first, size_t last,
+                                                 int threshold, size_t minimum);
+
+}
+
+#endif

@@ -1,0 +1,251 @@
+// The audio manager: modes and their session categories, the notice of its creation,
+// interruptions and the reactivation cycle, the lost-context notice, and background music
+// streamed on the null driver.
+
+#include <sndfile.h>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "AudioTestFixture.h"
+#include "LanternAudio/CDAudioManager.h"
+#include "support/CCNotificationCenter.h"
+
+using namespace LanternAudio;
+using lantern_test::AudioTest;
+using lantern_test::Tone;
+using lantern::SEL_CallFuncO;
+
+namespace {
+
+// Counts the notices it observes.
+class NoticeCounter : public lantern::CCObject
+{
+public:
+    explicit NoticeCounter(const char* name)
+    {
+        lantern::CCNotificationCenter::sharedNotificationCenter()->addObserver(
+            this, callfuncO_selector(NoticeCounter::onNotice), name, nullptr);
+    }
+    ~NoticeCounter() override { lantern::CCNotificationCenter::sharedNotificationCenter()->removeAllObservers(this); }
+    void onNotice(lantern::CCObject*) { ++count; }
+    int count = 0;
+};
+
+class ManagerTest : public AudioTest
+{
+protected:
+    CDAudioManager* manager() { return CDAudioManager::sharedManager(); }
+    CDAudioSession* session() { return CDAudioSession::sharedSession(); }
+
+    std::string music(const char* name = "music.wav", double seconds = 2.0)
+    {
+        return tone(name, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, seconds, 440, 0.3});
+    }
+};
+
+}
+
+TEST_F(ManagerTest, ModesChooseTheCategoryAndWhetherMusicPlays)
+{
+    struct Case
+    {
+        int mode;
+        bool otherAudio;
+        const char* category;
+        bool willPlay;
+        const char* log;
+    };
+    const Case cases[] = {
+        {0, false, CDAudioSession::kCategoryAmbient, false, " Audio will be shared"},
+        {1, true, CDAudioSession::kCategorySoloAmbient, true, "  Audio will be exclusive"},
+        {2, false, CDAudioSession::kCategorySoloAmbient, true, " Other audio is not playing audio will be exclusive"},
+        {2, true, CDAudioSession::kCategoryAmbient, false, " Other audio is playing audio will be shared"},
+        {3, true, CDAudioSession::kCategoryPlayback, true, "  Media playback mode, audio will be exclusive"},
+        {4, false, CDAudioSession::kCategoryPlayAndRecord, true, "  Play and record mode, audio will be exclusive"},
+        {9, true, CDAudioSession::kCategoryAmbient, false, " Other audio is playing audio will be shared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        session()->setOtherAudioPlaying(c.otherAudio);
+        ::testing::internal::CaptureStdout();
+        manager()->setMode(c.mode);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(session()->category(), c.category);
+        EXPECT_EQ(manager()->willPlayBackgroundMusic(), c.willPlay);
+        EXPECT_NE(log.find(std::string("LanternAudio::CDAudioManager -") + c.log + "\n"), std::string::npos) << log;
+    }
+}
+
+TEST_F(ManagerTest, CreationPostsItsNoticeOnceAndEndBuildsAnew)
+{
+    NoticeCounter initialised("kCDN_AudioManagerInitialised");
+    EXPECT_EQ(CDAudioManager::sharedManagerState(), kAMStateUninitialised);
+    CDAudioManager* first = manager();
+    EXPECT_EQ(manager(), first);
+    EXPECT_EQ(initialised.count, 1);
+    EXPECT_EQ(CDAudioManager::sharedManagerState(), kAMStateInitialised);
+    EXPECT_TRUE(first->soundEngine()->functioning());
+    EXPECT_FALSE(session()->isActive());  // creation does not activate the session
+    CDAudioManager::end();
+    EXPECT_EQ(CDAudioManager::sharedManagerState(), kAMStateUninitialised);
+    CDAudioManager::configure(kAMM_FxOnly);
+    EXPECT_EQ(manager()->mode(), kAMM_FxOnly);
+    EXPECT_EQ(initialised.count, 2);
+}
+
+TEST_F(ManagerTest, InterruptionDropsTheContextAndItsEndRestoresIt)
+{
+    CDSoundEngine* engine = manager()->soundEngine();
+    manager()->audioSessionSetActive(true);
+    session()->beginInterruption();
+    EXPECT_TRUE(manager()->interrupted());
+    EXPECT_FALSE(session()->isActive());
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    session()->beginInterruption();  // once only
+    session()->endInterruption();
+    EXPECT_FALSE(manager()->interrupted());
+    EXPECT_TRUE(session()->isActive());
+    EXPECT_EQ(alcGetCurrentContext(), engine->openALContext());
+    short data[64] = {};
+    ASSERT_TRUE(engine->loadBufferFromData(0, data, AL_FORMAT_MONO16, sizeof(data), 44100));
+    const ALuint played = engine->playSound(0, 0, 1, 0, 1, false);
+    EXPECT_NE(played, kCDNoSourceAvailable);
+    EXPECT_NE(played, kCDEffectNotPlayed);
+}
+
+TEST_F(ManagerTest, ReactivationRetriesUpToTenTimesWithTheSleepBetween)
+{
+    struct Case
+    {
+        int failures;
+        int sleeps;
+        bool active;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 1, true}, {3, 3, true}, {10, 10, true}, {11, 10, false}};
+    manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        std::vector<double> slept;
+        CDAudioManager::setReactivationSleep([&slept](double seconds) { slept.push_back(seconds); });
+        session()->beginInterruption();
+        session()->failNextActivations(c.failures);
+        ::testing::internal::CaptureStdout();
+        session()->endInterruption();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(static_cast<int>(slept.size()), c.sleeps);
+        for (double seconds : slept)
+            EXPECT_EQ(seconds, 0.5);
+        EXPECT_EQ(session()->isActive(), c.active);
+        EXPECT_EQ(log.find("will try wait-try cycle") != std::string::npos, c.failures > 0);
+        session()->failNextActivations(0);
+    }
+}
+
+TEST_F(ManagerTest, PlayWithoutAContextPostsTheNoticeAndTheManagerRestoresIt)
+{
+    NoticeCounter badContext("kCDN_BadAlContext");
+    CDSoundEngine* engine = manager()->soundEngine();
+    short data[64] = {};
+    ASSERT_TRUE(engine->loadBufferFromData(0, data, AL_FORMAT_MONO16, sizeof(data), 44100));
+    session()->beginInterruption();
+    EXPECT_EQ(engine->playSound(0, 0, 1, 0, 1, false), kCDNoSourceAvailable);
+    EXPECT_EQ(badContext.count, 1);
+    EXPECT_FALSE(manager()->interrupted());
+    EXPECT_EQ(alcGetCurrentContext(), engine->openALContext());
+    EXPECT_NE(engine->playSound(0, 0, 1, 0, 1, false), kCDNoSourceAvailable);
+}
+
+TEST_F(ManagerTest, MusicIsRefusedWhileOtherAudioPlaysButEffectsStillPlay)
+{
+    session()->setOtherAudioPlaying(true);
+    ::testing::internal::CaptureStdout();
+    manager()->playBackgroundMusic(music(), false);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("play bgm aborted because audio is not exclusive or sound is muted"), std::string::npos);
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    EXPECT_EQ(manager()->backgroundMusic()->state(), 1);  // loaded all the same
+    short data[64] = {};
+    ASSERT_TRUE(manager()->soundEngine()->loadBufferFromData(0, data, AL_FORMAT_MONO16, sizeof(data), 44100));
+    EXPECT_LT(manager()->soundEngine()->playSound(0, 0, 1, 0, 1, false), kCDEffectNotPlayed);
+}
+
+TEST_F(ManagerTest, MusicPlaysPausesResumesAndRestartsWithoutReloading)
+{
+    const std::string file = music();
+    manager()->playBackgroundMusic(file, false);
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+    CDLongAudioSource* channel = manager()->backgroundMusic();
+    CDAudioPlayer* player = channel->audioSourcePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->numberOfLoops(), 0);
+    ASSERT_TRUE(framesUntil([player] { return player->currentTime() > 0.05; }));
+
+    manager()->pauseBackgroundMusic();
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    const double pausedAt = player->currentTime();
+    usleep(100000);
+    EXPECT_EQ(player->currentTime(), pausedAt);
+    manager()->resumeBackgroundMusic();
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+    EXPECT_GE(player->currentTime(), pausedAt);
+
+    ::testing::internal::CaptureStdout();
+    manager()->playBackgroundMusic(file, true);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Loading new audio source"), std::string::npos);
+    EXPECT_EQ(channel->audioSourcePlayer(), player);
+    EXPECT_LT(player->currentTime(), pausedAt + 0.05);
+    EXPECT_EQ(player->numberOfLoops(), -1);
+
+    manager()->stopBackgroundMusic();
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    manager()->resumeBackgroundMusic();  // stopped is not paused
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+
+    manager()->playBackgroundMusic(music("other.wav"), false);
+    EXPECT_NE(channel->audioSourcePlayer(), nullptr);
+    EXPECT_EQ(channel->audioSourceFilePath(), path("other.wav"));
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+}
+
+TEST_F(ManagerTest, MusicFinishesOnceOnTheMainThreadAndAStarvedQueueIsNoEnd)
+{
+    int finished = 0;
+    manager()->setBackgroundMusicCompletionListener([&finished] { ++finished; });
+    // A second at 44.1 kHz: longer than the queue, so the queue runs dry while no frame runs.
+    manager()->playBackgroundMusic(music("one.wav", 1.0), false);
+    CDAudioPlayer* player = manager()->backgroundMusic()->audioSourcePlayer();
+    ASSERT_NE(player, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player->queueRanDry() && std::chrono::steady_clock::now() < limit)
+        usleep(5000);
+    ASSERT_TRUE(player->queueRanDry());
+    tick(1.0f / 60);
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(framesUntil([this] { return !manager()->isBackgroundMusicPlaying(); }));
+    for (int i = 0; i < 10; ++i)
+        tick(1.0f / 60);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(player->currentTime(), 0.0);
+}
+
+TEST_F(ManagerTest, ChannelWhoseFileDidNotOpenAnswersEveryCallAsANoOp)
+{
+    ::testing::internal::CaptureStdout();
+    manager()->playBackgroundMusic(path("absent.ogg"), true);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Error initialising audio player"), std::string::npos);
+    CDLongAudioSource* channel = manager()->backgroundMusic();
+    EXPECT_EQ(channel->audioSourcePlayer(), nullptr);
+    EXPECT_EQ(channel->state(), 1);
+    manager()->pauseBackgroundMusic();
+    manager()->resumeBackgroundMusic();
+    manager()->rewindBackgroundMusic();
+    channel->setVolume(0.5f);
+    channel->setMute(true);
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(channel->volume(), 0.5f);
+}

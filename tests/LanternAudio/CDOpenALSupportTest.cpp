@@ -1,0 +1,126 @@
+// The decoders: a WAV file keeps 8 or 16 bits and refuses what OpenAL cannot take with the
+// matching message; every other file becomes 16-bit at its own rate; a file claiming more
+// than the limit is refused before anything is allocated.
+
+#include <sndfile.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "AudioTestFixture.h"
+#include "LanternAudio/CDOpenALSupport.h"
+
+using namespace LanternAudio;
+using lantern_test::AudioTest;
+using lantern_test::Tone;
+
+namespace {
+
+struct Decoded
+{
+    std::unique_ptr<char[]> data;
+    ALsizei size = -1;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    std::string log;
+};
+
+Decoded decode(const std::string& file)
+{
+    Decoded d;
+    ::testing::internal::CaptureStdout();
+    d.data.reset(CDGetOpenALAudioData(file, &d.size, &d.format, &d.rate));
+    d.log = ::testing::internal::GetCapturedStdout();
+    return d;
+}
+
+const char* const kMoreThanStereo = "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo\n";
+const char* const kNotLittleEndianPcm = "MyGetOpenALAudioData - Unsupported Format, must be little-endian PCM\n";
+const char* const kNot8Or16 = "MyGetOpenALAudioData - Unsupported Format, must be 8 or 16 bit PCM\n";
+
+}
+
+TEST_F(AudioTest, DecodersGiveTheFormatRateAndSizeOrRefuseWithTheirMessage)
+{
+    struct Case
+    {
+        const char* name;
+        Tone tone;
+        ALenum format;  // 0: refused
+        ALsizei rate;
+        ALsizei bytesPerFrame;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"m8.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 22050}, AL_FORMAT_MONO8, 22050, 1, ""},
+        {"m16.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100}, AL_FORMAT_MONO16, 44100, 2, ""},
+        {"s8.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 11025}, AL_FORMAT_STEREO8, 11025, 2, ""},
+        {"s16.WAV", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000}, AL_FORMAT_STEREO16, 48000, 4, ""},
+        {"noext", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000}, AL_FORMAT_MONO16, 8000, 2, ""},
+        {"three.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3}, 0, 0, 0, kMoreThanStereo},
+        {"b24.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1}, 0, 0, 0, kNot8Or16},
+        {"float.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1}, 0, 0, 0, kNot8Or16},
+        {"rifx.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 1}, 0, 0, 0, kNotLittleEndianPcm},
+        {"ulaw.wav", {SF_FORMAT_WAV | SF_FORMAT_ULAW, 1}, 0, 0, 0, kNotLittleEndianPcm},
+        {"m.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 32000}, AL_FORMAT_MONO16, 32000, 2, ""},
+        {"s.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 44100}, AL_FORMAT_STEREO16, 44100, 4, ""},
+        {"m8.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 1, 16000}, AL_FORMAT_MONO16, 16000, 2, ""},
+        {"three.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3}, 0, 0, 0, kMoreThanStereo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tone(c.name, c.tone);
+        Decoded d = decode(file);
+        if (c.format == 0) {
+            EXPECT_EQ(d.data, nullptr);
+            EXPECT_NE(d.log.find(c.message), std::string::npos) << d.log;
+            continue;
+        }
+        ASSERT_NE(d.data, nullptr) << d.log;
+        EXPECT_EQ(d.format, c.format);
+        EXPECT_EQ(d.rate, c.rate);
+        const ALsizei frames = static_cast<ALsizei>(c.tone.seconds * c.tone.sampleRate);
+        EXPECT_EQ(d.size, frames * c.bytesPerFrame);
+    }
+}
+
+TEST_F(AudioTest, EightBitWaveKeepsItsUnsignedSamples)
+{
+    const std::string file = tone("u8.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 0.01, 1000, 0.5});
+    Decoded d = decode(file);
+    ASSERT_NE(d.data, nullptr);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(d.data.get());
+    EXPECT_EQ(bytes[0], 128);  // sin(0): the unsigned middle
+    EXPECT_NEAR(bytes[2], 128 + 64, 1);  // a quarter period at 1 kHz over 8 kHz: half of full scale
+}
+
+TEST_F(AudioTest, MissingOrUnreadableFilesAreRefused)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {path("absent.wav"), "AudioFileOpenURL FAILED"},
+        {path("absent.ogg"), "ExtAudioFileOpenURL FAILED"},
+        {path(""), "AudioFileOpenURL FAILED"},
+    };
+    for (const auto& c : cases) {
+        Decoded d = decode(c.first);
+        EXPECT_EQ(d.data, nullptr) << c.first;
+        EXPECT_NE(d.log.find(c.second), std::string::npos) << d.log;
+    }
+    FILE* junk = fopen(path("junk.wav").c_str(), "wb");
+    ASSERT_NE(junk, nullptr);
+    fputs("RIFF\x10\0\0\0WAVEnot a wave at all", junk);
+    fclose(junk);
+    EXPECT_EQ(decode(path("junk.wav")).data, nullptr);
+}
+
+TEST_F(AudioTest, EffectLongerThanTheLimitIsRefusedBeforeDecoding)
+{
+    // 16.8 M frames of silence: a small file that would decode to more than 32 MiB.
+    const ALsizei frames = kMaxDecodedBytes / 2 + 1;
+    const std::string file = tone("long.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100,
+                                                static_cast<double>(frames) / 44100, 0, 0});
+    Decoded d = decode(file);
+    EXPECT_EQ(d.data, nullptr);
+    EXPECT_NE(d.log.find("refused"), std::string::npos) << d.log;
+}
