@@ -5,6 +5,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "LanternAudio/SimpleAudioEngine.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCDevice.h"
 #include "platform/linux/CCEGLView.h"
@@ -71,6 +72,8 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Closes the audio device, so a recording or a sound server sees a clean end.
+    LanternAudio::SimpleAudioEngine::end();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()

@@ -7,7 +7,10 @@ extern "C" {
 #include "lauxlib.h"
 }
 
+#include <AL/alc.h>
+
 #include "AppDelegate.h"
+#include "LanternAudio/SimpleAudioEngine.h"
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "platform/CCFileUtils.h"
@@ -202,4 +205,19 @@ TEST_F(AppDelegateLaunch, TheBackgroundStopsDrawingAndTheForegroundStartsItAgain
     EXPECT_EQ(director->getTotalFrames(), drawn + 1);
 }
 
+}
+
+TEST(AppDelegateEnd, DestroyingTheDelegateEndsTheAudioEngine)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    {
+        AppDelegate application;
+        LanternAudio::SimpleAudioEngine::sharedEngine()->setEffectsVolume(0.25f);
+        ASSERT_NE(alcGetCurrentContext(), nullptr);
+    }
+    // The device and its context closed with the delegate; the next use starts afresh.
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    EXPECT_FLOAT_EQ(LanternAudio::SimpleAudioEngine::sharedEngine()->getEffectsVolume(), 1.0f);
+    LanternAudio::SimpleAudioEngine::end();
+    CCDirector::sharedDirector()->purgeDirector();
 }

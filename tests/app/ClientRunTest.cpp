@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "platform/linux/CCFileSystem.h"
 #include "support/GLPixels.h"
@@ -206,6 +207,32 @@ TEST_F(ClientRunTest, TheDemoRunsHeadlessAndItsLastFrameIsTheReviewedScene)
     lantern_test::RGBAImage frame;
     ASSERT_TRUE(lantern_test::readPng(shot, &frame));
     EXPECT_TRUE(lantern_test::matchesReference(frame, "client_demo_frame_60", 8));
+}
+
+TEST_F(ClientRunTest, TheDemoPlaysItsMusicIntoTheWaveWriterAndClosesTheDeviceAtExit)
+{
+    const std::string recording = m_root + "/played.wav";
+    const std::string conf = m_root + "/alsoft.conf";
+    ASSERT_TRUE(writeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
+    ClientRun result = run({"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless", "--frames", "30",
+                            "--fixed-dt", "0.0333"},
+                           {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    // The writer completes its header when the device closes: unclosed, it reads as empty.
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    ASSERT_GT(info.frames, 0);
+    int peak = 0;
+    for (short sample : samples)
+    {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(peak, 4000);  // the tune, not silence
 }
 
 TEST_F(ClientRunTest, AMissingBundleEndsWithExitOneAndOneLine)
