@@ -117,7 +117,10 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
                 return;
             }
         }
-        ccArrayEnsureExtraCapacity(pElement->timers, 1);
+        if (!ccArrayEnsureExtraCapacity(pElement->timers, 1))
+        {
+            return;
+        }
     }
     CCTimer* pTimer = new CCTimer();
     pTimer->initWithTarget(this, pTarget, pfnSelector, fInterval, uRepeat, fDelay);

@@ -62,17 +62,14 @@ void CCActionManager::deleteHashElement(_hashElement* pElement)
     pTarget->release();
 }
 
-void CCActionManager::actionAllocWithHashElement(_hashElement* pElement)
+bool CCActionManager::actionAllocWithHashElement(_hashElement* pElement)
 {
     if (!pElement->actions)
     {
         pElement->actions = ccArrayNew(kInitialActionCapacity);
-        return;
+        return pElement->actions != nullptr;
     }
-    if (pElement->actions->num == pElement->actions->max)
-    {
-        ccArrayDoubleCapacity(pElement->actions);
-    }
+    return pElement->actions->num < pElement->actions->max || ccArrayDoubleCapacity(pElement->actions);
 }
 
 void CCActionManager::salvageCurrentAction(_hashElement* pElement)
@@ -183,7 +180,15 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pTarget->retain();
         HASH_ADD_PTR(m_pTargets, target, pElement);
     }
-    actionAllocWithHashElement(pElement);
+    if (!actionAllocWithHashElement(pElement))
+    {
+        CCLog("CCActionManager: no room for another action on the target");
+        if (!pElement->actions)
+        {
+            deleteHashElement(pElement);
+        }
+        return;
+    }
     ccArrayAppendObject(pElement->actions, pAction);
     pAction->startWithTarget(pTarget);
 }

@@ -48,7 +48,8 @@ public:
 protected:
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
     void deleteHashElement(_hashElement* pElement);
-    void actionAllocWithHashElement(_hashElement* pElement);
+    // False when the action list can not be made or grown.
+    bool actionAllocWithHashElement(_hashElement* pElement);
     _hashElement* findElement(CCObject* pTarget);
     // Keeps the element's running action alive until its step returns.
     void salvageCurrentAction(_hashElement* pElement);

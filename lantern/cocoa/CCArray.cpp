@@ -14,11 +14,6 @@ CCArray::CCArray()
 {
 }
 
-CCArray::CCArray(unsigned int capacity)
-    : data(ccArrayNew(capacity))
-{
-}
-
 CCArray::~CCArray()
 {
     ccArrayFree(data);
@@ -60,7 +55,11 @@ CCArray* CCArray::createWithObject(CCObject* pObject)
 CCArray* CCArray::createWithCapacity(unsigned int capacity)
 {
     CCArray* pArray = new CCArray();
-    pArray->initWithCapacity(capacity);
+    if (!pArray->initWithCapacity(capacity))
+    {
+        pArray->release();
+        return nullptr;
+    }
     pArray->autorelease();
     return pArray;
 }
@@ -99,21 +98,29 @@ CCArray* CCArray::createWithContentsOfFileThreadSafe(const char* pFileName)
     return CCFileUtils::sharedFileUtils()->createCCArrayWithContentsOfFile(pFileName);
 }
 
-void CCArray::resetData(unsigned int capacity)
+bool CCArray::resetData(unsigned int capacity)
 {
+    ccArray* fresh = ccArrayNew(capacity);
+    if (!fresh)
+    {
+        return false;
+    }
     ccArrayFree(data);
-    data = ccArrayNew(capacity);
+    data = fresh;
+    return true;
 }
 
 bool CCArray::init()
 {
-    resetData(1);
-    return true;
+    return resetData(1);
 }
 
 bool CCArray::initWithObject(CCObject* pObject)
 {
-    resetData(1);
+    if (!resetData(1))
+    {
+        return false;
+    }
     addObject(pObject);
     return true;
 }
@@ -124,7 +131,10 @@ bool CCArray::initWithObjects(CCObject* pObject, ...)
     {
         return false;
     }
-    resetData(1);
+    if (!resetData(1))
+    {
+        return false;
+    }
     va_list args;
     va_start(args, pObject);
     for (CCObject* i = pObject; i; i = va_arg(args, CCObject*))
@@ -137,13 +147,15 @@ bool CCArray::initWithObjects(CCObject* pObject, ...)
 
 bool CCArray::initWithCapacity(unsigned int capacity)
 {
-    resetData(capacity);
-    return true;
+    return resetData(capacity);
 }
 
 bool CCArray::initWithArray(CCArray* otherArray)
 {
-    resetData(otherArray ? otherArray->count() : 1);
+    if (!resetData(otherArray ? otherArray->count() : 1))
+    {
+        return false;
+    }
     addObjectsFromArray(otherArray);
     return true;
 }
@@ -362,8 +374,10 @@ void CCArray::replaceObjectAtIndex(unsigned int uIndex, CCObject* pObject, bool 
     {
         return;
     }
-    ccArrayInsertObjectAtIndex(data, pObject, uIndex);
-    ccArrayRemoveObjectAtIndex(data, uIndex + 1);
+    if (ccArrayInsertObjectAtIndex(data, pObject, uIndex))
+    {
+        ccArrayRemoveObjectAtIndex(data, uIndex + 1);
+    }
 }
 
 void CCArray::reverseObjects()

@@ -28,13 +28,13 @@ class CC_DLL CCArray : public CCObject
 {
 public:
     CCArray();
-    explicit CCArray(unsigned int capacity);
     ~CCArray() override;
 
     static CCArray* create();
     // Objects up to the first null; null when the first object is null.
     static CCArray* create(CCObject* pObject, ...);
     static CCArray* createWithObject(CCObject* pObject);
+    // Null, with a log line, above kMaxArrayCapacity or when the memory is not there.
     static CCArray* createWithCapacity(unsigned int capacity);
     // Element-wise copy of other.
     static CCArray* createWithArray(CCArray* otherArray);
@@ -46,6 +46,7 @@ public:
     bool init();
     bool initWithObject(CCObject* pObject);
     bool initWithObjects(CCObject* pObject, ...);
+    // False, the array unchanged, when no record of that capacity can be made.
     bool initWithCapacity(unsigned int capacity);
     bool initWithArray(CCArray* otherArray);
 
@@ -86,7 +87,7 @@ public:
 private:
     bool isValidIndex(unsigned int index, const char* operation) const;
     bool isValidObject(CCObject* object, const char* operation) const;
-    void resetData(unsigned int capacity);
+    bool resetData(unsigned int capacity);
 };
 
 NS_CC_END

@@ -1,5 +1,7 @@
 #include "support/data_support/ccCArray.h"
 
+#include "platform/CCCommon.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,31 +12,77 @@ namespace {
 template <typename T>
 T* allocateSlots(unsigned int count)
 {
-    return static_cast<T*>(calloc(count, sizeof(T)));
+    T* slots = static_cast<T*>(calloc(count, sizeof(T)));
+    if (!slots)
+    {
+        CCLog("ccArray: can not allocate %u slots", count);
+    }
+    return slots;
 }
 
+// Moves the slots into an allocation of newCount; false, slots untouched, when that fails.
 template <typename T>
-T* growSlots(T* slots, unsigned int oldCount, unsigned int newCount)
+bool resizeSlots(T*& slots, unsigned int oldCount, unsigned int newCount)
 {
-    T* grown = allocateSlots<T>(newCount);
-    memcpy(grown, slots, sizeof(T) * (oldCount < newCount ? oldCount : newCount));
+    T* resized = allocateSlots<T>(newCount);
+    if (!resized)
+    {
+        return false;
+    }
+    memcpy(resized, slots, sizeof(T) * (oldCount < newCount ? oldCount : newCount));
     free(slots);
-    return grown;
+    slots = resized;
+    return true;
+}
+
+template <typename Record, typename T>
+Record* newRecord(unsigned int capacity)
+{
+    if (capacity == 0)
+    {
+        capacity = 1;
+    }
+    if (capacity > kMaxArrayCapacity)
+    {
+        CCLog("ccArray: a capacity of %u is above the limit of %u", capacity, kMaxArrayCapacity);
+        return nullptr;
+    }
+    T* slots = allocateSlots<T>(capacity);
+    Record* arr = slots ? static_cast<Record*>(malloc(sizeof(Record))) : nullptr;
+    if (!arr)
+    {
+        free(slots);
+        return nullptr;
+    }
+    arr->num = 0;
+    arr->max = capacity;
+    arr->arr = slots;
+    return arr;
+}
+
+// Doubles the capacity, stopping at the limit.
+template <typename Record>
+bool growRecord(Record* arr)
+{
+    if (arr->max >= kMaxArrayCapacity)
+    {
+        CCLog("ccArray: can not grow past the limit of %u slots", kMaxArrayCapacity);
+        return false;
+    }
+    const unsigned int newMax = arr->max <= kMaxArrayCapacity / 2 ? arr->max * 2 : kMaxArrayCapacity;
+    if (!resizeSlots(arr->arr, arr->max, newMax))
+    {
+        return false;
+    }
+    arr->max = newMax;
+    return true;
 }
 
 }
 
 ccArray* ccArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-    {
-        capacity = 1;
-    }
-    ccArray* arr = static_cast<ccArray*>(malloc(sizeof(ccArray)));
-    arr->num = 0;
-    arr->max = capacity;
-    arr->arr = allocateSlots<CCObject*>(capacity);
-    return arr;
+    return newRecord<ccArray, CCObject*>(capacity);
 }
 
 void ccArrayFree(ccArray*& arr)
@@ -49,18 +97,27 @@ void ccArrayFree(ccArray*& arr)
     arr = nullptr;
 }
 
-void ccArrayDoubleCapacity(ccArray* arr)
+bool ccArrayDoubleCapacity(ccArray* arr)
 {
-    arr->arr = growSlots(arr->arr, arr->max, arr->max * 2);
-    arr->max *= 2;
+    return growRecord(arr);
 }
 
-void ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra)
+bool ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra)
 {
-    while (arr->max < arr->num + extra)
+    const unsigned long long needed = static_cast<unsigned long long>(arr->num) + extra;
+    if (needed > kMaxArrayCapacity)
     {
-        ccArrayDoubleCapacity(arr);
+        CCLog("ccArray: %llu slots are above the limit of %u", needed, kMaxArrayCapacity);
+        return false;
     }
+    while (arr->max < needed)
+    {
+        if (!growRecord(arr))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ccArrayShrink(ccArray* arr)
@@ -70,8 +127,10 @@ void ccArrayShrink(ccArray* arr)
         return;
     }
     unsigned int newSize = arr->num ? arr->num : 1;
-    arr->arr = growSlots(arr->arr, arr->max, newSize);
-    arr->max = newSize;
+    if (resizeSlots(arr->arr, arr->max, newSize))
+    {
+        arr->max = newSize;
+    }
 }
 
 unsigned int ccArrayGetIndexOfObject(ccArray* arr, CCObject* object)
@@ -98,10 +157,14 @@ void ccArrayAppendObject(ccArray* arr, CCObject* object)
     arr->num++;
 }
 
-void ccArrayAppendObjectWithResize(ccArray* arr, CCObject* object)
+bool ccArrayAppendObjectWithResize(ccArray* arr, CCObject* object)
 {
-    ccArrayEnsureExtraCapacity(arr, 1);
+    if (!ccArrayEnsureExtraCapacity(arr, 1))
+    {
+        return false;
+    }
     ccArrayAppendObject(arr, object);
+    return true;
 }
 
 void ccArrayAppendArray(ccArray* arr, ccArray* plusArr)
@@ -114,15 +177,22 @@ void ccArrayAppendArray(ccArray* arr, ccArray* plusArr)
     }
 }
 
-void ccArrayAppendArrayWithResize(ccArray* arr, ccArray* plusArr)
+bool ccArrayAppendArrayWithResize(ccArray* arr, ccArray* plusArr)
 {
-    ccArrayEnsureExtraCapacity(arr, plusArr->num);
+    if (!ccArrayEnsureExtraCapacity(arr, plusArr->num))
+    {
+        return false;
+    }
     ccArrayAppendArray(arr, plusArr);
+    return true;
 }
 
-void ccArrayInsertObjectAtIndex(ccArray* arr, CCObject* object, unsigned int index)
+bool ccArrayInsertObjectAtIndex(ccArray* arr, CCObject* object, unsigned int index)
 {
-    ccArrayEnsureExtraCapacity(arr, 1);
+    if (!ccArrayEnsureExtraCapacity(arr, 1))
+    {
+        return false;
+    }
     unsigned int remaining = arr->num - index;
     if (remaining > 0)
     {
@@ -131,6 +201,7 @@ void ccArrayInsertObjectAtIndex(ccArray* arr, CCObject* object, unsigned int ind
     object->retain();
     arr->arr[index] = object;
     arr->num++;
+    return true;
 }
 
 void ccArraySwapObjectsAtIndexes(ccArray* arr, unsigned int index1, unsigned int index2)
@@ -207,15 +278,7 @@ void ccArrayRemoveArray(ccArray* arr, ccArray* minusArr)
 
 ccCArray* ccCArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-    {
-        capacity = 1;
-    }
-    ccCArray* arr = static_cast<ccCArray*>(malloc(sizeof(ccCArray)));
-    arr->num = 0;
-    arr->max = capacity;
-    arr->arr = allocateSlots<void*>(capacity);
-    return arr;
+    return newRecord<ccCArray, void*>(capacity);
 }
 
 void ccCArrayFree(ccCArray* arr)
@@ -246,12 +309,12 @@ bool ccCArrayContainsValue(ccCArray* arr, void* value)
     return false;
 }
 
-void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
+bool ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
 {
-    if (arr->num + 1 >= arr->max)
+    // A failed growth may still leave the last slot free.
+    if (arr->num + 1 >= arr->max && !growRecord(arr) && arr->num >= arr->max)
     {
-        arr->arr = growSlots(arr->arr, arr->max, arr->max * 2);
-        arr->max *= 2;
+        return false;
     }
     unsigned int remaining = arr->num - index;
     if (remaining > 0)
@@ -260,18 +323,24 @@ void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
     }
     arr->arr[index] = value;
     arr->num++;
+    return true;
 }
 
-void ccCArrayAppendValue(ccCArray* arr, void* value)
+bool ccCArrayAppendValue(ccCArray* arr, void* value)
 {
+    // Full only when the growth after the last append failed.
+    if (arr->num >= arr->max && !growRecord(arr))
+    {
+        return false;
+    }
     arr->arr[arr->num] = value;
     arr->num++;
-    // A free slot always remains after an append.
+    // A free slot remains after an append whenever the record can grow.
     if (arr->num >= arr->max)
     {
-        arr->arr = growSlots(arr->arr, arr->max, arr->max * 2);
-        arr->max *= 2;
+        growRecord(arr);
     }
+    return true;
 }
 
 void ccCArrayRemoveValueAtIndex(ccCArray* arr, unsigned int index)

@@ -95,6 +95,42 @@ TEST_F(CCArrayTest, GrowthDoublesFromOne)
     EXPECT_EQ("ABCD", names(arr));
 }
 
+TEST_F(CCArrayTest, CapacitiesAboveTheLimitGiveNoArray)
+{
+    for (unsigned int capacity : {kMaxArrayCapacity + 1, 4000000000u, 0xffffffffu})
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, CCArray::createWithCapacity(capacity)) << capacity;
+        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("above the limit"));
+    }
+    CCArray* arr = arrayOf({0, 1});
+    EXPECT_FALSE(arr->initWithCapacity(kMaxArrayCapacity + 1));
+    EXPECT_EQ("AB", names(arr));
+    EXPECT_TRUE(arr->initWithCapacity(kMaxArrayCapacity));
+    EXPECT_EQ(0u, arr->count());
+    EXPECT_EQ(kMaxArrayCapacity, arr->capacity());
+    EXPECT_EQ(1u, A()->retainCount());
+}
+
+TEST_F(CCArrayTest, AFullArrayRefusesMoreAndReplacesNothing)
+{
+    CCArray* arr = CCArray::createWithCapacity(kMaxArrayCapacity);
+    ASSERT_NE(nullptr, arr);
+    arr->addObject(A());
+    // The other slots stay null: the array walks and releases stop or skip there.
+    arr->data->num = kMaxArrayCapacity;
+    testing::internal::CaptureStdout();
+    arr->addObject(B());
+    arr->insertObject(B(), 0);
+    arr->replaceObjectAtIndex(0, B());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(A(), arr->objectAtIndex(0));
+    EXPECT_EQ(2u, A()->retainCount());
+    EXPECT_EQ(1u, B()->retainCount());
+    EXPECT_EQ(kMaxArrayCapacity, arr->count());
+    arr->data->num = 1;
+}
+
 TEST_F(CCArrayTest, RemoveAllReleasesLastFirstAfterLeaving)
 {
     CCArray* arr = arrayOf({0, 1, 2});

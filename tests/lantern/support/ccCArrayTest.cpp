@@ -1,10 +1,108 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "support/data_support/ccCArray.h"
 
 using namespace lantern;
 
 namespace {
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Pretends the first count slots are taken: they stay null, which the helpers skip when they
+// release, so a record can be brought to the limit without millions of objects.
+template <typename Record>
+void fillTo(Record* arr, unsigned int count)
+{
+    arr->num = count;
+}
+
+TEST(ccArray, CapacitiesAboveTheLimitAreRefused)
+{
+    for (unsigned int capacity : {kMaxArrayCapacity + 1, 4000000000u, UINT_MAX})
+    {
+        testing::internal::CaptureStdout();
+        ccArray* objects = ccArrayNew(capacity);
+        ccCArray* values = ccCArrayNew(capacity);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(nullptr, objects) << capacity;
+        EXPECT_EQ(nullptr, values) << capacity;
+        EXPECT_TRUE(contains(log, "above the limit")) << log;
+    }
+    ccArray* largest = ccArrayNew(kMaxArrayCapacity);
+    ASSERT_NE(nullptr, largest);
+    EXPECT_EQ(kMaxArrayCapacity, largest->max);
+    ccArrayFree(largest);
+}
+
+TEST(ccArray, RoomBeyondTheLimitIsRefusedAndTheRecordKept)
+{
+    ccArray* arr = ccArrayNew(2);
+    CCObject a;
+    ASSERT_TRUE(ccArrayAppendObjectWithResize(arr, &a));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ccArrayEnsureExtraCapacity(arr, UINT_MAX));
+    EXPECT_FALSE(ccArrayEnsureExtraCapacity(arr, kMaxArrayCapacity));
+    EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "above the limit"));
+    EXPECT_EQ(2u, arr->max);
+    ASSERT_EQ(1u, arr->num);
+    EXPECT_EQ(&a, arr->arr[0]);
+    EXPECT_TRUE(ccArrayEnsureExtraCapacity(arr, 100));
+    EXPECT_EQ(128u, arr->max);
+    ccArrayFree(arr);
+    EXPECT_EQ(1u, a.retainCount());
+}
+
+TEST(ccArray, DoublingStopsAtTheLimitAndAFullRecordStoresNothing)
+{
+    // Three quarters of the limit doubles to the limit itself, not past it.
+    ccArray* arr = ccArrayNew(kMaxArrayCapacity / 4 * 3);
+    ASSERT_NE(nullptr, arr);
+    EXPECT_TRUE(ccArrayDoubleCapacity(arr));
+    EXPECT_EQ(kMaxArrayCapacity, arr->max);
+
+    CCObject a;
+    fillTo(arr, kMaxArrayCapacity - 1);
+    EXPECT_TRUE(ccArrayAppendObjectWithResize(arr, &a));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ccArrayDoubleCapacity(arr));
+    EXPECT_FALSE(ccArrayAppendObjectWithResize(arr, &a));
+    EXPECT_FALSE(ccArrayInsertObjectAtIndex(arr, &a, 0));
+    EXPECT_FALSE(ccArrayAppendArrayWithResize(arr, arr));
+    EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "limit"));
+    EXPECT_EQ(kMaxArrayCapacity, arr->num);
+    EXPECT_EQ(kMaxArrayCapacity, arr->max);
+    EXPECT_EQ(2u, a.retainCount());
+    // Only the real object is left for the release walk.
+    arr->arr[0] = arr->arr[kMaxArrayCapacity - 1];
+    fillTo(arr, 1);
+    ccArrayFree(arr);
+    EXPECT_EQ(1u, a.retainCount());
+}
+
+TEST(ccCArray, AFullRecordAtTheLimitStoresNothing)
+{
+    ccCArray* arr = ccCArrayNew(kMaxArrayCapacity);
+    ASSERT_NE(nullptr, arr);
+    int v = 0;
+    fillTo(arr, kMaxArrayCapacity - 1);
+    testing::internal::CaptureStdout();
+    // The last slot is still taken, though no free one can follow it.
+    EXPECT_TRUE(ccCArrayAppendValue(arr, &v));
+    EXPECT_EQ(&v, arr->arr[kMaxArrayCapacity - 1]);
+    EXPECT_FALSE(ccCArrayAppendValue(arr, &v));
+    EXPECT_FALSE(ccCArrayInsertValueAtIndex(arr, &v, 0));
+    EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "limit"));
+    EXPECT_EQ(kMaxArrayCapacity, arr->num);
+    EXPECT_EQ(nullptr, arr->arr[0]);
+    fillTo(arr, 0);
+    ccCArrayFree(arr);
+}
 
 TEST(ccArray, NewWithZeroCapacityHoldsOneSlot)
 {

@@ -83,6 +83,19 @@ TEST_F(LuaBindingTest, ArrayCreatesAndReportsMissingObjects)
     EXPECT_TRUE(contains(failure("a:insertObject(CCString:create('z'))"), "error in function 'insertObject'."));
 }
 
+TEST_F(LuaBindingTest, ArrayCapacitiesBeyondTheLimitGiveNil)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run("huge = CCArray:createWithCapacity(4e9)\n"
+                  "largest = CCArray:createWithCapacity(1e300)\n"
+                  "negative = CCArray:createWithCapacity(-5)"),
+              "");
+    EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "above the limit"));
+    EXPECT_EQ(eval("huge"), "nil");
+    EXPECT_EQ(eval("largest"), "nil");
+    EXPECT_EQ(number("negative:capacity()"), 1);
+}
+
 TEST_F(LuaBindingTest, AddChildFormsPassZOrderAndTag)
 {
     ASSERT_EQ(run("p = CCNode:create()\n"
