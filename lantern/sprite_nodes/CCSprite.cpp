@@ -140,7 +140,9 @@ CCSprite* CCSprite::createWithSpriteFrame(CCSpriteFrame* pSpriteFrame)
 
 CCSprite* CCSprite::createWithSpriteFrameName(const char* pszSpriteFrameName)
 {
-    return createWithSpriteFrame(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName));
+    // Silent on an unknown name, as the cache is: scripts probe for frames this way.
+    CCSpriteFrame* pFrame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName);
+    return pFrame ? createWithSpriteFrame(pFrame) : nullptr;
 }
 
 // Initialisation

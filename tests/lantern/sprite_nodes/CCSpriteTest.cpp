@@ -177,7 +177,10 @@ TEST_F(Sprite, CreationWithoutTextureOrFrameGivesNull)
     EXPECT_EQ(CCSprite::create("missing.png"), nullptr);
     EXPECT_EQ(CCSprite::create("missing.png", CCRect(0, 0, 1, 1)), nullptr);
     EXPECT_EQ(CCSprite::createWithSpriteFrame(nullptr), nullptr);
+    // Scripts probe the cache this way: an unknown name is not worth a log line.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(CCSprite::createWithSpriteFrameName("unknown"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(CCSprite::createWithSpriteFrameName(nullptr), nullptr);
     EXPECT_EQ(CCSprite::createWithTexture(nullptr), nullptr);
 }
