@@ -1,6 +1,9 @@
 #include "base_nodes/CCNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
@@ -24,6 +27,8 @@ namespace {
 // pi / 180 as a single-precision float; the transform's angles go through it.
 const float kDegreesToRadians = 0.0174532924f;
 const unsigned int kInitialChildrenCapacity = 4;
+// A root's height is measured when it is next added as a child, if it has children.
+const unsigned int kUnknownTreeHeight = 0xffffffffu;
 
 // Handed to each child by addChild and reorderChild; wraps to 0 after its largest value.
 unsigned int s_globalOrderOfArrival = 1;
@@ -121,6 +126,7 @@ CCNode::CCNode()
     , m_eScriptType(kScriptTypeNone)
     , m_pComponentContainer(nullptr)
     , m_bLeavingParent(false)
+    , m_uTreeHeight(0)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_pActionManager = pDirector->getActionManager();
@@ -525,6 +531,11 @@ unsigned int CCNode::getChildrenCount() const
 
 void CCNode::setParent(CCNode* parent)
 {
+    // A node that leaves its tree becomes a root whose height nobody kept, unless it is a leaf.
+    if (!parent && m_pParent)
+    {
+        m_uTreeHeight = getChildrenCount() > 0 ? kUnknownTreeHeight : 0;
+    }
     m_pParent = parent;
 }
 
@@ -533,10 +544,11 @@ CCNode* CCNode::getParent()
     return m_pParent;
 }
 
-void CCNode::childrenAlloc()
+bool CCNode::childrenAlloc()
 {
     m_pChildren = CCArray::createWithCapacity(kInitialChildrenCapacity);
-    m_pChildren->retain();
+    CC_SAFE_RETAIN(m_pChildren);
+    return m_pChildren != nullptr;
 }
 
 CCNode* CCNode::getChildByTag(int aTag)
@@ -557,33 +569,88 @@ CCNode* CCNode::getChildByTag(int aTag)
     return nullptr;
 }
 
-void CCNode::addChild(CCNode* child, int zOrder, int tag)
+unsigned int CCNode::measureTreeHeight()
+{
+    // Without recursion: the walks this bound protects are the recursive ones.
+    unsigned int height = 0;
+    std::vector<std::pair<CCNode*, unsigned int>> pending{{this, 0}};
+    while (!pending.empty())
+    {
+        CCNode* pNode = pending.back().first;
+        const unsigned int next = pending.back().second;
+        if (!pNode->m_pChildren || next >= pNode->m_pChildren->count())
+        {
+            pending.pop_back();
+            continue;
+        }
+        pending.back().second = next + 1;
+        pending.emplace_back(childAt(pNode->m_pChildren, next), 0);
+        height = std::max(height, static_cast<unsigned int>(pending.size() - 1));
+    }
+    m_uTreeHeight = height;
+    return height;
+}
+
+bool CCNode::checkNewChild(CCNode* child, CCNode** root, unsigned int* levels)
 {
     if (!child)
     {
         CCLog("CCNode: can not add a null child");
-        return;
+        return false;
     }
     if (child->m_pParent)
     {
         CCLog("CCNode: child already added to a parent; it can not be added again");
-        return;
+        return false;
     }
     // A node under itself would be visited without end.
+    *levels = 0;
     for (CCNode* pAncestor = this; pAncestor; pAncestor = pAncestor->m_pParent)
     {
         if (pAncestor == child)
         {
             CCLog("CCNode: can not add a node under itself");
-            return;
+            return false;
         }
+        *root = pAncestor;
+        ++*levels;
     }
-
-    if (!m_pChildren)
+    // The child would sit `levels` below the root; its own levels must fit under the limit.
+    const unsigned int room = *levels <= kMaxNodeTreeDepth ? kMaxNodeTreeDepth - *levels : 0;
+    if (*levels > kMaxNodeTreeDepth ||
+        (child->m_uTreeHeight > room && child->measureTreeHeight() > room))
     {
-        childrenAlloc();
+        CCLog("CCNode: the child would put nodes beyond the limit of %u levels below the root",
+              kMaxNodeTreeDepth);
+        return false;
     }
-    insertChild(child, zOrder);
+    return true;
+}
+
+bool CCNode::canAddChild(CCNode* child)
+{
+    CCNode* root = nullptr;
+    unsigned int levels = 0;
+    return checkNewChild(child, &root, &levels);
+}
+
+void CCNode::addChild(CCNode* child, int zOrder, int tag)
+{
+    CCNode* root = nullptr;
+    unsigned int levels = 0;
+    if (!checkNewChild(child, &root, &levels))
+    {
+        return;
+    }
+    if ((!m_pChildren && !childrenAlloc()) || !insertChild(child, zOrder))
+    {
+        return;
+    }
+    // Unknown stays unknown; otherwise levels + the child's height, checked above, fits.
+    if (root->m_uTreeHeight != kUnknownTreeHeight)
+    {
+        root->m_uTreeHeight = std::max(root->m_uTreeHeight, levels + child->m_uTreeHeight);
+    }
     child->m_nTag = tag;
     child->setParent(this);
     child->setOrderOfArrival(s_globalOrderOfArrival++);
@@ -615,11 +682,15 @@ void CCNode::addChild(CCNode* child)
     addChild(child, child->m_nZOrder, child->m_nTag);
 }
 
-void CCNode::insertChild(CCNode* child, int z)
+bool CCNode::insertChild(CCNode* child, int z)
 {
+    if (!ccArrayAppendObjectWithResize(m_pChildren->data, child))
+    {
+        return false;
+    }
     m_bReorderChildDirty = true;
-    ccArrayAppendObjectWithResize(m_pChildren->data, child);
     child->_setZOrder(z);
+    return true;
 }
 
 void CCNode::removeFromParent()

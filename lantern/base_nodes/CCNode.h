@@ -41,6 +41,11 @@ enum
 class CC_DLL CCNode : public CCObject
 {
 public:
+    // Most levels a tree may have below its root. Entering, leaving, visiting, cleaning up and
+    // destroying recurse once per level: this bound keeps them well inside the main thread's
+    // stack, sanitizer builds included, while real scenes stay within a few dozen levels.
+    static const unsigned int kMaxNodeTreeDepth = 1024;
+
     CCNode();
     ~CCNode() override;
 
@@ -103,7 +108,8 @@ public:
     virtual void ignoreAnchorPointForPosition(bool ignore);
     virtual bool isIgnoreAnchorPointForPosition();
 
-    // Tree.
+    // Tree. A child is refused, with a log line, when it is null, has a parent, is an ancestor
+    // of this node or would put a node more than kMaxNodeTreeDepth levels below the root.
     virtual void addChild(CCNode* child);
     virtual void addChild(CCNode* child, int zOrder);
     virtual void addChild(CCNode* child, int zOrder, int tag);
@@ -215,9 +221,18 @@ public:
     virtual bool removeComponent(const char* pName);
     virtual void removeAllComponents();
 
+protected:
+    // Whether addChild would take the child; logs why not.
+    bool canAddChild(CCNode* child);
+
 private:
-    void childrenAlloc();
-    void insertChild(CCNode* child, int z);
+    bool childrenAlloc();
+    bool insertChild(CCNode* child, int z);
+    // Finds the child's root and the levels from it down to this node, or logs why the child
+    // can not be taken.
+    bool checkNewChild(CCNode* child, CCNode** root, unsigned int* levels);
+    // Counts the levels below this node and keeps the count.
+    unsigned int measureTreeHeight();
     // Takes the child out of the running scene and out of the tree.
     void detachChild(CCNode* child, bool doCleanup);
     void leaveRunningScene(CCNode* child, bool doCleanup);
@@ -268,6 +283,10 @@ private:
     // Set while the parent takes this node out of the scene, so that a callback removing it
     // again leaves the removal already under way to finish.
     bool m_bLeavingParent;
+    // Kept for roots only, so that adding costs no more than the ancestor walk it already
+    // makes: never fewer levels than the tree has below this node (removals do not lower it),
+    // or unknown once the node has left a parent. Measured again before it refuses a child.
+    unsigned int m_uTreeHeight;
 };
 
 NS_CC_END

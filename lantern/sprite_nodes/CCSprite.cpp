@@ -614,20 +614,7 @@ bool CCSprite::canTakeBatchedChild(CCNode* pChild)
         return false;
     }
     // Checked before the atlas entry is made: the node would refuse these after it.
-    if (pChild->getParent())
-    {
-        CCLog("CCSprite: child already added to a parent; it can not be added again");
-        return false;
-    }
-    for (CCNode* pAncestor = this; pAncestor; pAncestor = pAncestor->getParent())
-    {
-        if (pAncestor == pChild)
-        {
-            CCLog("CCSprite: can not add a sprite under itself");
-            return false;
-        }
-    }
-    return true;
+    return canAddChild(pChild);
 }
 
 void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
