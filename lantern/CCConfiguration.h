@@ -42,6 +42,9 @@ public:
     bool supportsBGRA8888() const { return m_bSupportsBGRA8888; }
     bool supportsDiscardFramebuffer() const { return m_bSupportsDiscardFramebuffer; }
     bool supportsShareableVAO() const { return m_bSupportsShareableVAO; }
+    // Mesa always has NPOT textures: tests force the power-of-two paths through this. The
+    // next gatherGPUInfo puts the driver's answer back.
+    void setSupportsNPOT(bool supported) { m_bSupportsNPOT = supported; }
 
     // A value of another class than the read expects, or no value, gives the default.
     const char* getCString(const char* key, const char* default_value = nullptr) const;

@@ -79,29 +79,6 @@ unsigned long maxEntrySize(const char* archivePath, const unz_file_info& entryIn
     return compressed * ratio;
 }
 
-// An entry name may only name something below the archive's root.
-bool isContainedEntryName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-    {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-        {
-            end = name.size();
-        }
-        if (name.compare(start, end - start, "..") == 0)
-        {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
 
 int hexDigitValue(char c)
 {
@@ -272,6 +249,29 @@ bool CCFileUtils::setDescrambleKey(const std::string& hexKey)
     return true;
 }
 
+bool CCFileUtils::isContainedRelativeName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+    {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+        {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                                unsigned long* pSize)
 {
@@ -286,7 +286,7 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         CCLog("getFileDataFromZip: no archive path or entry name");
         return nullptr;
     }
-    if (!isContainedEntryName(pszFileName))
+    if (!isContainedRelativeName(pszFileName))
     {
         CCLog("refusing zip entry %s: it is absolute or leaves its folder", pszFileName);
         return nullptr;

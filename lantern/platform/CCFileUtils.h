@@ -62,6 +62,10 @@ public:
     static unsigned char* readRegularFile(const std::string& fullPath, unsigned long maxSize,
                                           unsigned long* pSize);
 
+    // True for a name that stays below the folder it is taken in: not empty, not absolute
+    // and without a ".." component.
+    static bool isContainedRelativeName(const std::string& name);
+
     // The named entry of a zip archive, uncompressed, allocated with new[]; never descrambled.
     // Entry names that are absolute or climb out with ".." are refused.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,

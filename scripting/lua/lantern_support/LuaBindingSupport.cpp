@@ -5,6 +5,7 @@
 
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
+#include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCApplication.h"
@@ -202,6 +203,15 @@ int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* qu
     }
     *own = *quads;
     return 0;
+}
+
+int luaNewRenderTextureImage(lua_State* L, CCRenderTexture* target)
+{
+    // The read-back's one reference becomes the script's.
+    CCImage* image = target->newCCImage(true);
+    luaPushObject(L, image, "CCImage");
+    luaTakeReference(L, image);
+    return 1;
 }
 
 }  // namespace lua_binding

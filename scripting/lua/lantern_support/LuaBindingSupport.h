@@ -22,6 +22,7 @@ namespace lantern {
 class CCApplication;
 class CCNode;
 class CCImage;
+class CCRenderTexture;
 class CCTextureAtlas;
 struct ccV3F_C4B_T2F_Quad;
 
@@ -164,6 +165,10 @@ int luaPushImageData(lua_State* L, CCImage* image);
 // copy, the atlas's own array leaves it as it is, and anything else is refused
 // with the form's error, since the atlas would keep and free the pointer.
 int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quads);
+
+// The flipped read-back of a render texture: a new image whose one reference the script
+// owns and gives back with release; nil when there is no image. Pushes one value.
+int luaNewRenderTextureImage(lua_State* L, CCRenderTexture* target);
 
 }  // namespace lua_binding
 }  // namespace lantern

@@ -18,6 +18,13 @@ inline bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// One Lua expression and the text its value gives.
+struct LuaCase
+{
+    const char* expression;
+    const char* result;
+};
+
 class LuaBindingTest : public SceneTest
 {
 protected:
@@ -31,6 +38,13 @@ protected:
     // Evaluates one expression; the result as tostring gives it ("nil" for none).
     std::string eval(const std::string& expression);
     double number(const std::string& expression);
+    // Each expression of the table gives its result.
+    template <size_t N>
+    void expectResults(const LuaCase (&cases)[N])
+    {
+        for (const LuaCase& c : cases)
+            EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    }
     // The error text of a chunk that must fail.
     std::string failure(const std::string& code);
     // Expects the chunk to fail with the "#ferror" message of the Lua name.

@@ -192,9 +192,9 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
 {
     for (const char* present : {"kmMat4", "ccColor3B", "CCObject", "CCPoint", "CCArray", "CCDictionary",
                                 "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
-                                "CCLayer", "CCScene", "CCTexture2D"})
+                                "CCLayer", "CCScene", "CCTexture2D", "CCRenderTexture"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCTransitionFade", "CCRenderTexture", "CCParallaxNode", "CCTMXTiledMap"})
+    for (const char* absent : {"CCTransitionFade", "CCParallaxNode", "CCTMXTiledMap"})
         EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);

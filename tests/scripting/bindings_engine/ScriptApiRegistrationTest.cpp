@@ -527,7 +527,7 @@ CCAffineTransformConcat CCAffineTransformEqualToTransform CCAffineTransformInver
 )";
 
 // Classes of the lists above that the engine does not have yet: they stay out of the registration.
-const char* const kAbsentClasses = "CCClippingNode CCRenderTexture";
+const char* const kAbsentClasses = "CCClippingNode";
 
 // Members of registered classes, and global functions, whose engine function does not exist yet.
 struct Gap

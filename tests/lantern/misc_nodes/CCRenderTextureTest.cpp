@@ -1,0 +1,257 @@
+// Render textures: what lands in the texture between begin and end, how it reads back and
+// saves, how the node shows it, the power-of-two path, and the targets and paths refused.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "CCConfiguration.h"
+#include "EffectsTestFixture.h"
+#include "cocoa/CCPoolManager.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "misc_nodes/CCRenderTexture.h"
+#include "platform/CCGL.h"
+#include "sprite_nodes/CCSprite.h"
+
+using namespace lantern;
+using lantern_test::EffectsTest;
+using lantern_test::RGBAImage;
+using lantern_test::pixelNear;
+
+namespace {
+
+class RenderTextureTest : public EffectsTest
+{
+protected:
+    // A 16 x 8 target: red over its top half, blue below.
+    static CCRenderTexture* twoBandTarget()
+    {
+        CCRenderTexture* target = CCRenderTexture::create(16, 8);
+        if (!target)
+            return nullptr;
+        CCLayerColor* red = CCLayerColor::create(ccc4(255, 0, 0, 255), 16, 4);
+        red->setPosition(CCPoint(0, 4));
+        CCLayerColor* blue = CCLayerColor::create(ccc4(0, 0, 255, 255), 16, 4);
+        target->beginWithClear(0, 0, 0, 0);
+        red->visit();
+        blue->visit();
+        target->end();
+        return target;
+    }
+
+    static RGBAImage pixelsOf(CCImage* image)
+    {
+        RGBAImage out;
+        out.width = image->getWidth();
+        out.height = image->getHeight();
+        out.pixels.assign(image->getData(), image->getData() + out.width * out.height * 4);
+        return out;
+    }
+};
+
+}
+
+TEST_F(RenderTextureTest, RedClearSavesAsARedPicture)
+{
+    CCRenderTexture* target = CCRenderTexture::create(8, 4);
+    ASSERT_NE(target, nullptr);
+    target->clear(1, 0, 0, 1);
+
+    std::unique_ptr<CCImage> image(target->newCCImage(true));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->getWidth(), 8);
+    ASSERT_EQ(image->getHeight(), 4);
+    EXPECT_TRUE(lantern_test::allPixelsAre(pixelsOf(image.get()), 255, 0, 0, 255));
+
+    ASSERT_TRUE(target->saveToFile("red.png", kCCImageFormatJPEG));
+    RGBAImage saved;
+    ASSERT_TRUE(lantern_test::readPng(m_documents + "/red.png", &saved)) << "a PNG despite the JPEG format";
+    EXPECT_EQ(saved.width, 8);
+    EXPECT_EQ(saved.height, 4);
+    EXPECT_TRUE(lantern_test::allPixelsAre(saved, 255, 0, 0, 255));
+}
+
+TEST_F(RenderTextureTest, ReadBackPutsTheTopRowFirstOnlyWhenFlipped)
+{
+    CCRenderTexture* target = twoBandTarget();
+    ASSERT_NE(target, nullptr);
+
+    std::unique_ptr<CCImage> flipped(target->newCCImage(true));
+    std::unique_ptr<CCImage> asRead(target->newCCImage(false));
+    ASSERT_NE(flipped, nullptr);
+    ASSERT_NE(asRead, nullptr);
+    const RGBAImage top = pixelsOf(flipped.get());
+    const RGBAImage bottom = pixelsOf(asRead.get());
+    EXPECT_TRUE(pixelNear(top.at(0, 0), 255, 0, 0, 255));
+    EXPECT_TRUE(pixelNear(top.at(15, 7), 0, 0, 255, 255));
+    EXPECT_TRUE(pixelNear(bottom.at(0, 0), 0, 0, 255, 255));
+    EXPECT_TRUE(pixelNear(bottom.at(15, 7), 255, 0, 0, 255));
+
+    ASSERT_TRUE(target->saveToFile((m_documents + "/bands.png").c_str()));
+    RGBAImage saved;
+    ASSERT_TRUE(lantern_test::readPng(m_documents + "/bands.png", &saved));
+    EXPECT_TRUE(pixelNear(saved.at(3, 0), 255, 0, 0, 255));
+    EXPECT_TRUE(pixelNear(saved.at(3, 7), 0, 0, 255, 255));
+}
+
+TEST_F(RenderTextureTest, TheNodeShowsItsPictureUprightThroughItsSprite)
+{
+    CCRenderTexture* target = twoBandTarget();
+    ASSERT_NE(target, nullptr);
+    target->setPosition(CCPoint(100, 200));
+
+    const RGBAImage frame = drawNode(target);
+
+    // Centred on (100, 200): rows count from the top, GL y = 959 - row.
+    EXPECT_TRUE(pixelNear(frame.at(95, 959 - 202), 255, 0, 0, 255)) << "upper band";
+    EXPECT_TRUE(pixelNear(frame.at(95, 959 - 197), 0, 0, 255, 255)) << "lower band";
+    EXPECT_TRUE(pixelNear(frame.at(91, 959 - 200), 0, 0, 0, 255)) << "left of the picture";
+    EXPECT_TRUE(pixelNear(frame.at(100, 959 - 205), 0, 0, 0, 255)) << "above the picture";
+}
+
+TEST_F(RenderTextureTest, WithoutNPOTTheTextureGrowsToPowersOfTwo)
+{
+    director()->setContentScaleFactor(2);
+    CCConfiguration::sharedConfiguration()->setSupportsNPOT(false);
+
+    CCRenderTexture* target = CCRenderTexture::create(100, 50);
+    ASSERT_NE(target, nullptr);
+    CCTexture2D* texture = target->getSprite()->getTexture();
+    EXPECT_EQ(texture->getPixelsWide(), 256u);
+    EXPECT_EQ(texture->getPixelsHigh(), 128u);
+    EXPECT_EQ(texture->getContentSizeInPixels().width, 200);
+    EXPECT_EQ(texture->getContentSizeInPixels().height, 100);
+    EXPECT_EQ(target->getSprite()->getContentSize().width, 100);
+    EXPECT_EQ(target->getSprite()->getContentSize().height, 50);
+
+    target->clear(0, 1, 0, 1);
+    std::unique_ptr<CCImage> image(target->newCCImage(true));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getWidth(), 200);
+    EXPECT_EQ(image->getHeight(), 100);
+    EXPECT_TRUE(lantern_test::allPixelsAre(pixelsOf(image.get()), 0, 255, 0, 255));
+}
+
+TEST_F(RenderTextureTest, ClearingKeepsTheClearValuesAndBindings)
+{
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClearDepthf(0.5f);
+    glClearStencil(3);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    CCRenderTexture* target = CCRenderTexture::create(4, 4, kCCTexture2DPixelFormat_RGBA8888,
+                                                      CCRenderTexture::kPackedDepthStencilFormat);
+    ASSERT_NE(target, nullptr);
+
+    target->beginWithClear(0, 0, 0, 0, 1, 7);
+    target->end();
+    target->clearDepth(0.25f);
+
+    GLfloat color[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+    EXPECT_FLOAT_EQ(color[0], 0.25f);
+    EXPECT_FLOAT_EQ(color[1], 0.5f);
+    EXPECT_FLOAT_EQ(color[2], 0.75f);
+    GLfloat depth = 0;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_FLOAT_EQ(depth, 0.5f);
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencil);
+    EXPECT_EQ(stencil, 3);
+    GLint after = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, framebuffer);
+}
+
+TEST_F(RenderTextureTest, RefusesTargetsGLCanNotHold)
+{
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    GLint before = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    const struct
+    {
+        int w;
+        int h;
+        GLuint depthStencil;
+    } cases[] = {
+        {0, 8, 0},
+        {8, -1, 0},
+        {maxSide + 1, 8, 0},
+        {8, maxSide * 2, 0},
+        {8, 8, GL_RGB565},  // a colour format as depth: the framebuffer is incomplete
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CCRenderTexture::create(c.w, c.h, kCCTexture2DPixelFormat_RGBA8888, c.depthStencil), nullptr)
+            << c.w << " x " << c.h;
+    }
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer, before) << "a failed init rebinds what was bound";
+}
+
+TEST_F(RenderTextureTest, SavesOnlyInsideTheWritableFolder)
+{
+    CCRenderTexture* target = CCRenderTexture::create(2, 2);
+    ASSERT_NE(target, nullptr);
+    target->clear(1, 1, 1, 1);
+    const std::string inside = m_documents + "/abs.jpg";
+    const struct
+    {
+        const char* path;
+        bool nameForm;
+        bool saved;
+    } cases[] = {
+        {"plain.png", true, true},
+        {"photo.jpg", true, true},
+        {"relative.png", false, true},
+        {inside.c_str(), false, true},
+        {inside.c_str(), true, false},  // the name form takes names only
+        {"../out.png", true, false},
+        {"../out.png", false, false},
+        {"a/../../out.png", false, false},
+        {"/tmp/out.png", false, false},
+        {"", false, false},
+        {nullptr, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        const bool saved = c.nameForm ? target->saveToFile(c.path, kCCImageFormatPNG) : target->saveToFile(c.path);
+        EXPECT_EQ(saved, c.saved) << (c.path ? c.path : "null") << (c.nameForm ? " (name)" : " (path)");
+    }
+    RGBAImage jpeg;
+    EXPECT_FALSE(lantern_test::readPng(m_documents + "/photo.jpg", &jpeg)) << "a .jpg name writes JPEG";
+    EXPECT_EQ(lantern_test::listFolderNames(m_root).size(), 2u) << "nothing written beside the Documents folder";
+}
+
+TEST_F(RenderTextureTest, WithoutATextureThereIsNoImage)
+{
+    CCRenderTexture target;
+    EXPECT_EQ(target.newCCImage(true), nullptr);
+    EXPECT_FALSE(target.saveToFile("none.png"));
+    target.begin();
+    target.end();
+    target.visit();
+}
+
+TEST_F(RenderTextureTest, TheTargetOutlivesADroppedSprite)
+{
+    CCRenderTexture* target = CCRenderTexture::create(4, 4);
+    ASSERT_NE(target, nullptr);
+    CCTexture2D* texture = target->getSprite()->getTexture();
+    texture->retain();
+    target->retain();
+
+    target->setSprite(nullptr);
+    target->removeAllChildren();
+    CCPoolManager::sharedPoolManager()->pop();
+
+    EXPECT_EQ(texture->retainCount(), 2u) << "the node keeps its own reference";
+    target->clear(0, 0, 1, 1);
+    std::unique_ptr<CCImage> image(target->newCCImage(true));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(pixelNear(image->getData(), 0, 0, 255, 255));
+    texture->release();
+    target->release();
+}
