@@ -1,0 +1,45 @@
+#include "tilemap_parallax_nodes/CCTMXLayerInfo.h"
+
+#include "cocoa/CCDictionary.h"
+
+NS_CC_BEGIN
+
+CCTMXLayerInfo::CCTMXLayerInfo()
+    : m_pTiles(nullptr)
+    , m_bVisible(true)
+    , m_cOpacity(255)
+    , m_bOwnTiles(true)
+    , m_uMinGID(100000)
+    , m_uMaxGID(0)
+    , m_tOffset(CCPointZero)
+    , m_pProperties(new CCDictionary())
+{
+}
+
+CCTMXLayerInfo::~CCTMXLayerInfo()
+{
+    CC_SAFE_RELEASE(m_pProperties);
+    if (m_bOwnTiles)
+    {
+        delete[] m_pTiles;
+    }
+}
+
+void CCTMXLayerInfo::setProperties(CCDictionary* properties)
+{
+    CC_SAFE_RETAIN(properties);
+    CC_SAFE_RELEASE(m_pProperties);
+    m_pProperties = properties;
+}
+
+void CCTMXLayerInfo::adoptTiles(unsigned int* tiles)
+{
+    if (m_bOwnTiles)
+    {
+        delete[] m_pTiles;
+    }
+    m_pTiles = tiles;
+    m_bOwnTiles = true;
+}
+
+NS_CC_END

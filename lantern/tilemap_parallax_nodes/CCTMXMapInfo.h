@@ -1,0 +1,127 @@
+#ifndef LANTERN_CCTMXMAPINFO_H
+#define LANTERN_CCTMXMAPINFO_H
+
+// Reads a TMX map (and the TSX tilesets it names) into plain records: the map's
+// orientation and sizes, its layers with their cell data, tilesets, object groups and
+// properties. It is the SAX parser's delegate for one parse. A map whose XML is malformed
+// or whose sizes are not whole, non-negative and small enough to inflate is refused.
+
+#include <string>
+
+#include "cocoa/CCGeometry.h"
+#include "cocoa/CCObject.h"
+#include "platform/CCSAXParser.h"
+#include "tilemap_parallax_nodes/CCTMXTypes.h"
+
+NS_CC_BEGIN
+
+class CCArray;
+class CCDictionary;
+
+class CC_DLL CCTMXMapInfo : public CCObject, public CCSAXDelegator
+{
+public:
+    CCTMXMapInfo();
+    CCTMXMapInfo(const CCTMXMapInfo&) = delete;
+    CCTMXMapInfo& operator=(const CCTMXMapInfo&) = delete;
+    ~CCTMXMapInfo() override;
+
+    // Autoreleased, or null when the file can not be read or the map is refused.
+    static CCTMXMapInfo* formatWithTMXFile(const char* tmxFile);
+    // Autoreleased, or null when the text is empty or the map is refused. Images and
+    // tilesets are looked for under the resource path.
+    static CCTMXMapInfo* formatWithXML(const char* tmxString, const char* resourcePath);
+
+    bool initWithTMXFile(const char* tmxFile);
+    bool initWithXML(const char* tmxString, const char* resourcePath);
+    bool parseXMLFile(const char* xmlFilename);
+    bool parseXMLString(const char* xmlString);
+
+    virtual int getOrientation() { return m_nOrientation; }
+    virtual void setOrientation(int orientation) { m_nOrientation = orientation; }
+    virtual const CCSize& getMapSize() { return m_tMapSize; }
+    virtual void setMapSize(const CCSize& size) { m_tMapSize = size; }
+    virtual const CCSize& getTileSize() { return m_tTileSize; }
+    virtual void setTileSize(const CCSize& size) { m_tTileSize = size; }
+    virtual CCArray* getLayers() { return m_pLayers; }
+    virtual void setLayers(CCArray* layers);
+    virtual CCArray* getTilesets() { return m_pTilesets; }
+    virtual void setTilesets(CCArray* tilesets);
+    virtual CCArray* getObjectGroups() { return m_pObjectGroups; }
+    virtual void setObjectGroups(CCArray* groups);
+    virtual int getParentElement() { return m_nParentElement; }
+    virtual void setParentElement(int element) { m_nParentElement = element; }
+    virtual unsigned int getParentGID() { return m_uParentGID; }
+    virtual void setParentGID(unsigned int gid) { m_uParentGID = gid; }
+    // Every attribute bit the parse has seen so far; the decoding of a data element
+    // follows its own attributes only.
+    virtual int getLayerAttribs() { return m_nLayerAttribs; }
+    virtual void setLayerAttribs(int attribs) { m_nLayerAttribs = attribs; }
+    virtual bool getStoringCharacters() { return m_bStoringCharacters; }
+    virtual void setStoringCharacters(bool storing) { m_bStoringCharacters = storing; }
+    virtual CCDictionary* getProperties() { return m_pProperties; }
+    virtual void setProperties(CCDictionary* properties);
+
+    void startElement(void* ctx, const char* name, const char** atts) override;
+    void endElement(void* ctx, const char* name) override;
+    void textHandler(void* ctx, const char* ch, int len) override;
+
+    CCDictionary* getTileProperties() { return m_pTileProperties; }
+    void setTileProperties(CCDictionary* tileProperties);
+    const char* getCurrentString() { return m_sCurrentString.c_str(); }
+    void setCurrentString(const char* currentString) { m_sCurrentString = currentString ? currentString : ""; }
+    const char* getTMXFileName() { return m_sTMXFileName.c_str(); }
+    void setTMXFileName(const char* fileName) { m_sTMXFileName = fileName ? fileName : ""; }
+
+private:
+    // The attributes of one element start, first value of a repeated name kept.
+    class Attributes;
+
+    void internalInit(const char* tmxFileName, const char* resourcePath);
+    // Path of a file the map names; a TSX always gets the "/" after the resource path.
+    std::string resolvedPath(const std::string& name, bool tsx) const;
+    // Marks the map refused; the parse then reports failure.
+    void refuse(const char* what, const CCSize& size);
+
+    void startMap(const Attributes& atts);
+    void startTileset(const Attributes& atts);
+    void startTile(const Attributes& atts);
+    void startLayer(const Attributes& atts);
+    void startObjectGroup(const Attributes& atts);
+    void startImage(const Attributes& atts);
+    void startData(const Attributes& atts);
+    void startObject(const Attributes& atts);
+    void startProperty(const Attributes& atts);
+    void startPolygon(const Attributes& atts);
+    void endData();
+
+    int m_nOrientation;
+    CCSize m_tMapSize;
+    CCSize m_tTileSize;
+    CCArray* m_pLayers;
+    CCArray* m_pTilesets;
+    CCArray* m_pObjectGroups;
+    int m_nParentElement;
+    unsigned int m_uParentGID;
+    int m_nLayerAttribs;
+    bool m_bStoringCharacters;
+    CCDictionary* m_pProperties;
+    std::string m_sTMXFileName;
+    std::string m_sResources;
+    std::string m_sCurrentString;
+    CCDictionary* m_pTileProperties;
+    unsigned int m_uCurrentFirstGID;
+
+    // Attributes of the data element being read: its own compression decides.
+    int m_nDataAttribs;
+    // Inside a layer element: cell data elsewhere has no layer to go to.
+    bool m_bInLayer;
+    // Inside a TSX file: a TSX named there is not followed (one naming itself would
+    // recurse without end).
+    bool m_bInTSX;
+    bool m_bRefused;
+};
+
+NS_CC_END
+
+#endif

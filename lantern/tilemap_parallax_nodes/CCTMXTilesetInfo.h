@@ -1,0 +1,35 @@
+#ifndef LANTERN_CCTMXTILESETINFO_H
+#define LANTERN_CCTMXTILESETINFO_H
+
+// One tileset of a TMX map: its first GID, tile size, spacing, margin and image, and the
+// rule that maps a GID to a rectangle of that image.
+
+#include <string>
+
+#include "cocoa/CCGeometry.h"
+#include "cocoa/CCObject.h"
+
+NS_CC_BEGIN
+
+class CC_DLL CCTMXTilesetInfo : public CCObject
+{
+public:
+    CCTMXTilesetInfo();
+
+    // The tile's rectangle in image pixels, y downward from the top row; flag bits are
+    // ignored. An image narrower than one tile counts as one column.
+    CCRect rectForGID(unsigned int gid);
+
+    std::string m_sName;
+    unsigned int m_uFirstGid;
+    CCSize m_tTileSize;
+    unsigned int m_uSpacing;
+    unsigned int m_uMargin;
+    std::string m_sSourceImage;
+    // Set by the layer from the loaded texture.
+    CCSize m_tImageSize;
+};
+
+NS_CC_END
+
+#endif
