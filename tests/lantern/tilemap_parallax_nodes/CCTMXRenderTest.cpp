@@ -1,0 +1,158 @@
+// Tile maps drawn headless and compared with reviewed frames: the eight flag combinations
+// of an asymmetric tile, isometric blocks ordered by automatic vertex z through the alpha
+// test, hexagonal columns, layer offsets, and one draw call per layer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TMXFixtures.h"
+#include "TileMapTestFixture.h"
+#include "platform/CCGL.h"
+#include "sprite_nodes/CCSprite.h"
+#include "support/CountingGL.h"
+#include "support/GLPixels.h"
+#include "tilemap_parallax_nodes/CCTMXLayer.h"
+#include "tilemap_parallax_nodes/CCTMXTiledMap.h"
+
+using namespace lantern;
+using lantern_test::CountingGL;
+using lantern_test::RGBAImage;
+using lantern_test::tmxLayer;
+using lantern_test::tmxMap;
+using lantern_test::tmxProperties;
+using lantern_test::tmxTileset;
+
+namespace {
+
+const unsigned int H = kCCTMXTileHorizontalFlag;
+const unsigned int V = kCCTMXTileVerticalFlag;
+const unsigned int D = kCCTMXTileDiagonalFlag;
+
+// Two 64 × 64 blocks seen from above at an angle: a light top diamond 64 × 32 and two
+// darker sides below it, transparent around, red for item 0 and blue for item 1.
+std::vector<uint8_t> blockPixels()
+{
+    const int width = 128;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * 64 * 4, 0);
+    for (int item = 0; item < 2; ++item)
+    {
+        for (int y = 0; y < 64; ++y)
+        {
+            for (int x = 0; x < 64; ++x)
+            {
+                const float dx = std::abs(x + 0.5f - 32) / 32;
+                const bool top = dx + std::abs(y + 0.5f - 16) / 16 <= 1;
+                // Below the top's lower edges, down by half the block.
+                const float lowerEdge = 16 + 16 * (1 - dx);
+                const bool side = !top && y + 0.5f >= 16 && y + 0.5f <= lowerEdge + 32;
+                if (!top && !side)
+                {
+                    continue;
+                }
+                const uint8_t shade = top ? 255 : (x < 32 ? 170 : 100);
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * width + item * 64 + x) * 4];
+                p[0] = item == 0 ? shade : 40;
+                p[1] = 40;
+                p[2] = item == 1 ? shade : 40;
+                p[3] = 255;
+            }
+        }
+    }
+    return rgba;
+}
+
+class TMXRendering : public lantern_test::TileMapTest
+{
+protected:
+    void SetUp() override
+    {
+        TileMapTest::SetUp();
+        writeTileset("tiles.png", 4, 2, 32);
+    }
+
+    CCTMXTiledMap* map(const std::string& xml)
+    {
+        return CCTMXTiledMap::createWithXML(xml.c_str(), m_bundle.c_str());
+    }
+
+    static RGBAImage render(CCNode* node, int width, int height, bool depth = false)
+    {
+        usePixelProjection();
+        director()->setDepthTest(depth);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        node->visit();
+        RGBAImage frame = lantern_test::readPixels(0, 0, width, height);
+        director()->setDepthTest(false);
+        return frame;
+    }
+};
+
+}
+
+TEST_F(TMXRendering, OrthogonalFlagCombinationsAlsoThroughACellSprite)
+{
+    const unsigned int flags[] = {0, H, V, H | V, D, D | H, D | V, D | H | V};
+    std::vector<uint32_t> cells;
+    for (unsigned int f : flags)
+    {
+        cells.push_back(2 | f);
+    }
+    CCTMXTiledMap* tiled = map(tmxMap("orthogonal", 8, 1, 32, 32,
+                                      tmxTileset(1, "t", 32, 32, "tiles.png") + tmxLayer("L", 8, 1, cells)));
+    ASSERT_NE(tiled, nullptr);
+    const RGBAImage before = render(tiled, 256, 32);
+    EXPECT_TRUE(lantern_test::matchesReference(before, "tilemap_ortho_flags", 1));
+    // Asking for a cell's sprite must not change how the cell looks.
+    ASSERT_NE(tiled->layerNamed("L")->tileAt(CCPoint(5, 0)), nullptr);
+    const RGBAImage after = render(tiled, 256, 32);
+    EXPECT_TRUE(lantern_test::matchesReference(after, "tilemap_ortho_flags", 1));
+}
+
+TEST_F(TMXRendering, IsometricBlocksMeetByAutomaticVertexZ)
+{
+    writePngFile("blocks.png", 128, 64, blockPixels());
+    std::vector<uint32_t> front(16, 0);
+    std::vector<uint32_t> back(16, 0);
+    front[2 + 2 * 4] = 1;
+    front[3 + 0 * 4] = 1;
+    back[1 + 1 * 4] = 2;
+    back[0 + 3 * 4] = 2;
+    const std::string properties = tmxProperties({{"cc_vertexz", "automatic"}, {"cc_alpha_func", "0.5"}});
+    // The front layer is drawn first: only the depth test puts it before the back one,
+    // and only the alpha test lets the back one show through its clear corners.
+    const std::string body = tmxTileset(1, "blocks", 64, 64, "blocks.png") +
+                             tmxLayer("front", 4, 4, front, "", "", properties) +
+                             tmxLayer("back", 4, 4, back, "", "", properties);
+    CCTMXTiledMap* tiled = map(tmxMap("isometric", 4, 4, 64, 32, body));
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_TRUE(lantern_test::matchesReference(render(tiled, 256, 192, true), "tilemap_iso_vertex_z", 1));
+}
+
+TEST_F(TMXRendering, HexagonalOddColumnsSitHalfATileLower)
+{
+    CCTMXTiledMap* tiled = map(tmxMap("hexagonal", 4, 2, 32, 32,
+                                      tmxTileset(1, "t", 32, 32, "tiles.png") +
+                                          tmxLayer("L", 4, 2, {1, 2, 3, 4, 5, 6, 7, 8})));
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_TRUE(lantern_test::matchesReference(render(tiled, 128, 64), "tilemap_hex_columns", 1));
+}
+
+TEST_F(TMXRendering, LayerOffsetsAndOneDrawCallPerLayer)
+{
+    const std::string body = tmxTileset(1, "t", 32, 32, "tiles.png") +
+                             tmxLayer("ground", 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}) +
+                             tmxLayer("raised", 3, 3, {0, 0, 0, 4, 0, 0, 0, 0, 6}, "", "x=\"1\" y=\"-1\"");
+    CCTMXTiledMap* tiled = map(tmxMap("orthogonal", 3, 3, 32, 32, body));
+    ASSERT_NE(tiled, nullptr);
+    tiled->setPosition(CCPoint(0, 0));
+    EXPECT_TRUE(tiled->layerNamed("raised")->getPosition().equals(CCPoint(32, 32)));
+    render(tiled, 128, 128);
+    CountingGL gl;
+    const RGBAImage frame = render(tiled, 128, 128);
+    EXPECT_EQ(gl.counts().drawCalls(), 2);
+    EXPECT_TRUE(lantern_test::matchesReference(frame, "tilemap_layer_offsets", 1));
+}
