@@ -444,6 +444,8 @@ class CCMenuItemToggle : CCMenuItem
 fn setColor getColor setOpacity getOpacity setSelectedIndex getSelectedIndex setSubItems
 fn getSubItems addSubItem selectedItem activate selected unselected setEnabled setOpacityModifyRGB
 fn isOpacityModifyRGB create
+class CCParallaxNode : CCNode
+fn addChild*2 removeChild removeAllChildrenWithCleanup visit create
 class CCParticleSystem : CCNode
 fn getGravity setGravity getSpeed setSpeed getSpeedVar setSpeedVar getTangentialAccel
 fn setTangentialAccel getTangentialAccelVar setTangentialAccelVar getRadialAccel setRadialAccel
@@ -493,6 +495,30 @@ var __CCTextureProtocol__
 class CCTextFieldTTF : CCLabelTTF
 fn attachWithIME detachWithIME getCharCount setColorSpaceHolder getColorSpaceHolder setString
 fn getString setPlaceHolder getPlaceHolder textFieldWithPlaceHolder*2
+class CCTileMapAtlas : CCAtlasNode
+fn setTile releaseMap tileAt create
+class CCTMXLayer : CCSpriteBatchNode
+fn setLayerSize getLayerSize setMapTileSize getMapTileSize setTiles getTiles setTileSet getTileSet
+fn setLayerOrientation getLayerOrientation setProperties getProperties releaseMap tileAt tileGIDAt
+fn setTileGID*2 removeTileAt positionAt propertyNamed setupTiles setLayerName getLayerName create
+class CCTMXObjectGroup : CCObject
+fn setPositionOffset getPositionOffset setProperties getProperties setObjects getObjects
+fn setGroupName getGroupName propertyNamed objectNamed
+class CCTMXTiledMap : CCNode
+fn setMapSize getMapSize setTileSize getTileSize setMapOrientation getMapOrientation
+fn setObjectGroups getObjectGroups setProperties getProperties layerNamed objectGroupNamed
+fn propertyNamed propertiesForGID create createWithXML
+class CCTMXLayerInfo : CCObject
+fn getProperties setProperties
+class CCTMXTilesetInfo : CCObject
+fn rectForGID
+class CCTMXMapInfo : CCObject
+fn setOrientation getOrientation setMapSize getMapSize setTileSize getTileSize setLayers getLayers
+fn setTilesets getTilesets setObjectGroups getObjectGroups setParentElement getParentElement
+fn setParentGID getParentGID setLayerAttribs getLayerAttribs setStoringCharacters
+fn getStoringCharacters setProperties getProperties setTileProperties getTileProperties
+fn setCurrentString getCurrentString setTMXFileName getTMXFileName startElement endElement
+fn textHandler parseXMLFile parseXMLString formatWithTMXFile formatWithXML
 class CCTouch : CCObject
 fn getLocation getPreviousLocation getDelta getLocationInView getPreviousLocationInView setTouchInfo
 fn getID
