@@ -431,6 +431,12 @@ bool CCTMXLayer::cellIndex(const CCPoint& pos, const char* caller, unsigned int*
         CCLog("CCTMXLayer::%s: the map of layer %s was released", caller, m_sLayerName.c_str());
         return false;
     }
+    // Before set-up no cell has its quad yet.
+    if (!m_bTilesSetUp)
+    {
+        CCLog("CCTMXLayer::%s: layer %s is not set up", caller, m_sLayerName.c_str());
+        return false;
+    }
     const double x = pos.x;
     const double y = pos.y;
     const double width = m_tLayerSize.width;

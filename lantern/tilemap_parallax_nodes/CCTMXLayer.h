@@ -5,8 +5,8 @@
 // a reused template sprite, all drawn at once from the tileset's texture. A real sprite
 // exists only for a cell someone asked for with tileAt; it then drives that cell's quad.
 // Cells can be read, changed and removed; the GID's flag bits become flips and rotations.
-// A cell outside the layer's cell array, or any cell call after releaseMap, gives nil or 0
-// with a log line and changes nothing. Main thread only.
+// A cell outside the layer's cell array, or any cell call before setupTiles or after
+// releaseMap, gives nil or 0 with a log line and changes nothing. Main thread only.
 
 #include <string>
 #include <vector>

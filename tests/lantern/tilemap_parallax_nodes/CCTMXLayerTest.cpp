@@ -427,7 +427,12 @@ TEST_F(TMXLayerTest, ALayerMadeDirectlyTakesTheCellsOfItsInfo)
     LogLines log;
     EXPECT_EQ(CCTMXLayer::create(tileset, layerInfo, info), nullptr);
     EXPECT_EQ(CCTMXLayer::create(nullptr, layerInfo, info), nullptr);
+    // Before set-up no cell has a quad to change.
+    EXPECT_EQ(layer->tileAt(cell(0, 0)), nullptr);
+    layer->removeTileAt(cell(0, 0));
+    layer->setTileGID(5, cell(1, 0));
     layer->setupTiles();
+    EXPECT_EQ(layer->tileGIDAt(cell(0, 0)), 1u);
     EXPECT_EQ(layer->tileGIDAt(cell(1, 0)), 2u);
     EXPECT_TRUE(layerIsConsistent(layer));
 }
