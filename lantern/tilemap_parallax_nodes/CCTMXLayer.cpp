@@ -37,6 +37,7 @@ CCTMXLayer::CCTMXLayer()
     : m_tLayerSize(CCSizeZero)
     , m_tMapTileSize(CCSizeZero)
     , m_pTiles(nullptr)
+    , m_uColumns(0)
     , m_uCellCount(0)
     , m_pTileSet(nullptr)
     , m_uLayerOrientation(CCTMXOrientationOrtho)
@@ -101,7 +102,8 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     // The layer owns the cells from here on: the info forgets them, so neither frees them
     // twice nor can a second layer be made over the same array.
     m_pTiles = layerInfo->m_pTiles;
-    m_uCellCount = static_cast<unsigned int>(size.width) * static_cast<unsigned int>(size.height);
+    m_uColumns = static_cast<unsigned int>(size.width);
+    m_uCellCount = m_uColumns * static_cast<unsigned int>(size.height);
     layerInfo->m_pTiles = nullptr;
     layerInfo->m_bOwnTiles = false;
     m_uMinGID = layerInfo->m_uMinGID;
@@ -159,8 +161,10 @@ void CCTMXLayer::setupTiles()
     texture->setAliasTexParameters();
     parseInternalProperties();
 
-    const unsigned int width = static_cast<unsigned int>(m_tLayerSize.width);
-    const unsigned int height = static_cast<unsigned int>(m_tLayerSize.height);
+    // The cells as they were given: a script may have changed the layer size since.
+    const unsigned int width = m_uColumns;
+    const unsigned int height = width ? m_uCellCount / width : 0;
+    m_tLayerSize = CCSize(static_cast<float>(width), static_cast<float>(height));
     for (unsigned int y = 0; y < height; ++y)
     {
         for (unsigned int x = 0; x < width; ++x)
@@ -537,6 +541,11 @@ void CCTMXLayer::removeTileAt(const CCPoint& pos)
         return;
     }
     const unsigned int index = atlasIndexForExistantZ(z);
+    if (index >= m_atlasIndexArray.size() || m_atlasIndexArray[index] != z)
+    {
+        CCLog("CCTMXLayer::removeTileAt: cell %u of layer %s has no quad", z, m_sLayerName.c_str());
+        return;
+    }
     m_pTiles[z] = 0;
     m_atlasIndexArray.erase(m_atlasIndexArray.begin() + index);
     if (CCSprite* sprite = static_cast<CCSprite*>(getChildByTag(static_cast<int>(z))))

@@ -104,6 +104,8 @@ private:
     CCSize m_tLayerSize;
     CCSize m_tMapTileSize;
     unsigned int* m_pTiles;
+    // The cell array's own shape, fixed when the layer takes it.
+    unsigned int m_uColumns;
     unsigned int m_uCellCount;
     CCTMXTilesetInfo* m_pTileSet;
     unsigned int m_uLayerOrientation;

@@ -427,7 +427,9 @@ TEST_F(TMXLayerTest, ALayerMadeDirectlyTakesTheCellsOfItsInfo)
     LogLines log;
     EXPECT_EQ(CCTMXLayer::create(tileset, layerInfo, info), nullptr);
     EXPECT_EQ(CCTMXLayer::create(nullptr, layerInfo, info), nullptr);
-    // Before set-up no cell has a quad to change.
+    // Before set-up no cell has a quad to change, and a size set by a script does not
+    // change which cells set-up reads.
+    layer->setLayerSize(CCSize(50, 50));
     EXPECT_EQ(layer->tileAt(cell(0, 0)), nullptr);
     layer->removeTileAt(cell(0, 0));
     layer->setTileGID(5, cell(1, 0));
