@@ -428,6 +428,87 @@ void writeZipSeeds(const std::filesystem::path& root)
     seeds.add("escaping-name.zip", zipOf({{"../up", "x"}}, 0));
 }
 
+std::string base64Of(const Bytes& bytes)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const size_t left = bytes.size() - i;
+        const unsigned int n = (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += left > 1 ? kAlphabet[(n >> 6) & 63] : '=';
+        out += left > 2 ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+Bytes cellBytes(const std::vector<uint32_t>& cells)
+{
+    Bytes bytes(cells.size() * 4);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        putLittle32(bytes, i * 4, cells[i]);
+    }
+    return bytes;
+}
+
+// A map of 8-pixel tiles over the harness's input.png; the body follows the tileset.
+std::string tmxOf(const std::string& orientation, int width, int height, const std::string& body)
+{
+    return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"" + orientation + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" "
+           "tileheight=\"8\"><image source=\"input.png\"/></tileset>" + body + "</map>";
+}
+
+std::string layerOf(const std::string& name, int width, int height, const std::vector<uint32_t>& cells,
+                    const std::string& compression, const std::string& attributes = "")
+{
+    Bytes data = cellBytes(cells);
+    std::string encoding = "encoding=\"base64\"";
+    if (compression == "zlib" || compression == "gzip")
+    {
+        data = compression == "zlib" ? zlibOf(data) : gzipOf(data);
+        encoding += " compression=\"" + compression + "\"";
+    }
+    return "<layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" " + attributes + "><properties><property name=\"cc_vertexz\" "
+           "value=\"automatic\"/></properties><data " + encoding + ">" + base64Of(data) + "</data></layer>";
+}
+
+void writeTileMapSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "tmx");
+    const uint32_t h = 0x80000000u;
+    const uint32_t v = 0x40000000u;
+    const uint32_t d = 0x20000000u;
+    const std::vector<uint32_t> cells = {1, 2 | h, 3 | v, 4 | d, 0, 5 | h | v | d, 6, 7 | d | h, 8};
+    seeds.add("plain.tmx", tmxOf("orthogonal", 3, 3, layerOf("a", 3, 3, cells, "")));
+    seeds.add("zlib-then-plain.tmx",
+              tmxOf("isometric", 3, 3, layerOf("a", 3, 3, cells, "zlib") + layerOf("b", 3, 3, cells, "", "x=\"1\"")));
+    seeds.add("gzip-hex.tmx", tmxOf("hexagonal", 3, 3, layerOf("a", 3, 3, cells, "gzip", "opacity=\"0.5\"")));
+    seeds.add("external.tmx",
+              tmxOf("orthogonal", 2, 2,
+                    "<tileset firstgid=\"20\" source=\"input.tsx\"/>" +
+                        layerOf("a", 2, 2, {21, 22, 0, 20}, "zlib")));
+    // A map naming itself as its tileset file: read once as a TSX, and not again from there.
+    seeds.add("names-itself.tmx",
+              tmxOf("orthogonal", 1, 1, "<tileset firstgid=\"9\" source=\"input.tmx\"/>" +
+                                            layerOf("a", 1, 1, {9}, "")));
+    seeds.add("objects.tmx",
+              tmxOf("orthogonal", 4, 4,
+                    "<properties><property name=\"p\" value=\"1\"/></properties>"
+                    "<objectgroup name=\"g\" x=\"1\" y=\"2\"><object name=\"o\" type=\"t\" x=\"3\" "
+                    "y=\"4\" width=\"5\" height=\"6\" gid=\"1\"><properties><property name=\"q\" "
+                    "value=\"2\"/></properties><polygon points=\"0,0 4,5  6\"/></object></objectgroup>"));
+    seeds.add("short-data.tmx", tmxOf("orthogonal", 3, 3, layerOf("a", 3, 3, {1, 2}, "zlib")));
+    seeds.add("owners-missing.tmx",
+              "<map width=\"1\" height=\"1\"><tile id=\"1\"/><object/><polygon points=\"1,1\"/>"
+              "<data encoding=\"base64\">AQAAAA==</data></map>");
+}
+
 }
 
 int main(int argc, char** argv)
@@ -446,5 +527,6 @@ int main(int argc, char** argv)
     writeTextSeeds(root);
     writeSheetSeeds(root);
     writeZipSeeds(root);
+    writeTileMapSeeds(root);
     return 0;
 }
