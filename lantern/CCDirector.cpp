@@ -22,6 +22,7 @@
 #include "label_nodes/CCLabelAtlas.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "layers_scenes_transitions_nodes/CCTransitionScene.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCFrameClock.h"
@@ -752,13 +753,11 @@ void CCDirector::drawScene()
 
 void CCDirector::setNextScene()
 {
-    if (m_pRunningScene)
+    CCTransitionScene* runningTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene);
+    const bool nextIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != nullptr;
+    if (m_pRunningScene && !nextIsTransition)
     {
-        exitScene(m_pRunningScene);
-        if (m_bSendCleanupToScene)
-        {
-            m_pRunningScene->cleanup();
-        }
+        leaveRunningScene(runningTransition, m_bSendCleanupToScene);
     }
     CCScene* outgoing = m_pRunningScene;
     m_pRunningScene = m_pNextScene;
@@ -766,8 +765,37 @@ void CCDirector::setNextScene()
     m_pNextScene = nullptr;
     CC_SAFE_RELEASE(outgoing);
 
-    m_pRunningScene->onEnter();
-    m_pRunningScene->onEnterTransitionDidFinish();
+    // A finished transition has entered its in scene itself; a transition replaced by
+    // another is left as it is.
+    const bool entered = runningTransition && (nextIsTransition || m_pRunningScene->isRunning());
+    if (!entered)
+    {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void CCDirector::leaveRunningScene(CCTransitionScene* runningTransition, bool cleanup)
+{
+    exitScene(m_pRunningScene);
+    // A transition replaced before its hand-over leaves with the in scene it entered, touch
+    // handlers and all, and both of its scenes are cleaned as the switch asks.
+    CCScene* unfinishedIn = nullptr;
+    if (runningTransition && runningTransition->getInScene() != m_pNextScene)
+    {
+        unfinishedIn = runningTransition->getInScene();
+        exitScene(unfinishedIn);
+    }
+    if (!cleanup)
+    {
+        return;
+    }
+    m_pRunningScene->cleanup();
+    if (unfinishedIn)
+    {
+        unfinishedIn->cleanup();
+        runningTransition->getOutScene()->cleanup();
+    }
 }
 
 void CCDirector::showStats()
@@ -815,8 +843,8 @@ void CCDirector::purgeDirector()
 
     if (m_pRunningScene)
     {
-        exitScene(m_pRunningScene);
-        m_pRunningScene->cleanup();
+        m_pNextScene = nullptr;
+        leaveRunningScene(dynamic_cast<CCTransitionScene*>(m_pRunningScene), true);
         m_pRunningScene->release();
     }
     m_pRunningScene = nullptr;

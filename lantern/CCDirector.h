@@ -21,6 +21,7 @@ class CCNode;
 class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
+class CCTransitionScene;
 
 // Draw calls of the current frame; the drawing code adds to it, the director resets it.
 extern unsigned int CC_DLL g_uNumberOfDraws;
@@ -119,6 +120,9 @@ public:
     void pushScene(CCScene* pScene);
     // The top of the stack is replaced; the outgoing scene is cleaned up at the switch.
     void replaceScene(CCScene* pScene);
+    // Whether the running scene is cleaned up at the next switch: set by replaceScene and
+    // popScene, cleared by runWithScene, pushScene and popToSceneStackLevel.
+    bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
     // Popping the last scene ends the director.
     void popScene();
     void popToRootScene();
@@ -153,6 +157,9 @@ protected:
     void calculateDeltaTime();
     void calculateMPF();
     void setNextScene();
+    // Exits (and cleans, when asked) the running scene before the next scene, which is plain
+    // or none; a transition that has not handed over takes its in scene along.
+    void leaveRunningScene(CCTransitionScene* runningTransition, bool cleanup);
 
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;

@@ -18,16 +18,6 @@ class DirectorScenes : public lantern_test::DirectorFrameTest
 {
 protected:
     const double kFrame = 1.0 / 60;
-
-    // Runs name as the first scene and clears the log of its entry.
-    LoggingScene* runFirst(const std::string& name)
-    {
-        LoggingScene* scene = LoggingScene::create(name, &m_log);
-        director()->runWithScene(scene);
-        tick(kFrame);
-        m_log.clear();
-        return scene;
-    }
 };
 
 TEST_F(DirectorScenes, RunWithSceneEntersAtTheNextFrame)

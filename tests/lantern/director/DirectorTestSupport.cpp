@@ -61,6 +61,15 @@ void DirectorFrameTest::TearDown()
     lantern::CCFrameClock::install(nullptr);
 }
 
+LoggingScene* DirectorFrameTest::runFirst(const std::string& name)
+{
+    LoggingScene* scene = LoggingScene::create(name, &m_log);
+    director()->runWithScene(scene);
+    tick(1.0 / 60);
+    m_log.clear();
+    return scene;
+}
+
 void DirectorFrameTest::tick(double seconds)
 {
     m_clock.add(seconds);

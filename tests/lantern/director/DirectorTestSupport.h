@@ -59,6 +59,9 @@ protected:
     static lantern::CCDirector* director() { return lantern::CCDirector::sharedDirector(); }
     // One tick of the display link after the clock moved on by seconds.
     void tick(double seconds);
+    // Runs a logging scene of that name as the first scene, one frame on, and clears the log
+    // of its entry.
+    LoggingScene* runFirst(const std::string& name);
 
     ManualClock m_clock;
     CallLog m_log;
