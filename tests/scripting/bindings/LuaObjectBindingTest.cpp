@@ -194,7 +194,7 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
                                 "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
                                 "CCLayer", "CCScene", "CCTexture2D", "CCRenderTexture"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCTransitionFade", "CCControlButton", "CCEditBox"})
+    for (const char* absent : {"CCTransitionPageTurn", "CCControlButton", "CCEditBox"})
         EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);

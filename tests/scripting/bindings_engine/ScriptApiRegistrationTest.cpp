@@ -233,6 +233,46 @@ class CCLayerMultiplex : CCLayer
 fn addLayer switchTo switchToAndReleaseMe createWithArray create createWithLayer
 class CCScene : CCNode
 fn create
+class CCTransitionScene : CCScene
+fn create
+class CCTransitionSceneOriented : CCScene
+fn create
+class CCTransitionRotoZoom : CCScene
+fn create
+class CCTransitionJumpZoom : CCScene
+fn create
+class CCTransitionMoveInL : CCScene
+fn create
+class CCTransitionMoveInR : CCScene
+fn create
+class CCTransitionMoveInT : CCScene
+fn create
+class CCTransitionMoveInB : CCScene
+fn create
+class CCTransitionSlideInL : CCScene
+fn create
+class CCTransitionSlideInR : CCScene
+fn create
+class CCTransitionSlideInB : CCScene
+fn create
+class CCTransitionSlideInT : CCScene
+fn create
+class CCTransitionShrinkGrow : CCScene
+fn create
+class CCTransitionFlipX : CCScene
+fn create
+class CCTransitionFlipY : CCScene
+fn create
+class CCTransitionFlipAngular : CCScene
+fn create
+class CCTransitionZoomFlipX : CCScene
+fn create
+class CCTransitionZoomFlipY : CCScene
+fn create
+class CCTransitionZoomFlipAngular : CCScene
+fn create
+class CCTransitionFade : CCScene
+fn create
 class CCHttpRequest : CCObject collect
 fn new new_local .call setRequestType getRequestType setUrl getUrl setRequestData getRequestData
 fn getRequestDataSize setTag getTag setHeaders getHeaders
@@ -388,6 +428,10 @@ class CCEaseBackOut : CCActionEase
 fn reverse create
 class CCEaseBackInOut : CCActionEase
 fn reverse create
+class CCProgressTo : CCActionInterval
+fn create
+class CCProgressFromTo : CCActionInterval
+fn create
 class CCActionManager : CCObject
 fn addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag
 fn getActionByTag numberOfRunningActionsInTarget pauseTarget resumeTarget pauseAllRunningActions
@@ -492,6 +536,10 @@ class CCParticleBatchNode : CCNode
 fn addChild*3 insertChild removeChild reorderChild removeChildAtIndex removeAllChildrenWithCleanup disableParticle
 fn getTexture setTexture setBlendFunc getBlendFunc create createWithTexture
 var __CCTextureProtocol__
+class CCProgressTimer : CCNodeRGBA
+fn getType getPercentage getSprite setPercentage setSprite setType setReverseProgress setAnchorPoint
+fn setColor getColor getOpacity setOpacity setOpacityModifyRGB isOpacityModifyRGB create getMidpoint
+fn setMidpoint getBarChangeRate setBarChangeRate isReverseDirection setReverseDirection
 class CCTextFieldTTF : CCLabelTTF
 fn attachWithIME detachWithIME getCharCount setColorSpaceHolder getColorSpaceHolder setString
 fn getString setPlaceHolder getPlaceHolder textFieldWithPlaceHolder*2
