@@ -504,6 +504,8 @@ void writeTileMapSeeds(const std::filesystem::path& root)
                     "y=\"4\" width=\"5\" height=\"6\" gid=\"1\"><properties><property name=\"q\" "
                     "value=\"2\"/></properties><polygon points=\"0,0 4,5  6\"/></object></objectgroup>"));
     seeds.add("short-data.tmx", tmxOf("orthogonal", 3, 3, layerOf("a", 3, 3, {1, 2}, "zlib")));
+    // A layer of height -1 with cell data: the refused layer's data was once read with its size.
+    seeds.add("negative-layer.tmx", tmxOf("orthogonal", 3, 3, layerOf("b", 3, -1, {1, 2, 3}, "")));
     seeds.add("owners-missing.tmx",
               "<map width=\"1\" height=\"1\"><tile id=\"1\"/><object/><polygon points=\"1,1\"/>"
               "<data encoding=\"base64\">AQAAAA==</data></map>");

@@ -300,7 +300,8 @@ void CCTMXMapInfo::refuse(const char* what, const CCSize& size)
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
 {
     CC_UNUSED_PARAM(ctx);
-    if (!name)
+    // A refused map reads no further: its records may hold the sizes that refused it.
+    if (!name || m_bRefused)
     {
         return;
     }
@@ -614,7 +615,7 @@ void CCTMXMapInfo::startPolygon(const Attributes& atts)
 void CCTMXMapInfo::endElement(void* ctx, const char* name)
 {
     CC_UNUSED_PARAM(ctx);
-    if (!name)
+    if (!name || m_bRefused)
     {
         return;
     }
@@ -644,7 +645,7 @@ void CCTMXMapInfo::endData()
     }
     setStoringCharacters(false);
     CCTMXLayerInfo* layer = lastOf<CCTMXLayerInfo>(getLayers());
-    if (!layer)
+    if (!layer || !isCellGridSize(layer->m_tLayerSize))
     {
         return;
     }
@@ -658,7 +659,7 @@ void CCTMXMapInfo::endData()
     }
     std::unique_ptr<unsigned char[]> bytes(decoded);
     size_t length = static_cast<size_t>(decodedLength);
-    // The layer's size was checked at its start: this product is whole and bounded.
+    // Checked above: this product is whole and bounded.
     const size_t cellCount = static_cast<size_t>(layer->m_tLayerSize.width) * static_cast<size_t>(layer->m_tLayerSize.height);
     if (attribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
     {
@@ -686,7 +687,7 @@ void CCTMXMapInfo::endData()
 void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)
 {
     CC_UNUSED_PARAM(ctx);
-    if (!getStoringCharacters() || !ch || len <= 0)
+    if (!getStoringCharacters() || !ch || len <= 0 || m_bRefused)
     {
         return;
     }

@@ -196,6 +196,9 @@ TEST_F(TMXMapInfoTest, SizesThatAreNotWholeOrTooLargeRefuseTheMap)
         {"fractional layer", "<map width=\"2\" height=\"2\"><layer name=\"L\" width=\"1.5\" height=\"2\"/></map>"},
         {"huge layer", "<map width=\"2\" height=\"2\"><layer name=\"L\" width=\"5000\" height=\"5000\"/></map>"},
         {"infinite layer", "<map width=\"2\" height=\"2\"><layer name=\"L\" width=\"1e40\" height=\"0\"/></map>"},
+        // The refused layer's data is not read with its size.
+        {"negative layer with data", "<map width=\"2\" height=\"2\"><layer name=\"L\" width=\"3\" height=\"-1\">" +
+                                         tmxData({1, 2, 3}) + "</layer></map>"},
         {"malformed XML", "<map width=\"2\" height=\"2\"><layer></map>"},
         {"empty text", ""},
     };
