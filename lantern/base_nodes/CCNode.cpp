@@ -11,6 +11,7 @@
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCCamera.h"
 #include "cocoa/CCString.h"
+#include "effects/CCGridBase.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "platform/CCCommon.h"
@@ -150,6 +151,7 @@ CCNode::~CCNode()
     CC_SAFE_RELEASE_NULL(m_pActionManager);
     CC_SAFE_RELEASE_NULL(m_pScheduler);
     CC_SAFE_RELEASE_NULL(m_pCamera);
+    CC_SAFE_RELEASE_NULL(m_pGrid);
     CC_SAFE_RELEASE_NULL(m_pShaderProgram);
     CC_SAFE_RELEASE_NULL(m_pUserObject);
 
@@ -478,6 +480,11 @@ void CCNode::setUserObject(CCObject* pUserObject)
     CC_SAFE_RETAIN(pUserObject);
     CC_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = pUserObject;
+}
+
+void CCNode::setGrid(CCGridBase* pGrid)
+{
+    ccReplaceRetained(m_pGrid, pGrid);
 }
 
 CCGLProgram* CCNode::getShaderProgram()
@@ -900,6 +907,13 @@ void CCNode::visit()
         return;
     }
     kmGLPushMatrix();
+    // Read once: a child may take the grid away while it is drawn into it.
+    CCGridBase* pGrid = m_pGrid && m_pGrid->isActive() ? m_pGrid : nullptr;
+    if (pGrid)
+    {
+        pGrid->retain();
+        pGrid->beforeDraw();
+    }
     transform();
 
     if (m_pChildren && m_pChildren->count() > 0)
@@ -932,6 +946,11 @@ void CCNode::visit()
 
     // Drawn once: among equal z-orders, nodes added later sort after this one.
     m_uOrderOfArrival = 0;
+    if (pGrid)
+    {
+        pGrid->afterDraw(this);
+        pGrid->release();
+    }
     kmGLPopMatrix();
 }
 
@@ -952,7 +971,7 @@ void CCNode::transform()
     transform4x4.mat[14] = m_fVertexZ;
     kmGLMultMatrix(&transform4x4);
 
-    if (!m_pCamera)
+    if (!m_pCamera || (m_pGrid && m_pGrid->isActive()))
     {
         return;
     }

@@ -136,6 +136,8 @@ public:
 
     // Attachments.
     virtual CCGridBase* getGrid() { return m_pGrid; }
+    // Retained; null takes the grid away. While the grid is active, visit draws through it.
+    virtual void setGrid(CCGridBase* pGrid);
     virtual int getTag() const;
     virtual void setTag(int nTag);
     virtual void* getUserData();
@@ -164,7 +166,8 @@ public:
     virtual void cleanup();
     virtual void draw();
     virtual void visit();
-    // Applies this node's transform (and camera) to the current model-view matrix.
+    // Applies this node's transform, and its camera unless a grid is active, to the current
+    // model-view matrix.
     void transform();
     // Applies the transforms of the ancestors, root first.
     void transformAncestors();
@@ -254,7 +257,6 @@ protected:
     CCAffineTransform m_sTransform;
     CCAffineTransform m_sInverse;
     CCCamera* m_pCamera;
-    // Stays null until the grid effects land.
     CCGridBase* m_pGrid;
     int m_nZOrder;
     CCArray* m_pChildren;

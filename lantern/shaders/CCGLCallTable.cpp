@@ -53,6 +53,15 @@ const ccGLCallTable kDriverCalls = {
     glDrawElements,
     mapBufferThroughOES,
     unmapBufferThroughOES,
+    glGenFramebuffers,
+    glDeleteFramebuffers,
+    glBindFramebuffer,
+    glFramebufferTexture2D,
+    glCheckFramebufferStatus,
+    glGetIntegerv,
+    glGetFloatv,
+    glClearColor,
+    glClear,
 };
 
 const ccGLCallTable* s_pCalls = &kDriverCalls;

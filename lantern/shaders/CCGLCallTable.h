@@ -1,9 +1,9 @@
 #ifndef LANTERN_CCGLCALLTABLE_H
 #define LANTERN_CCGLCALLTABLE_H
 
-// The GL calls that the state cache and the programs' uniform cache guard, and the draw
-// and buffer-mapping calls, reached through one table so that tests can count what
-// really got to the driver.
+// The GL calls that the state cache and the programs' uniform cache guard, the draw and
+// buffer-mapping calls, and the off-screen framebuffer and clear-colour calls, reached
+// through one table so that tests can count what really got to the driver.
 
 #include "platform/CCGL.h"
 
@@ -32,6 +32,16 @@ struct ccGLCallTable
     // Null when the driver lacks buffer mapping.
     void* (*mapBuffer)(GLenum target, GLenum access);
     GLboolean (*unmapBuffer)(GLenum target);
+    void (*genFramebuffers)(GLsizei count, GLuint* framebuffers);
+    void (*deleteFramebuffers)(GLsizei count, const GLuint* framebuffers);
+    void (*bindFramebuffer)(GLenum target, GLuint framebuffer);
+    void (*framebufferTexture2D)(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
+                                 GLint level);
+    GLenum (*checkFramebufferStatus)(GLenum target);
+    void (*getIntegerv)(GLenum name, GLint* values);
+    void (*getFloatv)(GLenum name, GLfloat* values);
+    void (*clearColor)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+    void (*clear)(GLbitfield mask);
 };
 
 // The table in use: the driver's unless a test installed its own.

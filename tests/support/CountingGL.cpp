@@ -54,6 +54,21 @@ const lantern::ccGLCallTable kCountingCalls = {
         ++s_counts.unmapBuffer;
         return driver().unmapBuffer(target);
     },
+    [](GLsizei n, GLuint* names) { ++s_counts.genFramebuffers; driver().genFramebuffers(n, names); },
+    [](GLsizei n, const GLuint* names) { ++s_counts.deleteFramebuffers; driver().deleteFramebuffers(n, names); },
+    [](GLenum target, GLuint name) { ++s_counts.bindFramebuffer; driver().bindFramebuffer(target, name); },
+    [](GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
+        ++s_counts.framebufferTexture2D;
+        driver().framebufferTexture2D(target, attachment, textarget, texture, level);
+    },
+    [](GLenum target) -> GLenum {
+        ++s_counts.checkFramebufferStatus;
+        return driver().checkFramebufferStatus(target);
+    },
+    [](GLenum name, GLint* values) { ++s_counts.getIntegerv; driver().getIntegerv(name, values); },
+    [](GLenum name, GLfloat* values) { ++s_counts.getFloatv; driver().getFloatv(name, values); },
+    [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) { ++s_counts.clearColor; driver().clearColor(r, g, b, a); },
+    [](GLbitfield mask) { ++s_counts.clear; driver().clear(mask); },
 };
 
 }

@@ -1,8 +1,8 @@
 #ifndef LANTERN_TEST_COUNTINGGL_H
 #define LANTERN_TEST_COUNTINGGL_H
 
-// Counts the GL calls that get past the engine's state cache and uniform cache, and the
-// draw and buffer-mapping calls: while a CountingGL lives, the engine's GL call table
+// Counts the GL calls that get past the engine's state cache and uniform cache, the draw
+// and buffer-mapping calls, and the framebuffer and clear-colour calls: while a CountingGL lives, the engine's GL call table
 // counts each call, then makes it for real.
 
 namespace lantern_test {
@@ -29,6 +29,15 @@ struct GLCallCounts
     int drawElements = 0;
     int mapBuffer = 0;
     int unmapBuffer = 0;
+    int genFramebuffers = 0;
+    int deleteFramebuffers = 0;
+    int bindFramebuffer = 0;
+    int framebufferTexture2D = 0;
+    int checkFramebufferStatus = 0;
+    int getIntegerv = 0;
+    int getFloatv = 0;
+    int clearColor = 0;
+    int clear = 0;
 
     int drawCalls() const { return drawArrays + drawElements; }
 
