@@ -12,7 +12,8 @@ registration order of the module. Syntax (C++-like, one declaration per `;`):
                                            values are read from the included headers
                                            (found under the --include-dir folders), and an
                                            argument outside them fails the form's test
-    usertype "CCGridBase";                 a type name registered without a class
+    usertype "CCGridBase" @object;         a type name registered without a class; @object:
+                                           an engine object, pushed with its ids
     usertype "vector<string>" = std::vector<std::string>;
     class CCNode : public CCObject @collect @plainpush @skip("why") { ... };
     struct ccColor3B { unsigned char r; ... };
@@ -156,6 +157,7 @@ class Module:
     enums: dict = field(default_factory=dict)        # enumeration -> C++ names of its values
     headers: list = field(default_factory=list)      # the headers read for them
     usertypes: dict = field(default_factory=dict)   # Lua type name -> C++ type
+    object_usertypes: set = field(default_factory=set)  # usertypes that are engine objects
     items: list = field(default_factory=list)       # ClassDecl, Function, Constant
     classes: dict = field(default_factory=dict)
 
@@ -413,10 +415,13 @@ def _parse_member(stmt, where, cls, module):
             module.numeric.add(n.strip())
         return None
     if stmt.startswith('usertype '):
-        m = re.match(r'^usertype\s+"([^"]+)"\s*(?:=\s*(.+))?$', stmt)
+        m = re.match(r'^usertype\s+"([^"]+)"\s*(?:=\s*([^@]+?))?\s*(@object)?$', stmt)
         if not m:
             raise BindError(f"{where}: cannot read '{stmt}'")
         module.usertypes[m.group(1)] = (m.group(2) or m.group(1)).strip()
+        if m.group(3):
+            # Recorded like the engine's objects, so that one destroyed reads as nil.
+            module.object_usertypes.add(m.group(1))
         return None
     text, annots = _take_top_annots(stmt)
     m = re.match(r'^const\s+([A-Za-z_]\w*)\s*(?:=\s*(.+))?$', text, re.S)
@@ -570,7 +575,7 @@ class TypeInfo:
         return seen
 
     def is_ccobject(self, name):
-        return 'CCObject' in self.lua_base_chain(name)
+        return name in self.module.object_usertypes or 'CCObject' in self.lua_base_chain(name)
 
     def object_push(self, name, const):
         """Whether a pointer of this declared class gets the id-carrying push."""

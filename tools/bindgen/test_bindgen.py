@@ -200,12 +200,14 @@ class EmitterTest(unittest.TestCase):
     def test_results_by_kind(self):
         code, _ = generate_text(self.BASE + '''
             usertype "CCGridBase";
+            usertype "CCGrid3D" @object;
             class CCString : public CCObject {};
             class CCPlain : public CCObject @plainpush {};
             class CCNode : public CCObject {
                 CCNode* getParent();
                 CCPlain* getPlain();
                 CCGridBase* getGrid();
+                CCGrid3D* getMesh();
                 const CCString* text();
                 CCPoint getAnchorPoint();
                 const CCPoint& getRef();
@@ -213,6 +215,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua_Lantern_CCNode_getParent00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCGrid3D");', function_body(code, 'tolua_Lantern_CCNode_getMesh00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"const CCString");', function_body(code, 'tolua_Lantern_CCNode_text00'))
         self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
         ref = function_body(code, 'tolua_Lantern_CCNode_getRef00')

@@ -3,7 +3,8 @@
 
 // The animation forms of the script API that check what a script hands over: the animate
 // action reads an animation's frames as animation frames without asking, so a frame array
-// holding anything else is refused with a log line before the engine sees it.
+// holding anything else is refused with a log line before the engine sees it. Also the
+// one-element shuffle of the tiled effects.
 
 #include "tolua++.h"
 
@@ -31,6 +32,17 @@ int luaCopyAnimation(lua_State* L, CCAnimation* animation);
 // call, kept out of the runtime's one-value-per-address table, where a second push of the
 // same list would not survive the runtime's type check.
 int luaPushControlPoints(lua_State* L, CCPointArray* points);
+
+// Shuffles the one value a script hands over and pushes it: the engine shuffles an array,
+// and a length above 1 would run past this one element, so it is taken as 1.
+template <typename Action>
+int luaShuffleOne(lua_State* L, Action* action, unsigned int value, unsigned int length)
+{
+    unsigned int element = value;
+    action->shuffle(&element, length > 1 ? 1 : length);
+    tolua_pushnumber(L, static_cast<lua_Number>(element));
+    return 1;
+}
 
 }  // namespace lua_binding
 }  // namespace lantern

@@ -428,9 +428,69 @@ class CCEaseBackOut : CCActionEase
 fn reverse create
 class CCEaseBackInOut : CCActionEase
 fn reverse create
+class CCGridAction : CCActionInterval
+fn reverse getGrid create
+class CCAccelDeccelAmplitude : CCActionInterval
+fn reverse getRate setRate create
+class CCGrid3DAction : CCGridAction
+fn getGrid vertex originalVertex setVertex
+class CCTiledGrid3DAction : CCGridAction
+fn tile originalTile setTile getGrid
+class CCAccelAmplitude : CCActionInterval
+fn reverse getRate setRate create
+class CCDeccelAmplitude : CCActionInterval
+fn reverse getRate setRate create
+class CCStopGrid : CCActionInstant
+fn create
+class CCReuseGrid : CCActionInstant
+fn create
+class CCWaves3D : CCGrid3DAction
+fn getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCFlipX3D : CCGrid3DAction
+fn create
+class CCFlipY3D : CCFlipX3D
+fn create
+class CCLens3D : CCGrid3DAction
+fn getLensEffect setLensEffect getPosition setPosition create
+class CCRipple3D : CCGrid3DAction
+fn getPosition setPosition getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCShaky3D : CCGrid3DAction
+fn create
+class CCLiquid : CCGrid3DAction
+fn getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCWaves : CCGrid3DAction
+fn getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCTwirl : CCGrid3DAction
+fn getPosition setPosition getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCPageTurn3D : CCGrid3DAction
+fn create
 class CCProgressTo : CCActionInterval
 fn create
 class CCProgressFromTo : CCActionInterval
+fn create
+class CCShakyTiles3D : CCTiledGrid3DAction
+fn create
+class CCShatteredTiles3D : CCTiledGrid3DAction
+fn create
+class CCShuffleTiles : CCTiledGrid3DAction
+fn shuffle getDelta placeTile create
+class CCFadeOutTRTiles : CCTiledGrid3DAction
+fn turnOnTile turnOffTile transformTile create
+class CCFadeOutBLTiles : CCFadeOutTRTiles
+fn create
+class CCFadeOutUpTiles : CCFadeOutTRTiles
+fn transformTile create
+class CCFadeOutDownTiles : CCFadeOutUpTiles
+fn create
+class CCTurnOffTiles : CCTiledGrid3DAction
+fn shuffle turnOnTile turnOffTile create*2
+class CCWavesTiles3D : CCTiledGrid3DAction
+fn getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCJumpTiles3D : CCTiledGrid3DAction
+fn getAmplitude setAmplitude getAmplitudeRate setAmplitudeRate create
+class CCSplitRows : CCTiledGrid3DAction
+fn create
+class CCSplitCols : CCTiledGrid3DAction
 fn create
 class CCActionManager : CCObject
 fn addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag
@@ -626,7 +686,6 @@ const Gap kGaps[] = {
     {"", "ccDrawColor4B", "no drawing primitives in the engine"},
     {"", "ccDrawColor4F", "no drawing primitives in the engine"},
     {"", "ccPointSize", "no drawing primitives in the engine"},
-    {"CCNode", "setGrid", "the engine has no grid class"},
     {"CCSpeed", "reverse", "the engine's reverse gives a speed, which is no interval action"},
 };
 
