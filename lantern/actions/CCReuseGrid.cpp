@@ -1,5 +1,8 @@
 #include "actions/CCReuseGrid.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "base_nodes/CCNode.h"
 #include "effects/CCGridBase.h"
 #include "support/CCAutoreleaseCreate.h"
@@ -28,7 +31,9 @@ void CCReuseGrid::startWithTarget(CCNode* pTarget)
     CCGridBase* pGrid = pTarget ? pTarget->getGrid() : nullptr;
     if (pGrid && pGrid->isActive())
     {
-        pGrid->setReuseGrid(pGrid->getReuseGrid() + m_nTimes);
+        // Scripts choose the times: the sum saturates instead of overflowing.
+        const long long sum = static_cast<long long>(pGrid->getReuseGrid()) + m_nTimes;
+        pGrid->setReuseGrid(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum))));
     }
 }
 

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -121,6 +122,18 @@ TEST_F(GridActions, ReuseWaitsForAnActiveGrid)
     run(CCStopGrid::create(), 1);
     run(CCReuseGrid::create(2), 1);
     EXPECT_EQ(m_pNode->getGrid()->getReuseGrid(), 0) << "an inactive grid is not counted";
+}
+
+TEST_F(GridActions, ReuseCountsSaturateInsteadOfOverflowing)
+{
+    run(lift(5), 0.25f);
+    run(CCReuseGrid::create(INT_MAX), 1);
+    run(CCReuseGrid::create(INT_MAX), 1);
+    EXPECT_EQ(m_pNode->getGrid()->getReuseGrid(), INT_MAX);
+    run(CCReuseGrid::create(INT_MIN), 1);
+    run(CCReuseGrid::create(INT_MIN), 1);
+    run(CCReuseGrid::create(INT_MIN), 1);
+    EXPECT_EQ(m_pNode->getGrid()->getReuseGrid(), INT_MIN);
 }
 
 TEST_F(GridActions, AnEffectOnAReusedInactiveGridChangesNothing)
