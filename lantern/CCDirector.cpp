@@ -14,6 +14,7 @@
 #include "actions/CCActionManager.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCPoolManager.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
@@ -855,6 +856,7 @@ void CCDirector::purgeDirector()
     releaseStatsLabels();
 
     CCLabelBMFont::purgeCachedData();
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

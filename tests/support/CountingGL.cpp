@@ -40,6 +40,9 @@ const lantern::ccGLCallTable kCountingCalls = {
     },
     [](GLenum mode, GLint first, GLsizei count) {
         ++s_counts.drawArrays;
+        s_counts.lastDrawArraysMode = static_cast<int>(mode);
+        s_counts.lastDrawArraysCount = count;
+        s_counts.drawArraysVertices += count;
         driver().drawArrays(mode, first, count);
     },
     [](GLenum mode, GLsizei count, GLenum type, const void* indices) {

@@ -38,6 +38,10 @@ struct GLCallCounts
     int getFloatv = 0;
     int clearColor = 0;
     int clear = 0;
+    // What the draw-arrays calls drew: the last call's mode and count, and every count.
+    int lastDrawArraysMode = -1;
+    int lastDrawArraysCount = 0;
+    int drawArraysVertices = 0;
 
     int drawCalls() const { return drawArrays + drawElements; }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CCConfiguration.h"
-#include "EffectsTestFixture.h"
+#include "support/EffectsTestFixture.h"
 #include "cocoa/CCPoolManager.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "misc_nodes/CCRenderTexture.h"

@@ -496,6 +496,10 @@ class CCActionManager : CCObject
 fn addAction removeAllActions removeAllActionsFromTarget removeAction removeActionByTag
 fn getActionByTag numberOfRunningActionsInTarget pauseTarget resumeTarget pauseAllRunningActions
 fn resumeTargets
+class CCMotionStreak : CCNodeRGBA
+fn create*2 tintWithColor reset setPosition getTexture setTexture setBlendFunc getBlendFunc setColor
+fn getColor getOpacity setOpacity setOpacityModifyRGB isOpacityModifyRGB isFastMode setFastMode
+fn isStartingPositionInitialized setStartingPositionInitialized
 class CCAnimationFrame : CCObject collect
 fn new new_local .call delete initWithSpriteFrame getSpriteFrame setSpriteFrame getDelayUnits
 fn setDelayUnits getUserInfo setUserInfo
@@ -660,9 +664,6 @@ CCRectApplyAffineTransform CCAffineTransformTranslate CCAffineTransformRotate CC
 CCAffineTransformConcat CCAffineTransformEqualToTransform CCAffineTransformInvert
 )";
 
-// Classes of the lists above that the engine does not have yet: they stay out of the registration.
-const char* const kAbsentClasses = "CCClippingNode";
-
 // Members of registered classes, and global functions, whose engine function does not exist yet.
 struct Gap
 {
@@ -671,21 +672,6 @@ struct Gap
     const char* why;
 };
 const Gap kGaps[] = {
-    {"", "ccDrawPoint", "no drawing primitives in the engine"},
-    {"", "ccDrawPoints", "no drawing primitives in the engine"},
-    {"", "ccDrawLine", "no drawing primitives in the engine"},
-    {"", "ccDrawRect", "no drawing primitives in the engine"},
-    {"", "ccDrawSolidRect", "no drawing primitives in the engine"},
-    {"", "ccDrawPoly", "no drawing primitives in the engine"},
-    {"", "ccDrawSolidPoly", "no drawing primitives in the engine"},
-    {"", "ccDrawCircle", "no drawing primitives in the engine"},
-    {"", "ccDrawQuadBezier", "no drawing primitives in the engine"},
-    {"", "ccDrawCubicBezier", "no drawing primitives in the engine"},
-    {"", "ccDrawCatmullRom", "no drawing primitives in the engine"},
-    {"", "ccDrawCardinalSpline", "no drawing primitives in the engine"},
-    {"", "ccDrawColor4B", "no drawing primitives in the engine"},
-    {"", "ccDrawColor4F", "no drawing primitives in the engine"},
-    {"", "ccPointSize", "no drawing primitives in the engine"},
     {"CCSpeed", "reverse", "the engine's reverse gives a speed, which is no interval action"},
 };
 
@@ -808,16 +794,11 @@ Registration* ScriptApiRegistration::s_registration = nullptr;
 TEST_F(ScriptApiRegistration, EveryRegisteredClassHasTheBaseNamesAndFormsOfItsList)
 {
     ExpectedApi api = expectedApi();
-    const std::vector<std::string> absent = words(kAbsentClasses);
 
     for (const std::string& name : api.order) {
         SCOPED_TRACE(name);
-        const bool isAbsent = std::find(absent.begin(), absent.end(), name) != absent.end();
         const auto found = registration().classes.find(name);
-        const bool registered = found != registration().classes.end();
-        EXPECT_NE(registered, isAbsent);
-        if (!registered)
-            continue;
+        ASSERT_NE(found, registration().classes.end());
         const ExpectedClass& want = api.classes[name];
         const RegisteredClass& got = found->second;
         EXPECT_EQ(got.base, want.base);
@@ -869,7 +850,7 @@ TEST_F(ScriptApiRegistration, GlobalConstantsAreAllRegisteredAndBlendFactorsTwic
 }
 
 // Prints the registration's totals beside the API's and checks them against the lists
-// restricted to the registered classes: what remains is the absent classes and the gaps.
+// restricted to the registered classes: what remains is the classes not listed yet and the gaps.
 TEST_F(ScriptApiRegistration, TotalsMatchTheListsOfTheRegisteredClasses)
 {
     ExpectedApi api = expectedApi();

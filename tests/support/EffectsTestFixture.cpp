@@ -1,4 +1,4 @@
-#include "EffectsTestFixture.h"
+#include "support/EffectsTestFixture.h"
 
 #include "base_nodes/CCNode.h"
 #include "kazmath/GL/matrix.h"
