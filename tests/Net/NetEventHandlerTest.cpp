@@ -181,6 +181,8 @@ TEST_F(NetEventHandlerTest, CutsInboundPacketsAndClosesOnAFramingError)
             ASSERT_TRUE(server().waitForPeerClosed(0, kPatience));
             ASSERT_TRUE(pumpUntil([this] { return !dispatch().notices.empty(); }));
             EXPECT_EQ(dispatch().notices, std::vector<sendMsgState>{eMSReconnect});
+            // The notice comes once the client's side connects; the server may accept later.
+            EXPECT_TRUE(server().waitForConnections(2, kPatience));
             EXPECT_EQ(server().connectionCount(), 2u);
             EXPECT_TRUE(dispatch().packets.empty());
         }
