@@ -513,6 +513,82 @@ void writeTileMapSeeds(const std::filesystem::path& root)
 
 }
 
+void writeFontSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "bmfont");
+    seeds.add("font.fnt",
+              std::string("info face=\"Demo\" size=16 bold=0 italic=0 padding=1,2,3,4 spacing=1,1\n"
+                          "common lineHeight=18 base=14 scaleW=64 scaleH=64 pages=1 packed=0\n"
+                          "page id=0 file=\"demo.png\"\n"
+                          "chars count=3\n"
+                          "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=9 page=0\n"
+                          "char id=66 x=8 y=0 width=8 height=10 xoffset=-1 yoffset=2 xadvance=9 page=0\n"
+                          "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=4 page=0\n"
+                          "kernings count=1\n"
+                          "kerning first=65 second=66 amount=-1\n"));
+    seeds.add("crlf.fnt", std::string("common lineHeight=9\r\npage id=0 file=\"a b.png\"\r\nchar id=97 width=3\r\n"));
+    seeds.add("out-of-range.fnt",
+              std::string("char id=4294967296 x=5 width=6\nchar id=70 xoffset=40000 xadvance=-32769\n"
+                          "kerning first=-1 second=99999999999 amount=7\npage id=0 file=\"../../up.png\"\n"));
+    seeds.add("cut.fnt", std::string("page id=0 file=\"unterminated\nchar id="));
+}
+
+void writeParticleSeeds(const std::filesystem::path& root)
+{
+    image_test::PngSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.samples = {255, 255, 255, 255, 255, 0, 0, 128, 0, 255, 0, 64, 0, 0, 255, 0};
+    const std::string texture = base64Of(gzipOf(image_test::pngBytes(spec)));
+    const std::string common =
+        "<key>maxParticles</key><integer>20</integer><key>duration</key><real>-1</real>"
+        "<key>particleLifespan</key><real>1</real><key>particleLifespanVariance</key><real>0.5</real>"
+        "<key>startParticleSize</key><real>8</real><key>finishParticleSize</key><real>-1</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+        "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>"
+        "<key>rotationStart</key><real>0</real><key>rotationEnd</key><real>90</real>"
+        "<key>sourcePositionVariancex</key><real>10</real><key>angleVariance</key><real>360</real>";
+    const SeedFolder seeds(root, "particle_list");
+    seeds.add("gravity.plist",
+              plistXml("<dict>" + common +
+                       "<key>emitterType</key><integer>0</integer><key>gravityx</key><real>0</real>"
+                       "<key>gravityy</key><real>-50</real><key>speed</key><real>60</real>"
+                       "<key>radialAcceleration</key><real>5</real><key>tangentialAcceleration</key><real>3</real>"
+                       "<key>rotationIsDir</key><true/><key>textureFileName</key><string>embedded.png</string>"
+                       "<key>textureImageData</key><string>" + texture + "</string></dict>"));
+    seeds.add("radius.plist",
+              plistXml("<dict>" + common +
+                       "<key>emitterType</key><integer>1</integer><key>maxRadius</key><real>40</real>"
+                       "<key>minRadius</key><real>2</real><key>rotatePerSecond</key><real>180</real>"
+                       "<key>textureFileName</key><string>embedded.png</string>"
+                       "<key>textureImageData</key><string>" + texture + "</string></dict>"));
+    seeds.add("huge-count.plist",
+              plistXml("<dict><key>maxParticles</key><integer>4000000000</integer>"
+                       "<key>particleLifespan</key><real>nan</real><key>emitterType</key><integer>7</integer>"
+                       "</dict>"));
+    seeds.add("not-base64.plist",
+              plistXml("<dict>" + common + "<key>textureFileName</key><string>x.png</string>"
+                       "<key>textureImageData</key><string>!!!!</string></dict>"));
+}
+
+void writeNetSeeds(const std::filesystem::path& root)
+{
+    // Each packet: its length (u16, header included), a u16 id, then the body.
+    auto packet = [](uint16_t id, const Bytes& body) {
+        const size_t length = 4 + body.size();
+        Bytes bytes = {static_cast<unsigned char>(length & 0xff), static_cast<unsigned char>(length >> 8),
+                       static_cast<unsigned char>(id & 0xff), static_cast<unsigned char>(id >> 8)};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    const SeedFolder seeds(root, "net_packets");
+    seeds.add("one", join({{0}, packet(1, {12, 3, 0, 0, 0, 'a', 'b', 'c'})}));
+    seeds.add("two-in-pieces", join({{1}, packet(2, {5, 6, 1, 2, 3, 4}), packet(3, {14, 2, 0, 0, 0, 9, 9})}));
+    seeds.add("count-past-end", join({{3}, packet(4, {13, 255, 255, 0, 0, 1})}));
+    seeds.add("length-3", join({{0}, {3, 0, 0, 0}}));
+    seeds.add("long", join({{63}, packet(5, Bytes(300, 7))}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -530,5 +606,8 @@ int main(int argc, char** argv)
     writeSheetSeeds(root);
     writeZipSeeds(root);
     writeTileMapSeeds(root);
+    writeFontSeeds(root);
+    writeParticleSeeds(root);
+    writeNetSeeds(root);
     return 0;
 }
