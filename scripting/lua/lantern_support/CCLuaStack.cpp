@@ -6,6 +6,7 @@ extern "C" {
 #include "lualib.h"
 }
 
+#include "CCLuaClassBridge.h"
 #include "LuaScriptOwnership.h"
 #include "Lua_loader.h"
 #include "tolua_fix.h"
@@ -75,6 +76,16 @@ int lua_print(lua_State* L)
     }
     CCDebugLogLine(line.c_str());
     return 0;
+}
+
+CCLuaStack::InitStepObserver s_initStepObserver = nullptr;
+
+void noteInitStep(lua_State* L, const char* step)
+{
+    if (s_initStepObserver)
+    {
+        s_initStepObserver(L, step);
+    }
 }
 
 const luaL_Reg kGlobalFunctions[] = {
@@ -148,13 +159,23 @@ bool CCLuaStack::init()
 #if defined(LANTERN_LUA_ENGINE_API)
     tolua_Lantern_open(m_state);
 #endif
+    noteInitStep(m_state, "engine API");
     toluafix_open(m_state);
+    noteInitStep(m_state, "reference tables");
     luaL_register(m_state, "_G", kGlobalFunctions);
     lua_pop(m_state, 1);
-    // The static-method bridge (CCLuaClassBridge) and the hand-written extension bindings
-    // register here, in that order, once they are part of the host.
+    noteInitStep(m_state, "print");
+    CCLuaClassBridge::luaopen_luaclass(m_state);
+    noteInitStep(m_state, "bridge");
+    // The hand-written extension bindings register here, once they are part of the host.
     addLuaLoader(lantern_lua_loader);
+    noteInitStep(m_state, "loader");
     return true;
+}
+
+void CCLuaStack::setInitStepObserver(InitStepObserver observer)
+{
+    s_initStepObserver = observer;
 }
 
 void CCLuaStack::addSearchPath(const char* path)

@@ -74,6 +74,12 @@ public:
     // False outside a Lua call; under one, raises the assertion as a Lua error.
     virtual bool handleAssert(const char* msg);
 
+    // Called after each step of building a new stack's Lua environment, with the step's
+    // name ("engine API", "reference tables", "print", "bridge", "loader"); null for none.
+    // Lets tests see the order in which the environment is built.
+    typedef void (*InitStepObserver)(lua_State* L, const char* step);
+    static void setInitStepObserver(InitStepObserver observer);
+
 protected:
     CCLuaStack();
     bool init();
