@@ -61,7 +61,8 @@ void FrameCaptureSurface::present()
     if (width > 0 && height > 0)
     {
         const size_t row = static_cast<size_t>(width) * kBytesPerPixel;
-        std::vector<uint8_t> bottomUp(row * height);
+        std::vector<uint8_t>& bottomUp = m_readBack;
+        bottomUp.resize(row * height);
         glBindFramebuffer(GL_FRAMEBUFFER, getFramebuffer());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

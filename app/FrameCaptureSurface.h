@@ -38,6 +38,8 @@ private:
     int m_frameHeight;
     // RGBA8, top row first.
     std::vector<uint8_t> m_pixels;
+    // GL's rows as read, kept between frames so that a frame allocates nothing.
+    std::vector<uint8_t> m_readBack;
 };
 
 #endif

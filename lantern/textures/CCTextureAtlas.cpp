@@ -56,8 +56,10 @@ const GLvoid* byteOffset(size_t offset)
 
 CCTextureAtlas::CCTextureAtlas()
     : m_pIndices(nullptr)
-    , m_uVAOname(0)
-    , m_pBuffersVBO{0, 0}
+    , m_uVAOnames{}
+    , m_uVertexBuffers{}
+    , m_uIndexBuffer(0)
+    , m_uCurrentBuffer(0)
     , m_bDirty(false)
     , m_uUploadedQuads(0)
     , m_uTotalQuads(0)
@@ -73,13 +75,14 @@ CCTextureAtlas::~CCTextureAtlas()
     free(m_pIndices);
     // Unbind first, so the state cache never records a deleted name.
     ccGLBindVAO(0);
-    if (m_pBuffersVBO[0] || m_pBuffersVBO[1])
+    if (m_uIndexBuffer)
     {
-        glDeleteBuffers(2, m_pBuffersVBO);
+        glDeleteBuffers(1, &m_uIndexBuffer);
+        glDeleteBuffers(kVertexBufferRing, m_uVertexBuffers);
     }
-    if (m_uVAOname && glDeleteVertexArraysOES)
+    if (m_uVAOnames[0] && glDeleteVertexArraysOES)
     {
-        glDeleteVertexArraysOES(1, &m_uVAOname);
+        glDeleteVertexArraysOES(kVertexBufferRing, m_uVAOnames);
     }
     CC_SAFE_RELEASE(m_pTexture);
 }
@@ -184,50 +187,58 @@ void CCTextureAtlas::setupIndices()
 
 void CCTextureAtlas::setupVBOandVAO()
 {
-    glGenVertexArraysOES(1, &m_uVAOname);
-    ccGLBindVAO(m_uVAOname);
-    glGenBuffers(2, m_pBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uCapacity, m_pQuads, GL_DYNAMIC_DRAW);
-    // These settings belong to the atlas's VAO, not to the state cache's VAO 0.
-    glEnableVertexAttribArray(kCCVertexAttrib_Position);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, vertices)));
-    glEnableVertexAttribArray(kCCVertexAttrib_Color);
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, colors)));
-    glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, texCoords)));
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes * m_uCapacity, m_pIndices, GL_STATIC_DRAW);
-
+    glGenVertexArraysOES(kVertexBufferRing, m_uVAOnames);
+    glGenBuffers(kVertexBufferRing, m_uVertexBuffers);
+    glGenBuffers(1, &m_uIndexBuffer);
+    for (unsigned int slot = 0; slot < kVertexBufferRing; ++slot)
+    {
+        ccGLBindVAO(m_uVAOnames[slot]);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffers[slot]);
+        glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uCapacity, m_pQuads, GL_DYNAMIC_DRAW);
+        // These settings belong to the atlas's VAOs, not to the state cache's VAO 0.
+        glEnableVertexAttribArray(kCCVertexAttrib_Position);
+        glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexStride,
+                              byteOffset(offsetof(ccV3F_C4B_T2F, vertices)));
+        glEnableVertexAttribArray(kCCVertexAttrib_Color);
+        glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
+                              byteOffset(offsetof(ccV3F_C4B_T2F, colors)));
+        glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
+        glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                              byteOffset(offsetof(ccV3F_C4B_T2F, texCoords)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
+        if (slot == 0)
+        {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes * m_uCapacity, m_pIndices, GL_STATIC_DRAW);
+        }
+    }
     ccGLBindVAO(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_uCurrentBuffer = 0;
     m_uUploadedQuads = m_uCapacity;
 }
 
 void CCTextureAtlas::refillBuffers()
 {
     ccGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uCapacity, m_pQuads, GL_DYNAMIC_DRAW);
+    for (GLuint buffer : m_uVertexBuffers)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uCapacity, m_pQuads, GL_DYNAMIC_DRAW);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes * m_uCapacity, m_pIndices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_uCurrentBuffer = 0;
     m_uUploadedQuads = m_uCapacity;
 }
 
 void CCTextureAtlas::uploadQuads(unsigned int count)
 {
     const size_t bytes = kQuadBytes * count;
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    // Orphaning lets the driver keep the storage a pending draw still reads.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    m_uCurrentBuffer = (m_uCurrentBuffer + 1) % kVertexBufferRing;
+    glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffers[m_uCurrentBuffer]);
     void* mapped = ccGLCalls().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
     if (mapped)
     {
@@ -422,7 +433,7 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
         uploadQuads(needed);
         m_bDirty = false;
     }
-    ccGLBindVAO(m_uVAOname);
+    ccGLBindVAO(m_uVAOnames[m_uCurrentBuffer]);
     ccGLCalls().drawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                              byteOffset(start * kQuadIndexBytes));
     ++g_uNumberOfDraws;

@@ -5,6 +5,10 @@
 // with one indexed draw call. The quads are mirrored into a vertex buffer refreshed only
 // after a change; a fixed index buffer makes two triangles of every quad and a vertex
 // array object records the attribute layout once. Main thread only.
+//
+// The vertex buffers are a small ring kept at the capacity's size: each upload writes the
+// next one, so it never waits for a frame the driver is still drawing from the last, and
+// never makes the driver allocate new storage, as re-specifying a buffer every frame would.
 
 #include "cocoa/CCObject.h"
 #include "platform/CCGL.h"
@@ -19,6 +23,9 @@ class CC_DLL CCTextureAtlas : public CCObject
 public:
     // Indices are 16 bits wide: four vertices a quad address at most this many quads.
     static const unsigned int kMaxAtlasQuads = 16384;
+    // Vertex buffers in the upload ring: one being written, the ones of up to two frames
+    // the driver may still read.
+    static const unsigned int kVertexBufferRing = 3;
 
     // Writes the six indices of each of the first quads: triangles (tl, bl, tr) and
     // (br, tr, bl) of the vertices 4i .. 4i + 3.
@@ -85,15 +92,18 @@ protected:
     void setupIndices();
     void setupVBOandVAO();
     void refillBuffers();
-    // Orphans the vertex buffer and writes the first count quads into it.
+    // Writes the first count quads into the next vertex buffer of the ring.
     void uploadQuads(unsigned int count);
 
     GLushort* m_pIndices;
-    GLuint m_uVAOname;
-    // Vertex buffer, element buffer.
-    GLuint m_pBuffersVBO[2];
+    // One vertex array object per vertex buffer of the ring; all share the element buffer.
+    GLuint m_uVAOnames[kVertexBufferRing];
+    GLuint m_uVertexBuffers[kVertexBufferRing];
+    GLuint m_uIndexBuffer;
+    // The ring slot the last upload wrote, which draws read.
+    unsigned int m_uCurrentBuffer;
     bool m_bDirty;
-    // Quads the vertex buffer holds since the last upload.
+    // Quads the current vertex buffer holds since the last upload.
     unsigned int m_uUploadedQuads;
     unsigned int m_uTotalQuads;
     unsigned int m_uCapacity;

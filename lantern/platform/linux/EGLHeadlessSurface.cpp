@@ -2,6 +2,8 @@
 
 #include <EGL/eglext.h>
 
+#include <cstring>
+
 #include "platform/CCGL.h"
 #include "platform/linux/CCES2Renderer.h"
 #include "platform/linux/CCPlatformLog.h"
@@ -26,9 +28,30 @@ const EGLint kContextAttributes[] = {
     EGL_NONE,
 };
 
+// Whether the space-separated list holds the name as a whole word.
+bool hasExtension(const char* list, const char* name)
+{
+    const size_t length = strlen(name);
+    for (const char* at = list ? strstr(list, name) : nullptr; at; at = strstr(at + length, name))
+    {
+        const bool starts = at == list || at[-1] == ' ';
+        if (starts && (at[length] == ' ' || at[length] == '\0'))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
-EGLHeadlessSurface::EGLHeadlessSurface() : m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT)
+}
+
+EGLHeadlessSurface::EGLHeadlessSurface()
+    : m_display(EGL_NO_DISPLAY)
+    , m_context(EGL_NO_CONTEXT)
+    , m_createSync(nullptr)
+    , m_clientWaitSync(nullptr)
+    , m_destroySync(nullptr)
+    , m_frameFence(EGL_NO_SYNC_KHR)
 {
 }
 
@@ -41,6 +64,10 @@ EGLHeadlessSurface::~EGLHeadlessSurface()
     // The framebuffer belongs to this context, so it goes while the context is current.
     EGLContext previous = eglGetCurrentContext();
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
+    if (m_frameFence != EGL_NO_SYNC_KHR)
+    {
+        m_destroySync(m_display, m_frameFence);
+    }
     m_renderer.reset();
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
@@ -100,6 +127,7 @@ bool EGLHeadlessSurface::init(int width, int height)
         return false;
     }
     CCGLExtensionLoader::loadOESEntryPoints();
+    loadFenceEntryPoints();
 
     m_renderer.reset(new CCES2Renderer());
     if (!m_renderer->initWithDepthFormat(GL_DEPTH24_STENCIL8_OES, GL_RGBA8_OES))
@@ -146,10 +174,46 @@ bool EGLHeadlessSurface::resize(int width, int height)
     return false;
 }
 
+void EGLHeadlessSurface::loadFenceEntryPoints()
+{
+    if (!hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_fence_sync"))
+    {
+        return;
+    }
+    m_createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    m_clientWaitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    m_destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!m_createSync || !m_clientWaitSync || !m_destroySync)
+    {
+        m_createSync = nullptr;
+        m_clientWaitSync = nullptr;
+        m_destroySync = nullptr;
+    }
+}
+
 void EGLHeadlessSurface::present()
 {
-    // Nothing is shown; the frame stays in the framebuffer for reading back.
+    // Nothing is shown; the frame stays in the framebuffer for reading back. Without a wait
+    // the driver would queue frame after frame, each holding its own memory.
+    waitForPreviousFrame();
+}
+
+void EGLHeadlessSurface::waitForPreviousFrame()
+{
+    EGLSyncKHR fence = m_createSync ? m_createSync(m_display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+    if (fence == EGL_NO_SYNC_KHR)
+    {
+        glFinish();
+        return;
+    }
     glFlush();
+    // The frame just ended keeps drawing while the next one is built.
+    if (m_frameFence != EGL_NO_SYNC_KHR)
+    {
+        m_clientWaitSync(m_display, m_frameFence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        m_destroySync(m_display, m_frameFence);
+    }
+    m_frameFence = fence;
 }
 
 GLuint EGLHeadlessSurface::getFramebuffer() const

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 
 #include "platform/linux/GLSurface.h"
 
@@ -29,6 +30,8 @@ public:
     int getHeight() const override;
     float getContentScaleFactor() const override { return 1.0f; }
     bool resize(int width, int height) override;
+    // Ends the frame: waits until the previous frame is drawn (a fence, or glFinish where
+    // EGL has none), so the driver never queues more than one frame behind the caller.
     void present() override;
     GLuint getFramebuffer() const override;
 
@@ -38,9 +41,16 @@ public:
 private:
     EGLHeadlessSurface();
     bool init(int width, int height);
+    void loadFenceEntryPoints();
+    void waitForPreviousFrame();
 
     EGLDisplay m_display;
     EGLContext m_context;
+    PFNEGLCREATESYNCKHRPROC m_createSync;
+    PFNEGLCLIENTWAITSYNCKHRPROC m_clientWaitSync;
+    PFNEGLDESTROYSYNCKHRPROC m_destroySync;
+    // The fence after the last presented frame; none before the first.
+    EGLSyncKHR m_frameFence;
     std::unique_ptr<CCES2Renderer> m_renderer;
 };
 

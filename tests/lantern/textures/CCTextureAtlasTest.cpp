@@ -373,6 +373,47 @@ TEST_F(TextureAtlas, TheBufferIsMappedOnlyAfterAnEdit)
     EXPECT_EQ(gl.counts().drawElements, 1);
 }
 
+TEST_F(TextureAtlas, EveryDrawShowsTheLatestEditAsUploadsGoRoundTheBuffers)
+{
+    InspectableAtlas* atlas = atlasWithSquares({kRed, kGreen});
+    prepareDraw();
+    const ccColor4B colors[] = {kBlue, kYellow, kRed, kGreen, kBlue};
+    // More uploads than the ring has buffers, each after an edit of the second quad.
+    for (unsigned int round = 0; round < CCTextureAtlas::kVertexBufferRing + 2; ++round)
+    {
+        const ccColor4B color = colors[round % 5];
+        ccV3F_C4B_T2F_Quad edited = rectQuad(20, 0, 10, 10, color);
+        atlas->updateQuad(&edited, 1);
+        clearSurface();
+        atlas->drawQuads();
+        EXPECT_EQ(pixelAt(5, 5), colorBytes(kRed)) << "round " << round;
+        EXPECT_EQ(pixelAt(25, 5), colorBytes(color)) << "round " << round;
+    }
+    // A draw without an edit reads the buffer the last upload wrote.
+    clearSurface();
+    atlas->drawQuads();
+    EXPECT_EQ(pixelAt(25, 5), colorBytes(colors[(CCTextureAtlas::kVertexBufferRing + 1) % 5]));
+}
+
+TEST_F(TextureAtlas, AResizeRefillsEveryBufferOfTheRing)
+{
+    InspectableAtlas* atlas = atlasWithSquares({kRed, kGreen});
+    prepareDraw();
+    atlas->drawQuads();
+    ASSERT_TRUE(atlas->resizeCapacity(6));
+    ccV3F_C4B_T2F_Quad added = rectQuad(40, 0, 10, 10, kBlue);
+    atlas->insertQuad(&added, 2);
+    for (unsigned int round = 0; round < CCTextureAtlas::kVertexBufferRing + 1; ++round)
+    {
+        clearSurface();
+        atlas->setDirty(true);
+        atlas->drawQuads();
+        EXPECT_EQ(pixelAt(5, 5), colorBytes(kRed)) << "round " << round;
+        EXPECT_EQ(pixelAt(25, 5), colorBytes(kGreen)) << "round " << round;
+        EXPECT_EQ(pixelAt(45, 5), colorBytes(kBlue)) << "round " << round;
+    }
+}
+
 TEST_F(TextureAtlas, NothingToDrawBindsNothing)
 {
     InspectableAtlas* atlas = atlasWithSquares({kRed});
