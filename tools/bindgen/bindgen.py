@@ -641,6 +641,9 @@ class Emitter:
         self.reg = []
         self.used_enums = set()
         self.engine_classes = []
+        # Type names by index, for the type tests' sets (see luaIsUsertype).
+        self.type_names = []
+        self.type_indexes = {}
 
     # -- helpers --------------------------------------------------------------
 
@@ -649,6 +652,16 @@ class Emitter:
 
     def r(self, line):
         self.reg.append('    ' + line)
+
+    def type_index(self, name):
+        if name not in self.type_indexes:
+            self.type_indexes[name] = len(self.type_names)
+            self.type_names.append(name)
+        return self.type_indexes[name]
+
+    def usertype_test(self, pos, name, opt, err):
+        """The type test of a usertype argument, answering as tolua_isusertype does."""
+        return f'!luaIsUsertype(tolua_S,{pos},{self.type_index(name)},{_c_str(name)},{opt},{err})'
 
     # -- tests and conversions -------------------------------------------------
 
@@ -676,7 +689,7 @@ class Emitter:
         if k == 'function':
             return f'(tolua_isvaluenil(tolua_S,{pos},{err}) || !toluafix_isfunction(tolua_S,{pos},"LUA_FUNCTION",0,{err}))'
         if k in ('objptr', 'value'):
-            test = f'!tolua_isusertype(tolua_S,{pos},{_c_str(_typename(p.ctype))},{opt},{err})'
+            test = self.usertype_test(pos, _typename(p.ctype), opt, err)
             return f'({nil}{test})' if nil else test
         raise BindError(f"{where}: parameter type '{p.ctype.text}' cannot be bound")
 
@@ -792,7 +805,7 @@ class Emitter:
         pos = 1
         if fn.has_self:
             self_type = ('const ' if fn.const else '') + cls.name
-            tests.append(f'!tolua_isusertype(tolua_S,1,{_c_str(self_type)},0,&tolua_err)')
+            tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
             pos = 2
         elif fn.kind in ('static', 'ctor'):
             tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.name)},0,&tolua_err)')
@@ -967,7 +980,7 @@ class Emitter:
             self.w(f'    self->{f.name} = luaNumberTo<{t.name}>(tolua_tonumber(tolua_S,2,0));')
         else:
             cpp = self.t.cpp(t.name)
-            self.w(f'    if (tolua_isvaluenil(tolua_S,2,&tolua_err) || !tolua_isusertype(tolua_S,2,{_c_str(t.name)},0,&tolua_err))')
+            self.w(f'    if (tolua_isvaluenil(tolua_S,2,&tolua_err) || {self.usertype_test(2, t.name, 0, "&tolua_err")})')
             self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
             self.w(f'    self->{f.name} = *(({cpp}*)tolua_tousertype(tolua_S,2,0));')
         self.w('    return 0;')
@@ -1096,8 +1109,17 @@ class Emitter:
             lines.append(f'    {{{_c_str(name)}, &luaObjectOf<{cpp}>, &luaStoredFor<{cpp}>}},')
         return lines + ['};', '']
 
+    def type_name_array(self):
+        lines = ['const char* const kUsertypeNames[] = {']
+        lines += [f'    {_c_str(n)},' for n in self.type_names]
+        return lines + ['};', '']
+
     def generate(self, sources):
         globals_forms = {}
+        # Registered names first, each with its const form, as tolua_usertype makes both.
+        for n in self.usertype_names():
+            self.type_index(n)
+            self.type_index('const ' + n)
         for item in self.m.items:
             if isinstance(item, ClassDecl):
                 if item.skipped:
@@ -1143,12 +1165,14 @@ class Emitter:
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
         reg += ['}', '']
         reg += self.engine_class_table()
+        reg += self.type_name_array()
         reg += ['}  // namespace', '']
         reg += ['int tolua_Lantern_open(lua_State* tolua_S)', '{',
                 '    tolua_open(tolua_S);', '    tolua_reg_types(tolua_S);',
                 '    tolua_module(tolua_S,NULL,0);', '    tolua_beginmodule(tolua_S,NULL);']
         reg += ['    ' + line for line in self.reg]
         reg += ['    tolua_endmodule(tolua_S);']
+        reg += ['    luaIndexUsertypes(tolua_S,kUsertypeNames,sizeof(kUsertypeNames)/sizeof(kUsertypeNames[0]));']
         if self.engine_classes:
             reg += ['    luaRegisterEngineClasses(tolua_S,kEngineClasses,sizeof(kEngineClasses)/sizeof(kEngineClasses[0]));']
         reg += ['    return 1;', '}', '']

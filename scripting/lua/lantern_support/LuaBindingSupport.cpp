@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
@@ -14,9 +16,51 @@
 namespace lantern {
 namespace lua_binding {
 
+const char kLuaTypeSetKey = 0;
+
 namespace {
 
 const char* const kViewOwnersKey = "lantern_view_owners";
+// tolua's registry table of base names: super[metatable][base name] is true.
+const char* const kToluaSuperKey = "tolua_super";
+
+using TypeIndex = std::unordered_map<std::string_view, size_t>;
+
+void addType(LuaTypeSet* set, const TypeIndex& index, const char* name)
+{
+    const auto found = index.find(name);
+    if (found != index.end())
+        set->bits[found->second >> 3] |= static_cast<unsigned char>(1u << (found->second & 7));
+}
+
+// Pushes the set of the metatable at mt, as tolua's test reads it: the metatable's own
+// registered name and every true entry of its super table (at super, maybe nil).
+void pushTypeSet(lua_State* L, int mt, int super, const TypeIndex& index, size_t count)
+{
+    const size_t bytes = offsetof(LuaTypeSet, bits) + count / 8 + 1;
+    LuaTypeSet* set = static_cast<LuaTypeSet*>(lua_newuserdata(L, bytes));
+    memset(set, 0, bytes);
+    set->count = count;
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) == LUA_TSTRING)
+        addType(set, index, lua_tostring(L, -1));
+    lua_pop(L, 1);
+    if (!lua_istable(L, super))
+        return;
+    lua_pushvalue(L, mt);
+    lua_rawget(L, super);
+    if (lua_istable(L, -1)) {
+        const int bases = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, bases)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_toboolean(L, -1))
+                addType(set, index, lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
 
 // Weak keys: an entry goes away with its view, while the owner it holds
 // stays alive until then.
@@ -78,6 +122,28 @@ bool luaIsEnumValue(lua_State* L, int index, int optional, const int* values, si
     err->array = 0;
     err->type = type;
     return false;
+}
+
+void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
+{
+    TypeIndex index;
+    for (size_t i = 0; i < count; ++i)
+        index.emplace(names[i], i);
+    const int top = lua_gettop(L);
+    lua_pushstring(L, kToluaSuperKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int super = lua_gettop(L);
+    for (size_t i = 0; i < count; ++i) {
+        luaL_getmetatable(L, names[i]);
+        if (lua_istable(L, -1)) {
+            const int mt = lua_gettop(L);
+            lua_pushlightuserdata(L, const_cast<char*>(&kLuaTypeSetKey));
+            pushTypeSet(L, mt, super, index, count);
+            lua_rawset(L, mt);
+        }
+        lua_settop(L, super);
+    }
+    lua_settop(L, top);
 }
 
 bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err)

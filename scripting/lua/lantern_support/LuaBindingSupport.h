@@ -68,6 +68,59 @@ T luaNumberTo(lua_Number value)
 // ("k", "v"), when one is given.
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
 
+// The generated bindings' type test, with tolua_isusertype's answers and error records.
+// Each class metatable carries, under a private light-userdata key, the set of the
+// module's type names (by index) that tolua's test accepts for it: its own name and its
+// bases', read once at registration from tolua's own tables. An argument whose metatable
+// holds the wanted index passes at once; anything else (nil, a table instance, a type
+// registered later, a failure) goes through tolua_isusertype itself.
+struct LuaTypeSet
+{
+    size_t count;
+    unsigned char bits[1];
+};
+extern const char kLuaTypeSetKey;
+
+inline bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
+{
+    return set && type < set->count && ((set->bits[type >> 3] >> (type & 7)) & 1) != 0;
+}
+
+inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
+                         tolua_Error* err)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TUSERDATA:
+        if (lua_getmetatable(L, index)) {
+            lua_pushlightuserdata(L, const_cast<char*>(&kLuaTypeSetKey));
+            lua_rawget(L, -2);
+            const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
+            lua_pop(L, 2);
+            if (luaTypeSetHolds(set, type))
+                return 1;
+        }
+        break;
+    case LUA_TNUMBER:
+    case LUA_TSTRING:
+    case LUA_TBOOLEAN:
+    case LUA_TFUNCTION:
+    case LUA_TTHREAD:
+        // Never a usertype: the record tolua_isusertype leaves, without its lookups. A
+        // higher form tried with numbers fails here before falling back to a lower one.
+        err->index = index;
+        err->array = 0;
+        err->type = name;
+        return 0;
+    default:
+        break;
+    }
+    return tolua_isusertype(L, index, name, optional, err);
+}
+
+// Gives the metatable of each of the type names (registered with tolua_usertype and
+// tolua_cclass) its set; call when the module's classes are all registered.
+void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
+
 // A text argument as a standard string: nil arrives as the empty string.
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
 
