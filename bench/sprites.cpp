@@ -1,21 +1,26 @@
 // N moving 26 x 37 sprites from one texture on a 640 x 960 headless surface, a fixed 1/60 s
 // a frame, in three scenes: all under one sprite batch node, all unbatched, and raw GL
-// drawing the same quads with one draw call and no engine. The engine scenes run through
-// the director's frame (scheduler, actions, scene visit, buffer swap); the sprites move in a
-// scheduled update.
+// drawing the same quads with one draw call and no engine (the reference). The engine
+// scenes run through the director's frame (scheduler, actions, scene visit, present); the
+// sprites move in a scheduled update. Every frame ends with the surface's present, as in
+// the client: it waits until the previous frame is drawn, so a frame's time is the steady
+// rate of frames, the main thread's work overlapping the driver's drawing of the last one.
 //
-// Per frame: wall time to glFinish (the reported iteration time), the director's frame on
-// the main thread (wall and thread CPU time; its update part up to the scene visit and the
-// visit itself, which holds quad building and GL command submission), the wait in glFinish,
-// and the draw calls. Counters give the median and the 95th percentile over the measured
-// frames; the context holds the GL renderer and the thread count.
+// Per frame: wall time from frame start to the end of present (the reported iteration
+// time), the main thread's work (wall and thread CPU time; its update part up to the scene
+// visit and the visit itself, which holds quad building and GL command submission), the
+// wait in present, the draw calls, and the heap allocations of the main thread and of the
+// whole process (driver threads included). Counters give the median and the 95th
+// percentile over the measured frames; the context holds the GL renderer and the thread
+// count.
+//
+// BM_UploadPattern draws the raw scene with each way of uploading its vertices (orphaning
+// the buffer, a sub-data write into a buffer kept at its size, a ring of such buffers,
+// mapping through the OES entry point); the atlas and the raw reference use the best.
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "BenchClocks.h"
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -36,6 +43,7 @@
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "textures/CCTexture2D.h"
+#include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
 
 using namespace lantern;
@@ -52,18 +60,8 @@ const int kMeasuredFrames = 120;
 const char* const kTextureKey = "bench-sprite-26x37";
 const unsigned int kSeed = 20240601;
 
-double wallSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
+using lantern_bench::threadCpuSeconds;
+using lantern_bench::wallSeconds;
 
 // One frame's measurements, in seconds.
 struct FrameSample
@@ -74,8 +72,10 @@ struct FrameSample
     double engineCpu = 0;
     double update = 0;
     double visit = 0;
-    double finish = 0;
+    double present = 0;
     double draws = 0;
+    double threadAllocations = 0;
+    double processAllocations = 0;
 };
 
 double percentile(std::vector<double> values, double fraction)
@@ -100,8 +100,9 @@ void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samp
     const Column columns[] = {
         {"frame_ms", &FrameSample::frame, 1e3},           {"engine_wall_ms", &FrameSample::engineWall, 1e3},
         {"engine_cpu_ms", &FrameSample::engineCpu, 1e3},  {"update_ms", &FrameSample::update, 1e3},
-        {"visit_ms", &FrameSample::visit, 1e3},           {"gl_finish_ms", &FrameSample::finish, 1e3},
-        {"draw_calls", &FrameSample::draws, 1.0},
+        {"visit_ms", &FrameSample::visit, 1e3},           {"present_ms", &FrameSample::present, 1e3},
+        {"draw_calls", &FrameSample::draws, 1.0},         {"allocs_main_thread", &FrameSample::threadAllocations, 1.0},
+        {"allocs_process", &FrameSample::processAllocations, 1.0},
     };
     for (const Column& column : columns)
     {
@@ -222,7 +223,8 @@ bool startEngine()
     return true;
 }
 
-// Records when the visit of the running scene starts and ends, and its draw calls.
+// Records when the visit of the running scene starts and ends, and its draw calls; the
+// present follows the visit.
 class TimedScene : public CCScene
 {
 public:
@@ -277,30 +279,38 @@ private:
     std::vector<Motion> m_motions;
 };
 
-// Runs the frame's main-thread work, then waits for GL to finish it.
-template <typename Work>
-FrameSample timedFrame(Work work)
+// Runs one frame, present included, and returns when it was presented.
+template <typename Frame>
+FrameSample timedFrame(Frame frame)
 {
     FrameSample sample;
+    const unsigned long long threadAllocationsBefore = lantern_bench::threadAllocations();
+    const unsigned long long processAllocationsBefore = lantern_bench::processAllocations();
     sample.start = wallSeconds();
     const double cpuStart = threadCpuSeconds();
-    work();
-    const double workEnd = wallSeconds();
+    frame();
     sample.engineCpu = threadCpuSeconds() - cpuStart;
-    glFinish();
-    const double end = wallSeconds();
-    sample.frame = end - sample.start;
-    sample.engineWall = workEnd - sample.start;
-    sample.finish = end - workEnd;
+    sample.frame = wallSeconds() - sample.start;
+    sample.threadAllocations = static_cast<double>(lantern_bench::threadAllocations() - threadAllocationsBefore);
+    sample.processAllocations = static_cast<double>(lantern_bench::processAllocations() - processAllocationsBefore);
     return sample;
+}
+
+// Fills in the split of a frame whose scene visit ran from visitStart to visitEnd and
+// whose present followed.
+void splitFrame(FrameSample& sample, double visitStart, double visitEnd)
+{
+    sample.update = visitStart - sample.start;
+    sample.visit = visitEnd - visitStart;
+    sample.present = sample.start + sample.frame - visitEnd;
+    sample.engineWall = visitEnd - sample.start;
 }
 
 FrameSample engineFrame(TimedScene* scene)
 {
     frameClock().advance();
     FrameSample sample = timedFrame([] { CCDirector::sharedDirector()->mainLoop(); });
-    sample.update = scene->visitStart - sample.start;
-    sample.visit = scene->visitEnd - scene->visitStart;
+    splitFrame(sample, scene->visitStart, scene->visitEnd);
     sample.draws = scene->draws;
     return sample;
 }
@@ -412,11 +422,41 @@ GLuint compileShader(GLenum type, const char* source)
     return shader;
 }
 
-// The same quads as the engine builds, drawn straight from one vertex buffer.
+// Ways of writing a frame's vertices into GL buffers.
+enum class UploadPattern
+{
+    // glBufferData(NULL) to let the driver hand out new storage, then glBufferSubData.
+    Orphan,
+    // glBufferSubData into one buffer kept at its size.
+    SubData,
+    // glBufferSubData into the next of a few buffers kept at their size.
+    Ring,
+    // glMapBufferOES of one buffer kept at its size, then a copy.
+    Mapped,
+    // glMapBufferOES of the next of a few buffers kept at their size, then a copy.
+    RingMapped,
+};
+
+const char* const kUploadPatternNames[] = {"orphan", "sub_data", "ring", "mapped", "ring_mapped"};
+const int kUploadPatternCount = 5;
+const int kRingBuffers = static_cast<int>(CCTextureAtlas::kVertexBufferRing);
+
+// What the atlas does. On Mesa the patterns that keep their buffers write as fast as each
+// other, but a single buffer makes the upload wait for the previous frame still drawing
+// from it, and orphaning allocates new storage in the driver every frame.
+const UploadPattern kBestUploadPattern = UploadPattern::RingMapped;
+
+void presentFrame()
+{
+    CCEGLView::sharedOpenGLView()->swapBuffers();
+}
+
+// The same quads as the engine builds, drawn straight from a vertex buffer.
 class RawQuadRenderer
 {
 public:
-    explicit RawQuadRenderer(int count) : m_quads(count), m_motions(startingMotions(count))
+    RawQuadRenderer(int count, UploadPattern pattern)
+        : m_quads(count), m_motions(startingMotions(count)), m_pattern(pattern)
     {
         const GLuint vertex = compileShader(GL_VERTEX_SHADER, kRawVertexShader);
         const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kRawFragmentShader);
@@ -440,9 +480,16 @@ public:
                                       static_cast<GLushort>(first + 1)};
             std::copy(quad, quad + 6, &indices[i * 6]);
         }
-        glGenBuffers(2, m_buffers);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glGenBuffers(1, &m_indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+        glGenBuffers(kRingBuffers, m_vertexBuffers);
+        for (GLuint buffer : m_vertexBuffers)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, quadBytes(), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
 
         const std::vector<unsigned char> pixels = spritePixels();
         glGenTextures(1, &m_texture);
@@ -467,7 +514,8 @@ public:
     ~RawQuadRenderer()
     {
         glDeleteTextures(1, &m_texture);
-        glDeleteBuffers(2, m_buffers);
+        glDeleteBuffers(1, &m_indexBuffer);
+        glDeleteBuffers(kRingBuffers, m_vertexBuffers);
         glDeleteProgram(m_program);
     }
 
@@ -477,18 +525,54 @@ public:
     FrameSample frame()
     {
         double drawStart = 0;
+        double drawEnd = 0;
         FrameSample sample = timedFrame([&] {
             moveQuads();
             drawStart = wallSeconds();
             draw();
+            drawEnd = wallSeconds();
+            presentFrame();
         });
-        sample.update = drawStart - sample.start;
-        sample.visit = sample.start + sample.engineWall - drawStart;
+        splitFrame(sample, drawStart, drawEnd);
         sample.draws = 1;
         return sample;
     }
 
 private:
+    GLsizeiptr quadBytes() const
+    {
+        return static_cast<GLsizeiptr>(m_quads.size() * sizeof(ccV3F_C4B_T2F_Quad));
+    }
+
+    void upload()
+    {
+        const GLsizeiptr bytes = quadBytes();
+        if (m_pattern == UploadPattern::Ring || m_pattern == UploadPattern::RingMapped)
+        {
+            m_nextBuffer = (m_nextBuffer + 1) % kRingBuffers;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffers[m_nextBuffer]);
+        switch (m_pattern)
+        {
+        case UploadPattern::Orphan:
+            glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_quads.data());
+            break;
+        case UploadPattern::SubData:
+        case UploadPattern::Ring:
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_quads.data());
+            break;
+        case UploadPattern::Mapped:
+        case UploadPattern::RingMapped:
+            if (void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES))
+            {
+                memcpy(mapped, m_quads.data(), static_cast<size_t>(bytes));
+                glUnmapBufferOES(GL_ARRAY_BUFFER);
+            }
+            break;
+        }
+    }
+
     void moveQuads()
     {
         const float halfWidth = kSpriteWidth * 0.5f;
@@ -523,10 +607,7 @@ private:
         glBindTexture(GL_TEXTURE_2D, m_texture);
 
         glBindVertexArrayOES(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(m_quads.size() * sizeof(ccV3F_C4B_T2F_Quad));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_quads.data());
+        upload();
         const GLsizei stride = sizeof(ccV3F_C4B_T2F);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
@@ -537,21 +618,23 @@ private:
                               reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glFlush();
     }
 
     std::vector<ccV3F_C4B_T2F_Quad> m_quads;
     std::vector<Motion> m_motions;
     GLuint m_program = 0;
     GLint m_mvp = -1;
-    GLuint m_buffers[2] = {0, 0};
+    GLuint m_indexBuffer = 0;
+    GLuint m_vertexBuffers[kRingBuffers] = {};
+    int m_nextBuffer = 0;
     GLuint m_texture = 0;
+    UploadPattern m_pattern;
 };
 
-void BM_SpritesRawGL(benchmark::State& state)
+void runRawScene(benchmark::State& state, int count, UploadPattern pattern)
 {
     if (!startEngine())
     {
@@ -559,7 +642,7 @@ void BM_SpritesRawGL(benchmark::State& state)
         return;
     }
     {
-        RawQuadRenderer renderer(static_cast<int>(state.range(0)));
+        RawQuadRenderer renderer(count, pattern);
         for (int i = 0; i < kWarmUpFrames; ++i)
         {
             renderer.frame();
@@ -581,6 +664,18 @@ void BM_SpritesRawGL(benchmark::State& state)
     CCDirector::sharedDirector()->setGLDefaultValues();
 }
 
+void BM_SpritesRawGL(benchmark::State& state)
+{
+    runRawScene(state, static_cast<int>(state.range(0)), kBestUploadPattern);
+}
+
+void BM_UploadPattern(benchmark::State& state)
+{
+    const int pattern = static_cast<int>(state.range(1));
+    state.SetLabel(kUploadPatternNames[pattern]);
+    runRawScene(state, static_cast<int>(state.range(0)), static_cast<UploadPattern>(pattern));
+}
+
 void sceneSizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(5000)->Arg(10000);
@@ -592,6 +687,11 @@ void sceneSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_SpritesBatched)->Apply(sceneSizes);
 BENCHMARK(BM_SpritesUnbatched)->Apply(sceneSizes);
 BENCHMARK(BM_SpritesRawGL)->Apply(sceneSizes);
+BENCHMARK(BM_UploadPattern)
+    ->ArgsProduct({{10000}, benchmark::CreateDenseRange(0, kUploadPatternCount - 1, 1)})
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The engine starts before the run so that the context printed first names the renderer.
 int main(int argc, char** argv)
