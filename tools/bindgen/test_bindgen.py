@@ -379,8 +379,8 @@ class EmitterTest(unittest.TestCase):
         # pointer marks inside a template argument belong to the type's name
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
-        self.assertIn('!tolua_isusertype(tolua_S,2,"std::vector<CCPoint*>",0,&tolua_err)',
-                      function_body(code, 'tolua_Lantern_CCPointArray_setControlPoints00'))
+        self.assertRegex(function_body(code, 'tolua_Lantern_CCPointArray_setControlPoints00'),
+                         r'!luaIsUsertype\(tolua_S,2,\d+,"std::vector<CCPoint\*>",0,&tolua_err\)')
 
     def test_skipped_classes_and_members_are_left_out_with_a_note(self):
         code, notes = generate_text(self.BASE + '''
