@@ -27,10 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include "BenchClocks.h"
 #include "GameTestServer.h"
 #include "MessageDispatch.h"
 #include "NetEventHandler.h"
 #include "msg_raw.h"
+
+using lantern_bench::percentile;
 
 namespace {
 
@@ -52,16 +55,6 @@ std::string packet(uint16_t id, size_t size)
 double milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-    {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
 }
 
 // Stamps each packet's dispatch and each key's write.

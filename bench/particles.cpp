@@ -12,10 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchClocks.h"
 #include "CCDirector.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "particle_nodes/CCParticleBatchNode.h"
@@ -40,6 +38,10 @@
 
 using namespace lantern;
 
+using lantern_bench::percentile;
+using lantern_bench::threadCpuSeconds;
+using lantern_bench::wallSeconds;
+
 namespace {
 
 const int kSurfaceWidth = 640;
@@ -53,19 +55,6 @@ const float kParticleLife = 1.0f;
 const float kParticleSize = 4.0f;
 const float kGravity = -60.0f;
 
-double wallSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
 struct FrameSample
 {
     double frame = 0;
@@ -74,17 +63,6 @@ struct FrameSample
     double draws = 0;
     double live = 0;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-    {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
-    return values[std::min(rank, values.size() - 1)];
-}
 
 void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samples)
 {

@@ -60,6 +60,7 @@ const int kMeasuredFrames = 120;
 const char* const kTextureKey = "bench-sprite-26x37";
 const unsigned int kSeed = 20240601;
 
+using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
 using lantern_bench::wallSeconds;
 
@@ -77,17 +78,6 @@ struct FrameSample
     double threadAllocations = 0;
     double processAllocations = 0;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-    {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
-    return values[std::min(rank, values.size() - 1)];
-}
 
 void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samples)
 {

@@ -83,7 +83,9 @@ if [ "${1:-}" != "--peer" ]; then
   echo "load before: $(load)"
   files=()
   for bench in $benches; do
-    "${pin[@]}" "$build/bin/bench_$bench" --benchmark_format=json "$@" >"$results/$bench.json"
+    # The engine logs to standard output: the JSON goes to its own file.
+    "${pin[@]}" "$build/bin/bench_$bench" --benchmark_out="$results/$bench.json" --benchmark_out_format=json \
+      "$@" >/dev/null
     echo "load after $bench: $(load)"
     files+=("$results/$bench.json")
   done

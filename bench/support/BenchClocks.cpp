@@ -1,5 +1,7 @@
 #include "BenchClocks.h"
 
+#include <algorithm>
+
 #include <time.h>
 
 namespace lantern_bench {
@@ -23,6 +25,17 @@ double wallSeconds()
 double threadCpuSeconds()
 {
     return secondsOf(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+    {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
 }
 
 }
