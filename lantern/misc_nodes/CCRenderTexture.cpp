@@ -272,9 +272,11 @@ void CCRenderTexture::begin()
     {
         const float widthRatio = winSize.width / texSize.width;
         const float heightRatio = winSize.height / texSize.height;
+        // Near 1 and far -1 leave depth as it is: the usual -1 and 1 would mirror it, putting
+        // everything behind the eye of the director's 3D projection, so nothing would land.
         kmMat4 orthoMatrix;
         kmMat4OrthographicProjection(&orthoMatrix, -1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
-                                     1.0f / heightRatio, -1, 1);
+                                     1.0f / heightRatio, 1, -1);
         kmGLMatrixMode(KM_GL_PROJECTION);
         kmGLMultMatrix(&orthoMatrix);
         kmGLMatrixMode(KM_GL_MODELVIEW);

@@ -94,6 +94,31 @@ TEST_F(RenderTextureTest, ReadBackPutsTheTopRowFirstOnlyWhenFlipped)
     EXPECT_TRUE(pixelNear(saved.at(3, 7), 0, 0, 255, 255));
 }
 
+// The director's default projection is the 3D one, in which the transitions take their
+// window-sized snapshots; what is drawn lands there as well.
+TEST_F(RenderTextureTest, AWindowSizedTargetTakesDrawingUnderEitherProjection)
+{
+    const CCSize win = director()->getWinSize();
+    for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D})
+    {
+        SCOPED_TRACE(projection);
+        director()->setProjection(projection);
+        CCRenderTexture* target = CCRenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        ASSERT_NE(target, nullptr);
+        CCLayerColor* top = CCLayerColor::create(ccc4(255, 0, 0, 255), win.width, win.height / 2);
+        top->setPosition(CCPoint(0, win.height / 2));
+        target->beginWithClear(0, 0, 1, 1);
+        top->visit();
+        target->end();
+
+        std::unique_ptr<CCImage> picture(target->newCCImage(true));
+        ASSERT_NE(picture, nullptr);
+        const RGBAImage pixels = pixelsOf(picture.get());
+        EXPECT_TRUE(pixelNear(pixels.at(10, 10), 255, 0, 0, 255, 1)) << "top half";
+        EXPECT_TRUE(pixelNear(pixels.at(10, pixels.height - 10), 0, 0, 255, 255, 1)) << "bottom half";
+    }
+}
+
 TEST_F(RenderTextureTest, TheNodeShowsItsPictureUprightThroughItsSprite)
 {
     CCRenderTexture* target = twoBandTarget();

@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "DirectorTestSupport.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "layers_scenes_transitions_nodes/CCTransitionCrossFade.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFade.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFlipAngular.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFlipX.h"
@@ -17,6 +18,12 @@
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInL.h"
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInR.h"
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInT.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressHorizontal.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressInOut.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressOutIn.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressRadialCCW.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressRadialCW.h"
+#include "layers_scenes_transitions_nodes/CCTransitionProgressVertical.h"
 #include "layers_scenes_transitions_nodes/CCTransitionRotoZoom.h"
 #include "layers_scenes_transitions_nodes/CCTransitionShrinkGrow.h"
 #include "layers_scenes_transitions_nodes/CCTransitionSlideInB.h"
@@ -138,6 +145,13 @@ TEST_F(TransitionFrames, MatchTheReviewedFramesAndEndOnTheInScene)
         {"zoomflipy", oriented<CCTransitionZoomFlipY>(kCCTransitionOrientationUpOver), kQuarters},
         {"zoomflipangular", oriented<CCTransitionZoomFlipAngular>(kCCTransitionOrientationRightOver), kQuarters},
         {"fade", plain<CCTransitionFade>(), kQuarters},
+        {"crossfade", plain<CCTransitionCrossFade>(), kHalf},
+        {"progressradialccw", plain<CCTransitionProgressRadialCCW>(), kHalf},
+        {"progressradialcw", plain<CCTransitionProgressRadialCW>(), kHalf},
+        {"progresshorizontal", plain<CCTransitionProgressHorizontal>(), kHalf},
+        {"progressvertical", plain<CCTransitionProgressVertical>(), kHalf},
+        {"progressinout", plain<CCTransitionProgressInOut>(), kHalf},
+        {"progressoutin", plain<CCTransitionProgressOutIn>(), kHalf},
     };
     for (const FrameCase& c : cases)
     {

@@ -208,3 +208,18 @@ TEST_F(LuaProgressTimerTest, ProgressActionsDriveThePercentage)
     tick(0.25f);
     EXPECT_EQ(number("timer:getPercentage()"), 50);
 }
+
+TEST_F(LuaBindingTest, ProgressTransitionsAndTheirLuaBases)
+{
+    ASSERT_EQ(run("scene = CCScene:create()"), "");
+    for (const char* create : {"CCTransitionProgressRadialCCW:create(1, scene)", "CCTransitionProgressRadialCW:create(1, scene)",
+                               "CCTransitionProgress:create(1, scene)", "CCTransitionProgressHorizontal:create(1, scene)",
+                               "CCTransitionProgressVertical:create(1, scene)", "CCTransitionProgressInOut:create(1, scene)",
+                               "CCTransitionProgressOutIn:create(1, scene)", "CCTransitionCrossFade:create(1, scene)"}) {
+        SCOPED_TRACE(create);
+        EXPECT_EQ(eval(std::string("tolua.type(") + create + ")"), std::string(create).substr(0, std::string(create).find(':')));
+    }
+    // Both forms of the radial transitions fail alike, the earlier one raising the error.
+    expectRefused("CCTransitionProgressRadialCW:create({}, scene)", "create");
+    expectRefused("CCTransitionProgressRadialCCW:create(1, nil)", "create");
+}

@@ -273,6 +273,22 @@ class CCTransitionZoomFlipAngular : CCScene
 fn create
 class CCTransitionFade : CCScene
 fn create
+class CCTransitionCrossFade : CCScene
+fn create
+class CCTransitionProgressRadialCCW : CCScene
+fn create*2
+class CCTransitionProgressRadialCW : CCScene
+fn create*2
+class CCTransitionProgress : CCTransitionScene
+fn create
+class CCTransitionProgressHorizontal : CCTransitionProgress
+fn create
+class CCTransitionProgressVertical : CCTransitionProgress
+fn create
+class CCTransitionProgressInOut : CCTransitionProgress
+fn create
+class CCTransitionProgressOutIn : CCTransitionProgress
+fn create
 class CCHttpRequest : CCObject collect
 fn new new_local .call setRequestType getRequestType setUrl getUrl setRequestData getRequestData
 fn getRequestDataSize setTag getTag setHeaders getHeaders
