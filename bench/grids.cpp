@@ -9,14 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchClocks.h"
 #include "CCDirector.h"
 #include "actions/CCPageTurn3D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -29,6 +26,9 @@
 #include "platform/linux/EAGLView.h"
 
 using namespace lantern;
+using lantern_bench::percentile;
+using lantern_bench::threadCpuSeconds;
+using lantern_bench::wallSeconds;
 
 namespace {
 
@@ -39,19 +39,6 @@ const int kWarmUpFrames = 30;
 // Longer than any run: the turn is under way in every measured frame.
 const float kTurnSeconds = 600.0f;
 
-double wallSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double threadCpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
 struct FrameSample
 {
     double frame = 0;
@@ -59,17 +46,6 @@ struct FrameSample
     double engineCpu = 0;
     double draws = 0;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-    {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
-    return values[std::min(rank, values.size() - 1)];
-}
 
 CCFixedStepClock& frameClock()
 {

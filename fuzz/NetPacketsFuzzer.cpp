@@ -70,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memcpy(buffer.freeSpace(), data + at, count);
         buffer.end += static_cast<uint32_t>(count);
         at += count;
-        int found;
-        while ((found = buffer.IsLogicPacket()) == 1)
-        {
-            readPacket(buffer.packet(), buffer.packetLen);
-            buffer.readPos += buffer.packetLen;
-        }
-        if (found < 0)
+        if (buffer.CutPackets(readPacket) < 0)
         {
             return 0;
         }

@@ -120,26 +120,20 @@ int NetEventHandler::HandleInput()
         return 0;
     }
     m_buffer.end += count;
-    for (;;)
-    {
-        const int found = m_buffer.IsLogicPacket();
-        if (found == 0)
-        {
-            return 1;
-        }
-        if (found < 0)
-        {
-            CCLog("net: framing error, packet length %u; connection closed", m_buffer.packetLen);
-            reportLoss();
-            return 0;
-        }
+    const int found = m_buffer.CutPackets([this](const uint8_t* bytes, uint32_t length) {
         msg_raw* msg = m_pool.AllocBlock();
-        msg->length = m_buffer.packetLen;
-        msg->data = new uint8_t[msg->length];
-        memcpy(msg->data, m_buffer.packet(), msg->length);
+        msg->length = length;
+        msg->data = new uint8_t[length];
+        memcpy(msg->data, bytes, length);
         m_received.AddMsg(msg);
-        m_buffer.readPos += msg->length;
+    });
+    if (found < 0)
+    {
+        CCLog("net: framing error, packet length %u; connection closed", m_buffer.packetLen);
+        reportLoss();
+        return 0;
     }
+    return 1;
 }
 
 // ---- main thread ---------------------------------------------------------------------

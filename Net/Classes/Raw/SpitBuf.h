@@ -21,6 +21,19 @@ struct SpitBuf
     // are needed (unread bytes are moved to the front first), -1 for a length outside
     // 4..32768. A packet is cut as soon as its declared bytes are in, from 4 bytes on.
     int IsLogicPacket();
+    // Hands every whole packet in the buffer to onPacket(bytes, length), in order, and moves
+    // past it; then as IsLogicPacket: 0 when more bytes are needed, -1 on a framing error.
+    template <typename OnPacket>
+    int CutPackets(OnPacket&& onPacket)
+    {
+        int found;
+        while ((found = IsLogicPacket()) == 1)
+        {
+            onPacket(packet(), packetLen);
+            readPos += packetLen;
+        }
+        return found;
+    }
     void Reset();
     uint8_t* freeSpace() { return data + end; }
     uint32_t freeSize() const { return kSpitBufSize - end; }

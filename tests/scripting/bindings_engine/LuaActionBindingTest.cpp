@@ -8,6 +8,7 @@
 #include "LuaFrameFixture.h"
 #include "cocoa/CCPoolManager.h"
 
+using lantern_test::LuaCase;
 using lantern_test::LuaBindingTest;
 using lantern_test::LuaFileTest;
 using lantern_test::LuaFrameTest;
@@ -15,11 +16,6 @@ using lantern_test::contains;
 
 namespace {
 
-struct Case
-{
-    const char* expression;
-    const char* result;
-};
 
 // Code that must fail with the "#ferror" message of the function.
 struct Refusal
@@ -86,7 +82,7 @@ TEST_F(LuaActionFrameTest, ScaleCreatorsFallBackFromTheLastFormToTheFirst)
 
 TEST_F(LuaActionFrameTest, SequencesAndSpawnsFromArrays)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCSequence:create(CCArray:create())", "nil"},
         {"CCSpawn:create(CCArray:create())", "nil"},
         {"tolua.type(CCSequence:create(CCArray:createWithObject(CCDelayTime:create(1))))", "CCSequence"},
@@ -94,8 +90,7 @@ TEST_F(LuaActionFrameTest, SequencesAndSpawnsFromArrays)
         {"CCSpawn:createWithTwoActions(CCDelayTime:create(1), CCDelayTime:create(2)):getDuration()", "2"},
         {"CCSequence:createWithTwoActions(CCDelayTime:create(1), CCRotateTo:create(1, 5)):reverse()", "nil"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(eval("CCSequence:create(CCArray:createWithObject(CCNode:create()))"), "nil");
@@ -162,7 +157,7 @@ TEST_F(LuaActionFrameTest, HandlerRegistryReturnsToItsSizeOnceCallbacksAndTheirC
 
 TEST_F(LuaBindingTest, ElasticEasesTakeAnOptionalPeriod)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCEaseElasticOut:create(CCDelayTime:create(1)):getPeriod()", "0.30000001192093"},
         {"CCEaseElasticOut:create(CCDelayTime:create(1), 0.5):getPeriod()", "0.5"},
         {"CCEaseElastic:create(CCDelayTime:create(1)):getPeriod()", "0.30000001192093"},
@@ -170,8 +165,7 @@ TEST_F(LuaBindingTest, ElasticEasesTakeAnOptionalPeriod)
         {"CCEaseBackInOut:create(CCDelayTime:create(2)):reverse():getDuration()", "2"},
         {"CCEaseElasticIn:create(CCRotateTo:create(1, 5)):reverse()", "nil"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
     expectRefused("CCEaseElasticOut:create(CCDelayTime:create(1), 'x')", "create");
 }
 
@@ -208,7 +202,7 @@ TEST_F(LuaFileTest, AnimationsAreMadeOnlyFromFramesOfTheRightClass)
                   "frames = CCArray:createWithObject(frame)\n"
                   "nodes = CCArray:createWithObject(CCNode:create())"),
               "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCAnimation:createWithSpriteFrames(sprites):getDelayPerUnit()", "0"},
         {"CCAnimation:createWithSpriteFrames(sprites, 0.25):getDuration()", "0.25"},
         {"CCAnimation:create():getDuration()", "0"},
@@ -217,8 +211,7 @@ TEST_F(LuaFileTest, AnimationsAreMadeOnlyFromFramesOfTheRightClass)
         {"CCAnimation:create(frames, 0.1, 2):getFrames():count()", "1"},
         {"tolua.type(CCAnimate:create(CCAnimation:create(frames, 0.1, 1)))", "CCAnimate"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(eval("CCAnimation:create(nodes, 0.1, 1)"), "nil");
@@ -262,7 +255,7 @@ TEST_F(LuaFileTest, DeletingAnAnimationFrameLeavesTheAnimationsOwnReference)
 
 TEST_F(LuaBindingTest, AnimationCacheFindsWhatItWasGivenUntilPurged)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCAnimationCache:sharedAnimationCache():animationByName('walk')", "nil"},
         {"(function() local a = CCAnimation:create() a:setDelayPerUnit(0.5)\n"
          " CCAnimationCache:sharedAnimationCache():addAnimation(a, 'walk')\n"
@@ -272,8 +265,7 @@ TEST_F(LuaBindingTest, AnimationCacheFindsWhatItWasGivenUntilPurged)
          " return CCAnimationCache:sharedAnimationCache():animationByName('walk') end)()",
          "nil"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
     expectRefused("CCAnimationCache:sharedAnimationCache():addAnimation(nil, 'x')", "addAnimation");
 }
 
@@ -281,7 +273,7 @@ TEST_F(LuaFileTest, AtlasNodeFromLuaCopiesItsColourOut)
 {
     writePng("cells.png", 4, 4);
     ASSERT_EQ(run("atlas = CCAtlasNode:create('cells.png', 2, 2, 3)"), "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"tolua.type(atlas)", "CCAtlasNode"},
         {"atlas:getQuadsToDraw()", "3"},
         {"(function() local c = atlas:getColor() c.r = 1 return atlas:getColor().r end)()", "255"},
@@ -291,8 +283,7 @@ TEST_F(LuaFileTest, AtlasNodeFromLuaCopiesItsColourOut)
         {"atlas:getTexture():getPixelsWide()", "4"},
         {"tolua.type(atlas:getTexture())", "CCTexture2D"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
     expectRefused("atlas:setTexture(nil)", "setTexture");
 }
 
@@ -317,7 +308,7 @@ TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
                   "pa:addControlPoint(ccp(1, 2))\n"
                   "pa:addControlPoint(ccp(3, 4))"),
               "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"pa:count()", "2"},
         {"pa:getControlPointAtIndex(1).y", "4"},
         {"CCPointArray:create(0):getControlPointAtIndex(5).x", "0"},
@@ -332,8 +323,7 @@ TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
         {"pa:getControlPoints().x", "nil"},
         {"tolua.cast(pa, 'CCNode')", "nil"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
 
     const Refusal refused[] = {
         {"pa:getControlPointAtIndex(2)", "getControlPointAtIndex"},

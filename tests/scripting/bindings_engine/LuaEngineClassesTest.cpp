@@ -7,17 +7,8 @@
 #include "LuaEngineClasses.h"
 #include "cocoa/CCObject.h"
 
+using lantern_test::LuaCase;
 using lantern_test::LuaFileTest;
-
-namespace {
-
-struct Case
-{
-    const char* expression;
-    const char* result;
-};
-
-}
 
 TEST_F(LuaFileTest, CastGivesNilForAClassTheObjectIsNot)
 {
@@ -27,7 +18,7 @@ TEST_F(LuaFileTest, CastGivesNilForAClassTheObjectIsNot)
                   "item = CCArray:createWithObject(CCString:create('x')):objectAtIndex(0)\n"
                   "inherited = {} tolua.inherit(inherited, CCNode:create())"),
               "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"tolua.cast(node, 'CCSprite')", "nil"},
         {"tolua.cast(node, 'CCLayer')", "nil"},
         {"tolua.cast(CCLayerRGBA:create(), 'CCLayerColor')", "nil"},
@@ -49,8 +40,7 @@ TEST_F(LuaFileTest, CastGivesNilForAClassTheObjectIsNot)
         {"tolua.cast(nil, 'CCNode')", "nil"},
         {"tolua.cast(node)", "nil"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
 }
 
 // The bindings read the pointer in a userdata as any of the class's Lua bases, up to

@@ -5,17 +5,13 @@
 
 #include "LuaBindingFixture.h"
 
+using lantern_test::LuaCase;
 using lantern_test::LuaBindingTest;
 using lantern_test::contains;
 
 TEST_F(LuaBindingTest, GlobalFunctionsAndValueMethodsGiveTheirResults)
 {
-    struct Case
-    {
-        const char* expression;
-        const char* result;
-    };
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"(function() local c = ccc3(300, -1, 7.9) return c.r .. ',' .. c.g .. ',' .. c.b end)()", "44,255,7"},
         {"(function() local c = ccc4FFromccc3B(ccc3(255, 0, 51)) return c.r .. ',' .. c.g .. ',' .. string.format('%.3f', c.b) .. ',' .. c.a end)()", "1,0,0.200,1"},
         {"ccc4FEqual(ccc4f(1, 0, 0, 1), ccc4FFromccc4B(ccc4(255, 0, 0, 255)))", "true"},
@@ -41,8 +37,7 @@ TEST_F(LuaBindingTest, GlobalFunctionsAndValueMethodsGiveTheirResults)
         {"tolua.type(vertex3(1, 2, 3))", "ccVertex3F"},
         {"tex2(0.5, 1).u", "0.5"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
     const std::pair<const char*, const char*> refused[] = {
         {"ccpAdd(ccp(1, 1), nil)", "ccpAdd"},
         {"ccpAdd(ccp(1, 1), ccp(1, 1), 3)", "ccpAdd"},

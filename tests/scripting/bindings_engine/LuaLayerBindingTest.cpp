@@ -9,6 +9,7 @@
 #include "script_support/CCTouchScriptHandlerEntry.h"
 
 using lantern::CCLayer;
+using lantern_test::LuaCase;
 using lantern_test::LuaBindingTest;
 using lantern_test::LuaFrameTest;
 using lantern_test::contains;
@@ -123,12 +124,7 @@ TEST_F(LuaBindingTest, SecondKeypadHandlerReleasesTheFirstFunction)
 
 TEST_F(LuaBindingTest, LayerClassesCreateFormsAndColourResults)
 {
-    struct Case
-    {
-        const char* expression;
-        const char* result;
-    };
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"tolua.type(CCLayerGradient:create())", "CCLayerGradient"},
         {"CCLayerGradient:create(ccc4(1, 2, 3, 4), ccc4(5, 6, 7, 8)):getEndColor().g", "6"},
         {"CCLayerGradient:create(ccc4(1, 2, 3, 4), ccc4(5, 6, 7, 8), ccp(0, 1)):getVector().y", "1"},
@@ -142,8 +138,7 @@ TEST_F(LuaBindingTest, LayerClassesCreateFormsAndColourResults)
         {"tolua.type(CCLayerMultiplex:createWithLayer(CCLayer:create()))", "CCLayerMultiplex"},
         {"tolua.type(CCScene:create())", "CCScene"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.expression), c.result) << c.expression;
+    expectResults(cases);
     ASSERT_EQ(run("lc = CCLayerColor:create(ccc4(0, 0, 0, 255))\n"
                   "lc:setContentSize(CCSizeMake(12, 13))"),
               "");

@@ -7,26 +7,14 @@
 #include "LuaFileFixture.h"
 
 using lantern_test::LuaFileTest;
+using lantern_test::LuaCase;
 using lantern_test::contains;
 
 namespace {
 
-struct Case
-{
-    const char* expression;
-    const char* result;
-};
-
 class LuaParticleTest : public LuaFileTest
 {
 protected:
-    template <size_t N>
-    void expectAll(const Case (&cases)[N])
-    {
-        for (const Case& c : cases)
-            EXPECT_EQ(eval(c.expression), c.result) << c.expression;
-    }
-
     void SetUp() override
     {
         LuaFileTest::SetUp();
@@ -48,7 +36,7 @@ protected:
 
 TEST_F(LuaParticleTest, CreateFormsAndPresetsGiveTheirCounts)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCParticleSystemQuad:create():getTotalParticles()", "150"},
         {"CCParticleSystemQuad:create('fx.plist'):getTotalParticles()", "33"},
         {"CCParticleSystemQuad:create('fx.plist'):getEmissionRate()", "16.5"},
@@ -72,7 +60,7 @@ TEST_F(LuaParticleTest, CreateFormsAndPresetsGiveTheirCounts)
         {"kCCParticleDurationInfinity", "-1"},
         {"kCCPositionTypeGrouped", "2"},
     };
-    expectAll(cases);
+    expectResults(cases);
 }
 
 TEST_F(LuaParticleTest, GravityAndColoursAreReadByReference)
@@ -85,7 +73,7 @@ TEST_F(LuaParticleTest, GravityAndColoursAreReadByReference)
                   "p:setStartColor(ccc4f(0, 0, 0, 0.75))\n"
                   "p:setPosVar(CCPoint(4, 5))"),
               "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"tolua.type(g)", "const CCPoint"},
         {"g.y", "-7"},
         {"tolua.type(c)", "const ccColor4F"},
@@ -93,7 +81,7 @@ TEST_F(LuaParticleTest, GravityAndColoursAreReadByReference)
         {"p:getPosVar().y", "5"},
         {"tolua.type(p:getSourcePosition())", "CCPoint"},
     };
-    expectAll(cases);
+    expectResults(cases);
     expectRefused("p:setPosVar(p:getGravity())", "setPosVar");
     expectRefused("p:setSourcePosition(p:getGravity())", "setSourcePosition");
 }
@@ -129,7 +117,7 @@ TEST_F(LuaParticleTest, BatchNodeTakesSystemsAndRefusesWhatWouldBreakIt)
                   "batch:disableParticle(100000)\n"
                   "batch:insertChild(CCParticleSystemQuad:create(), 9999)"),
               "");
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"batch:getChildrenCount()", "2"},
         {"tolua.type(batch:getChildren():objectAtIndex(0))", "CCParticleSystemQuad"},
         {"b:getTag()", "7"},
@@ -140,7 +128,7 @@ TEST_F(LuaParticleTest, BatchNodeTakesSystemsAndRefusesWhatWouldBreakIt)
         {"CCParticleBatchNode:create('dot.png', 3) ~= nil", "true"},
         {"batch:getBlendFunc().src == a:getBlendFunc().src", "true"},
     };
-    expectAll(cases);
+    expectResults(cases);
     expectRefused("batch:addChild(nil)", "addChild");
     ASSERT_EQ(run("batch:removeChild(a, true)"), "");
     EXPECT_EQ(eval("a:getBatchNode()"), "nil");

@@ -7,26 +7,14 @@
 #include "LuaFileFixture.h"
 
 using lantern_test::LuaFileTest;
+using lantern_test::LuaCase;
 using lantern_test::contains;
 
 namespace {
 
-struct Case
-{
-    const char* expression;
-    const char* result;
-};
-
 class LuaTextureTest : public LuaFileTest
 {
 protected:
-    template <size_t N>
-    void expectAll(const Case (&cases)[N])
-    {
-        for (const Case& c : cases)
-            EXPECT_EQ(eval(c.expression), c.result) << c.expression;
-    }
-
     void SetUp() override
     {
         LuaFileTest::SetUp();
@@ -42,7 +30,7 @@ protected:
 
 TEST_F(LuaTextureTest, TextureAnswersAboutFormatsAndKeepsDataPointers)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"tex:bitsPerPixelForFormat()", "32"},
         {"tex:bitsPerPixelForFormat(1)", "32"},
         {"tex:bitsPerPixelForFormat(2)", "16"},
@@ -56,21 +44,21 @@ TEST_F(LuaTextureTest, TextureAnswersAboutFormatsAndKeepsDataPointers)
         {"cache:addImage('absent.png')", "nil"},
         {"ccTexParams:new_local().wrapS", "0"},
     };
-    expectAll(cases);
+    expectResults(cases);
     ASSERT_EQ(run("params = ccTexParams()\n"
                   "params.minFilter = GL_LINEAR params.magFilter = GL_NEAREST\n"
                   "params.wrapS = GL_CLAMP_TO_EDGE params.wrapT = GL_REPEAT\n"
                   "tex:setTexParameters(params)"),
               "");
     EXPECT_TRUE(contains(failure("params.wrapS = 'x'"), "invalid type in variable assignment."));
-    const Case refused[] = {
+    const LuaCase refused[] = {
         {"tex:bitsPerPixelForFormat(10)", "bitsPerPixelForFormat"},  // not a pixel format
         {"tex:releaseData(tex)", "releaseData"},
         {"tex:releaseData(tex:keepData(tex, 1))", "releaseData"},
         {"tex:setTexParameters(nil)", "setTexParameters"},
         {"cache:addImage(nil)", "addImage"},
     };
-    for (const Case& c : refused)
+    for (const LuaCase& c : refused)
         expectRefused(c.expression, c.result);
     EXPECT_EQ(run("tex:releaseData(nil)"), "");  // nothing to release
 }
@@ -89,7 +77,7 @@ TEST_F(LuaTextureTest, AtlasCopiesQuadsAndRefusesWhatItWouldKeepOrRunPast)
               "");
     EXPECT_EQ(number("atlas:getTotalQuads()"), 2);
     EXPECT_EQ(number("one:getQuads().bl.vertices.y"), 3);  // copied, not kept
-    const Case refused[] = {
+    const LuaCase refused[] = {
         {"atlas:setQuads(quad)", "setQuads"},
         {"atlas:setQuads(nil)", "setQuads"},
         {"atlas:updateQuad(quad, 2)", "updateQuad"},
@@ -99,7 +87,7 @@ TEST_F(LuaTextureTest, AtlasCopiesQuadsAndRefusesWhatItWouldKeepOrRunPast)
         {"atlas:insertQuadFromIndex(0, 2)", "insertQuadFromIndex"},
         {"CCTextureAtlas:create(nil, 2)", "create"},
     };
-    for (const Case& c : refused)
+    for (const LuaCase& c : refused)
         expectRefused(c.expression, c.result);
     ASSERT_EQ(run("atlas:removeQuadAtIndex(0) atlas:insertQuad(quad, 1)"), "");
     EXPECT_EQ(number("atlas:getTotalQuads()"), 2);
@@ -107,7 +95,7 @@ TEST_F(LuaTextureTest, AtlasCopiesQuadsAndRefusesWhatItWouldKeepOrRunPast)
 
 TEST_F(LuaTextureTest, SpriteCreateFormFollowsTheArguments)
 {
-    const Case cases[] = {
+    const LuaCase cases[] = {
         {"CCSprite:create():getContentSize().width", "0"},
         {"CCSprite:create('four.png'):getTexture() == tex", "true"},
         {"CCSprite:create('four.png'):getContentSize().width", "4"},
@@ -122,8 +110,8 @@ TEST_F(LuaTextureTest, SpriteCreateFormFollowsTheArguments)
         {"CCSpriteBatchNode:createWithTexture(tex):getTextureAtlas():getCapacity()", "29"},
         {"CCSpriteBatchNode:createWithTexture(tex, 7):getTextureAtlas():getCapacity()", "7"},
     };
-    expectAll(cases);
-    const Case refused[] = {
+    expectResults(cases);
+    const LuaCase refused[] = {
         {"CCSprite:create('four.png', nil)", "create"},
         {"CCSprite:create(nil)", "create"},
         {"CCSprite:createWithTexture(nil)", "createWithTexture"},
@@ -132,7 +120,7 @@ TEST_F(LuaTextureTest, SpriteCreateFormFollowsTheArguments)
         {"CCSpriteBatchNode:createWithTexture(nil)", "createWithTexture"},
         {"CCSpriteBatchNode:create('four.png'):removeChildAtIndex(0, true)", "removeChildAtIndex"},
     };
-    for (const Case& c : refused)
+    for (const LuaCase& c : refused)
         expectRefused(c.expression, c.result);
 }
 
