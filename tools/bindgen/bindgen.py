@@ -803,9 +803,14 @@ class Emitter:
         where = fn.where
         tests = []
         pos = 1
+        foreign = self.foreign_subclasses(cls.name) if fn.has_self else []
         if fn.has_self:
             self_type = ('const ' if fn.const else '') + cls.name
-            tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
+            if foreign:
+                # the set read for the test also answers the foreign-class test below
+                tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self_set)')
+            else:
+                tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
             pos = 2
         elif fn.kind in ('static', 'ctor'):
             tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.name)},0,&tolua_err)')
@@ -822,6 +827,8 @@ class Emitter:
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
         self.w('    tolua_Error tolua_err;')
+        if foreign:
+            self.w('    const LuaTypeSet* tolua_self_set = nullptr;')
         self.w('    if (')
         self.w('        ' + ' ||\n        '.join(tests))
         self.w('    )')
@@ -836,9 +843,9 @@ class Emitter:
         const = 'const ' if fn.const else ''
         if fn.has_self:
             body.append(f'{const}{cls.name}* self = ({const}{cls.name}*)tolua_tousertype(tolua_S,1,0);')
-            for other in self.foreign_subclasses(cls.name):
+            for other in foreign:
                 # passes the Lua self test but is no object of this class
-                body.append(f'if (self && luaUserdataIs(tolua_S,1,{_c_str(other)})) self = nullptr;')
+                body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self_set,{self.type_index(other)},{_c_str(other)})) self = nullptr;')
         args, after = [], []
         pos = first
         for p in fn.params:

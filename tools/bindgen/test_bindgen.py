@@ -372,10 +372,11 @@ class EmitterTest(unittest.TestCase):
                 void setControlPoints(std::vector<CCPoint*>* points);
             };''')
         tag = function_body(code, 'tolua_Lantern_CCNode_getTag00')
-        guard = 'if (self && luaUserdataIs(tolua_S,1,"CCPointArray")) self = nullptr;'
-        self.assertIn(guard, tag)
-        self.assertLess(tag.index(guard), tag.index("invalid 'self'"))
-        self.assertNotIn('luaUserdataIs', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
+        guard = re.search(r'if \(self && luaSetIsType\(tolua_S,1,tolua_self_set,\d+,"CCPointArray"\)\) self = nullptr;', tag)
+        self.assertIsNotNone(guard)
+        self.assertLess(guard.start(), tag.index("invalid 'self'"))
+        self.assertRegex(tag, r'!luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode",0,&tolua_err,&tolua_self_set\)')
+        self.assertNotIn('tolua_self_set', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
         # pointer marks inside a template argument belong to the type's name
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))

@@ -173,11 +173,11 @@ bool luaBytesHold(lua_State* L, int index, long length)
     return true;
 }
 
-bool luaUserdataIs(lua_State* L, int index, const char* type)
+bool luaUserdataIsNamed(lua_State* L, int index, const char* name)
 {
     if (!lua_getmetatable(L, index))
         return false;
-    luaL_getmetatable(L, type);
+    luaL_getmetatable(L, name);
     const bool same = lua_rawequal(L, -1, -2) != 0;
     lua_pop(L, 2);
     return same;

@@ -86,8 +86,10 @@ inline bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
     return set && type < set->count && ((set->bits[type >> 3] >> (type & 7)) & 1) != 0;
 }
 
-inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
-                         tolua_Error* err)
+// As luaIsUsertype; a passing userdata leaves its metatable's set in seen (null when the
+// test went through tolua_isusertype).
+inline int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* name, int optional,
+                             tolua_Error* err, const LuaTypeSet** seen)
 {
     switch (lua_type(L, index)) {
     case LUA_TUSERDATA:
@@ -96,8 +98,10 @@ inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name,
             lua_rawget(L, -2);
             const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
             lua_pop(L, 2);
-            if (luaTypeSetHolds(set, type))
+            if (luaTypeSetHolds(set, type)) {
+                *seen = set;
                 return 1;
+            }
         }
         break;
     case LUA_TNUMBER:
@@ -114,7 +118,15 @@ inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name,
     default:
         break;
     }
+    *seen = nullptr;
     return tolua_isusertype(L, index, name, optional, err);
+}
+
+inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
+                         tolua_Error* err)
+{
+    const LuaTypeSet* seen;
+    return luaIsUsertypeSeen(L, index, type, name, optional, err, &seen);
 }
 
 // Gives the metatable of each of the type names (registered with tolua_usertype and
@@ -145,8 +157,14 @@ void* luaToBytes(lua_State* L, int index);
 // length; a light userdata cannot be measured and is taken at its word.
 bool luaBytesHold(lua_State* L, int index, long length);
 
-// Whether the userdata at the index is of exactly the type (its metatable is the type's).
-bool luaUserdataIs(lua_State* L, int index, const char* type);
+// Whether the userdata at the index is of the type (by index, as luaIsUsertype takes it) or
+// derives from it, read from the set luaIsUsertypeSeen found; by name when it found none.
+bool luaUserdataIsNamed(lua_State* L, int index, const char* name);
+
+inline bool luaSetIsType(lua_State* L, int index, const LuaTypeSet* set, size_t type, const char* name)
+{
+    return set ? luaTypeSetHolds(set, type) : luaUserdataIsNamed(L, index, name);
+}
 
 // Whether the node holds the child among its children: the only parent that a script may
 // set, so that a parent pointer never outlives the parent.
