@@ -217,7 +217,7 @@ TEST_F(SpriteRendering, TwoHundredSpritesLookTheSameBatchedAndOnTheirOwn)
     EXPECT_TRUE(lantern_test::matchesReference(batched, "sprite_batch_two_hundred", 0));
 }
 
-TEST_F(SpriteRendering, UnbatchedSpritesDrawOneCallEach)
+TEST_F(SpriteRendering, UnbatchedSpritesDrawOneCallEachAndSetSharedStateOnce)
 {
     CCNode* plain = CCNode::create();
     buildScene(plain, Placement::Whole, 11);
@@ -225,7 +225,17 @@ TEST_F(SpriteRendering, UnbatchedSpritesDrawOneCallEach)
     usePixelProjection();
     CountingGL gl;
     plain->visit();
-    EXPECT_EQ(gl.counts().drawArrays, 200);
+    const lantern_test::GLCallCounts& c = gl.counts();
+    EXPECT_EQ(c.drawArrays, 200);
+    // Each sprite costs its transform and its draw: the state every sprite shares is set once.
+    EXPECT_LE(c.useProgram, 1);
+    EXPECT_LE(c.blendFunc, 1);
+    EXPECT_LE(c.bindTexture, 1);
+    EXPECT_LE(c.enable, 1);
+    EXPECT_EQ(c.disable, 0);
+    EXPECT_LE(c.enableVertexAttribArray, 3);
+    EXPECT_EQ(c.uniformMatrix4fv, 200);
+    EXPECT_EQ(c.uniformUploads(), 200);
 }
 
 TEST_F(SpriteRendering, TurnedScaledSpritesAtFreePositionsAgreeWithinOne)
