@@ -1,6 +1,9 @@
 #include "layers_scenes_transitions_nodes/CCTransitionScene.h"
 
 #include "CCDirector.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCSequence.h"
+#include "actions/CCStopGrid.h"
 #include "base_nodes/CCCamera.h"
 #include "platform/CCCommon.h"
 #include "support/CCAutoreleaseCreate.h"
@@ -137,6 +140,18 @@ void CCTransitionScene::hideOutShowIn()
 {
     m_pInScene->setVisible(true);
     m_pOutScene->setVisible(false);
+}
+
+CCFiniteTimeAction* CCTransitionScene::withFinishAndStopGrid(CCFiniteTimeAction* action)
+{
+    return CCSequence::create(action, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)),
+                              CCStopGrid::create(), nullptr);
+}
+
+CCSize CCTransitionScene::tileGridSize()
+{
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    return CCSize(static_cast<float>(static_cast<int>(12 * win.width / win.height)), 12);
 }
 
 void CCTransitionScene::setNewScene(float dt)

@@ -9,6 +9,8 @@
 
 NS_CC_BEGIN
 
+class CCFiniteTimeAction;
+
 class CC_DLL CCTransitionScene : public CCScene
 {
 public:
@@ -41,6 +43,13 @@ public:
     bool isInSceneOnTop() { return m_bIsInSceneOnTop; }
 
 protected:
+    // The ending of the grid transitions: the action, finish, then the grid of the node that
+    // ran it deactivated.
+    CCFiniteTimeAction* withFinishAndStopGrid(CCFiniteTimeAction* action);
+    // The grid of the tile transitions: twelve rows and as many whole columns as keep the tiles
+    // about square in the window.
+    static CCSize tileGridSize();
+
     CCScene* m_pInScene;
     CCScene* m_pOutScene;
     float m_fDuration;

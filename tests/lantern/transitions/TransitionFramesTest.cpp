@@ -10,6 +10,10 @@
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "layers_scenes_transitions_nodes/CCTransitionCrossFade.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFade.h"
+#include "layers_scenes_transitions_nodes/CCTransitionFadeBL.h"
+#include "layers_scenes_transitions_nodes/CCTransitionFadeDown.h"
+#include "layers_scenes_transitions_nodes/CCTransitionFadeTR.h"
+#include "layers_scenes_transitions_nodes/CCTransitionFadeUp.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFlipAngular.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFlipX.h"
 #include "layers_scenes_transitions_nodes/CCTransitionFlipY.h"
@@ -18,6 +22,7 @@
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInL.h"
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInR.h"
 #include "layers_scenes_transitions_nodes/CCTransitionMoveInT.h"
+#include "layers_scenes_transitions_nodes/CCTransitionPageTurn.h"
 #include "layers_scenes_transitions_nodes/CCTransitionProgressHorizontal.h"
 #include "layers_scenes_transitions_nodes/CCTransitionProgressInOut.h"
 #include "layers_scenes_transitions_nodes/CCTransitionProgressOutIn.h"
@@ -30,6 +35,9 @@
 #include "layers_scenes_transitions_nodes/CCTransitionSlideInL.h"
 #include "layers_scenes_transitions_nodes/CCTransitionSlideInR.h"
 #include "layers_scenes_transitions_nodes/CCTransitionSlideInT.h"
+#include "layers_scenes_transitions_nodes/CCTransitionSplitCols.h"
+#include "layers_scenes_transitions_nodes/CCTransitionSplitRows.h"
+#include "layers_scenes_transitions_nodes/CCTransitionTurnOffTiles.h"
 #include "layers_scenes_transitions_nodes/CCTransitionZoomFlipAngular.h"
 #include "layers_scenes_transitions_nodes/CCTransitionZoomFlipX.h"
 #include "layers_scenes_transitions_nodes/CCTransitionZoomFlipY.h"
@@ -119,6 +127,11 @@ MakeTransition oriented(tOrientation orientation)
     return [orientation](CCScene* in) -> CCTransitionScene* { return T::create(kDuration, in, orientation); };
 }
 
+MakeTransition pageTurn(bool backwards)
+{
+    return [backwards](CCScene* in) -> CCTransitionScene* { return CCTransitionPageTurn::create(kDuration, in, backwards); };
+}
+
 // Where both scenes show, at half time; where they never do, at a quarter and three quarters.
 const std::vector<float> kHalf = {0.5f};
 const std::vector<float> kQuarters = {0.25f, 0.75f};
@@ -152,6 +165,15 @@ TEST_F(TransitionFrames, MatchTheReviewedFramesAndEndOnTheInScene)
         {"progressvertical", plain<CCTransitionProgressVertical>(), kHalf},
         {"progressinout", plain<CCTransitionProgressInOut>(), kHalf},
         {"progressoutin", plain<CCTransitionProgressOutIn>(), kHalf},
+        {"turnofftiles", plain<CCTransitionTurnOffTiles>(), kHalf},
+        {"splitcols", plain<CCTransitionSplitCols>(), kQuarters},
+        {"splitrows", plain<CCTransitionSplitRows>(), kQuarters},
+        {"fadetr", plain<CCTransitionFadeTR>(), kHalf},
+        {"fadebl", plain<CCTransitionFadeBL>(), kHalf},
+        {"fadeup", plain<CCTransitionFadeUp>(), kHalf},
+        {"fadedown", plain<CCTransitionFadeDown>(), kHalf},
+        {"pageturn", pageTurn(false), kHalf},
+        {"pageturn_backwards", pageTurn(true), kHalf},
     };
     for (const FrameCase& c : cases)
     {

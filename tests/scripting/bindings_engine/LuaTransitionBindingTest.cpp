@@ -223,3 +223,32 @@ TEST_F(LuaBindingTest, ProgressTransitionsAndTheirLuaBases)
     expectRefused("CCTransitionProgressRadialCW:create({}, scene)", "create");
     expectRefused("CCTransitionProgressRadialCCW:create(1, nil)", "create");
 }
+
+TEST_F(LuaBindingTest, TileSplitAndPageTurnTransitionsFromLua)
+{
+    ASSERT_EQ(run("scene = CCScene:create()"), "");
+    for (const char* create : {"CCTransitionTurnOffTiles:create(1, scene)", "CCTransitionSplitCols:create(1, scene)",
+                               "CCTransitionSplitRows:create(1, scene)", "CCTransitionFadeTR:create(1, scene)",
+                               "CCTransitionFadeBL:create(1, scene)", "CCTransitionFadeUp:create(1, scene)",
+                               "CCTransitionFadeDown:create(1, scene)", "CCTransitionPageTurn:create(1, scene, true)"}) {
+        SCOPED_TRACE(create);
+        EXPECT_EQ(eval(std::string("tolua.type(") + create + ")"), std::string(create).substr(0, std::string(create).find(':')));
+    }
+    ASSERT_EQ(run("turn = CCTransitionPageTurn:create(1, scene, false)"), "");
+    // Pushed under the declared class, whatever the action really is.
+    EXPECT_EQ(eval("tolua.type(turn:actionWithSize(CCSize(12, 16)))"), "CCActionInterval");
+    EXPECT_EQ(eval("turn:actionWithSize(CCSize(12, 16)):getDuration()"), "1");
+    for (const char* code : {
+             "CCTransitionPageTurn:create(1, scene)",
+             "CCTransitionPageTurn:create(1, scene, 1)",
+             "CCTransitionPageTurn:create(1, nil, true)",
+             "CCTransitionSplitRows:create(1, nil)",
+             "CCTransitionFadeUp:create('x', scene)",
+         }) {
+        SCOPED_TRACE(code);
+        expectRefused(code, "create");
+    }
+    expectRefused("turn:actionWithSize(nil)", "actionWithSize");
+    // Only the page turn binds more than create.
+    EXPECT_EQ(eval("CCTransitionFadeTR.actionWithSize"), "nil");
+}

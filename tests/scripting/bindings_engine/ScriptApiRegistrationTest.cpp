@@ -275,10 +275,26 @@ class CCTransitionFade : CCScene
 fn create
 class CCTransitionCrossFade : CCScene
 fn create
+class CCTransitionTurnOffTiles : CCScene
+fn create
+class CCTransitionSplitCols : CCScene
+fn create
+class CCTransitionSplitRows : CCScene
+fn create
+class CCTransitionFadeTR : CCScene
+fn create
+class CCTransitionFadeBL : CCScene
+fn create
+class CCTransitionFadeUp : CCScene
+fn create
+class CCTransitionFadeDown : CCScene
+fn create
 class CCTransitionProgressRadialCCW : CCScene
 fn create*2
 class CCTransitionProgressRadialCW : CCScene
 fn create*2
+class CCTransitionPageTurn : CCScene
+fn create actionWithSize
 class CCTransitionProgress : CCTransitionScene
 fn create
 class CCTransitionProgressHorizontal : CCTransitionProgress
