@@ -9,10 +9,12 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
+#include "effects/CCGridDrawScope.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "shaders/CCGLCallTable.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/CCAutoreleaseCreate.h"
 #include "support/ccUtils.h"
@@ -31,7 +33,7 @@ bool needsSpareTexture()
 GLint maxTextureSide()
 {
     GLint side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    ccGLCalls().getIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     return side;
 }
 
@@ -79,9 +81,9 @@ public:
     explicit SavedClearValues(GLbitfield flags)
         : m_flags(flags)
     {
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, m_color);
-        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &m_depth);
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &m_stencil);
+        ccGLCalls().getFloatv(GL_COLOR_CLEAR_VALUE, m_color);
+        ccGLCalls().getFloatv(GL_DEPTH_CLEAR_VALUE, &m_depth);
+        ccGLCalls().getIntegerv(GL_STENCIL_CLEAR_VALUE, &m_stencil);
     }
     SavedClearValues(const SavedClearValues&) = delete;
     SavedClearValues& operator=(const SavedClearValues&) = delete;
@@ -89,7 +91,7 @@ public:
     {
         if (m_flags & GL_COLOR_BUFFER_BIT)
         {
-            glClearColor(m_color[0], m_color[1], m_color[2], m_color[3]);
+            ccGLCalls().clearColor(m_color[0], m_color[1], m_color[2], m_color[3]);
         }
         if (m_flags & GL_DEPTH_BUFFER_BIT)
         {
@@ -128,11 +130,11 @@ CCRenderTexture::~CCRenderTexture()
     CC_SAFE_RELEASE(m_pTextureCopy);
     if (m_uFBO)
     {
-        glDeleteFramebuffers(1, &m_uFBO);
+        ccGLCalls().deleteFramebuffers(1, &m_uFBO);
     }
     if (m_uDepthRenderBuffer)
     {
-        glDeleteRenderbuffers(1, &m_uDepthRenderBuffer);
+        ccGLCalls().deleteRenderbuffers(1, &m_uDepthRenderBuffer);
     }
 }
 
@@ -184,7 +186,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
         }
     }
 
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
+    ccGLCalls().getIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     std::vector<unsigned char> zeros;
     try
     {
@@ -199,33 +201,33 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     m_ePixelFormat = eFormat;
     m_pTexture = newTexture(zeros, eFormat, texWidth, texHeight, width, height);
     GLint oldRenderBuffer = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &oldRenderBuffer);
+    ccGLCalls().getIntegerv(GL_RENDERBUFFER_BINDING, &oldRenderBuffer);
     if (needsSpareTexture())
     {
         m_pTextureCopy = newTexture(zeros, eFormat, texWidth, texHeight, width, height);
     }
 
-    glGenFramebuffers(1, &m_uFBO);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
+    ccGLCalls().genFramebuffers(1, &m_uFBO);
+    ccGLCalls().bindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+    ccGLCalls().framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
     if (uDepthStencilFormat)
     {
-        glGenRenderbuffers(1, &m_uDepthRenderBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_uDepthRenderBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, uDepthStencilFormat, static_cast<GLsizei>(texWidth),
+        ccGLCalls().genRenderbuffers(1, &m_uDepthRenderBuffer);
+        ccGLCalls().bindRenderbuffer(GL_RENDERBUFFER, m_uDepthRenderBuffer);
+        ccGLCalls().renderbufferStorage(GL_RENDERBUFFER, uDepthStencilFormat, static_cast<GLsizei>(texWidth),
                               static_cast<GLsizei>(texHeight));
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
+        ccGLCalls().framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
         if (uDepthStencilFormat == kPackedDepthStencilFormat)
         {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
+            ccGLCalls().framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
         }
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum status = ccGLCalls().checkFramebufferStatus(GL_FRAMEBUFFER);
 
     m_pTexture->setAliasTexParameters();
     setSprite(CCSprite::createWithTexture(m_pTexture));
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRenderBuffer));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
+    ccGLCalls().bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRenderBuffer));
+    ccGLCalls().bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
     if (!m_pSprite)
     {
         CCLog("CCRenderTexture: can not make the sprite of a %u x %u target", width, height);
@@ -282,14 +284,14 @@ void CCRenderTexture::begin()
         kmGLMatrixMode(KM_GL_MODELVIEW);
     }
 
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+    ccGLCalls().getIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
+    ccGLCalls().bindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
     if (m_pTextureCopy)
     {
         // Drops what a tiled GPU may keep from another target without erasing the texture.
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTextureCopy->getName(), 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
+        ccGLCalls().framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTextureCopy->getName(), 0);
+        ccGLCalls().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ccGLCalls().framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
     }
 }
 
@@ -316,7 +318,7 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float d
     SavedClearValues saved(flags);
     if (flags & GL_COLOR_BUFFER_BIT)
     {
-        glClearColor(r, g, b, a);
+        ccGLCalls().clearColor(r, g, b, a);
     }
     if (flags & GL_DEPTH_BUFFER_BIT)
     {
@@ -326,7 +328,7 @@ void CCRenderTexture::beginWithClear(float r, float g, float b, float a, float d
     {
         glClearStencil(stencilValue);
     }
-    glClear(flags);
+    ccGLCalls().clear(flags);
 }
 
 void CCRenderTexture::end()
@@ -336,7 +338,7 @@ void CCRenderTexture::end()
         return;
     }
     CCDirector* director = CCDirector::sharedDirector();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
+    ccGLCalls().bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
     director->setViewport();
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPopMatrix();
@@ -355,7 +357,7 @@ void CCRenderTexture::clearDepth(float depthValue)
     begin();
     SavedClearValues saved(GL_DEPTH_BUFFER_BIT);
     glClearDepthf(depthValue);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    ccGLCalls().clear(GL_DEPTH_BUFFER_BIT);
     end();
 }
 
@@ -363,7 +365,7 @@ void CCRenderTexture::clearStencil(int stencilValue)
 {
     SavedClearValues saved(GL_STENCIL_BUFFER_BIT);
     glClearStencil(stencilValue);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    ccGLCalls().clear(GL_STENCIL_BUFFER_BIT);
 }
 
 void CCRenderTexture::visit()
@@ -373,12 +375,15 @@ void CCRenderTexture::visit()
         return;
     }
     kmGLPushMatrix();
-    transform();
-    if (m_pSprite)
     {
-        m_pSprite->visit();
+        CCGridDrawScope grid(this);
+        transform();
+        if (m_pSprite)
+        {
+            m_pSprite->visit();
+        }
+        draw();
     }
-    draw();
     kmGLPopMatrix();
     m_uOrderOfArrival = 0;
 }

@@ -62,6 +62,11 @@ const ccGLCallTable kDriverCalls = {
     glGetFloatv,
     glClearColor,
     glClear,
+    glGenRenderbuffers,
+    glDeleteRenderbuffers,
+    glBindRenderbuffer,
+    glRenderbufferStorage,
+    glFramebufferRenderbuffer,
 };
 
 const ccGLCallTable* s_pCalls = &kDriverCalls;

@@ -2,7 +2,7 @@
 #define LANTERN_CCGLCALLTABLE_H
 
 // The GL calls that the state cache and the programs' uniform cache guard, the draw and
-// buffer-mapping calls, and the off-screen framebuffer and clear-colour calls, reached
+// buffer-mapping calls, and the off-screen framebuffer, renderbuffer and clear-colour calls, reached
 // through one table so that tests can count what really got to the driver.
 
 #include "platform/CCGL.h"
@@ -42,6 +42,12 @@ struct ccGLCallTable
     void (*getFloatv)(GLenum name, GLfloat* values);
     void (*clearColor)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
     void (*clear)(GLbitfield mask);
+    void (*genRenderbuffers)(GLsizei count, GLuint* renderbuffers);
+    void (*deleteRenderbuffers)(GLsizei count, const GLuint* renderbuffers);
+    void (*bindRenderbuffer)(GLenum target, GLuint renderbuffer);
+    void (*renderbufferStorage)(GLenum target, GLenum format, GLsizei width, GLsizei height);
+    void (*framebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                    GLuint renderbuffer);
 };
 
 // The table in use: the driver's unless a test installed its own.

@@ -4,7 +4,7 @@
 
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
-#include "effects/CCGridBase.h"
+#include "effects/CCGridDrawScope.h"
 #include "kazmath/GL/matrix.h"
 #include "platform/CCCommon.h"
 #include "shaders/CCGLProgram.h"
@@ -616,22 +616,11 @@ void CCSpriteBatchNode::visit()
         return;
     }
     kmGLPushMatrix();
-    // The grid resets the model-view to draw into its texture, so the ancestors' transforms
-    // are applied again inside it.
-    CCGridBase* pGrid = m_pGrid && m_pGrid->isActive() ? m_pGrid : nullptr;
-    if (pGrid)
     {
-        pGrid->retain();
-        pGrid->beforeDraw();
-        transformAncestors();
-    }
-    sortAllChildren();
-    transform();
-    draw();
-    if (pGrid)
-    {
-        pGrid->afterDraw(this);
-        pGrid->release();
+        CCGridDrawScope grid(this);
+        sortAllChildren();
+        transform();
+        draw();
     }
     kmGLPopMatrix();
     setOrderOfArrival(0);

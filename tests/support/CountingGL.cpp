@@ -72,6 +72,17 @@ const lantern::ccGLCallTable kCountingCalls = {
     [](GLenum name, GLfloat* values) { ++s_counts.getFloatv; driver().getFloatv(name, values); },
     [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) { ++s_counts.clearColor; driver().clearColor(r, g, b, a); },
     [](GLbitfield mask) { ++s_counts.clear; driver().clear(mask); },
+    [](GLsizei n, GLuint* names) { ++s_counts.genRenderbuffers; driver().genRenderbuffers(n, names); },
+    [](GLsizei n, const GLuint* names) { ++s_counts.deleteRenderbuffers; driver().deleteRenderbuffers(n, names); },
+    [](GLenum target, GLuint name) { ++s_counts.bindRenderbuffer; driver().bindRenderbuffer(target, name); },
+    [](GLenum target, GLenum format, GLsizei width, GLsizei height) {
+        ++s_counts.renderbufferStorage;
+        driver().renderbufferStorage(target, format, width, height);
+    },
+    [](GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer) {
+        ++s_counts.framebufferRenderbuffer;
+        driver().framebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);
+    },
 };
 
 }

@@ -2,7 +2,7 @@
 #define LANTERN_TEST_COUNTINGGL_H
 
 // Counts the GL calls that get past the engine's state cache and uniform cache, the draw
-// and buffer-mapping calls, and the framebuffer and clear-colour calls: while a CountingGL lives, the engine's GL call table
+// and buffer-mapping calls, and the framebuffer, renderbuffer and clear-colour calls: while a CountingGL lives, the engine's GL call table
 // counts each call, then makes it for real.
 
 namespace lantern_test {
@@ -38,6 +38,11 @@ struct GLCallCounts
     int getFloatv = 0;
     int clearColor = 0;
     int clear = 0;
+    int genRenderbuffers = 0;
+    int deleteRenderbuffers = 0;
+    int bindRenderbuffer = 0;
+    int renderbufferStorage = 0;
+    int framebufferRenderbuffer = 0;
     // What the draw-arrays calls drew: the last call's mode and count, and every count.
     int lastDrawArraysMode = -1;
     int lastDrawArraysCount = 0;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "CCConfiguration.h"
+#include "actions/CCWaves.h"
+#include "effects/CCGrid3D.h"
+#include "shaders/CCGLCallTable.h"
+#include "support/CountingGL.h"
 #include "support/EffectsTestFixture.h"
 #include "cocoa/CCPoolManager.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -279,4 +283,163 @@ TEST_F(RenderTextureTest, TheTargetOutlivesADroppedSprite)
     EXPECT_TRUE(pixelNear(image->getData(), 0, 0, 255, 255));
     texture->release();
     target->release();
+}
+
+namespace {
+
+// A 200 x 120 target holding a checker of coloured squares, under a moved and scaled parent,
+// so that a grid must apply the ancestors' transforms itself.
+CCNode* targetUnderMovedParent(CCRenderTexture** targetOut)
+{
+    CCRenderTexture* target = CCRenderTexture::create(200, 120);
+    if (!target)
+        return nullptr;
+    const ccColor4B colours[] = {ccc4(230, 60, 60, 255), ccc4(60, 200, 90, 255), ccc4(250, 250, 250, 255)};
+    target->beginWithClear(0.1f, 0.1f, 0.5f, 1);
+    int k = 0;
+    for (int x = 0; x < 200; x += 40)
+    {
+        for (int y = 0; y < 120; y += 40)
+        {
+            CCLayerColor* square = CCLayerColor::create(colours[k++ % 3], 20, 20);
+            square->setPosition(CCPoint(static_cast<float>(x + (y / 40) % 2 * 20), static_cast<float>(y)));
+            square->visit();
+        }
+    }
+    target->end();
+    target->setPosition(CCPoint(100, 60));
+    CCNode* parent = CCNode::create();
+    parent->setPosition(CCPoint(120, 300));
+    parent->setScale(1.5f);
+    parent->addChild(target);
+    *targetOut = target;
+    return parent;
+}
+
+}
+
+TEST_F(RenderTextureTest, UnderAGridTheNodeDrawsThroughItKeepingItsAncestorsTransforms)
+{
+    CCRenderTexture* target = nullptr;
+    CCNode* root = targetUnderMovedParent(&target);
+    ASSERT_NE(root, nullptr);
+    const RGBAImage plain = drawNode(root);
+
+    CCGrid3D* flat = CCGrid3D::create(CCSize(8, 6));
+    ASSERT_NE(flat, nullptr);
+    target->setGrid(flat);
+    flat->setActive(true);
+    const RGBAImage throughFlat = drawNode(root);
+    EXPECT_TRUE(throughFlat.pixels == plain.pixels) << "a flat grid shows the same picture";
+
+    target->setGrid(nullptr);
+    CCWaves* waves = CCWaves::create(1, CCSize(16, 12), 2, 20, true, true);
+    ASSERT_NE(waves, nullptr);
+    waves->startWithTarget(target);
+    waves->update(0.25f);
+    ASSERT_NE(target->getGrid(), nullptr);
+    const RGBAImage waved = drawNode(root);
+    EXPECT_FALSE(waved.pixels == plain.pixels) << "the waves bend the picture";
+    EXPECT_TRUE(lantern_test::matchesReference(waved, "render_texture_waves", 3));
+}
+
+namespace {
+
+GLenum s_fakeStatus = GL_FRAMEBUFFER_COMPLETE;
+int s_deletedFramebuffers = 0;
+int s_deletedRenderbuffers = 0;
+
+// The driver's calls, but the framebuffer status is whatever the test says, and deletions
+// are counted.
+class FakeFramebufferStatus
+{
+public:
+    explicit FakeFramebufferStatus(GLenum status)
+    {
+        s_fakeStatus = status;
+        s_deletedFramebuffers = 0;
+        s_deletedRenderbuffers = 0;
+        m_table = ccGLDriverCalls();
+        m_table.checkFramebufferStatus = [](GLenum target) -> GLenum {
+            ccGLDriverCalls().checkFramebufferStatus(target);
+            return s_fakeStatus;
+        };
+        m_table.deleteFramebuffers = [](GLsizei n, const GLuint* names) {
+            s_deletedFramebuffers += n;
+            ccGLDriverCalls().deleteFramebuffers(n, names);
+        };
+        m_table.deleteRenderbuffers = [](GLsizei n, const GLuint* names) {
+            s_deletedRenderbuffers += n;
+            ccGLDriverCalls().deleteRenderbuffers(n, names);
+        };
+        ccGLSetCallTable(&m_table);
+    }
+    FakeFramebufferStatus(const FakeFramebufferStatus&) = delete;
+    FakeFramebufferStatus& operator=(const FakeFramebufferStatus&) = delete;
+    ~FakeFramebufferStatus() { ccGLSetCallTable(nullptr); }
+
+private:
+    ccGLCallTable m_table;
+};
+
+}
+
+TEST_F(RenderTextureTest, FramebufferCallsGoThroughTheCallTable)
+{
+    const struct
+    {
+        const char* name;
+        GLuint depthStencil;
+        int renderbufferAttachments;
+    } cases[] = {
+        {"colour only", 0, 0},
+        {"depth", GL_DEPTH_COMPONENT16, 1},
+        {"depth and stencil", CCRenderTexture::kPackedDepthStencilFormat, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lantern_test::CountingGL gl;
+        CCRenderTexture* target = new CCRenderTexture();
+        ASSERT_TRUE(target->initWithWidthAndHeight(8, 8, kCCTexture2DPixelFormat_RGBA8888, c.depthStencil));
+        const bool depth = c.depthStencil != 0;
+        EXPECT_EQ(gl.counts().genFramebuffers, 1);
+        EXPECT_EQ(gl.counts().framebufferTexture2D, 1);
+        EXPECT_EQ(gl.counts().checkFramebufferStatus, 1);
+        EXPECT_EQ(gl.counts().bindFramebuffer, 2) << "its own, then the one bound before";
+        EXPECT_EQ(gl.counts().genRenderbuffers, depth ? 1 : 0);
+        EXPECT_EQ(gl.counts().renderbufferStorage, depth ? 1 : 0);
+        EXPECT_EQ(gl.counts().framebufferRenderbuffer, c.renderbufferAttachments);
+        EXPECT_EQ(gl.counts().bindRenderbuffer, depth ? 2 : 1);
+
+        gl.reset();
+        target->clear(0, 0, 0, 1);
+        EXPECT_EQ(gl.counts().bindFramebuffer, 2);
+        EXPECT_EQ(gl.counts().clear, 1);
+        EXPECT_EQ(gl.counts().clearColor, 2) << "set, then put back";
+
+        gl.reset();
+        target->release();
+        EXPECT_EQ(gl.counts().deleteFramebuffers, 1);
+        EXPECT_EQ(gl.counts().deleteRenderbuffers, depth ? 1 : 0);
+    }
+}
+
+TEST_F(RenderTextureTest, AnIncompleteFramebufferFailsTheInitAndFreesWhatItMade)
+{
+    GLint before = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    for (GLenum status : {GLenum(GL_FRAMEBUFFER_UNSUPPORTED), GLenum(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT)})
+    {
+        SCOPED_TRACE(status);
+        FakeFramebufferStatus fake(status);
+        EXPECT_EQ(CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888,
+                                          CCRenderTexture::kPackedDepthStencilFormat),
+                  nullptr);
+        EXPECT_EQ(s_deletedFramebuffers, 1);
+        EXPECT_EQ(s_deletedRenderbuffers, 1);
+        GLint framebuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(framebuffer, before);
+    }
 }
