@@ -1,6 +1,7 @@
 #include "particle_nodes/CCParticleBatchNode.h"
 
 #include "cocoa/CCArray.h"
+#include "effects/CCGridDrawScope.h"
 #include "kazmath/GL/matrix.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
@@ -324,8 +325,11 @@ void CCParticleBatchNode::visit()
         return;
     }
     kmGLPushMatrix();
-    transform();
-    draw();
+    {
+        CCGridDrawScope grid(this);
+        transform();
+        draw();
+    }
     kmGLPopMatrix();
 }
 

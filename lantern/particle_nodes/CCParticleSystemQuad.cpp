@@ -23,13 +23,7 @@ namespace {
 
 const unsigned int kIndicesPerQuad = 6;
 const size_t kQuadBytes = sizeof(ccV3F_C4B_T2F_Quad);
-const GLsizei kVertexStride = sizeof(ccV3F_C4B_T2F);
 const float kDegreesToRadians = 0.017453292f;
-
-const GLvoid* byteOffset(size_t offset)
-{
-    return reinterpret_cast<const GLvoid*>(offset);
-}
 
 // Truncated toward zero; a colour pushed past its range by the last step stays a byte.
 GLubyte colorByte(float channel)
@@ -154,22 +148,9 @@ void CCParticleSystemQuad::setupVBOandVAO()
         return;
     }
     glGenVertexArraysOES(1, &m_uVAOname);
-    ccGLBindVAO(m_uVAOname);
     glGenBuffers(2, m_pBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uTotalParticles, m_pQuads, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(kCCVertexAttrib_Position);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, vertices)));
-    glEnableVertexAttribArray(kCCVertexAttrib_Color);
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, colors)));
-    glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
-                          byteOffset(offsetof(ccV3F_C4B_T2F, texCoords)));
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    // A particle's z is never set: positions are read as x, y.
+    CCTextureAtlas::setupQuadVertexArray(m_uVAOname, m_pBuffersVBO[0], m_pQuads, m_uTotalParticles, m_pBuffersVBO[1], 2);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * kIndicesPerQuad * m_uTotalParticles, m_pIndices,
                  GL_STATIC_DRAW);
 

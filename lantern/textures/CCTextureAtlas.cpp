@@ -185,6 +185,25 @@ void CCTextureAtlas::setupIndices()
     fillQuadIndices(m_pIndices, m_uCapacity);
 }
 
+void CCTextureAtlas::setupQuadVertexArray(GLuint vao, GLuint vertexBuffer, const ccV3F_C4B_T2F_Quad* quads,
+                                          unsigned int quadCount, GLuint indexBuffer, GLint positionComponents)
+{
+    ccGLBindVAO(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * quadCount, quads, GL_DYNAMIC_DRAW);
+    // These settings belong to this VAO, not to the state cache's VAO 0.
+    glEnableVertexAttribArray(kCCVertexAttrib_Position);
+    glVertexAttribPointer(kCCVertexAttrib_Position, positionComponents, GL_FLOAT, GL_FALSE, kVertexStride,
+                          byteOffset(offsetof(ccV3F_C4B_T2F, vertices)));
+    glEnableVertexAttribArray(kCCVertexAttrib_Color);
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
+                          byteOffset(offsetof(ccV3F_C4B_T2F, colors)));
+    glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                          byteOffset(offsetof(ccV3F_C4B_T2F, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+}
+
 void CCTextureAtlas::setupVBOandVAO()
 {
     glGenVertexArraysOES(kVertexBufferRing, m_uVAOnames);
@@ -192,20 +211,7 @@ void CCTextureAtlas::setupVBOandVAO()
     glGenBuffers(1, &m_uIndexBuffer);
     for (unsigned int slot = 0; slot < kVertexBufferRing; ++slot)
     {
-        ccGLBindVAO(m_uVAOnames[slot]);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffers[slot]);
-        glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uCapacity, m_pQuads, GL_DYNAMIC_DRAW);
-        // These settings belong to the atlas's VAOs, not to the state cache's VAO 0.
-        glEnableVertexAttribArray(kCCVertexAttrib_Position);
-        glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexStride,
-                              byteOffset(offsetof(ccV3F_C4B_T2F, vertices)));
-        glEnableVertexAttribArray(kCCVertexAttrib_Color);
-        glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
-                              byteOffset(offsetof(ccV3F_C4B_T2F, colors)));
-        glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-        glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexStride,
-                              byteOffset(offsetof(ccV3F_C4B_T2F, texCoords)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
+        setupQuadVertexArray(m_uVAOnames[slot], m_uVertexBuffers[slot], m_pQuads, m_uCapacity, m_uIndexBuffer, 3);
         if (slot == 0)
         {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes * m_uCapacity, m_pIndices, GL_STATIC_DRAW);

@@ -30,6 +30,11 @@ public:
     // Writes the six indices of each of the first quads: triangles (tl, bl, tr) and
     // (br, tr, bl) of the vertices 4i .. 4i + 3.
     static void fillQuadIndices(GLushort* indices, unsigned int quads);
+    // Binds the vertex array object and records in it the quads uploaded into vertexBuffer,
+    // their position, colour and texture-coordinate attributes, and indexBuffer, left bound
+    // for an index upload. positionComponents is 3 for x, y, z, or 2 where z is never set.
+    static void setupQuadVertexArray(GLuint vao, GLuint vertexBuffer, const ccV3F_C4B_T2F_Quad* quads,
+                                     unsigned int quadCount, GLuint indexBuffer, GLint positionComponents);
 
     CCTextureAtlas();
     CCTextureAtlas(const CCTextureAtlas&) = delete;

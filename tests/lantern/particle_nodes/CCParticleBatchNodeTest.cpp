@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "ParticleTestFixture.h"
+#include "actions/CCWaves.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
+#include "effects/CCGrid3D.h"
 #include "particle_nodes/CCParticleBatchNode.h"
 #include "particle_nodes/CCParticleDefaultTexture.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
@@ -440,4 +442,50 @@ TEST_F(ParticleBatch, AChildThatOutlivesItsBatchDrawsByItself)
     system->release();
 }
 
+}
+
+TEST_F(ParticleBatch, UnderAGridTheBatchDrawsThroughItKeepingItsAncestorsTransforms)
+{
+    director()->setProjection(kCCDirectorProjection2D);
+    struct Scene
+    {
+        CCNode* root;
+        CCParticleBatchNode* batch;
+    };
+    // Two seeded systems batched under a moved and scaled parent, so that a grid must apply
+    // the ancestors' transforms itself.
+    const auto makeScene = [this]() {
+        CCNode* root = CCNode::create();
+        root->setPosition(CCPoint(60, 120));
+        root->setScale(1.5f);
+        CCParticleBatchNode* batch = newBatch();
+        CCParticleSystemQuad* a = seededSystem(CCPoint(120, 200));
+        CCParticleSystemQuad* b = seededSystem(CCPoint(260, 300));
+        batch->addChild(a, 0);
+        batch->addChild(b, 1);
+        root->addChild(batch);
+        runFrames(a, b, 45);
+        return Scene{root, batch};
+    };
+    const Scene plain = makeScene();
+    const RGBAImage plainFrame = render(plain.root);
+
+    const Scene flat = makeScene();
+    CCGrid3D* grid = CCGrid3D::create(CCSize(8, 6));
+    ASSERT_NE(grid, nullptr);
+    flat.batch->setGrid(grid);
+    grid->setActive(true);
+    // A flat grid shows the batch where it is drawn without one (the grid's texture blends
+    // the particles once more, so within a tolerance).
+    EXPECT_TRUE(lantern_test::matchesReference(plainFrame, "particles_batched_under_parent", 3));
+    EXPECT_TRUE(lantern_test::matchesReference(render(flat.root), "particles_batched_under_parent", 3));
+
+    const Scene waved = makeScene();
+    CCWaves* waves = CCWaves::create(1, CCSize(16, 12), 2, 20, true, true);
+    ASSERT_NE(waves, nullptr);
+    waves->startWithTarget(waved.batch);
+    waves->update(0.25f);
+    const RGBAImage wavedFrame = render(waved.root);
+    EXPECT_FALSE(wavedFrame.pixels == plainFrame.pixels) << "the waves bend the particles";
+    EXPECT_TRUE(lantern_test::matchesReference(wavedFrame, "particles_batched_waves", 3));
 }
