@@ -1,12 +1,9 @@
 // The action bundle run by the client on fixed frames of 0.0333 s: every traced value matches
 // its closed form at the traced time, and the last frame matches the reviewed one.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -15,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BundleRunFixture.h"
 #include "support/GLPixels.h"
 
 namespace {
@@ -27,14 +25,6 @@ struct Sample
     double elapsed;
     double value;
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 // "trace <elapsed> <name> <value>" lines of the log, by name.
 std::map<std::string, std::vector<Sample>> tracesIn(const std::string& log)
@@ -85,23 +75,8 @@ struct ClosedForm
     double tolerance;
 };
 
-class ActionBundleRun : public ::testing::Test
+class ActionBundleRun : public lantern_test::BundleRunTest
 {
-protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/lantern-actions-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + m_root + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
-    std::string m_root;
 };
 
 }
@@ -109,13 +84,10 @@ protected:
 TEST_F(ActionBundleRun, TracedValuesFollowTheirClosedFormsAndTheLastFrameIsTheReviewedOne)
 {
     const std::string shot = m_root + "/frame.png";
-    const std::string log = m_root + "/stderr.txt";
-    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + ACTION_BUNDLE +
-                                "' --documents '" + m_root + "/Documents' --headless --size 320x480 --frames " +
-                                std::to_string(kFrames) + " --fixed-dt " + kFixedDt + " --debug-log --screenshot '" +
-                                shot + "' > '" + m_root + "/stdout.txt' 2> '" + log + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    const std::string err = readFile(log);
+    const lantern_test::ClientRun run = runClient(ACTION_BUNDLE, "320x480", kFrames, kFixedDt, shot);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::string err = run.log;
+    EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
     EXPECT_EQ(err.find("LUA ERROR"), std::string::npos) << err;
 
     const ClosedForm forms[] = {

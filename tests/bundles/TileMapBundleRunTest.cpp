@@ -2,8 +2,6 @@
 // on fixed frames: the map's layers and cells read as written, the parallax children
 // follow their ratios each frame, and the last frame matches the reviewed one.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BundleRunFixture.h"
 #include "TMXFixtures.h"
 #include "support/GLPixels.h"
 
@@ -20,14 +19,6 @@ namespace {
 const int kFrames = 40;
 const char* const kFixedDt = "0.0333";
 const uint32_t kFlipX = 0x80000000u;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 void writeFile(const std::string& path, const std::string& contents)
 {
@@ -54,14 +45,12 @@ std::string mapText()
                       "<objectgroup name=\"spawn\"><object name=\"hero\" x=\"64\" y=\"32\"/></objectgroup>");
 }
 
-class TileMapBundleRun : public ::testing::Test
+class TileMapBundleRun : public lantern_test::BundleRunTest
 {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/lantern-tilemap-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
+        BundleRunTest::SetUp();
         m_bundle = m_root + "/bundle";
         const std::string copy = "mkdir -p '" + m_bundle + "/res/scripts' && cp '" + TILEMAP_BUNDLE +
                                  "/Info.plist' '" + m_bundle + "/' && cp '" + TILEMAP_BUNDLE +
@@ -75,13 +64,6 @@ protected:
         ASSERT_TRUE(lantern_test::writePng(tiles, m_bundle + "/res/tiles.png"));
     }
 
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + m_root + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
-    std::string m_root;
     std::string m_bundle;
 };
 
@@ -90,13 +72,10 @@ protected:
 TEST_F(TileMapBundleRun, TheMapScrollsByItsRatiosAndTheLastFrameIsTheReviewedOne)
 {
     const std::string shot = m_root + "/frame.png";
-    const std::string log = m_root + "/stderr.txt";
-    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + m_bundle + "' --documents '" +
-                                m_root + "/Documents' --headless --size 320x240 --frames " + std::to_string(kFrames) +
-                                " --fixed-dt " + kFixedDt + " --debug-log --screenshot '" + shot + "' > '" + m_root +
-                                "/stdout.txt' 2> '" + log + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    const std::string err = readFile(log);
+    const lantern_test::ClientRun run = runClient(m_bundle, "320x240", kFrames, kFixedDt, shot);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::string err = run.log;
+    EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
     EXPECT_EQ(err.find("LUA ERROR"), std::string::npos) << err;
     EXPECT_NE(err.find("cell true true"), std::string::npos) << err;
     EXPECT_NE(err.find("gid 5"), std::string::npos);

@@ -1,0 +1,48 @@
+#include "BundleRunFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace lantern_test {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void BundleRunTest::SetUp()
+{
+    char folder[] = "/tmp/lantern-bundle-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_root = folder;
+}
+
+void BundleRunTest::TearDown()
+{
+    const std::string command = "rm -rf '" + m_root + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+ClientRun BundleRunTest::runClient(const std::string& bundle, const std::string& size, int frames,
+                                   const char* fixedDt, const std::string& screenshot)
+{
+    const std::string out = m_root + "/stdout.txt";
+    const std::string err = m_root + "/stderr.txt";
+    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + bundle + "' --documents '" +
+                                m_root + "/Documents' --headless --size " + size + " --frames " +
+                                std::to_string(frames) + " --fixed-dt " + fixedDt + " --debug-log --screenshot '" +
+                                screenshot + "' > '" + out + "' 2> '" + err + "'";
+    ClientRun run;
+    run.status = std::system(command.c_str());
+    run.log = readFile(err);
+    run.output = readFile(out);
+    return run;
+}
+
+}
