@@ -1,0 +1,103 @@
+#ifndef LANTERN_EXT_CCBANIMATIONMANAGER_H
+#define LANTERN_EXT_CCBANIMATIONMANAGER_H
+
+// The timelines of one layout document: its sequences, each animated node's keyframes and
+// the base values the document gives the animated properties, with the binding lists of
+// controlled documents.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCGeometry.h"
+
+namespace lantern {
+class CCNode;
+}
+
+NS_CC_EXT_BEGIN
+
+class CCBSequence;
+
+class CC_DLL CCBAnimationManager : public lantern::CCObject
+{
+public:
+    CCBAnimationManager();
+    ~CCBAnimationManager() override;
+    virtual bool init();
+
+    lantern::CCArray* getSequences() { return m_pSequences; }
+    int getAutoPlaySequenceId() const { return m_nAutoPlaySequenceId; }
+    void setAutoPlaySequenceId(int nId) { m_nAutoPlaySequenceId = nId; }
+    lantern::CCNode* getRootNode() { return m_pRootNode; }
+    // Not retained: the root holds its manager as its user object.
+    void setRootNode(lantern::CCNode* pRootNode) { m_pRootNode = pRootNode; }
+    const lantern::CCSize& getRootContainerSize() const { return m_rootContainerSize; }
+    void setRootContainerSize(const lantern::CCSize& size) { m_rootContainerSize = size; }
+    lantern::CCSize getContainerSize(lantern::CCNode* pNode);
+    lantern::CCObject* getOwner() { return m_pOwner; }
+    void setOwner(lantern::CCObject* pOwner) { m_pOwner = pOwner; }
+    bool isJSControlled() const { return m_bJSControlled; }
+    void setJSControlled(bool bControlled) { m_bJSControlled = bControlled; }
+
+    // The node's timelines: sequence id -> (property name -> CCBSequenceProperty).
+    void addNode(lantern::CCNode* pNode, lantern::CCDictionary* pSeq);
+    lantern::CCDictionary* getNodeSequences(lantern::CCNode* pNode);
+    void setBaseValue(lantern::CCObject* pValue, lantern::CCNode* pNode, const char* pPropName);
+    lantern::CCObject* getBaseValue(lantern::CCNode* pNode, const char* pPropName);
+    CCBSequence* getSequence(int nSequenceId);
+    void moveAnimationsFromNode(lantern::CCNode* fromNode, lantern::CCNode* toNode);
+    // The animated nodes in the order they were added.
+    std::vector<lantern::CCNode*> getAnimatedNodes() const;
+
+    void setDocumentControllerName(const std::string& name) { m_sDocumentControllerName = name; }
+    const std::string& getDocumentControllerName() const { return m_sDocumentControllerName; }
+    void addDocumentOutletName(const std::string& name);
+    void addDocumentOutletNode(lantern::CCNode* node);
+    void addDocumentCallbackName(const std::string& name);
+    void addDocumentCallbackNode(lantern::CCNode* node);
+    void addDocumentCallbackControlEvents(unsigned int eventType);
+    lantern::CCArray* getDocumentOutletNames() { return m_pDocumentOutletNames; }
+    lantern::CCArray* getDocumentOutletNodes() { return m_pDocumentOutletNodes; }
+    lantern::CCArray* getDocumentCallbackNames() { return m_pDocumentCallbackNames; }
+    lantern::CCArray* getDocumentCallbackNodes() { return m_pDocumentCallbackNodes; }
+    lantern::CCArray* getDocumentCallbackControlEvents() { return m_pDocumentCallbackControlEvents; }
+    lantern::CCArray* getKeyframeCallbacks() { return m_pKeyframeCallbacks; }
+
+private:
+    // Per node, in the order added. Nodes other than the root are retained, so a node a
+    // script removed from the tree is still there when a timeline plays; the root is not,
+    // since it holds this manager.
+    struct NodeEntry
+    {
+        lantern::CCNode* node;
+        lantern::CCDictionary* values;
+    };
+    typedef std::vector<NodeEntry> NodeEntries;
+
+    NodeEntry* findEntry(NodeEntries& entries, lantern::CCNode* pNode);
+    void putEntry(NodeEntries& entries, lantern::CCNode* pNode, lantern::CCDictionary* values);
+    void releaseEntries(NodeEntries& entries);
+
+    lantern::CCArray* m_pSequences;
+    NodeEntries m_nodeSequences;
+    NodeEntries m_baseValues;
+    int m_nAutoPlaySequenceId;
+    lantern::CCNode* m_pRootNode;
+    lantern::CCSize m_rootContainerSize;
+    lantern::CCArray* m_pDocumentOutletNames;
+    lantern::CCArray* m_pDocumentOutletNodes;
+    lantern::CCArray* m_pDocumentCallbackNames;
+    lantern::CCArray* m_pDocumentCallbackNodes;
+    lantern::CCArray* m_pDocumentCallbackControlEvents;
+    lantern::CCArray* m_pKeyframeCallbacks;
+    std::string m_sDocumentControllerName;
+    bool m_bJSControlled;
+    lantern::CCObject* m_pOwner;
+};
+
+NS_CC_EXT_END
+
+#endif

@@ -1,0 +1,242 @@
+#ifndef LANTERN_EXT_CCBREADER_H
+#define LANTERN_EXT_CCBREADER_H
+
+// Reads a binary layout document (.ccbi) into a tree of engine nodes, through the loaders
+// of a node-loader library, binding members and callbacks to an owner and handing the
+// document's timelines to its CCBAnimationManager.
+//
+// Documents come in downloaded patches, so every length, index and count is checked: a
+// document that is cut short, refers outside its string table, nests deeper than
+// kMaxNestingDepth, or holds a record that cannot be passed over reads as null.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCGeometry.h"
+
+namespace lantern {
+class CCNode;
+class CCSpriteFrame;
+}
+
+NS_CC_EXT_BEGIN
+
+class CCBAnimationManager;
+class CCBAnimationManagerList;
+class CCBKeyframe;
+class CCBMemberVariableAssigner;
+class CCBSelectorResolver;
+class CCData;
+class CCNodeLoader;
+class CCNodeLoaderLibrary;
+class CCNodeLoaderListener;
+
+enum
+{
+    kCCBPropTypePosition = 0,
+    kCCBPropTypeSize,
+    kCCBPropTypePoint,
+    kCCBPropTypePointLock,
+    kCCBPropTypeScaleLock,
+    kCCBPropTypeDegrees,
+    kCCBPropTypeInteger,
+    kCCBPropTypeFloat,
+    kCCBPropTypeFloatVar,
+    kCCBPropTypeCheck,
+    kCCBPropTypeSpriteFrame,
+    kCCBPropTypeTexture,
+    kCCBPropTypeByte,
+    kCCBPropTypeColor3,
+    kCCBPropTypeColor4FVar,
+    kCCBPropTypeFlip,
+    kCCBPropTypeBlendmode,
+    kCCBPropTypeFntFile,
+    kCCBPropTypeText,
+    kCCBPropTypeFontTTF,
+    kCCBPropTypeIntegerLabeled,
+    kCCBPropTypeBlock,
+    kCCBPropTypeAnimation,
+    kCCBPropTypeCCBFile,
+    kCCBPropTypeString,
+    kCCBPropTypeBlockCCControl,
+    kCCBPropTypeFloatScale,
+    kCCBPropTypeFloatXY
+};
+
+enum
+{
+    kCCBFloat0 = 0,
+    kCCBFloat1,
+    kCCBFloatMinus1,
+    kCCBFloat05,
+    kCCBFloatInteger,
+    kCCBFloatFull
+};
+
+enum
+{
+    kCCBPlatformAll = 0,
+    kCCBPlatformIOS,
+    kCCBPlatformMac
+};
+
+enum
+{
+    kCCBTargetTypeNone = 0,
+    kCCBTargetTypeDocumentRoot = 1,
+    kCCBTargetTypeOwner = 2
+};
+
+enum
+{
+    kCCBPositionTypeRelativeBottomLeft,
+    kCCBPositionTypeRelativeTopLeft,
+    kCCBPositionTypeRelativeTopRight,
+    kCCBPositionTypeRelativeBottomRight,
+    kCCBPositionTypePercent,
+    kCCBPositionTypeMultiplyResolution
+};
+
+enum
+{
+    kCCBSizeTypeAbsolute,
+    kCCBSizeTypePercent,
+    kCCBSizeTypeRelativeContainer,
+    kCCBSizeTypeHorizontalPercent,
+    kCCBSizeTypeVerticalPercent,
+    kCCBSizeTypeMultiplyResolution
+};
+
+enum
+{
+    kCCBScaleTypeAbsolute,
+    kCCBScaleTypeMultiplyResolution
+};
+
+const int kCCBVersion = 5;
+
+class CC_DLL CCBReader : public lantern::CCObject
+{
+public:
+    // Records plus sub-documents deeper than this end the read.
+    static const int kMaxNestingDepth = 256;
+    // An integer with more leading zero bits than this is refused.
+    static const int kMaxIntegerLeadingZeros = 32;
+
+    CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
+              CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
+              CCBSelectorResolver* pCCBSelectorResolver = nullptr,
+              CCNodeLoaderListener* pCCNodeLoaderListener = nullptr);
+    explicit CCBReader(CCBReader* pCCBReader);
+    ~CCBReader() override;
+    bool init();
+
+    lantern::CCNode* readNodeGraphFromFile(const char* pCCBFileName, lantern::CCObject* pOwner = nullptr);
+    lantern::CCNode* readNodeGraphFromFile(const char* pCCBFileName, lantern::CCObject* pOwner,
+                                           const lantern::CCSize& parentSize);
+    lantern::CCNode* readNodeGraphFromData(CCData* pData, lantern::CCObject* pOwner,
+                                           const lantern::CCSize& parentSize);
+    lantern::CCNode* readFileWithCleanUp(bool bCleanUp, CCBAnimationManagerList* am);
+
+    CCBAnimationManager* getAnimationManager() { return m_pAnimationManager; }
+    void setAnimationManager(CCBAnimationManager* pAnimationManager);
+    CCBAnimationManagerList* getAnimationManagers() { return m_pAnimationManagers; }
+    lantern::CCObject* getOwner() { return m_pOwner; }
+    CCBSelectorResolver* getCCBSelectorResolver() { return m_pCCBSelectorResolver; }
+    CCBMemberVariableAssigner* getCCBMemberVariableAssigner() { return m_pCCBMemberVariableAssigner; }
+    std::set<std::string>* getAnimatedProperties() { return m_pAnimatedProps; }
+    std::set<std::string>& getLoadedSpriteSheet() { return m_loadedSpriteSheets; }
+    bool isJSControlled() const { return m_bJSControlled; }
+    static float getResolutionScale();
+
+    // The primitive readers. After a failure every read gives 0 or "" and hasFailed is true.
+    int readInt(bool pSigned);
+    float readFloat();
+    unsigned char readByte();
+    bool readBool();
+    std::string readUTF8();
+    std::string readCachedString();
+    // A count of records that follow; one above the bytes left fails the read.
+    int readCount();
+    bool hasFailed() const { return m_bFailed; }
+    // Ends the read with a log line; the document reads as null.
+    void fail(const char* pReason);
+
+    // Reads a sub-document for a placeholder under pParent; null when it cannot be read.
+    lantern::CCNode* readSubDocument(const std::string& fileName, lantern::CCNode* pParent);
+    // Reads a sprite frame as a SpriteFrame property or keyframe stores it; null when absent.
+    lantern::CCSpriteFrame* readSpriteFrame(const std::string& spriteSheet, const std::string& spriteFile);
+
+    void addOwnerOutletName(const std::string& name) { m_ownerOutletNames.push_back(name); }
+    void addOwnerOutletNode(lantern::CCNode* node);
+    void addOwnerCallbackName(const std::string& name) { m_ownerCallbackNames.push_back(name); }
+    void addOwnerCallbackNode(lantern::CCNode* node);
+    void addOwnerCallbackControlEvents(unsigned int type);
+    void addDocumentCallbackName(const std::string& name);
+    void addDocumentCallbackNode(lantern::CCNode* node);
+    void addDocumentCallbackControlEvents(unsigned int eventType);
+    lantern::CCArray* getOwnerOutletNames();
+    lantern::CCArray* getOwnerOutletNodes() { return m_pOwnerOutletNodes; }
+    lantern::CCArray* getOwnerCallbackNames();
+    lantern::CCArray* getOwnerCallbackNodes() { return m_pOwnerCallbackNodes; }
+    lantern::CCArray* getOwnerCallbackControlEvents() { return m_pOwnerCallbackControlEvents; }
+
+    static std::string lastPathComponent(const char* pString);
+    static std::string deletePathExtension(const char* pString);
+    static bool endsWith(const char* pString, const char* pEnding);
+
+private:
+    uint64_t readUnsigned();
+    bool readBit();
+    void alignBits();
+    bool bytesLeft(uint64_t count);
+    bool readHeader();
+    bool readStringCache();
+    bool readSequences();
+    bool readCallbackKeyframes(class CCBSequence* seq);
+    bool readSoundKeyframes(class CCBSequence* seq);
+    CCBKeyframe* readKeyframe(int type);
+    lantern::CCNode* readNodeGraph(lantern::CCNode* pParent);
+    bool readNodeTimelines(lantern::CCNode* node);
+    void bindMember(lantern::CCNode* node, int memberVarAssignmentType, const std::string& name);
+    void offerCustomProperties(lantern::CCNode* node, CCNodeLoader* loader);
+    lantern::CCNode* swapInEmbeddedNode(lantern::CCNode* node);
+    bool isBeingRead(const std::string& fullPath) const;
+    void cleanUpNodeGraph(lantern::CCNode* pNode);
+
+    CCData* m_pData;
+    const unsigned char* m_pBytes;
+    unsigned long m_nSize;
+    long m_nCurrentByte;
+    int m_nCurrentBit;
+    bool m_bFailed;
+    // Records plus enclosing documents above the record being read.
+    int m_nDepth;
+    // The file this reader reads ("" for bytes) and the reader of the enclosing document.
+    std::string m_sFullPath;
+    CCBReader* m_pParentReader;
+
+    std::vector<std::string> m_stringCache;
+    std::set<std::string> m_loadedSpriteSheets;
+    lantern::CCObject* m_pOwner;
+    CCBAnimationManager* m_pAnimationManager;
+    CCBAnimationManagerList* m_pAnimationManagers;
+    std::set<std::string>* m_pAnimatedProps;
+    CCNodeLoaderLibrary* m_pCCNodeLoaderLibrary;
+    CCNodeLoaderListener* m_pCCNodeLoaderListener;
+    CCBMemberVariableAssigner* m_pCCBMemberVariableAssigner;
+    CCBSelectorResolver* m_pCCBSelectorResolver;
+    std::vector<std::string> m_ownerOutletNames;
+    lantern::CCArray* m_pOwnerOutletNodes;
+    std::vector<std::string> m_ownerCallbackNames;
+    lantern::CCArray* m_pOwnerCallbackNodes;
+    lantern::CCArray* m_pOwnerCallbackControlEvents;
+    bool m_bJSControlled;
+};
+
+NS_CC_EXT_END
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef LANTERN_EXT_CCLABELBMFONTLOADER_H
+#define LANTERN_EXT_CCLABELBMFONTLOADER_H
+
+// Loads CCLabelBMFont records.
+
+#include "CCNodeLoader.h"
+
+NS_CC_EXT_BEGIN
+
+class CC_DLL CCLabelBMFontLoader : public CCNodeLoader
+{
+public:
+    CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCLabelBMFontLoader)
+
+protected:
+    lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
+    void onHandlePropTypeColor3(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
+    void onHandlePropTypeByte(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        unsigned char pByte, CCBReader* pCCBReader) override;
+    void onHandlePropTypeBlendFunc(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccBlendFunc pCCBlendFunc, CCBReader* pCCBReader) override;
+    void onHandlePropTypeFntFile(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        const char* pFntFile, CCBReader* pCCBReader) override;
+    void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        const char* pText, CCBReader* pCCBReader) override;
+};
+
+NS_CC_EXT_END
+
+#endif

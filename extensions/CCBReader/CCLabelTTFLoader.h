@@ -1,0 +1,38 @@
+#ifndef LANTERN_EXT_CCLABELTTFLOADER_H
+#define LANTERN_EXT_CCLABELTTFLOADER_H
+
+// Loads CCLabelTTF records. An alignment outside the alignments the label knows is
+// refused with a log line rather than stored in the alignment type.
+
+#include "CCNodeLoader.h"
+
+NS_CC_EXT_BEGIN
+
+class CC_DLL CCLabelTTFLoader : public CCNodeLoader
+{
+public:
+    CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCLabelTTFLoader)
+
+protected:
+    lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
+    void onHandlePropTypeColor3(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
+    void onHandlePropTypeByte(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        unsigned char pByte, CCBReader* pCCBReader) override;
+    void onHandlePropTypeBlendFunc(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccBlendFunc pCCBlendFunc, CCBReader* pCCBReader) override;
+    void onHandlePropTypeFontTTF(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        const char* pFontTTF, CCBReader* pCCBReader) override;
+    void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        const char* pText, CCBReader* pCCBReader) override;
+    void onHandlePropTypeFloatScale(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        float pFloatScale, CCBReader* pCCBReader) override;
+    void onHandlePropTypeIntegerLabeled(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        int pIntegerLabeled, CCBReader* pCCBReader) override;
+    void onHandlePropTypeSize(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::CCSize pSize, CCBReader* pCCBReader) override;
+};
+
+NS_CC_EXT_END
+
+#endif
