@@ -1,0 +1,582 @@
+// Whole documents: conversions against the container, bindings, custom properties, the
+// library's rules, sub-documents, and documents that must read as null.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "LayoutTestSupport.h"
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBFile.h"
+#include "CCBReader/CCBMemberVariableAssigner.h"
+#include "CCBReader/CCBSelectorResolver.h"
+#include "CCBReader/CCBValue.h"
+#include "CCBReader/CCBKeyframe.h"
+#include "CCBReader/CCBSequence.h"
+#include "CCBReader/CCData.h"
+#include "cocoa/CCInteger.h"
+#include "cocoa/CCString.h"
+#include "CCBReader/CCNodeLoader.h"
+#include "CCBReader/CCNodeLoaderListener.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "menu_nodes/CCMenu.h"
+#include "support/LogLines.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+CCBPropertySpec prop(int type, const std::string& name, CCBValueWriter value, int platform = 0)
+{
+    return CCBPropertySpec{type, name, value, platform};
+}
+
+CCBNodeSpec sized(const std::string& className, float w, float h, std::vector<CCBNodeSpec> children = {})
+{
+    CCBNodeSpec node{className};
+    node.properties = {prop(kCCBPropTypeSize, "contentSize", size(w, h, kCCBSizeTypeAbsolute))};
+    node.children = std::move(children);
+    return node;
+}
+
+CCNode* onlyChild(CCNode* node)
+{
+    return node && node->getChildrenCount() == 1 ? static_cast<CCNode*>(node->getChildren()->objectAtIndex(0))
+                                                 : nullptr;
+}
+
+TEST_F(LayoutTest, PositionsAndSizesAreTakenAgainstTheParent)
+{
+    struct Case
+    {
+        const char* parentClass;
+        float parentW, parentH;
+        int type;
+        float x, y;
+        CCPoint expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"CCNode", 100, 200, kCCBPositionTypeRelativeBottomLeft, 10, 20, CCPoint(10, 20)},
+        {"CCNode", 100, 200, kCCBPositionTypeRelativeTopLeft, 10, 20, CCPoint(10, 180)},
+        {"CCNode", 100, 200, kCCBPositionTypeRelativeTopRight, 10, 20, CCPoint(90, 180)},
+        {"CCNode", 100, 200, kCCBPositionTypeRelativeBottomRight, 10, 20, CCPoint(90, 20)},
+        {"CCNode", 100, 200, kCCBPositionTypePercent, 33.3f, 50, CCPoint(33, 100)},
+        {"CCNode", 100, 200, kCCBPositionTypeMultiplyResolution, 10, 20, CCPoint(10, 20)},
+        {"CCNode", 100, 200, 9, 10, 20, CCPoint(0, 0)},
+        {"CCMenu", 100, 200, kCCBPositionTypeRelativeTopLeft, 10, 20, CCPoint(10, -20)},
+        {"CCMenu", 100, 200, kCCBPositionTypePercent, 33.3f, 50, CCPoint(0, 0)},
+        // Percent of values that are not finite or beyond int never become an int.
+        {"CCNode", 100, 200, kCCBPositionTypePercent, nan, inf, CCPoint(0, 0)},
+        {"CCNode", 100, 200, kCCBPositionTypePercent, 3e30f, -3e30f, CCPoint(3e30f, -6e30f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.parentClass) + " type " + std::to_string(c.type));
+        CCBNodeSpec child{"CCNode"};
+        child.properties = {prop(kCCBPropTypePosition, "position", position(c.x, c.y, c.type))};
+        CCNode* placed = onlyChild(read(documentOf(sized(c.parentClass, c.parentW, c.parentH, {child}))));
+        ASSERT_NE(nullptr, placed);
+        EXPECT_FLOAT_EQ(c.expected.x, placed->getPosition().x);
+        EXPECT_FLOAT_EQ(c.expected.y, placed->getPosition().y);
+    }
+}
+
+TEST_F(LayoutTest, SizeTypesFollowTheContainer)
+{
+    struct Case
+    {
+        int type;
+        float w, h;
+        CCSize expected;
+    };
+    const Case cases[] = {
+        {kCCBSizeTypeAbsolute, 50.9f, 7, CCSize(50.9f, 7)},
+        {kCCBSizeTypePercent, 50.9f, 50, CCSize(50, 100)},
+        {kCCBSizeTypeRelativeContainer, 9, 10, CCSize(90, 190)},
+        {kCCBSizeTypeHorizontalPercent, 50.9f, 7, CCSize(50, 7)},
+        {kCCBSizeTypeVerticalPercent, 7, 50.9f, CCSize(7, 101)},
+        {kCCBSizeTypeMultiplyResolution, 3, 4, CCSize(3, 4)},
+        {7, 3, 4, CCSize(3, 4)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        CCBNodeSpec child{"CCNode"};
+        child.properties = {prop(kCCBPropTypeSize, "contentSize", size(c.w, c.h, c.type))};
+        LogLines log;
+        CCNode* sizedChild = onlyChild(read(documentOf(sized("CCNode", 99, 200, {child}))));
+        ASSERT_NE(nullptr, sizedChild);
+        EXPECT_FLOAT_EQ(c.expected.width, sizedChild->getContentSize().width);
+        EXPECT_FLOAT_EQ(c.expected.height, sizedChild->getContentSize().height);
+        EXPECT_EQ(c.type > 5, anyLineHas(log.lines(), "Unknown CCB type."));
+    }
+}
+
+TEST_F(LayoutTest, RootPositionsUseTheParentSizeGivenToTheRead)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.properties = {prop(kCCBPropTypePosition, "position", position(10, 20, kCCBPositionTypeRelativeTopRight))};
+    CCNode* node = read(documentOf(root));
+    ASSERT_NE(nullptr, node);
+    EXPECT_TRUE(CCPoint(470, 300).equals(node->getPosition()));
+}
+
+TEST_F(LayoutTest, NodePropertiesApplyAndPlatformTwoIsReadButNotApplied)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.properties = {
+        prop(kCCBPropTypePoint, "anchorPoint", point(0.25f, 0.75f)),
+        prop(kCCBPropTypeDegrees, "rotation", floatValue(30)),
+        prop(kCCBPropTypeFloatXY, "skew", floatPair(5, 6)),
+        prop(kCCBPropTypeInteger, "tag", integer(-12)),
+        prop(kCCBPropTypeCheck, "visible", check(false)),
+        prop(kCCBPropTypeDegrees, "rotation", floatValue(90), kCCBPlatformMac),
+        // Still scales the node while read, as the scale is set by the value reader.
+        prop(kCCBPropTypeScaleLock, "scale", scaleLock(2, 3, kCCBScaleTypeAbsolute), kCCBPlatformMac),
+        prop(kCCBPropTypeInteger, "tag", integer(99), kCCBPlatformMac),
+    };
+    CCNode* node = read(documentOf(root));
+    ASSERT_NE(nullptr, node);
+    EXPECT_TRUE(CCPoint(0.25f, 0.75f).equals(node->getAnchorPoint()));
+    EXPECT_FLOAT_EQ(30, node->getRotation());
+    EXPECT_FLOAT_EQ(5, node->getSkewX());
+    EXPECT_FLOAT_EQ(6, node->getSkewY());
+    EXPECT_EQ(-12, node->getTag());
+    EXPECT_FALSE(node->isVisible());
+    EXPECT_FLOAT_EQ(2, node->getScaleX());
+    EXPECT_FLOAT_EQ(3, node->getScaleY());
+}
+
+TEST_F(LayoutTest, LayerNamesAreKnownToLayersOnly)
+{
+    CCBNodeSpec layer{"CCLayer"};
+    layer.properties = {prop(kCCBPropTypeCheck, "isMouseEnabled", check(true)),
+                        prop(kCCBPropTypeCheck, "isTouchEnabled", check(true))};
+    CCBNodeSpec node{"CCNode"};
+    node.properties = {prop(kCCBPropTypeCheck, "isMouseEnabled", check(true)),
+                       prop(kCCBPropTypeText, "string", cachedString("x"))};
+    layer.children = {node};
+    LogLines log;
+    CCNode* root = read(documentOf(layer));
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(static_cast<CCLayer*>(root)->isTouchEnabled());
+    CCNodeLoader* nodeLoader = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->getCCNodeLoader("CCNode");
+    CCBValue* custom = dynamic_cast<CCBValue*>(nodeLoader->getCustomProperties()->objectForKey("isMouseEnabled"));
+    ASSERT_NE(nullptr, custom);
+    EXPECT_TRUE(custom->getBoolValue());
+    EXPECT_EQ((std::vector<std::string>{"Lantern: Unexpected property: 'string'!"}), log.lines());
+}
+
+// A node class that takes custom properties and members, and hears onNodeLoaded.
+class AssigningNode : public CCNode, public CCBMemberVariableAssigner, public CCNodeLoaderListener
+{
+public:
+    static AssigningNode* create()
+    {
+        AssigningNode* node = new AssigningNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    bool onAssignCCBMemberVariable(CCObject*, const char* name, CCNode* node) override
+    {
+        members.emplace_back(name, node);
+        return true;
+    }
+    bool onAssignCCBCustomProperty(CCObject*, const char* name, CCBValue* value) override
+    {
+        customs.push_back(std::string(name) + "=" + std::to_string(value->getIntValue()));
+        return true;
+    }
+    void onNodeLoaded(CCNode*, CCNodeLoader*) override { ++loadedCount; }
+
+    std::vector<std::pair<std::string, CCNode*>> members;
+    std::vector<std::string> customs;
+    int loadedCount = 0;
+};
+
+class AssigningNodeLoader : public CCNodeLoader
+{
+public:
+    CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(AssigningNodeLoader)
+
+protected:
+    CCNode* createCCNode(CCNode*, CCBReader*) override { return AssigningNode::create(); }
+};
+
+class RecordingListener : public CCNodeLoaderListener
+{
+public:
+    void onNodeLoaded(CCNode* node, CCNodeLoader*) override { loaded.push_back(node); }
+    std::vector<CCNode*> loaded;
+};
+
+TEST_F(LayoutTest, ANodeSeesOnlyItsOwnRecordsCustomProperties)
+{
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    library->registerCCNodeLoader("Assigning", AssigningNodeLoader::loader());
+    CCBNodeSpec first{"Assigning"};
+    first.properties = {prop(kCCBPropTypeInteger, "hp", integer(5)), prop(kCCBPropTypeInteger, "mp", integer(6))};
+    CCBNodeSpec second{"Assigning"};
+    second.properties = {prop(kCCBPropTypeInteger, "hp", integer(7))};
+    CCBNodeSpec root{"CCNode"};
+    root.children = {first, second};
+
+    CCNode* node = read(documentOf(root), nullptr, library);
+    ASSERT_NE(nullptr, node);
+    ASSERT_EQ(2u, node->getChildrenCount());
+    auto* a = static_cast<AssigningNode*>(node->getChildren()->objectAtIndex(0));
+    auto* b = static_cast<AssigningNode*>(node->getChildren()->objectAtIndex(1));
+    EXPECT_EQ((std::vector<std::string>{"hp=5", "mp=6"}), a->customs);
+    EXPECT_EQ((std::vector<std::string>{"hp=7"}), b->customs);
+}
+
+TEST_F(LayoutTest, MembersBindToTheRootOrTheOwnerAndNodesAreNotifiedOnce)
+{
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    library->registerCCNodeLoader("Assigning", AssigningNodeLoader::loader());
+    CCBNodeSpec toRoot{"CCNode"};
+    toRoot.assignmentType = kCCBTargetTypeDocumentRoot;
+    toRoot.memberName = "title";
+    CCBNodeSpec toOwner{"CCNode"};
+    toOwner.assignmentType = kCCBTargetTypeOwner;
+    toOwner.memberName = "button";
+    CCBNodeSpec root{"Assigning"};
+    root.children = {toRoot, toOwner};
+
+    AssigningNode* owner = AssigningNode::create();
+    RecordingListener listener;
+    m_reader = new CCBReader(library, nullptr, nullptr, &listener);
+    m_reader->autorelease();
+    const std::vector<uint8_t> bytes = documentOf(root);
+    CCData* data = new CCData(bytes.data(), bytes.size());
+    auto* node = static_cast<AssigningNode*>(m_reader->readNodeGraphFromData(data, owner, CCSize(480, 320)));
+    data->release();
+    ASSERT_NE(nullptr, node);
+    ASSERT_EQ(1u, node->members.size());
+    EXPECT_EQ("title", node->members[0].first);
+    EXPECT_EQ(node->getChildren()->objectAtIndex(0), node->members[0].second);
+    ASSERT_EQ(1u, owner->members.size());
+    EXPECT_EQ("button", owner->members[0].first);
+    // The root hears its own onNodeLoaded; the listener hears the two plain children.
+    EXPECT_EQ(1, node->loadedCount);
+    EXPECT_EQ(2u, listener.loaded.size());
+}
+
+TEST_F(LayoutTest, AnOwnerBindingWithoutAnOwnerBindsNothing)
+{
+    CCBNodeSpec child{"CCNode"};
+    child.assignmentType = kCCBTargetTypeOwner;
+    child.memberName = "x";
+    CCBNodeSpec root{"CCNode"};
+    root.children = {child};
+    EXPECT_NE(nullptr, onlyChild(read(documentOf(root))));
+}
+
+class MenuTarget : public CCObject, public CCBSelectorResolver
+{
+public:
+    SEL_MenuHandler onResolveCCBCCMenuItemSelector(CCObject*, const char* name) override
+    {
+        asked.push_back(name);
+        return std::string(name) == "onTap" ? menu_selector(MenuTarget::onTap) : nullptr;
+    }
+    SEL_CCControlHandler onResolveCCBCCControlSelector(CCObject*, const char*) override { return nullptr; }
+    void onTap(CCObject* sender) { tapped.push_back(sender); }
+
+    std::vector<std::string> asked;
+    std::vector<CCObject*> tapped;
+};
+
+TEST_F(LayoutTest, ControlledDocumentsListTheirBindings)
+{
+    CCBNodeSpec item{"CCNode"};
+    item.assignmentType = kCCBTargetTypeOwner;
+    item.memberName = "ownerMember";
+    item.properties = {prop(kCCBPropTypeBlock, "block", block("onOwner", kCCBTargetTypeOwner)),
+                       prop(kCCBPropTypeBlockCCControl, "ccControl",
+                            blockCCControl("onRoot", kCCBTargetTypeDocumentRoot, 32))};
+    CCBNodeSpec root{"CCNode"};
+    root.controllerName = "MainController";
+    CCBNodeSpec rootMember{"CCNode"};
+    rootMember.assignmentType = kCCBTargetTypeDocumentRoot;
+    rootMember.memberName = "rootMember";
+    root.children = {item, rootMember};
+    CCBWriter writer(true);
+    writer.writeSequences({CCBSequenceSpec{1, "intro", 0, -1, {{0.5f, "cb", 1}}, {}}}, 0);
+    writer.writeNode(root);
+
+    CCNode* node = read(writer.document());
+    ASSERT_NE(nullptr, node);
+    CCBReader* reader = lastReader();
+    CCBAnimationManager* manager = reader->getAnimationManager();
+    EXPECT_TRUE(reader->isJSControlled());
+    EXPECT_EQ("MainController", manager->getDocumentControllerName());
+    auto names = [](CCArray* array) {
+        std::vector<std::string> out;
+        for (unsigned i = 0; i < array->count(); ++i)
+        {
+            out.push_back(static_cast<CCString*>(array->objectAtIndex(i))->getCString());
+        }
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"ownerMember"}), names(reader->getOwnerOutletNames()));
+    EXPECT_EQ((std::vector<std::string>{"onOwner"}), names(reader->getOwnerCallbackNames()));
+    EXPECT_EQ((std::vector<std::string>{"rootMember"}), names(manager->getDocumentOutletNames()));
+    EXPECT_EQ((std::vector<std::string>{"onRoot"}), names(manager->getDocumentCallbackNames()));
+    EXPECT_EQ((std::vector<std::string>{"1:cb"}), names(manager->getKeyframeCallbacks()));
+    EXPECT_EQ(32, static_cast<CCInteger*>(manager->getDocumentCallbackControlEvents()->objectAtIndex(0))->getValue());
+    EXPECT_EQ(1, static_cast<CCInteger*>(reader->getOwnerCallbackControlEvents()->objectAtIndex(0))->getValue());
+    EXPECT_EQ(node->getChildren()->objectAtIndex(0), reader->getOwnerOutletNodes()->objectAtIndex(0));
+}
+
+TEST_F(LayoutTest, SequencesAndTimelinesReachTheManager)
+{
+    CCBNodeSpec child{"CCNode"};
+    child.properties = {prop(kCCBPropTypePosition, "position", position(1, 2, kCCBPositionTypeRelativeTopLeft)),
+                        prop(kCCBPropTypeDegrees, "rotation", floatValue(45))};
+    child.timelines = {CCBTimelineSpec{
+        3, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                    {CCBKeyframeSpec{0, 1, 0, floatPair(1, 2)},
+                                     CCBKeyframeSpec{1, 3, 2.5f, floatPair(5, 6)}}}}}};
+    CCBNodeSpec root{"CCNode"};
+    root.children = {child};
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{2.5f, "slide", 3, 4, {{0.5f, "tick", 2}}, {{1, "pop.wav", 1, 0, 0.5f}}}},
+                          -1);
+    writer.writeNode(root);
+
+    CCNode* node = read(writer.document());
+    ASSERT_NE(nullptr, node);
+    CCBAnimationManager* manager = lastReader()->getAnimationManager();
+    CCBSequence* sequence = manager->getSequence(3);
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_STREQ("slide", sequence->getName());
+    EXPECT_FLOAT_EQ(2.5f, sequence->getDuration());
+    EXPECT_EQ(4, sequence->getChainedSequenceId());
+    ASSERT_NE(nullptr, sequence->getCallbackChannel());
+    ASSERT_NE(nullptr, sequence->getSoundChannel());
+    auto* sound = static_cast<CCBKeyframe*>(sequence->getSoundChannel()->getKeyframes()->objectAtIndex(0));
+    auto* soundValue = static_cast<CCArray*>(sound->getValue());
+    EXPECT_STREQ("pop.wav", static_cast<CCString*>(soundValue->objectAtIndex(0))->getCString());
+    EXPECT_STREQ("0.500000", static_cast<CCString*>(soundValue->objectAtIndex(3))->getCString());
+
+    CCNode* animated = onlyChild(node);
+    CCDictionary* timelines = manager->getNodeSequences(animated);
+    ASSERT_NE(nullptr, timelines);
+    auto* props = static_cast<CCDictionary*>(timelines->objectForKey(3));
+    auto* positionTrack = static_cast<CCBSequenceProperty*>(props->objectForKey("position"));
+    ASSERT_EQ(2u, positionTrack->getKeyframes()->count());
+    auto* second = static_cast<CCBKeyframe*>(positionTrack->getKeyframes()->objectAtIndex(1));
+    EXPECT_EQ(3, second->getEasingType());
+    EXPECT_FLOAT_EQ(2.5f, second->getEasingOpt());
+    // Only the animated property gets a base value: x, y and the position type.
+    auto* base = dynamic_cast<CCArray*>(manager->getBaseValue(animated, "position"));
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(1, static_cast<CCBValue*>(base->objectAtIndex(2))->getIntValue());
+    EXPECT_EQ(nullptr, manager->getBaseValue(animated, "rotation"));
+}
+
+TEST_F(LayoutTest, DocumentsThatCannotBeReadGiveNull)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    CCBNodeSpec unknown{"CCNoSuchNode"};
+    CCBNodeSpec badType{"CCNode"};
+    badType.properties = {prop(28, "x", nullptr)};
+    CCBNodeSpec rootPlaceholder{"CCBFile"};
+
+    CCBWriter hugeStringCount;
+    std::vector<uint8_t> hugeCount = {0x69, 0x62, 0x63, 0x63, 0x0C, 0x00};
+    const std::vector<uint8_t> billion = CCBWriter::unsignedBytes(1000000000);
+    hugeCount.insert(hugeCount.end(), billion.begin(), billion.end());
+
+    std::vector<uint8_t> badIndex = documentOf(CCBNodeSpec{"CCNode"});
+    badIndex[17] = 0x06;  // class name: string 2 of a one-string table
+
+    const std::vector<Case> cases = {
+        {"unknown class", documentOf(unknown), "no corresponding node loader for CCNoSuchNode"},
+        {"type 28", documentOf(badType), "Unexpected property type: '28'!"},
+        {"a placeholder root", documentOf(rootPlaceholder), "root record"},
+        {"a string count of 10^9", hugeCount, "past the end"},
+        {"a bad cache index", badIndex, "string index"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogLines log;
+        EXPECT_EQ(nullptr, read(c.bytes));
+        EXPECT_TRUE(anyLineHas(log.lines(), c.logged));
+    }
+}
+
+TEST_F(LayoutTest, DeepNestingEndsTheReadWithNull)
+{
+    // 100 000 records each the only child of the one before, written without recursion.
+    CCBWriter writer;
+    writer.writeSequences({}, -1);
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i)
+    {
+        writer.writeCachedString("CCNode").writeUnsigned(0).writeUnsigned(0).writeUnsigned(0).writeUnsigned(0);
+        writer.writeUnsigned(i + 1 < depth ? 1 : 0);
+    }
+    LogLines log;
+    EXPECT_EQ(nullptr, read(writer.document()));
+    EXPECT_TRUE(anyLineHas(log.lines(), "nested too deeply"));
+
+    // 256 levels are read.
+    CCBWriter fits;
+    fits.writeSequences({}, -1);
+    for (int i = 0; i < CCBReader::kMaxNestingDepth; ++i)
+    {
+        fits.writeCachedString("CCNode").writeUnsigned(0).writeUnsigned(0).writeUnsigned(0).writeUnsigned(0);
+        fits.writeUnsigned(i + 1 < CCBReader::kMaxNestingDepth ? 1 : 0);
+    }
+    EXPECT_NE(nullptr, read(fits.document()));
+}
+
+TEST_F(LayoutTest, EveryPrefixOfADocumentIsNullAndTheWholeIsATree)
+{
+    CCBNodeSpec child{"CCLayer"};
+    child.properties = {prop(kCCBPropTypePosition, "position", position(12.25f, 20, kCCBPositionTypePercent)),
+                        prop(kCCBPropTypeString, "label", cachedString("hello"))};
+    CCBNodeSpec root = sized("CCNode", 100, 100, {child, CCBNodeSpec{"CCMenu"}});
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{1, "a", 0, -1, {{0, "x", 1}}, {{0, "s.wav", 1, 0, 1}}}}, -1);
+    writer.writeNode(root);
+    const std::vector<uint8_t> whole = writer.document();
+    ASSERT_NE(nullptr, read(whole));
+    for (size_t length = 0; length < whole.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        LogLines log;
+        EXPECT_EQ(nullptr, read(std::vector<uint8_t>(whole.begin(), whole.begin() + length)));
+    }
+}
+
+TEST_F(LayoutTest, SubDocumentsReplaceTheirPlaceholders)
+{
+    CCBNodeSpec inner{"CCLayer"};
+    inner.properties = {prop(kCCBPropTypeInteger, "tag", integer(5)),
+                        prop(kCCBPropTypeCheck, "visible", check(false)),
+                        prop(kCCBPropTypeSize, "contentSize", size(10, 10, kCCBSizeTypeAbsolute))};
+    // contentSize may be overridden by an enclosing document.
+    inner.extraCount = 1;
+    writeLayout("ui/inner.ccbi", documentOf(inner));
+
+    CCBNodeSpec placeholder{"CCBFile"};
+    placeholder.properties = {prop(kCCBPropTypePosition, "position", position(7, 8, 0)),
+                              prop(kCCBPropTypeCCBFile, "ccbFile", cachedString("ui/inner.ccb")),
+                              prop(kCCBPropTypeInteger, "tag", integer(9)),
+                              prop(kCCBPropTypeDegrees, "rotation", floatValue(30)),
+                              prop(kCCBPropTypeSize, "contentSize", size(30, 40, kCCBSizeTypeAbsolute)),
+                              prop(kCCBPropTypeCheck, "visible", check(false))};
+    // The last two are extra: contentSize overrides, visible is not overridable.
+    placeholder.extraCount = 2;
+    CCBNodeSpec root = sized("CCNode", 50, 60, {placeholder});
+
+    CCNode* node = read(documentOf(root));
+    ASSERT_NE(nullptr, node);
+    CCNode* embedded = onlyChild(node);
+    ASSERT_NE(nullptr, embedded);
+    EXPECT_NE(nullptr, dynamic_cast<CCLayer*>(embedded));
+    EXPECT_TRUE(CCPoint(7, 8).equals(embedded->getPosition()));
+    EXPECT_EQ(9, embedded->getTag());
+    EXPECT_TRUE(embedded->isVisible());
+    EXPECT_FLOAT_EQ(30, embedded->getRotation());
+    EXPECT_TRUE(CCSize(30, 40).equals(embedded->getContentSize()));
+    // The sub-document's root holds its own manager, sized by the placeholder's parent.
+    auto* innerManager = dynamic_cast<CCBAnimationManager*>(embedded->getUserObject());
+    ASSERT_NE(nullptr, innerManager);
+    EXPECT_NE(lastReader()->getAnimationManager(), innerManager);
+    EXPECT_TRUE(CCSize(50, 60).equals(innerManager->getRootContainerSize()));
+}
+
+TEST_F(LayoutTest, SubDocumentsThatCannotBeReadLeaveAnEmptyPlaceholder)
+{
+    CCBNodeSpec self{"CCNode"};
+    CCBNodeSpec selfPlaceholder{"CCBFile"};
+    selfPlaceholder.properties = {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString("loop"))};
+    self.children = {selfPlaceholder};
+    writeLayout("loop.ccbi", documentOf(self));
+    writeLayout("broken.ccbi", {0x69, 0x62, 0x63, 0x63, 0x0C});
+
+    struct Case
+    {
+        const char* file;
+        const char* logged;
+    };
+    const Case cases[] = {{"loop", "includes itself"}, {"missing", "can not read"}, {"broken", "could not be read"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        LogLines log;
+        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        m_reader->autorelease();
+        CCNode* node = std::string(c.file) == "loop"
+                           ? m_reader->readNodeGraphFromFile("loop", nullptr)
+                           : read(documentOf(CCBNodeSpec{"CCNode", {}, {CCBNodeSpec{
+                                      "CCBFile", {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString(c.file))}}}}));
+        ASSERT_NE(nullptr, node);
+        auto* placeholder = dynamic_cast<CCBFile*>(onlyChild(node));
+        ASSERT_NE(nullptr, placeholder);
+        EXPECT_EQ(nullptr, placeholder->getCCBFileNode());
+        EXPECT_TRUE(anyLineHas(log.lines(), c.logged));
+    }
+}
+
+TEST_F(LayoutTest, FileNamesGetTheSuffixOnce)
+{
+    writeLayout("menu.ccbi", documentOf(CCBNodeSpec{"CCMenu"}));
+    for (const char* name : {"menu", "menu.ccbi"})
+    {
+        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        m_reader->autorelease();
+        EXPECT_NE(nullptr, dynamic_cast<CCMenu*>(m_reader->readNodeGraphFromFile(name, nullptr)));
+    }
+    m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    m_reader->autorelease();
+    EXPECT_EQ(nullptr, m_reader->readNodeGraphFromFile("", nullptr));
+    EXPECT_EQ(nullptr, m_reader->readNodeGraphFromFile(nullptr, nullptr));
+}
+
+TEST_F(LayoutTest, LibraryKeepsTheFirstLoaderAndReadersKeepTheLibrary)
+{
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    CCNodeLoader* first = library->getCCNodeLoader("CCSprite");
+    ASSERT_NE(nullptr, first);
+    CCNodeLoader* second = new CCNodeLoader();
+    library->registerCCNodeLoader("CCSprite", second);
+    EXPECT_EQ(first, library->getCCNodeLoader("CCSprite"));
+    EXPECT_EQ(1u, second->retainCount());
+    second->release();
+    EXPECT_EQ(nullptr, library->getCCNodeLoader(""));
+    EXPECT_EQ(nullptr, library->getCCNodeLoader("CCSprite "));
+
+    library->registerCCNodeLoader("Game", CCNodeLoader::loader());
+    CCBReader* reader = new CCBReader(library);
+    CCNodeLoaderLibrary::purgeSharedCCNodeLoaderLibrary();
+    // The reader still reads with the library it holds.
+    const std::vector<uint8_t> bytes = documentOf(CCBNodeSpec{"Game"});
+    CCData* data = new CCData(bytes.data(), bytes.size());
+    EXPECT_NE(nullptr, reader->readNodeGraphFromData(data, nullptr, CCSize(1, 1)));
+    data->release();
+    reader->release();
+
+    CCNodeLoaderLibrary* fresh = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    EXPECT_EQ(nullptr, fresh->getCCNodeLoader("Game"));
+    EXPECT_NE(nullptr, fresh->getCCNodeLoader("CCNode"));
+}
+
+}
+}
