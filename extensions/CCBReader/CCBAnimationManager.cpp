@@ -83,11 +83,12 @@ void CCBAnimationManager::putEntry(NodeEntries& entries, CCNode* pNode, CCDictio
         existing->values = values;
         return;
     }
-    if (pNode != m_pRootNode)
+    const bool retainsNode = pNode != m_pRootNode;
+    if (retainsNode)
     {
         pNode->retain();
     }
-    entries.push_back(NodeEntry{pNode, values});
+    entries.push_back(NodeEntry{pNode, values, retainsNode});
 }
 
 void CCBAnimationManager::releaseEntries(NodeEntries& entries)
@@ -95,7 +96,7 @@ void CCBAnimationManager::releaseEntries(NodeEntries& entries)
     for (NodeEntry& entry : entries)
     {
         entry.values->release();
-        if (entry.node != m_pRootNode)
+        if (entry.retainsNode)
         {
             entry.node->release();
         }
@@ -160,7 +161,7 @@ void CCBAnimationManager::moveAnimationsFromNode(CCNode* fromNode, CCNode* toNod
             entries->erase(entries->begin() + i);
             putEntry(*entries, toNode, moved.values);
             moved.values->release();
-            if (fromNode != m_pRootNode)
+            if (moved.retainsNode)
             {
                 fromNode->release();
             }

@@ -74,6 +74,7 @@ private:
     {
         lantern::CCNode* node;
         lantern::CCDictionary* values;
+        bool retainsNode;
     };
     typedef std::vector<NodeEntry> NodeEntries;
 

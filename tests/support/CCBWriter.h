@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lantern_test {
@@ -23,6 +24,11 @@ typedef std::function<void(CCBWriter&)> CCBValueWriter;
 
 struct CCBPropertySpec
 {
+    CCBPropertySpec(int type_, std::string name_, CCBValueWriter value_, int platform_ = 0)
+        : type(type_), name(std::move(name_)), value(std::move(value_)), platform(platform_)
+    {
+    }
+
     int type;
     std::string name;
     CCBValueWriter value;
@@ -52,6 +58,12 @@ struct CCBTimelineSpec
 
 struct CCBNodeSpec
 {
+    explicit CCBNodeSpec(std::string className_, std::vector<CCBPropertySpec> properties_ = {},
+                         std::vector<CCBNodeSpec> children_ = {})
+        : className(std::move(className_)), properties(std::move(properties_)), children(std::move(children_))
+    {
+    }
+
     std::string className;
     std::vector<CCBPropertySpec> properties;
     std::vector<CCBNodeSpec> children;

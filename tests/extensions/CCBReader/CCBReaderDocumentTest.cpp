@@ -20,6 +20,8 @@
 #include "CCBReader/CCNodeLoaderListener.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "menu_nodes/CCMenu.h"
+#include "cocoa/CCPoolManager.h"
+#include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
 
 USING_NS_CC;
@@ -576,6 +578,38 @@ TEST_F(LayoutTest, LibraryKeepsTheFirstLoaderAndReadersKeepTheLibrary)
     CCNodeLoaderLibrary* fresh = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
     EXPECT_EQ(nullptr, fresh->getCCNodeLoader("Game"));
     EXPECT_NE(nullptr, fresh->getCCNodeLoader("CCNode"));
+}
+
+}
+}
+
+namespace lantern_test {
+namespace {
+
+TEST_F(LayoutTest, EverySingleBitFlipOfARichDocumentIsNullOrATree)
+{
+    const std::vector<uint8_t> rich = richLayoutDocument();
+    CCNode* whole = read(rich);
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(3u, whole->getChildrenCount());
+    EXPECT_EQ(2u, lastReader()->getAnimationManager()->getSequences()->count());
+    for (size_t bit = 0; bit < rich.size() * 8; ++bit)
+    {
+        std::vector<uint8_t> flipped = rich;
+        flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+        LogLines log;
+        CCNode* node = read(flipped);
+        if (node)
+        {
+            // A tree: its manager is its user object.
+            EXPECT_NE(nullptr, dynamic_cast<CCBAnimationManager*>(node->getUserObject())) << "bit " << bit;
+        }
+        if (bit % 512 == 0)
+        {
+            // Readers and their trees are autoreleased; a frame's worth at a time.
+            CCPoolManager::sharedPoolManager()->pop();
+        }
+    }
 }
 
 }

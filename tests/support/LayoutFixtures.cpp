@@ -1,0 +1,96 @@
+#include "support/LayoutFixtures.h"
+
+#include "support/CCBWriter.h"
+
+namespace lantern_test {
+
+using namespace ccbvalue;
+
+namespace {
+
+// Property type codes of the format.
+enum
+{
+    kPosition = 0,
+    kSize = 1,
+    kPoint = 2,
+    kScaleLock = 4,
+    kDegrees = 5,
+    kInteger = 6,
+    kFloat = 7,
+    kCheck = 9,
+    kByte = 12,
+    kColor3 = 13,
+    kBlock = 21,
+    kCCBFile = 23,
+    kString = 24,
+    kFloatXY = 27
+};
+
+}
+
+std::vector<uint8_t> richLayoutDocument()
+{
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{2.5f, "intro", 0, 1, {{0.5f, "onHalf", 1}, {1, "onOwner", 2}},
+                                           {{1.5f, "pop.wav", 1, 0, 0.75f}}},
+                           CCBSequenceSpec{1, "outro", 1, -1, {}, {}}},
+                          0);
+
+    CCBNodeSpec layer{"CCLayer"};
+    layer.assignmentType = 1;
+    layer.memberName = "panel";
+    layer.properties = {
+        {kPosition, "position", position(25.5f, 10, 4)},
+        {kSize, "contentSize", size(50, 100, 1)},
+        {kPoint, "anchorPoint", point(0.5f, 0.5f)},
+        {kScaleLock, "scale", scaleLock(1.25f, 2, 0)},
+        {kDegrees, "rotation", floatValue(-33)},
+        {kFloatXY, "skew", floatPair(3, -4)},
+        {kInteger, "tag", integer(77)},
+        {kCheck, "isTouchEnabled", check(false)},
+        {kString, "title", cachedString("hello")},
+        {kFloat, "speed", floatValue(1.0e-3f)},
+        {kInteger, "hp", integer(-123456)},
+        {kCheck, "visible", check(true), 2},
+    };
+    std::vector<CCBKeyframeSpec> rotation;
+    for (int easing = 0; easing <= 14; ++easing)
+    {
+        rotation.push_back(CCBKeyframeSpec{easing * 0.1f, easing, 2, floatValue(easing * 10.0f)});
+    }
+    layer.timelines = {
+        CCBTimelineSpec{0,
+                        {CCBAnimatedPropertySpec{"rotation", kDegrees, rotation},
+                         CCBAnimatedPropertySpec{"position", kPosition,
+                                                 {CCBKeyframeSpec{0, 1, 0, floatPair(0, 0)},
+                                                  CCBKeyframeSpec{1, 4, 2, floatPair(50, 25)}}},
+                         CCBAnimatedPropertySpec{"visible", kCheck,
+                                                 {CCBKeyframeSpec{0, 1, 0, check(true)},
+                                                  CCBKeyframeSpec{2, 1, 0, check(false)}}}}},
+        CCBTimelineSpec{1,
+                        {CCBAnimatedPropertySpec{"opacity", kByte, {CCBKeyframeSpec{0, 9, 0, byte(128)}}},
+                         CCBAnimatedPropertySpec{"color", kColor3, {CCBKeyframeSpec{0, 13, 0, color3(1, 2, 3)}}},
+                         CCBAnimatedPropertySpec{"skew", kFloatXY, {CCBKeyframeSpec{0.25f, 6, 0.3f, floatPair(1, 2)}}}}},
+    };
+
+    CCBNodeSpec menu{"CCMenu"};
+    menu.properties = {{kPosition, "position", position(10, 20, 1)}, {kBlock, "block", block("onTap", 1)}};
+    CCBNodeSpec item{"CCNode"};
+    item.properties = {{kPosition, "position", position(5, 5, 2)}};
+    menu.children = {item};
+
+    CCBNodeSpec placeholder{"CCBFile"};
+    placeholder.properties = {{kCCBFile, "ccbFile", cachedString("no/such.ccb")},
+                              {kDegrees, "rotation", floatValue(90)}};
+    placeholder.extraCount = 1;
+
+    CCBNodeSpec root{"CCNode"};
+    root.properties = {{kSize, "contentSize", size(320, 480, 0)}, {kString, "mood", cachedString("calm")}};
+    root.extraCount = 1;
+    root.children = {layer, menu, placeholder};
+    writer.writeNode(root);
+    return writer.document();
+}
+
+}
