@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "LanternAudio/CDAudioInterruptProtocol.h"
 #include "LanternAudio/CDAudioPlayer.h"
 #include "cocoa/CCObject.h"
 
@@ -22,7 +23,7 @@ public:
     virtual void cdAudioSourceFileDidChange(CDLongAudioSource* audioSource) {}
 };
 
-class CDLongAudioSource : public lantern::CCObject, public CDAudioPlayerDelegate
+class CDLongAudioSource : public lantern::CCObject, public CDAudioPlayerDelegate, public CDAudioInterruptProtocol
 {
 public:
     // device: the sound engine's, where the players open their source (may be null).
@@ -41,10 +42,10 @@ public:
 
     float volume() const { return m_volume; }
     void setVolume(float volume);
-    bool mute() const { return mute_; }
-    void setMute(bool mute);
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    bool mute() const override { return mute_; }
+    void setMute(bool mute) override;
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override;
     int numberOfLoops() const { return numberOfLoops_; }
     void setNumberOfLoops(int loops);
 

@@ -91,6 +91,18 @@ ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
     return static_cast<ALsizei>(bytes);
 }
 
+// decodedSize, with the loaders' log line when the file holds too much.
+ALsizei decodedSizeOrRefuse(const std::string& path, const SF_INFO& info, int bytesPerSample)
+{
+    const ALsizei size = decodedSize(info.frames, info.channels, bytesPerSample);
+    if (size < 0)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
+                       kMaxDecodedBytes);
+    }
+    return size;
+}
+
 // Reads up to frames frames as 16-bit samples into out; the frames read.
 sf_count_t readShorts(SNDFILE* file, short* out, sf_count_t frames)
 {
@@ -138,11 +150,9 @@ char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum*
         return nullptr;
     }
     const int bytesPerSample = bits / 8;
-    const ALsizei size = decodedSize(info.frames, info.channels, bytesPerSample);
+    const ALsizei size = decodedSizeOrRefuse(path, info, bytesPerSample);
     if (size < 0)
     {
-        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
-                       kMaxDecodedBytes);
         return nullptr;
     }
 
@@ -184,11 +194,9 @@ char* CDloadCafAudioData(const std::string& path, ALsizei* outDataSize, ALenum* 
     {
         return nullptr;
     }
-    const ALsizei size = decodedSize(info.frames, info.channels, 2);
+    const ALsizei size = decodedSizeOrRefuse(path, info, 2);
     if (size < 0)
     {
-        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
-                       kMaxDecodedBytes);
         return nullptr;
     }
     char* data = new char[std::max<size_t>(size, 1)]();

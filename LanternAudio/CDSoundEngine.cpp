@@ -1,8 +1,11 @@
 #include "LanternAudio/CDSoundEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "LanternAudio/CDAsynchBufferLoader.h"
 #include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDSoundSource.h"
 #include "LanternAudio/CDUtilities.h"
 #include "platform/CCCommon.h"
 #include "support/CCNotificationCenter.h"
@@ -65,6 +68,18 @@ CDSoundEngine::CDSoundEngine()
 
 CDSoundEngine::~CDSoundEngine()
 {
+    // Loader threads fill this engine's buffers: they end before anything goes.
+    for (CDAsynchBufferLoader* loader : _asynchLoaders)
+    {
+        loader->cancel();
+        loader->release();
+    }
+    _asynchLoaders.clear();
+    for (CDSoundSource* soundSource : _soundSources)
+    {
+        soundSource->engineWillClose();
+    }
+    _soundSources.clear();
     stopAllSounds();
     CCLog("LanternAudio::CDSoundEngine - Deallocing sound engine.");
     freeSourceGroups();
@@ -251,12 +266,18 @@ bool CDSoundEngine::loadBuffer(int soundId, const std::string& filePath)
 
 bool CDSoundEngine::growBuffers(int soundId)
 {
-    const int total = bufferTotal();
+    const int total = static_cast<int>(_buffers.size());
     const int increment = ((soundId - total) / CD_BUFFERS_INCREMENT + 1) * CD_BUFFERS_INCREMENT;
     CCLog("LanternAudio::CDSoundEngine - attempting to resize buffers by %i for sound %i", increment, soundId);
     _buffers.resize(static_cast<size_t>(total) + increment);
     generateBuffers(total, total + increment - 1);
     return true;
+}
+
+int CDSoundEngine::bufferTotal() const
+{
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    return static_cast<int>(_buffers.size());
 }
 
 bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum format, ALsizei size, ALsizei freq)
@@ -272,7 +293,7 @@ bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
         CCLog("LanternAudio::CDSoundEngine - soundId is negative");
         return false;
     }
-    if (soundId >= bufferTotal() && !growBuffers(soundId))
+    if (soundId >= static_cast<int>(_buffers.size()) && !growBuffers(soundId))
     {
         CCLog("LanternAudio::CDSoundEngine - buffer resize failed");
         return false;
@@ -287,7 +308,7 @@ bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
     if (buffer.state != CD_BS_EMPTY)
     {
         CCLog("LanternAudio::CDSoundEngine - non empty buffer, regenerating");
-        if (!unloadBuffer(soundId))
+        if (!unloadBufferLocked(soundId))
         {
             return false;
         }
@@ -301,7 +322,7 @@ bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
     lastErrorCode_ = alGetError();
     if (lastErrorCode_ != AL_NO_ERROR)
     {
-        CCLog("LanternAudio::CDSoundEngine -  error attaching audio to buffer: %x", lastErrorCode_);
+        CCLog("LanternAudio::CDSoundEngine -  error attaching audio to buffer: %x", lastErrorCode_.load());
         buffer.state = CD_BS_FAILED;
         return false;
     }
@@ -315,7 +336,13 @@ bool CDSoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
 
 bool CDSoundEngine::unloadBuffer(int soundId)
 {
-    if (soundId < 0 || soundId >= bufferTotal())
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    return unloadBufferLocked(soundId);
+}
+
+bool CDSoundEngine::unloadBufferLocked(int soundId)
+{
+    if (soundId < 0 || soundId >= static_cast<int>(_buffers.size()))
     {
         CCLog("LanternAudio::CDSoundEngine - soundId is outside array bounds, maybe you need to increase CD_MAX_BUFFERS");
         return false;
@@ -372,7 +399,13 @@ bool CDSoundEngine::unloadBuffer(int soundId)
 
 bool CDSoundEngine::validateBufferId(int soundId)
 {
-    if (soundId < 0 || soundId >= bufferTotal())
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    return validateBufferIdLocked(soundId);
+}
+
+bool CDSoundEngine::validateBufferIdLocked(int soundId)
+{
+    if (soundId < 0 || soundId >= static_cast<int>(_buffers.size()))
     {
         CCLog("LanternAudio::CDSoundEngine - validateBufferId buffer outside range %i", soundId);
         return false;
@@ -387,17 +420,20 @@ bool CDSoundEngine::validateBufferId(int soundId)
 
 ALsizei CDSoundEngine::bufferSizeInBytes(int soundId)
 {
-    return validateBufferId(soundId) ? _buffers[soundId].sizeInBytes : -1;
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    return validateBufferIdLocked(soundId) ? _buffers[soundId].sizeInBytes : -1;
 }
 
 ALsizei CDSoundEngine::bufferFrequencyInHertz(int soundId)
 {
-    return validateBufferId(soundId) ? _buffers[soundId].frequencyInHz : -1;
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    return validateBufferIdLocked(soundId) ? _buffers[soundId].frequencyInHz : -1;
 }
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId)
 {
-    if (!validateBufferId(soundId))
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    if (!validateBufferIdLocked(soundId))
     {
         return -1.0f;
     }
@@ -456,13 +492,30 @@ int CDSoundEngine::sourceIndexForSourceGroup(int sourceGroupId)
 
 ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop)
 {
+    bool badContext = false;
+    ALuint effectId = kCDEffectNotPlayed;
+    {
+        std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+        effectId = playSoundLocked(soundId, sourceGroupId, pitch, pan, gain, loop, &badContext);
+    }
+    // Observers may play again: the notice goes out without the lock.
+    if (badContext)
+    {
+        postBadContext();
+    }
+    return effectId;
+}
+
+ALuint CDSoundEngine::playSoundLocked(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                                      bool* badContext)
+{
     bool refused = !enabled_;
     if (!functioning_)
     {
         CCLog("LanternAudio::CDSoundEngine - sound playback aborted because sound engine is not functioning");
         return kCDEffectNotPlayed;
     }
-    if (soundId < 0 || soundId >= bufferTotal() || _buffers[soundId].state != CD_BS_LOADED)
+    if (soundId < 0 || soundId >= static_cast<int>(_buffers.size()) || _buffers[soundId].state != CD_BS_LOADED)
     {
         CCLog("LanternAudio::CDSoundEngine - sound playback aborted because buffer %i is not loaded", soundId);
         return kCDEffectNotPlayed;
@@ -497,10 +550,7 @@ ALuint CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, flo
     lastErrorCode_ = alGetError();
     if (lastErrorCode_ != AL_NO_ERROR)
     {
-        if (!alcGetCurrentContext())
-        {
-            postBadContext();
-        }
+        *badContext = alcGetCurrentContext() == nullptr;
         return kCDNoSourceAvailable;
     }
     source.attachedBufferName = bufferName;
@@ -675,6 +725,132 @@ bool CDSoundEngine::sourceGroupEnabled(int sourceGroupId)
         return false;
     }
     return _sourceGroups[sourceGroupId].silenced;
+}
+
+}
+
+namespace LanternAudio {
+
+void CDSoundEngine::dumpSourceGroupsInfo()
+{
+    CCLog("-------------- source Group Info --------------");
+    int start = 0;
+    for (size_t g = 0; g < _sourceGroups.size(); ++g)
+    {
+        const sourceGroup& group = _sourceGroups[g];
+        CCLog("Group: %i start:%i total:%i", static_cast<int>(g), start, group.totalSources);
+        CCLog("----- mute:%i nonInterruptible:%i", group.silenced, group.nonInterruptible);
+        CCLog("----- Source statuses ----");
+        for (int status : group.sourceStatuses)
+        {
+            CCLog("Source status:%i index=%i locked=%i", status, status >> 1, status & 1);
+        }
+        start += group.totalSources;
+    }
+}
+
+void CDSoundEngine::lockSource(int sourceIndex, bool lock)
+{
+    for (sourceGroup& group : _sourceGroups)
+    {
+        for (int& status : group.sourceStatuses)
+        {
+            if ((status >> 1) == sourceIndex)
+            {
+                status = lock ? (status | 1) : (status & ~1);
+                return;
+            }
+        }
+    }
+}
+
+CDSoundSource* CDSoundEngine::soundSourceForSound(int soundId, int sourceGroupId)
+{
+    if (!functioning_)
+    {
+        return nullptr;
+    }
+    const int sourceIndex = sourceIndexForSourceGroup(sourceGroupId);
+    if (sourceIndex < 0)
+    {
+        return nullptr;
+    }
+    CDSoundSource* soundSource = new CDSoundSource(_sources[sourceIndex].alSourceName, sourceIndex, this);
+    _soundSources.push_back(soundSource);
+    lockSource(sourceIndex, true);
+    if (!soundSourceAttachToBuffer(soundSource, soundId))
+    {
+        soundSource->release();
+        return nullptr;
+    }
+    soundSource->setPitch(1.0f);
+    soundSource->setPan(0.0f);
+    soundSource->setGain(1.0f);
+    soundSource->setLooping(false);
+    soundSource->autorelease();
+    return soundSource;
+}
+
+bool CDSoundEngine::soundSourceAttachToBuffer(CDSoundSource* soundSource, int soundId)
+{
+    std::lock_guard<std::mutex> lock(_mutexBufferLoad);
+    if (!validateBufferIdLocked(soundId))
+    {
+        return false;
+    }
+    sourceInfo& source = _sources[soundSource->sourceIndex()];
+    alGetError();
+    if (sourceIsPlaying(source.alSourceName))
+    {
+        alSourceStop(source.alSourceName);
+    }
+    const ALuint bufferName = _buffers[soundId].alBufferName;
+    alSourcei(source.alSourceName, AL_BUFFER, static_cast<ALint>(bufferName));
+    lastErrorCode_ = alGetError();
+    if (lastErrorCode_ != AL_NO_ERROR)
+    {
+        return false;
+    }
+    source.attachedBufferName = bufferName;
+    soundSource->setAttachedSoundId(soundId);
+    return true;
+}
+
+void CDSoundEngine::soundSourcePreRelease(CDSoundSource* soundSource)
+{
+    CCLog("LanternAudio::CDSoundEngine _soundSourcePreRelease %i", soundSource->sourceIndex());
+    lockSource(soundSource->sourceIndex(), false);
+    _soundSources.erase(std::remove(_soundSources.begin(), _soundSources.end(), soundSource), _soundSources.end());
+}
+
+void CDSoundEngine::addAsynchLoadProgress(float step)
+{
+    float progress = asynchLoadProgress_.load();
+    while (!asynchLoadProgress_.compare_exchange_weak(progress, progress + step))
+    {
+    }
+}
+
+void CDSoundEngine::loadBuffersAsynchronously(const std::vector<CDBufferLoadRequest>& loadRequests)
+{
+    asynchLoadProgress_ = 0;
+    CDAsynchBufferLoader* loader = new CDAsynchBufferLoader(loadRequests, this);
+    _asynchLoaders.push_back(loader);
+    loader->start();
+}
+
+void CDSoundEngine::asynchLoaderFinished(CDAsynchBufferLoader* loader)
+{
+    auto found = std::find(_asynchLoaders.begin(), _asynchLoaders.end(), loader);
+    if (found == _asynchLoaders.end())
+    {
+        return;
+    }
+    _asynchLoaders.erase(found);
+    asynchLoadProgress_ = 1.0f;
+    // The loader may be the last thing the observers see of it: keep it through the notice.
+    lantern::CCNotificationCenter::sharedNotificationCenter()->postNotification("kCDN_AsynchLoadComplete");
+    loader->release();
 }
 
 }

@@ -8,11 +8,17 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "LanternAudio/CDAudioInterruptProtocol.h"
+
 namespace LanternAudio {
+
+class CDAsynchBufferLoader;
+class CDSoundSource;
 
 // Effect ids that name no source.
 const ALuint kCDEffectNotPlayed = 0xFEEDBAB;
@@ -57,7 +63,16 @@ struct sourceGroup
     std::vector<int> sourceStatuses;
 };
 
-class CDSoundEngine
+// A file to load into a buffer id off the main thread.
+struct CDBufferLoadRequest
+{
+    int soundId;
+    std::string filePath;
+};
+
+// Buffers may be filled from the asynchronous loader's thread: every use of the buffer table,
+// and of the sources' attached buffers, holds _mutexBufferLoad. The rest is main-thread only.
+class CDSoundEngine : public CDAudioInterruptProtocol
 {
 public:
     // Creates the context on a device; tests swap it to see a failure.
@@ -69,7 +84,7 @@ public:
     static void setContextCreator(ContextCreator creator);
 
     CDSoundEngine();
-    ~CDSoundEngine();
+    ~CDSoundEngine() override;
     CDSoundEngine(const CDSoundEngine&) = delete;
     CDSoundEngine& operator=(const CDSoundEngine&) = delete;
 
@@ -92,16 +107,30 @@ public:
 
     float masterGain();
     void setMasterGain(float gain);
-    bool mute() const { return mute_; }
-    void setMute(bool mute);
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    bool mute() const override { return mute_; }
+    void setMute(bool mute) override;
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override;
 
     // Replaces the groups: group g holds the next counts[g] sources.
     void defineSourceGroups(const std::vector<int>& counts);
     void setSourceGroupNonInterruptible(int sourceGroupId, bool isNonInterruptible);
     void setSourceGroupEnabled(int sourceGroupId, bool enabled);
     bool sourceGroupEnabled(int sourceGroupId);
+    void dumpSourceGroupsInfo();
+
+    // A handle on a source of the group, locked for it and holding soundId's buffer at pitch 1,
+    // pan 0, gain 1, not looping; autoreleased. Null when no source or buffer is to be had.
+    CDSoundSource* soundSourceForSound(int soundId, int sourceGroupId);
+    // Handles call these: attaching another buffer, and letting their source go.
+    bool soundSourceAttachToBuffer(CDSoundSource* soundSource, int soundId);
+    void soundSourcePreRelease(CDSoundSource* soundSource);
+
+    // Loads the files on a thread of their own; the progress runs from 0 to 1, and
+    // "kCDN_AsynchLoadComplete" is posted on the main thread at the end.
+    void loadBuffersAsynchronously(const std::vector<CDBufferLoadRequest>& loadRequests);
+    // The main thread's check of a loader that has ended.
+    void asynchLoaderFinished(CDAsynchBufferLoader* loader);
 
     ALCcontext* openALContext() const { return context; }
     ALCdevice* openALDevice() const { return device; }
@@ -110,9 +139,10 @@ public:
     bool getGainWorks() const { return getGainWorks_; }
     int sourceTotal() const { return sourceTotal_; }
     int sourceGroupTotal() const { return static_cast<int>(_sourceGroups.size()); }
-    int bufferTotal() const { return static_cast<int>(_buffers.size()); }
+    int bufferTotal() const;
     float asynchLoadProgress() const { return asynchLoadProgress_; }
     void setAsynchLoadProgress(float progress) { asynchLoadProgress_ = progress; }
+    void addAsynchLoadProgress(float step);
 
 private:
     bool openAL();
@@ -122,24 +152,32 @@ private:
     bool setUpSourceGroups(const std::vector<int>& counts);
     void freeSourceGroups();
     bool growBuffers(int soundId);
+    // The unlocked forms, for callers that hold _mutexBufferLoad.
+    bool unloadBufferLocked(int soundId);
+    bool validateBufferIdLocked(int soundId);
+    ALuint playSoundLocked(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                           bool* badContext);
+    void lockSource(int sourceIndex, bool lock);
     int sourceIndexForSourceGroup(int sourceGroupId);
     bool sourceIsPlaying(ALuint sourceName);
     void testGetGain();
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    std::mutex _mutexBufferLoad;
+    mutable std::mutex _mutexBufferLoad;
     std::vector<bufferInfo> _buffers;
     sourceInfo _sources[CD_SOURCE_LIMIT];
     std::vector<sourceGroup> _sourceGroups;
     int sourceTotal_ = 0;
     bool functioning_ = false;
-    ALenum lastErrorCode_ = AL_NO_ERROR;
+    std::atomic<ALenum> lastErrorCode_{AL_NO_ERROR};
     bool getGainWorks_ = false;
     float _preMuteGain = 1.0f;
     bool mute_ = false;
     bool enabled_ = true;
-    float asynchLoadProgress_ = 0;
+    std::atomic<float> asynchLoadProgress_{0};
+    std::vector<CDSoundSource*> _soundSources;  // live handles, not retained
+    std::vector<CDAsynchBufferLoader*> _asynchLoaders;  // retained until they end
 };
 
 }

@@ -4,12 +4,40 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "LanternAudio/CDAudioManager.h"
 #include "LanternAudio/CDAudioSession.h"
 #include "LanternAudio/SimpleAudioEngine.h"
+#include "support/CCNotificationCenter.h"
+
+using lantern::SEL_CallFuncO;
 
 namespace lantern_test {
+
+namespace {
+
+const std::thread::id s_mainThread = std::this_thread::get_id();
+
+}
+
+NoticeCounter::NoticeCounter(const char* name)
+{
+    lantern::CCNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, callfuncO_selector(NoticeCounter::onNotice), name, nullptr);
+}
+
+NoticeCounter::~NoticeCounter()
+{
+    lantern::CCNotificationCenter::sharedNotificationCenter()->removeAllObservers(this);
+}
+
+void NoticeCounter::onNotice(lantern::CCObject*)
+{
+    ++count;
+    if (std::this_thread::get_id() != s_mainThread)
+        ++offMainThread;
+}
 
 void AudioTest::useDriver(const char* drivers)
 {

@@ -9,9 +9,21 @@
 #include <string>
 
 #include "AudioFixtures.h"
+#include "cocoa/CCObject.h"
 #include "support/SceneTestFixture.h"
 
 namespace lantern_test {
+
+// Counts the notices of one name it observes, and whether each came on the main thread.
+class NoticeCounter : public lantern::CCObject
+{
+public:
+    explicit NoticeCounter(const char* name);
+    ~NoticeCounter() override;
+    void onNotice(lantern::CCObject*);
+    int count = 0;
+    int offMainThread = 0;
+};
 
 class AudioTest : public SceneTest
 {

@@ -14,24 +14,11 @@
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
+using lantern_test::NoticeCounter;
 using lantern_test::Tone;
 using lantern::SEL_CallFuncO;
 
 namespace {
-
-// Counts the notices it observes.
-class NoticeCounter : public lantern::CCObject
-{
-public:
-    explicit NoticeCounter(const char* name)
-    {
-        lantern::CCNotificationCenter::sharedNotificationCenter()->addObserver(
-            this, callfuncO_selector(NoticeCounter::onNotice), name, nullptr);
-    }
-    ~NoticeCounter() override { lantern::CCNotificationCenter::sharedNotificationCenter()->removeAllObservers(this); }
-    void onNotice(lantern::CCObject*) { ++count; }
-    int count = 0;
-};
 
 class ManagerTest : public AudioTest
 {

@@ -116,11 +116,25 @@ TEST_F(AudioTest, MissingOrUnreadableFilesAreRefused)
 
 TEST_F(AudioTest, EffectLongerThanTheLimitIsRefusedBeforeDecoding)
 {
-    // 16.8 M frames of silence: a small file that would decode to more than 32 MiB.
-    const ALsizei frames = kMaxDecodedBytes / 2 + 1;
-    const std::string file = tone("long.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100,
-                                                static_cast<double>(frames) / 44100, 0, 0});
-    Decoded d = decode(file);
-    EXPECT_EQ(d.data, nullptr);
-    EXPECT_NE(d.log.find("refused"), std::string::npos) << d.log;
+    // One frame past 32 MiB once decoded: a small FLAC file, and a WAV one kept at its 16 bits.
+    struct Case
+    {
+        const char* name;
+        int format;
+        int channels;
+        int bytesPerFrame;
+    };
+    const Case cases[] = {
+        {"long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 2},
+        {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ALsizei frames = kMaxDecodedBytes / c.bytesPerFrame + 1;
+        const std::string file = tone(c.name, {c.format, c.channels, 44100, static_cast<double>(frames) / 44100, 0, 0});
+        Decoded d = decode(file);
+        EXPECT_EQ(d.data, nullptr);
+        EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
+        remove(file.c_str());
+    }
 }

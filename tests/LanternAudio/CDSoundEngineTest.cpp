@@ -10,38 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioTestFixture.h"
+#include "SoundEngineTestFixture.h"
 #include "LanternAudio/CDBufferManager.h"
 #include "LanternAudio/CDSoundEngine.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
+using lantern_test::SoundEngineTest;
 using lantern_test::Tone;
 
 namespace {
-
-class SoundEngineTest : public AudioTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioTest::SetUp();
-        engine.reset(new CDSoundEngine());
-        ASSERT_TRUE(engine->functioning());
-        buffers.reset(new CDBufferManager(engine.get()));
-        beep = tone("beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0});
-    }
-    void TearDown() override
-    {
-        buffers.reset();
-        engine.reset();
-        AudioTest::TearDown();
-    }
-
-    std::string beep;
-    std::unique_ptr<CDSoundEngine> engine;
-    std::unique_ptr<CDBufferManager> buffers;
-};
 
 ALCdevice* s_refusedDevice = nullptr;
 
