@@ -492,7 +492,8 @@ void CCDirector::createStatsLabel()
     image->release();
     if (!texture)
     {
-        CCLog("CCDirector: the statistics image can not be decoded");
+        CCLog(decoded ? "CCDirector: no statistics texture could be made of the image"
+                      : "CCDirector: the statistics image can not be decoded");
         return;
     }
 

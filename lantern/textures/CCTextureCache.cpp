@@ -206,7 +206,13 @@ CCTexture2D* CCTextureCache::addUIImage(CCImage* image, const char* key)
         }
     }
     CCTexture2D* texture = new CCTexture2D();
-    texture->initWithImage(image);
+    if (!texture->initWithImage(image))
+    {
+        // Nothing is kept under the key: a later call with a usable image makes the texture.
+        CCLog("CCTextureCache: no texture could be made of the image for %s", key ? key : "(no key)");
+        texture->release();
+        return nullptr;
+    }
     if (!key)
     {
         return texture;

@@ -195,9 +195,11 @@ TEST_F(DirectorGLView, ConfigurationSetsTheStartValues)
 }
 
 
-// A 2 x 2 texture in the cache under key, used by nobody else.
+// A 2 x 2 texture in the cache under key, used by nobody else. The GPU limits are read
+// first: before a view is set they are unknown, and no texture could be made.
 void cacheUnusedTexture(const char* key)
 {
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
     unsigned char pixels[16] = {};
     CCImage* image = new CCImage();
     ASSERT_TRUE(image->initWithImageData(pixels, sizeof(pixels), CCImage::kFmtRawData, 2, 2, 8));

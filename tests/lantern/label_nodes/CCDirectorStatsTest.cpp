@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "platform/CCFrameClock.h"
 #include "platform/linux/CCEGLView.h"
@@ -79,4 +80,30 @@ TEST_F(DirectorStats, WithoutStatisticsNothingIsDrawnForThem)
 {
     frames(20, 1.0 / 30.0);
     EXPECT_TRUE(lantern_test::allPixelsAre(lantern_test::readPixels(0, 0, 200, 200), 0, 0, 0, 255));
+}
+
+TEST_F(DirectorStats, WithoutATextureForTheImageTheStatisticsAreLeftOutAndComeBackLater)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setDisplayStats(true);
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
+    // GPU limits never read: no texture of any size can be made.
+    CCConfiguration::purgeConfiguration();
+    testing::internal::CaptureStdout();
+    director->createStatsLabel();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("CCDirector: no statistics texture could be made of the image"), std::string::npos) << log;
+    EXPECT_EQ(CCTexture2D::defaultAlphaPixelFormat(), kCCTexture2DPixelFormat_RGB5A1);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey("cc_fps_images"), nullptr);
+    frames(20, 1.0 / 30.0);
+    EXPECT_TRUE(lantern_test::allPixelsAre(lantern_test::readPixels(0, 0, 200, 200), 0, 0, 0, 255));
+
+    // Once textures can be made again, the next set-up shows them.
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+    director->createStatsLabel();
+    CCTexture2D* image = CCTextureCache::sharedTextureCache()->textureForKey("cc_fps_images");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixelFormat(), kCCTexture2DPixelFormat_RGBA4444);
+    frames(20, 1.0 / 30.0);
+    EXPECT_TRUE(lantern_test::matchesReference(lantern_test::readPixels(0, 0, 200, 200), "labels_director_stats", 2));
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "platform/CCImage.h"
@@ -289,6 +290,25 @@ TEST_F(TextureCache, RemovingTexturesByObjectAndByKey)
     EXPECT_EQ(cache()->addUIImage(image, "ui-key"), keyed);
     cache()->removeAllTextures();
     EXPECT_EQ(cache()->textureForKey("ui-key"), nullptr);
+    image->release();
+}
+
+TEST_F(TextureCache, AddUIImageThatMakesNoTextureGivesNullAndKeepsNothing)
+{
+    writeImage("ui.png");
+    CCImage* image = new CCImage();
+    ASSERT_TRUE(image->initWithImageFile("ui.png"));
+    // A configuration whose GPU limits were never read allows no texture size at all.
+    CCConfiguration::purgeConfiguration();
+    ASSERT_EQ(CCConfiguration::sharedConfiguration()->getMaxTextureSize(), 0);
+    EXPECT_EQ(cache()->addUIImage(image, "ui-key"), nullptr);
+    EXPECT_EQ(cache()->addUIImage(image, nullptr), nullptr);
+    EXPECT_EQ(cache()->textureForKey("ui-key"), nullptr);
+
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+    CCTexture2D* texture = cache()->addUIImage(image, "ui-key");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_GT(texture->getPixelsWide(), 0u);
     image->release();
 }
 

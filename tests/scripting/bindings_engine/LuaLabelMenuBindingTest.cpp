@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "LuaFileFixture.h"
 #include "LuaFrameFixture.h"
 #include "menu_nodes/CCMenuItem.h"
 
 using lantern_test::LuaBindingTest;
+using lantern_test::LuaFileTest;
 using lantern_test::LuaFrameTest;
 using lantern_test::contains;
 
@@ -39,6 +41,48 @@ TEST_F(LuaFrameTest, LabelCreateFormsTakeTheCallsTheirArgumentsFit)
     EXPECT_EQ(eval("CCLabelTTF:create('Hi', 'Helvetica', 20):getHorizontalAlignment()"), "1");
     EXPECT_TRUE(contains(failure("CCLabelBMFont.setString(nil, 'x')"), "invalid 'self' in function 'setString'"));
     EXPECT_TRUE(contains(failure("CCLabelTTF.setString(nil, 'x')"), "invalid 'self' in function 'setString'"));
+}
+
+// A 40x20 image of 4x10 cells: two rows of ten.
+TEST_F(LuaFileTest, CharMapLabelsComeFromAnImageOrACharMapListAndRefuseWhatDoesNotFit)
+{
+    writePng("digits.png", 40, 20);
+    auto charMap = [](int itemWidth) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>version</key><integer>1</integer>"
+               "<key>textureFilename</key><string>digits.png</string>"
+               "<key>itemWidth</key><integer>" + std::to_string(itemWidth) + "</integer>"
+               "<key>itemHeight</key><integer>10</integer>"
+               "<key>firstChar</key><integer>48</integer></dict></plist>\n";
+    };
+    writeBundleFile("digits.plist", charMap(4));
+    writeBundleFile("zero.plist", charMap(0));
+    const lantern_test::LuaCase cases[] = {
+        {"tolua.type(CCLabelAtlas:create('123', 'digits.png', 4, 10, 48))", "CCLabelAtlas"},
+        {"CCLabelAtlas:create('123', 'digits.png', 4, 10, 48):getString()", "123"},
+        {"CCLabelAtlas:create('12', 'digits.plist'):getContentSize().width", "8"},
+        {"CCLabelAtlas:create('12', 'digits.plist'):getQuadsToDraw()", "2"},
+        // Cells of no width, cells wider than the image, a list without its image or absent.
+        {"CCLabelAtlas:create('1', 'digits.png', 0, 10, 48)", "nil"},
+        {"CCLabelAtlas:create('1', 'digits.png', 41, 10, 48)", "nil"},
+        {"CCLabelAtlas:create('1', 'missing.png', 4, 10, 48)", "nil"},
+        {"CCLabelAtlas:create('1', 'zero.plist')", "nil"},
+        {"CCLabelAtlas:create('1', 'missing.plist')", "nil"},
+        {"(function() local l = CCLabelAtlas:create('1', 'digits.plist') l:setString('9876')\n"
+         " return l:getString() .. ' ' .. l:getQuadsToDraw() end)()",
+         "9876 4"},
+        {"(function() local l = CCLabelAtlas:create('1', 'digits.plist') l:updateAtlasValues()\n"
+         " return l:getTexture():getPixelsWide() end)()",
+         "40"},
+        {"tolua.type(CCLabelAtlas:create('1', 'digits.plist'):getTexture())", "CCTexture2D"},
+        {"kCCLabelAutomaticWidth", "-1"},
+    };
+    expectResults(cases);
+    // Neither form takes a lone text or a number for the file.
+    expectRefused("CCLabelAtlas:create('12')", "create");
+    expectRefused("CCLabelAtlas:create('12', 'digits.png', 4, 10)", "create");
+    expectRefused("CCLabelAtlas:create('1', 'digits.plist'):setTexture(nil)", "setTexture");
+    EXPECT_TRUE(contains(failure("CCLabelAtlas.setString(nil, 'x')"), "invalid 'self' in function 'setString'"));
 }
 
 TEST_F(LuaFrameTest, ABitmapLabelsColourIsItsOwnWhileThePlaceholderColourIsACopy)

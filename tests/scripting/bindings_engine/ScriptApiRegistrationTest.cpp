@@ -548,6 +548,8 @@ fn setQuadsToDraw getOpacity setOpacity updateAtlasValues isOpacityModifyRGB set
 class CCCamera : CCObject collect
 fn new new_local .call init description setDirty isDirty restore locate setEyeXYZ setCenterXYZ
 fn setUpXYZ getEyeXYZ getCenterXYZ getUpXYZ getZEye
+class CCLabelAtlas : CCAtlasNode
+fn updateAtlasValues setString getString getTexture setTexture create*2
 class CCLabelBMFont : CCSpriteBatchNode collect
 fn new new_local .call delete init setString*2 setCString getString setAnchorPoint setAlignment
 fn setWidth setLineBreakWithoutSpace setScale setScaleX setScaleY setFntFile getFntFile setColor

@@ -1,0 +1,156 @@
+// Changing a label's text: microseconds per setString for each kind of label, alternating two
+// texts of the same length so every call really changes the glyphs. The bitmap labels use the
+// demo's title font (12 glyphs, and 25 wrapped at 150 points), the char-map label the
+// director's statistics digits (8 glyphs), the TTF label the fallback font at 24 pixels.
+//
+// Reference: what any label must at least do for the same text, a std::string assign and one
+// glBufferSubData of that many quads into a kept vertex buffer.
+//
+// Runs on a 640 x 960 headless surface with the director set up; the labels are not drawn.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "CCDirector.h"
+#include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EAGLView.h"
+#include "textures/CCTextureCache.h"
+
+using namespace lantern;
+
+namespace {
+
+const char* const kTitle[] = {"LANTERN DEMO", "DEMO LANTERN"};
+const char* const kWrapped[] = {"LANTERN DEMO LANTERN DEMO", "DEMO LANTERN DEMO LANTERN"};
+const char* const kDigits[] = {"59.9/016", "60.0/017"};
+const char* const kSentence[] = {"Score 12345 lives 3", "Score 54321 lives 2"};
+
+bool startEngine()
+{
+    static bool started = false;
+    if (started)
+    {
+        return true;
+    }
+    if (!EAGLView::viewHeadless(640, 960))
+    {
+        return false;
+    }
+    CCDirector::sharedDirector()->setOpenGLView(CCEGLView::sharedOpenGLView());
+    CCFileUtils::sharedFileUtils()->addSearchPath(LANTERN_DEMO_RES);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
+    started = true;
+    return true;
+}
+
+// Sets the two texts in turn; the reported time is per setString.
+template <class Label>
+void alternate(benchmark::State& state, Label* label, const char* const texts[2])
+{
+    if (!label)
+    {
+        state.SkipWithError("the label could not be made");
+        return;
+    }
+    label->retain();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        label->setString(texts[i++ & 1]);
+    }
+    label->release();
+    state.counters["glyphs"] = static_cast<double>(std::string(texts[0]).size());
+}
+
+// The label make gives, once the engine runs.
+template <class Make>
+void alternateOn(benchmark::State& state, const char* const texts[2], Make make)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    alternate(state, make(), texts);
+}
+
+CCLabelAtlas* statisticsDigits()
+{
+    CCTexture2D* digits = CCTextureCache::sharedTextureCache()->textureForKey("cc_fps_images");
+    CCLabelAtlas* label = new CCLabelAtlas();
+    if (!digits || !label->initWithString(kDigits[0], digits, 12, 32, '.'))
+    {
+        label->release();
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+void BM_SetStringBitmap(benchmark::State& state)
+{
+    alternateOn(state, kTitle, [] { return CCLabelBMFont::create(kTitle[0], "fonts/title.fnt"); });
+}
+
+void BM_SetStringBitmapWithWidth(benchmark::State& state)
+{
+    alternateOn(state, kWrapped, [] { return CCLabelBMFont::create(kWrapped[0], "fonts/title.fnt", 150); });
+}
+
+void BM_SetStringAtlas(benchmark::State& state)
+{
+    alternateOn(state, kDigits, statisticsDigits);
+}
+
+void BM_SetStringTTF(benchmark::State& state)
+{
+    alternateOn(state, kSentence, [] { return CCLabelTTF::create(kSentence[0], "Arial", 24); });
+}
+
+// state.range(0) quads.
+void BM_ReferenceAssignAndUpload(benchmark::State& state)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const size_t quads = static_cast<size_t>(state.range(0));
+    std::vector<ccV3F_C4B_T2F_Quad> vertices(quads);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(vertices[0]) * quads), nullptr, GL_DYNAMIC_DRAW);
+    std::string text;
+    text.reserve(64);
+    const std::string texts[2] = {std::string(quads, 'A'), std::string(quads, 'B')};
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        text = texts[i++ & 1];
+        vertices[0].tl.vertices.x = static_cast<float>(text[0]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(vertices[0]) * quads), vertices.data());
+        benchmark::DoNotOptimize(text.data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    state.counters["glyphs"] = static_cast<double>(quads);
+}
+
+}
+
+BENCHMARK(BM_SetStringBitmap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringBitmapWithWidth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringAtlas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringTTF)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceAssignAndUpload)->Arg(8)->Arg(12)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
