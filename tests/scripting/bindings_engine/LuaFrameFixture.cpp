@@ -21,7 +21,7 @@ void LuaFrameTest::TearDown()
 
 void LuaFrameTest::frame(double seconds)
 {
-    m_clock.m_seconds += seconds;
+    m_clock.seconds += seconds;
     director()->mainLoop();
 }
 

@@ -5,7 +5,7 @@
 // view and a hand-set clock drives the display link, one tick per frame.
 
 #include "LuaBindingFixture.h"
-#include "platform/CCFrameClock.h"
+#include "support/FixedFrameClock.h"
 
 namespace lantern_test {
 
@@ -19,13 +19,7 @@ protected:
     void frame(double seconds = 1.0 / 60);
 
 private:
-    class Clock : public lantern::CCFrameClock
-    {
-    public:
-        double now() override { return m_seconds; }
-        double m_seconds = 100.0;
-    };
-    Clock m_clock;
+    FixedFrameClock m_clock;
 };
 
 }
