@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the demo bundle's sprite sheet: demo/res/images/demo_sheet.png and the sprite-frame
-property list (format 2) that names its four frames; and the title's bitmap font:
-demo/res/fonts/title.png, a page of blocky capitals, and title.fnt, its description.
+property list (format 2) that names its four frames; the title's bitmap font:
+demo/res/fonts/title.png, a page of blocky capitals, and title.fnt, its description; and the
+colour picker's sheet: demo/res/extensions/CCControlColourPickerSpriteSheet.png and .plist,
+its seven frames.
 
 The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges, so the
 bundle carries nothing it did not make itself. Only the standard library and zlib are used.
 
     python3 tools/make-demo-assets.py [--out demo/res/images] [--fonts demo/res/fonts]
+                                      [--extensions demo/res/extensions]
 """
 
 import argparse
@@ -101,18 +104,18 @@ def block(x, y):
 SHAPES = [('ball.png', ball), ('star.png', star), ('gem.png', gem), ('block.png', block)]
 
 
-def draw_frame(shape):
-    """FRAME rows of RGBA bytes, each pixel the average of its samples (alpha-weighted)."""
+def draw_frame(shape, size=FRAME):
+    """size rows of RGBA bytes, each pixel the average of its samples (alpha-weighted)."""
     rows = []
     step = 1.0 / SUPERSAMPLE
     count = SUPERSAMPLE * SUPERSAMPLE
-    for py in range(FRAME):
+    for py in range(size):
         row = bytearray()
-        for px in range(FRAME):
+        for px in range(size):
             r = g = b = a = 0
             for sy in range(SUPERSAMPLE):
                 for sx in range(SUPERSAMPLE):
-                    colour = shape((px + (sx + 0.5) * step) / FRAME, (py + (sy + 0.5) * step) / FRAME)
+                    colour = shape((px + (sx + 0.5) * step) / size, (py + (sy + 0.5) * step) / size)
                     if colour:
                         r += colour[0] * colour[3]
                         g += colour[1] * colour[3]
@@ -136,18 +139,18 @@ def sheet_rows():
     return [bytes(row) for row in rows]
 
 
-def plist_text(texture_name):
-    frames = []
-    for index, (name, _) in enumerate(SHAPES):
-        left, top = (index % COLUMNS) * FRAME, (index // COLUMNS) * FRAME
-        frames.append(
-            f'\t\t<key>{name}</key>\n'
+def frame_entry(name, left, top, width, height):
+    return (f'\t\t<key>{name}</key>\n'
             '\t\t<dict>\n'
-            f'\t\t\t<key>frame</key>\n\t\t\t<string>{{{{{left},{top}}},{{{FRAME},{FRAME}}}}}</string>\n'
+            f'\t\t\t<key>frame</key>\n\t\t\t<string>{{{{{left},{top}}},{{{width},{height}}}}}</string>\n'
             '\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n'
             '\t\t\t<key>rotated</key>\n\t\t\t<false/>\n'
-            f'\t\t\t<key>sourceSize</key>\n\t\t\t<string>{{{FRAME},{FRAME}}}</string>\n'
+            f'\t\t\t<key>sourceSize</key>\n\t\t\t<string>{{{width},{height}}}</string>\n'
             '\t\t</dict>\n')
+
+
+def sheet_plist(frames, width, height, texture_name):
+    """A sprite-frame list (format 2) of the frame entries over a texture of that size."""
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
             '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
@@ -155,9 +158,124 @@ def plist_text(texture_name):
             '\t<key>frames</key>\n\t<dict>\n' + ''.join(frames) + '\t</dict>\n'
             '\t<key>metadata</key>\n\t<dict>\n'
             '\t\t<key>format</key>\n\t\t<integer>2</integer>\n'
-            f'\t\t<key>size</key>\n\t\t<string>{{{FRAME * COLUMNS},{FRAME * ROWS}}}</string>\n'
+            f'\t\t<key>size</key>\n\t\t<string>{{{width},{height}}}</string>\n'
             f'\t\t<key>textureFileName</key>\n\t\t<string>{texture_name}</string>\n'
             '\t</dict>\n</dict>\n</plist>\n')
+
+
+def plist_text(texture_name):
+    frames = []
+    for index, (name, _) in enumerate(SHAPES):
+        left, top = (index % COLUMNS) * FRAME, (index // COLUMNS) * FRAME
+        frames.append(frame_entry(name, left, top, FRAME, FRAME))
+    return sheet_plist(frames, FRAME * COLUMNS, FRAME * ROWS, texture_name)
+
+
+# The colour picker's sheet: the panel, the hue ring, the saturation and brightness disc with
+# its overlay and shadow, the marker, and the panel's drop shadow, packed in one texture. The
+# ring and the disc are centred on the panel, as the picker places them 8 and 28 points in.
+PICKER_SHEET = 'CCControlColourPickerSpriteSheet'
+PANEL = 186
+RING = PANEL - 16
+DISC = PANEL - 56
+MARKER = 20
+
+
+def hsv_to_rgb(h, s, v):
+    i = int(h * 6) % 6
+    f = h * 6 - int(h * 6)
+    p, q, t = v * (1 - s), v * (1 - s * f), v * (1 - s * (1 - f))
+    return [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
+
+
+def picker_panel(x, y):
+    """A dark rounded panel with a lighter rim."""
+    inset = min(x, y, 1 - x, 1 - y)
+    if inset < 0.0:
+        return None
+    corner = 0.06
+    cx, cy = min(max(x, corner), 1 - corner), min(max(y, corner), 1 - corner)
+    if math.hypot(x - cx, y - cy) > corner:
+        return None
+    shade = 70 if inset > 0.02 else 130
+    return (shade, shade, shade + 10, 255)
+
+
+def picker_ring(x, y):
+    """The hue ring: hue by angle, red on the left (180 degrees from +x), as the marker runs."""
+    dx, dy = x - 0.5, 0.5 - y
+    r = math.hypot(dx, dy)
+    if r > 0.5 or r < 0.32:
+        return None
+    hue = (math.degrees(math.atan2(dy, dx)) + 180.0) / 360.0
+    red, green, blue = hsv_to_rgb(hue % 1.0, 1.0, 1.0)
+    return (int(red * 255), int(green * 255), int(blue * 255), 255)
+
+
+def picker_disc(x, y):
+    """The disc the picker tints with the hue: white, so the tint shows as it is."""
+    return (255, 255, 255, 255) if math.hypot(x - 0.5, y - 0.5) <= 0.5 else None
+
+
+def picker_overlay(x, y):
+    """Saturation falls to the right and brightness to the bottom over the tinted disc."""
+    if math.hypot(x - 0.5, y - 0.5) > 0.5:
+        return None
+    white = max(0.0, min(1.0, x))
+    black = max(0.0, min(1.0, y))
+    # White towards the right (less saturated), then black towards the bottom (darker).
+    level = int(255 * (1 - black))
+    alpha = int(255 * max(white * (1 - black), black))
+    return (level, level, level, alpha)
+
+
+def picker_shadow(x, y):
+    """A soft dark rim inside the disc's edge."""
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r > 0.5 or r < 0.44:
+        return None
+    return (0, 0, 0, int(120 * (r - 0.44) / 0.06))
+
+
+def picker_marker(x, y):
+    """A white ring with a dark outline."""
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r > 0.48 or r < 0.28:
+        return None
+    return (40, 40, 40, 255) if r > 0.42 or r < 0.34 else (255, 255, 255, 255)
+
+
+def picker_panel_shadow(x, y):
+    """The panel's drop shadow."""
+    inset = min(x, y, 1 - x, 1 - y)
+    return (0, 0, 0, int(90 * min(1.0, inset * 20))) if inset >= 0 else None
+
+
+# Name, drawing, size, place in the sheet.
+PICKER_FRAMES = [
+    ('menuColourPanelBackground.png', picker_panel, PANEL, (0, 0)),
+    ('huePickerBackground.png', picker_ring, RING, (PANEL, 0)),
+    ('colourPickerBackground.png', picker_disc, DISC, (0, PANEL)),
+    ('colourPickerOverlay.png', picker_overlay, DISC, (DISC, PANEL)),
+    ('colourPickerShadow.png', picker_shadow, DISC, (2 * DISC, PANEL)),
+    ('colourPicker.png', picker_marker, MARKER, (PANEL + RING, 0)),
+    ('menuColourPanelShadow.png', picker_panel_shadow, MARKER * 2, (PANEL + RING, MARKER)),
+]
+PICKER_SIZE = (512, 512)
+
+
+def picker_sheet_rows():
+    width, height = PICKER_SIZE
+    rows = [bytearray(width * 4) for _ in range(height)]
+    for _, shape, size, (left, top) in PICKER_FRAMES:
+        for y, frame_row in enumerate(draw_frame(shape, size)):
+            rows[top + y][left * 4:(left + size) * 4] = frame_row
+    return [bytes(row) for row in rows]
+
+
+def picker_plist_text(texture_name):
+    frames = [frame_entry(name, left, top, size, size) for name, _, size, (left, top) in PICKER_FRAMES]
+    return sheet_plist(frames, PICKER_SIZE[0], PICKER_SIZE[1], texture_name)
 
 
 # The title font: capitals on a 5 x 7 grid, each cell CELL pixels, drawn with a gold
@@ -237,6 +355,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', default=os.path.join(root, 'demo', 'res', 'images'))
     parser.add_argument('--fonts', default=os.path.join(root, 'demo', 'res', 'fonts'))
+    parser.add_argument('--extensions', default=os.path.join(root, 'demo', 'res', 'extensions'))
     args = parser.parse_args()
     os.makedirs(args.fonts, exist_ok=True)
     width, height, rows, rects = font_page()
@@ -250,6 +369,12 @@ def main():
         out.write(png_bytes(FRAME * COLUMNS, FRAME * ROWS, sheet_rows()))
     with open(os.path.join(args.out, SHEET_NAME + '.plist'), 'w', encoding='utf-8') as out:
         out.write(plist_text(texture_name))
+    os.makedirs(args.extensions, exist_ok=True)
+    picker_texture = PICKER_SHEET + '.png'
+    with open(os.path.join(args.extensions, picker_texture), 'wb') as out:
+        out.write(png_bytes(PICKER_SIZE[0], PICKER_SIZE[1], picker_sheet_rows()))
+    with open(os.path.join(args.extensions, PICKER_SHEET + '.plist'), 'w', encoding='utf-8') as out:
+        out.write(picker_plist_text(picker_texture))
 
 
 if __name__ == '__main__':

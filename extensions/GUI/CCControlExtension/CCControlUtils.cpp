@@ -79,7 +79,12 @@ RGBA CCControlUtils::RGBfromHSV(HSV value)
         out.r = out.g = out.b = grey;
         return out;
     }
-    double hh = value.h >= 360 ? 0 : value.h;
+    double hh = value.h;
+    // 360 and above is red again; so is a hue no whole sector number can hold.
+    if (!(hh < 360 && hh > -360))
+    {
+        hh = 0;
+    }
     hh /= 60;
     long i = static_cast<long>(hh);
     double f = hh - i;

@@ -4,6 +4,7 @@
 // What the controls share: a sprite built from a cached frame, colour-space conversions and
 // a rectangle union.
 
+#include "ccTypes.h"
 #include "cocoa/CCGeometry.h"
 
 namespace lantern {
@@ -12,6 +13,10 @@ class CCSprite;
 }
 
 NS_CC_EXT_BEGIN
+
+// A pressed thumb or part is drawn grey; a disabled control's thumb half transparent.
+static const lantern::ccColor3B kControlPressedColour = {166, 166, 166};
+static const unsigned char kControlDisabledOpacity = 128;
 
 struct RGBA
 {

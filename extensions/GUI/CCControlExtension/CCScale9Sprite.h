@@ -32,7 +32,7 @@ public:
     static CCScale9Sprite* createWithSpriteFrameName(const char* name, lantern::CCRect capInsets);
     static CCScale9Sprite* createWithSpriteFrameName(const char* name);
 
-    virtual lantern::CCSize getOriginalSize() { return m_originalSize; }
+    virtual lantern::CCSize getOriginalSize() const { return m_originalSize; }
     virtual lantern::CCSize getPreferredSize() { return m_preferredSize; }
     virtual void setPreferredSize(lantern::CCSize size);
     virtual lantern::CCRect getCapInsets() { return m_capInsets; }

@@ -238,6 +238,23 @@ TEST(ControlUtils, ConvertsBetweenRgbAndHsv)
     EXPECT_EQ(red.b, 0);
 }
 
+TEST(ControlUtils, HuesNoSectorCanHoldAreRed)
+{
+    // From scripts a hue may be anything; none may reach the sector number unchecked.
+    const double hues[] = {std::nan(""), 1e30, -1e30, 360, 720};
+    for (double h : hues)
+    {
+        HSV hsv;
+        hsv.h = h;
+        hsv.s = 1;
+        hsv.v = 1;
+        RGBA rgb = CCControlUtils::RGBfromHSV(hsv);
+        EXPECT_EQ(rgb.r, 1) << h;
+        EXPECT_EQ(rgb.g, 0) << h;
+        EXPECT_EQ(rgb.b, 0) << h;
+    }
+}
+
 TEST(ControlUtils, RectUnionSpansBoth)
 {
     CCRect u = CCControlUtils::CCRectUnion(CCRectMake(10, 20, 5, 5), CCRectMake(-4, 22, 2, 30));

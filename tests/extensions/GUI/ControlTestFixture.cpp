@@ -88,6 +88,20 @@ void ControlTest::frames(int count, double seconds)
     }
 }
 
+void ControlTest::solidImage(const std::string& relativePath, int width, int height, uint8_t r, uint8_t g,
+                             uint8_t b, uint8_t a)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+        pixels[i + 3] = a;
+    }
+    writePngFile(relativePath, width, height, pixels);
+}
+
 void ControlTest::touchBegin(float x, float y, int id)
 {
     touch(&CCEGLViewProtocol::handleTouchesBegin, x, y, id);

@@ -5,6 +5,7 @@
 // runs, a hand-set clock steps every frame by a fixed time, and touches enter through the
 // GL view and the director's touch dispatcher in scene points (origin bottom left).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ protected:
     // One frame, a fixed step after the previous one.
     void frame(double seconds = 1.0 / 60);
     void frames(int count, double seconds = 1.0 / 60);
+
+    // A one-colour RGBA PNG under the bundle folder.
+    void solidImage(const std::string& relativePath, int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                    uint8_t a = 255);
 
     static void touchBegin(float x, float y, int id = 1);
     static void touchMove(float x, float y, int id = 1);

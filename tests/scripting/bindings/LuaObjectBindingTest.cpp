@@ -192,9 +192,10 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
 {
     for (const char* present : {"kmMat4", "ccColor3B", "CCObject", "CCPoint", "CCArray", "CCDictionary",
                                 "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
-                                "CCLayer", "CCScene", "CCTexture2D", "CCRenderTexture", "CCTransitionPageTurn"})
+                                "CCLayer", "CCScene", "CCTexture2D", "CCRenderTexture", "CCTransitionPageTurn",
+                                "CCScale9Sprite", "CCControlButton"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCControlButton", "CCEditBox"})
+    for (const char* absent : {"CCEditBox"})
         EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);
