@@ -1,5 +1,7 @@
 #include "CCLuaEngine.h"
 
+#include "GUI/CCScrollView/CCTableView.h"
+
 #include "actions/CCCallFunc.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
@@ -391,12 +393,42 @@ int CCLuaEngine::executeEventWithArgs(int nHandler, CCArray* pArgs)
 int CCLuaEngine::executeTableViewEvent(int nEventType, extension::CCTableView* pTableView, void* pValue,
                                        CCArray* pResultArray)
 {
-    // Waits for the table view and its script handlers.
-    (void)nEventType;
-    (void)pTableView;
-    (void)pValue;
-    (void)pResultArray;
-    return 0;
+    if (!pTableView || nEventType < kTableViewScroll || nEventType > kNumberOfCellsInTableView)
+    {
+        return 0;
+    }
+    const int nHandler = pTableView->getScriptHandler(nEventType);
+    if (!nHandler)
+    {
+        return 0;
+    }
+    switch (nEventType)
+    {
+    case kTableViewScroll:
+    case kTableViewZoom:
+        m_stack->pushCCObject(pTableView, "CCTableView");
+        return callHandler(m_stack, nHandler, 1);
+    case kTableCellTouched:
+    case kTableCellHighLight:
+    case kTableCellUnhighLight:
+    case kTableCellWillRecycle:
+        m_stack->pushCCObject(pTableView, "CCTableView");
+        m_stack->pushCCObject(static_cast<extension::CCTableViewCell*>(pValue), "CCTableViewCell");
+        return callHandler(m_stack, nHandler, 2);
+    case kTableCellSizeForIndex:
+    case kTableCellSizeAtIndex:
+        if (!pValue)
+        {
+            return 0;
+        }
+        m_stack->pushCCObject(pTableView, "CCTableView");
+        m_stack->pushInt(static_cast<int>(*static_cast<unsigned int*>(pValue)));
+        return m_stack->executeFunctionReturnArray(nHandler, 2, nEventType == kTableCellSizeForIndex ? 2 : 1,
+                                                   pResultArray);
+    default:
+        m_stack->pushCCObject(pTableView, "CCTableView");
+        return m_stack->executeFunctionReturnArray(nHandler, 1, 1, pResultArray);
+    }
 }
 
 NS_CC_END

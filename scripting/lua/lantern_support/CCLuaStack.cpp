@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "CCLuaClassBridge.h"
+#include "LuaExtensionManual.h"
 #include "LuaScriptOwnership.h"
 #include "Lua_loader.h"
 #include "tolua_fix.h"
@@ -167,7 +168,10 @@ bool CCLuaStack::init()
     noteInitStep(m_state, "print");
     CCLuaClassBridge::luaopen_luaclass(m_state);
     noteInitStep(m_state, "bridge");
-    // The hand-written extension bindings register here, once they are part of the host.
+#if defined(LANTERN_LUA_ENGINE_API)
+    register_all_lantern_extension_manual(m_state);
+#endif
+    noteInitStep(m_state, "extensions");
     addLuaLoader(lantern_lua_loader);
     noteInitStep(m_state, "loader");
     return true;

@@ -731,6 +731,24 @@ fn getMinusLabel setMinusLabel getPlusLabel setPlusLabel updateLayoutUsingTouchL
 fn startAutorepeat stopAutorepeat
 class CCInteger : CCObject collect
 fn new new_local .call getValue create
+class CCScrollView : CCLayer collect
+fn new new_local .call delete init registerWithTouchDispatcher create*2 initWithViewSize
+fn setContentOffset getContentOffset setContentOffsetInDuration setZoomScale*2 getZoomScale
+fn setZoomScaleInDuration minContainerOffset maxContainerOffset isNodeVisible pause resume isDragging
+fn isTouchMoved isBounceable setBounceable getViewSize setViewSize getContainer setContainer
+fn getDirection setDirection ccTouchBegan ccTouchMoved ccTouchEnded ccTouchCancelled setContentSize
+fn getContentSize updateInset isClippingToBounds setClippingToBounds addChild*3 setTouchEnabled
+fn unregisterScriptHandler getScriptHandler setDelegate
+const kScrollViewScroll kScrollViewZoom
+class CCTableViewCell : CCNode
+fn getIdx setIdx reset setObjectID getObjectID
+class CCTableView : CCScrollView collect
+fn new new_local .call delete setVerticalFillOrder getVerticalFillOrder initWithViewSize
+fn updateCellAtIndex insertCellAtIndex removeCellAtIndex reloadData dequeueCell cellAtIndex
+fn scrollViewDidScroll scrollViewDidZoom ccTouchBegan ccTouchMoved ccTouchEnded ccTouchCancelled
+fn _updateContentSize unregisterAllScriptHandler
+const kTableViewScroll kTableViewZoom kTableCellTouched kTableCellHighLight kTableCellUnhighLight
+const kTableCellWillRecycle kTableCellSizeForIndex kTableCellSizeAtIndex kNumberOfCellsInTableView
 )";
 
 // The 86 global functions of the API.

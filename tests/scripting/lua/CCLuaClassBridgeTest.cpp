@@ -334,15 +334,15 @@ void recordStep(lua_State* L, const char* name)
     g_steps.push_back(step);
 }
 
-TEST(LuaStackStartUp, BuildsTheEngineApiTablesPrintBridgeAndLoaderInThatOrder)
+TEST(LuaStackStartUp, BuildsTheEngineApiTablesPrintBridgeExtensionsAndLoaderInThatOrder)
 {
     g_steps.clear();
     lantern::CCLuaStack::setInitStepObserver(recordStep);
     lantern::CCLuaStack* stack = lantern::CCLuaStack::create();
     lantern::CCLuaStack::setInitStepObserver(nullptr);
     ASSERT_NE(stack, nullptr);
-    ASSERT_EQ(g_steps.size(), 5u);
-    const char* const names[] = {"engine API", "reference tables", "print", "bridge", "loader"};
+    ASSERT_EQ(g_steps.size(), 6u);
+    const char* const names[] = {"engine API", "reference tables", "print", "bridge", "extensions", "loader"};
     for (size_t i = 0; i < g_steps.size(); ++i)
     {
         EXPECT_EQ(g_steps[i].name, names[i]);
@@ -355,7 +355,8 @@ TEST(LuaStackStartUp, BuildsTheEngineApiTablesPrintBridgeAndLoaderInThatOrder)
     EXPECT_TRUE(g_steps[3].bridge);
     EXPECT_EQ(g_steps[3].print, g_steps[2].print);
     EXPECT_EQ(g_steps[3].loaders, g_steps[0].loaders);
-    EXPECT_EQ(g_steps[4].loaders, g_steps[3].loaders + 1);
+    EXPECT_EQ(g_steps[4].loaders, g_steps[3].loaders);
+    EXPECT_EQ(g_steps[5].loaders, g_steps[4].loaders + 1);
     EXPECT_EQ(lantern::CCLuaBridge::s_luaState, stack->getLuaState());
 }
 
