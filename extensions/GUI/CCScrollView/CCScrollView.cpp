@@ -140,7 +140,7 @@ void CCScrollView::registerWithTouchDispatcher()
 
 bool CCScrollView::isNodeVisible(CCNode* node)
 {
-    if (!node)
+    if (!node || !m_pContainer)
     {
         return false;
     }
@@ -586,7 +586,8 @@ void CCScrollView::visit()
 
 bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent*)
 {
-    if (!isVisible() || !touch || !m_pContainer)
+    // A view made by new has no container nor touches until it is initialised.
+    if (!isVisible() || !touch || !m_pContainer || !m_pTouches)
     {
         return false;
     }
@@ -648,7 +649,7 @@ float CCScrollView::touchDistanceInInches(const CCPoint& move)
 
 void CCScrollView::ccTouchMoved(CCTouch* touch, CCEvent*)
 {
-    if (!isVisible() || !m_pContainer || !m_pTouches->containsObject(touch))
+    if (!isVisible() || !m_pContainer || !m_pTouches || !m_pTouches->containsObject(touch))
     {
         return;
     }
@@ -703,7 +704,7 @@ void CCScrollView::ccTouchMoved(CCTouch* touch, CCEvent*)
 
 void CCScrollView::ccTouchEnded(CCTouch* touch, CCEvent*)
 {
-    if (!isVisible())
+    if (!isVisible() || !m_pTouches)
     {
         return;
     }
@@ -724,7 +725,7 @@ void CCScrollView::ccTouchEnded(CCTouch* touch, CCEvent*)
 
 void CCScrollView::ccTouchCancelled(CCTouch* touch, CCEvent*)
 {
-    if (!isVisible())
+    if (!isVisible() || !m_pTouches)
     {
         return;
     }

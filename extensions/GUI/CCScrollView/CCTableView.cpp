@@ -489,6 +489,10 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
         return false;
     }
     const bool touchResult = CCScrollView::ccTouchBegan(pTouch, pEvent);
+    if (!m_pTouches)
+    {
+        return touchResult;
+    }
     if (m_pTouches->count() == 1)
     {
         const CCPoint point = getContainer()->convertTouchToNodeSpace(pTouch);

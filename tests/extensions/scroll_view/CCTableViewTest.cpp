@@ -8,6 +8,7 @@
 #include "ScrollViewFixture.h"
 #include "support/CCPointExtension.h"
 #include "support/ScopedScriptEngine.h"
+#include "touch_dispatcher/CCTouch.h"
 
 using namespace lantern;
 using namespace lantern::extension;
@@ -352,6 +353,34 @@ TEST_F(TableViewCells, DroppingTheHandlersReleasesKindsZeroToEight)
     EXPECT_EQ(table->getScriptHandler(12), 112) << "kind 12 is not a table kind";
     table->release();
     EXPECT_EQ(engine.record().removedHandlers.back(), 112);
+}
+
+// Made by a script's new: neither initialised nor given a data source.
+TEST_F(TableViewCells, AnUninitialisedTableAnswersEveryCallWithoutFailing)
+{
+    CCTableView* table = new CCTableView();
+    CCTouch* touch = new CCTouch();
+    touch->setTouchInfo(1, 10, 10);
+    EXPECT_FALSE(table->ccTouchBegan(touch, nullptr));
+    table->ccTouchMoved(touch, nullptr);
+    table->ccTouchEnded(touch, nullptr);
+    table->ccTouchCancelled(touch, nullptr);
+    table->reloadData();
+    table->insertCellAtIndex(0);
+    table->removeCellAtIndex(0);
+    table->updateCellAtIndex(0);
+    table->scrollViewDidScroll(table);
+    table->setContentOffset(ccp(0, 5), true);
+    table->setZoomScale(2);
+    table->_updateContentSize();
+    table->pause(nullptr);
+    table->resume(nullptr);
+    table->visit();
+    EXPECT_EQ(table->dequeueCell(), nullptr);
+    EXPECT_EQ(table->cellAtIndex(0), nullptr);
+    EXPECT_FALSE(table->isNodeVisible(table));
+    touch->release();
+    table->release();
 }
 
 TEST(SortedCellArray, KeepsAscendingIdsAndFindsByIdAfterEachChange)
