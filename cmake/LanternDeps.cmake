@@ -24,6 +24,9 @@ find_package(ZLIB REQUIRED)
 # XML: the SAX parser and the legacy user-defaults file.
 find_package(tinyxml2 CONFIG REQUIRED)
 
+# JSON of the platform bridge (the game aliases its namespace as CSJson).
+find_package(jsoncpp CONFIG REQUIRED)
+
 # The HTTP client for scripts.
 find_package(CURL REQUIRED)
 

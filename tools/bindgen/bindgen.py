@@ -2,6 +2,15 @@
 """Generates the engine's Lua binding module from declarative binding lists.
 
 Usage: bindgen.py --output LuaLantern.cpp [--include-dir DIR ...] LIST.pkg [LIST.pkg ...]
+       bindgen.py --module NAME --entry-header H --types-from ENGINE.pkg ... --output F LIST.pkg ...
+
+--module names the module: its entry point is tolua_<NAME>_open and its functions are
+named tolua_<NAME>_<class>_<name>NN (default Lantern, the engine's). --types-from reads
+lists for their type facts only (classes, bases, usertypes): a module of the game binds
+its own lists over the engine's classes without registering them again. A module other
+than the engine's tests types with tolua_isusertype itself (the engine's cached type
+sets are indexed by its own type names) and pushes number, boolean and string reference
+parameters back after the result.
 
 The lists are read in the order given; their declarations, in order, are the
 registration order of the module. Syntax (C++-like, one declaration per `;`):
@@ -16,6 +25,8 @@ registration order of the module. Syntax (C++-like, one declaration per `;`):
                                            an engine object, pushed with its ids
     usertype "vector<string>" = std::vector<std::string>;
     class CCNode : public CCObject @collect @plainpush @skip("why") { ... };
+    class vector_short_ @type("vector<short>") @cpp(std::vector<short>) @collect { ... };
+                                           Lua name, type name and C++ type apart
     struct ccColor3B { unsigned char r; ... };
     const GL_ZERO;                         constant from the engine symbol
     const kCCNodeTagInvalid = -1;          constant with its value
@@ -148,6 +159,12 @@ class ClassDecl(Skippable):
     def skip_reason(self):
         return _skip_reason(self.annots)
 
+    @property
+    def type_name(self):
+        """The name the runtime tests; the Lua name unless @type gives another."""
+        t = self.annots.get('type')
+        return t if isinstance(t, str) else self.name
+
 
 @dataclass
 class Module:
@@ -160,13 +177,16 @@ class Module:
     object_usertypes: set = field(default_factory=set)  # usertypes that are engine objects
     items: list = field(default_factory=list)       # ClassDecl, Function, Constant
     classes: dict = field(default_factory=dict)
+    foreign: set = field(default_factory=set)        # classes known from --types-from lists
+    class_types: dict = field(default_factory=dict)  # type name -> Lua name, where they differ
+    declared: list = field(default_factory=list)     # the lists' own usertype names, in order
 
 
 # ----------------------------------------------------------------------------
 # Parser
 
 NUMBER_TYPES = {
-    'char', 'signed char', 'unsigned char', 'short', 'unsigned short', 'int', 'unsigned int',
+    'BYTE', 'char', 'signed char', 'unsigned char', 'short', 'unsigned short', 'int', 'unsigned int',
     'unsigned', 'long', 'unsigned long', 'long long', 'unsigned long long', 'float', 'double',
     'size_t', 'GLenum', 'GLuint', 'GLint', 'GLsizei', 'GLfloat', 'GLclampf', 'GLubyte',
     'GLushort', 'GLshort', 'GLbyte', 'GLboolean', 'GLbitfield', 'GLintptr', 'GLsizeiptr',
@@ -348,7 +368,7 @@ def _statements(text, filename):
         raise BindError(f"{filename}:{start_line}: declaration without ';'")
 
 
-_CLASS_RE = re.compile(r'^(class|struct)\s+(\w+)\s*(?::\s*(?:public\s+)?(\w+))?\s*$')
+_CLASS_RE = re.compile(r'^(class|struct)\s+(\w+)\s*(?::\s*(?:public\s+)?([\w<>:]+))?\s*$')
 _FUNC_RE = re.compile(r'^(.*?)(~?[A-Za-z_]\w*)\s*\((.*)\)\s*(const)?\s*$', re.S)
 _FIELD_RE = re.compile(r'^(.*?)([A-Za-z_]\w*)\s*(?:\[\s*(\d+)\s*\])?\s*$', re.S)
 
@@ -405,6 +425,10 @@ def _parse_class_head(stmt, where, module):
         raise BindError(f'{where}: class {name} declared twice')
     cls = ClassDecl(name, base, annots, where=where)
     module.classes[name] = cls
+    if cls.type_name != name or isinstance(annots.get('cpp'), str):
+        cpp = annots.get('cpp') if isinstance(annots.get('cpp'), str) else cls.type_name
+        module.usertypes.setdefault(cls.type_name, cpp)
+        module.class_types[cls.type_name] = name
     module.items.append(cls)
     return cls
 
@@ -419,6 +443,8 @@ def _parse_member(stmt, where, cls, module):
         if not m:
             raise BindError(f"{where}: cannot read '{stmt}'")
         module.usertypes[m.group(1)] = (m.group(2) or m.group(1)).strip()
+        if m.group(1) not in module.declared:
+            module.declared.append(m.group(1))
         if m.group(3):
             # Recorded like the engine's objects, so that one destroyed reads as nil.
             module.object_usertypes.add(m.group(1))
@@ -466,13 +492,32 @@ def _parse_function(m, annots, where, cls):
     return Function(kind, name, ret, params, const, annots, cls, where)
 
 
-def parse_files(paths, include_dirs=()):
+def parse_files(paths, include_dirs=(), type_paths=()):
     module = Module()
     for path in paths:
         with open(path, encoding='utf-8') as f:
             parse_text(f.read(), os.path.basename(path), module)
+    if type_paths:
+        facts = Module()
+        for path in type_paths:
+            with open(path, encoding='utf-8') as f:
+                parse_text(f.read(), os.path.basename(path), facts)
+        add_type_facts(module, facts)
     read_enumerations(module, include_dirs)
     return module
+
+
+def add_type_facts(module, facts):
+    """Classes and usertypes of other lists, known for their types but never emitted."""
+    for name, cls in facts.classes.items():
+        if name not in module.classes:
+            module.classes[name] = cls
+            module.foreign.add(name)
+    for name, cpp in facts.usertypes.items():
+        module.usertypes.setdefault(name, cpp)
+    module.object_usertypes |= facts.object_usertypes
+    for name, lua in facts.class_types.items():
+        module.class_types.setdefault(name, lua)
 
 
 # ----------------------------------------------------------------------------
@@ -551,8 +596,13 @@ def read_enumerations(module, include_dirs):
 class TypeInfo:
     """Classifies declared types against the module's classes and usertypes."""
 
-    def __init__(self, module):
+    def __init__(self, module, reference_results=False):
         self.module = module
+        # Number and boolean reference parameters are pushed back after the call.
+        self.reference_results = reference_results
+
+    def out_ref(self, t):
+        return self.reference_results and t.ref and not t.const and t.ptr == 0
 
     def is_class(self, name):
         return name in self.module.classes or name in self.module.usertypes
@@ -566,9 +616,13 @@ class TypeInfo:
     def is_enum(self, name):
         return name in self.module.enums
 
+    def class_named(self, name):
+        """The class declared for a Lua name or a type name."""
+        return self.module.classes.get(name) or self.module.classes.get(self.module.class_types.get(name, ''))
+
     def lua_base_chain(self, name):
         seen = []
-        cls = self.module.classes.get(name)
+        cls = self.class_named(name)
         while cls is not None:
             seen.append(cls.name)
             cls = self.module.classes.get(cls.base) if cls.base else None
@@ -593,19 +647,23 @@ class TypeInfo:
             return 'voidptr'
         if n == 'LUA_FUNCTION':
             return 'function'
-        if n == 'bool' and t.ptr == 0:
+        if n == 'bool' and t.ptr == 0 and not self.out_ref(t):
             return 'bool'
         if n in ('char', 'unsigned char') and t.ptr == 1:
             return 'cstring'
         if n in ('std::string', 'string') and t.ptr == 0:
             return 'stdstring'
-        if self.is_number(n):
+        if self.is_number(n) and not self.out_ref(t):
             if t.ptr == 0:
                 return 'number'
             if t.ptr == 1 and not t.const:
                 return 'numptr'
+        if self.out_ref(t) and self.is_number(n):
+            return 'numref'
+        if self.out_ref(t) and n == 'bool':
+            return 'boolref'
         if self.is_class(n):
-            cls = self.module.classes.get(n)
+            cls = self.class_named(n)
             if cls is not None and cls.skipped:
                 raise BindError(f'{where}: uses {n}, which is skipped; mark the member @skip')
             if t.ptr == 1:
@@ -633,9 +691,14 @@ def _enum_values(name):
 
 
 class Emitter:
-    def __init__(self, module, notes):
+    def __init__(self, module, notes, module_name='Lantern', entry_header='LuaLantern.h'):
         self.m = module
-        self.t = TypeInfo(module)
+        self.module_name = module_name
+        self.entry_header = entry_header
+        # The engine's own module keeps the cached type sets and the cast table; another
+        # module would overwrite them with its own indexes.
+        self.engine_module = module_name == 'Lantern'
+        self.t = TypeInfo(module, reference_results=not self.engine_module)
         self.notes = notes
         self.out = []
         self.reg = []
@@ -661,6 +724,8 @@ class Emitter:
 
     def usertype_test(self, pos, name, opt, err):
         """The type test of a usertype argument, answering as tolua_isusertype does."""
+        if not self.engine_module:
+            return f'!tolua_isusertype(tolua_S,{pos},{_c_str(name)},{opt},{err})'
         return f'!luaIsUsertype(tolua_S,{pos},{self.type_index(name)},{_c_str(name)},{opt},{err})'
 
     # -- tests and conversions -------------------------------------------------
@@ -675,9 +740,9 @@ class Emitter:
             nil = ''
         if k == 'number' and self.t.is_enum(p.ctype.name):
             return self.enum_test(p.ctype.name, pos, opt, err)
-        if k == 'number' or k == 'numptr':
+        if k in ('number', 'numptr', 'numref'):
             return f'!tolua_isnumber(tolua_S,{pos},{opt},{err})'
-        if k == 'bool':
+        if k in ('bool', 'boolref'):
             return f'!tolua_isboolean(tolua_S,{pos},{opt},{err})'
         if k in ('cstring', 'stdstring'):
             test = f'!tolua_isstring(tolua_S,{pos},{opt},{err})'
@@ -711,9 +776,14 @@ class Emitter:
             cpp = t.name
             return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], f'&{v}',
                     [f'tolua_pushnumber(tolua_S,(lua_Number){v});'])
-        if k == 'bool':
+        if k == 'numref':
+            cpp = t.name
+            return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], v,
+                    [f'tolua_pushnumber(tolua_S,(lua_Number){v});'])
+        if k in ('bool', 'boolref'):
             dv = {'true': 1, 'false': 0}.get(d, d or 0)
-            return [f'bool {v} = tolua_toboolean(tolua_S,{pos},{dv}) != 0;'], v, []
+            after = [f'tolua_pushboolean(tolua_S,{v});'] if k == 'boolref' else []
+            return [f'bool {v} = tolua_toboolean(tolua_S,{pos},{dv}) != 0;'], v, after
         if k == 'cstring':
             cast = '' if t.const else 'const_cast<char*>'
             line = f'{"const " if t.const else ""}char* {v} = {cast}(tolua_tostring(tolua_S,{pos},{d or 0}));'
@@ -722,7 +792,8 @@ class Emitter:
                         f'({"const " if t.const else ""}unsigned char*)(tolua_tostring(tolua_S,{pos},{d or 0}));')
             return [line], v, []
         if k == 'stdstring':
-            after = [f'tolua_pushcppstring(tolua_S,{v});'] if 'out' in p.annots else []
+            pushed_back = 'out' in p.annots or (self.t.reference_results and t.ref)
+            after = [f'tolua_pushcppstring(tolua_S,{v});'] if pushed_back else []
             return [f'std::string {v} = luaToStdString(tolua_S,{pos},{d or "nullptr"});'], v, after
         if k == 'voidptr' and 'bytes' in p.annots:
             return [f'void* {v} = luaToBytes(tolua_S,{pos});'], v, []
@@ -791,10 +862,11 @@ class Emitter:
     # -- functions ---------------------------------------------------------------
 
     def c_name(self, fn, form, local=False):
+        lua_name = re.sub(r'\W', '_', fn.lua_name)
         if fn.kind == 'global':
-            base = f'tolua_Lantern_{fn.lua_name}'
+            base = f'tolua_{self.module_name}_{lua_name}'
         else:
-            base = f'tolua_Lantern_{fn.cls.name}_{fn.lua_name}'
+            base = f'tolua_{self.module_name}_{fn.cls.name}_{lua_name}'
         return f'{base}{form:02d}' + ('_local' if local else '')
 
     def emit_function(self, fn, form, local=False):
@@ -805,7 +877,7 @@ class Emitter:
         pos = 1
         foreign = self.foreign_subclasses(cls.name) if fn.has_self else []
         if fn.has_self:
-            self_type = ('const ' if fn.const else '') + cls.name
+            self_type = ('const ' if fn.const else '') + cls.type_name
             if foreign:
                 # the set read for the test also answers the foreign-class test below
                 tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self_set)')
@@ -813,7 +885,7 @@ class Emitter:
                 tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
             pos = 2
         elif fn.kind in ('static', 'ctor'):
-            tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.name)},0,&tolua_err)')
+            tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.type_name)},0,&tolua_err)')
             pos = 2
         first = pos
         for p in fn.params:
@@ -842,7 +914,8 @@ class Emitter:
         body = []
         const = 'const ' if fn.const else ''
         if fn.has_self:
-            body.append(f'{const}{cls.name}* self = ({const}{cls.name}*)tolua_tousertype(tolua_S,1,0);')
+            self_cpp = self.t.cpp(cls.type_name)
+            body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*)tolua_tousertype(tolua_S,1,0);')
             for other in foreign:
                 # passes the Lua self test but is no object of this class
                 body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self_set,{self.type_index(other)},{_c_str(other)})) self = nullptr;')
@@ -873,12 +946,12 @@ class Emitter:
             self.w()
             return name
         if fn.kind == 'ctor':
-            cpp = self.t.cpp(cls.name)
+            cpp = self.t.cpp(cls.type_name)
             body.append(f'{cpp}* tolua_ret = new {cpp}({arglist});')
             if self.t.object_push(cls.name, False) or self.t.is_ccobject(cls.name):
-                pushes.append(f'luaPushObject(tolua_S,tolua_ret,{_c_str(cls.name)});')
+                pushes.append(f'luaPushObject(tolua_S,tolua_ret,{_c_str(cls.type_name)});')
             else:
-                pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.name)});')
+                pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.type_name)});')
             if local:
                 pushes.append('tolua_register_gc(tolua_S,lua_gettop(tolua_S));')
             if self.t.is_ccobject(cls.name):
@@ -893,7 +966,7 @@ class Emitter:
             elif fn.kind == 'global':
                 call = f'{fn.cpp_name}({arglist})'
             elif fn.kind == 'static':
-                call = f'{cls.name}::{fn.cpp_name}({arglist})'
+                call = f'{self.t.cpp(cls.type_name)}::{fn.cpp_name}({arglist})'
             else:
                 call = f'self->{fn.cpp_name}({arglist})'
             if self.t.kind(fn.ret, where) == 'void':
@@ -915,7 +988,7 @@ class Emitter:
     def foreign_subclasses(self, name):
         """The classes whose Lua base is this class but not their engine base (@luaonlybase)."""
         return [c.name for c in self.m.classes.values()
-                if c.base == name and 'luaonlybase' in c.annots and not c.skipped]
+                if c.base == name and 'luaonlybase' in c.annots and not c.skipped and c.name not in self.m.foreign]
 
     def refusal(self, fn, condition, first):
         """Lines that refuse the call when the condition on the converted values fails.
@@ -937,12 +1010,15 @@ class Emitter:
 
     def self_check_field(self, cls, fname):
         msg = "invalid 'self' in accessing variable '" + fname + "'"
-        self.w(f'    {cls.name}* self = ({cls.name}*)tolua_tousertype(tolua_S,1,0);')
+        cpp = self.t.cpp(cls.type_name)
+        self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
         self.w(f'    if (!self) tolua_error(tolua_S,{_c_str(msg)},NULL);')
 
     def emit_field(self, f):
         cls = f.cls
         t = f.ctype
+        if f.array is not None and t.name == 'char':
+            return self.emit_text_array(f)
         if f.array is not None:
             return self.emit_array(f)
         word = 'unsigned_' if t.name.startswith('unsigned') else ''
@@ -958,10 +1034,15 @@ class Emitter:
         if 'base2' in f.annots and self.t.is_ccobject(cls.name):
             # the part lives at its own address: recorded, so it reads as null once the object dies
             self.w(f'    luaPushObjectPart(tolua_S,self,static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
+        elif 'base2' in f.annots and self.t.is_ccobject(t.name):
+            # the engine-object part of a class that is no engine object to Lua: recorded
+            self.w(f'    luaPushObject(tolua_S,static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
         elif 'base2' in f.annots:
             self.w(f'    tolua_pushusertype(tolua_S,(void*)static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
         elif k == 'number':
             self.w(f'    tolua_pushnumber(tolua_S,(lua_Number)self->{f.name});')
+        elif k == 'stdstring':
+            self.w(f'    tolua_pushcppstring(tolua_S,self->{f.name});')
         elif k == 'value':
             self.w(f'    tolua_pushusertype(tolua_S,(void*)&self->{f.name},{_c_str(t.name)});')
             self.w('    luaKeepOwnerAlive(tolua_S,-1,1);')
@@ -985,11 +1066,43 @@ class Emitter:
             self.w(f'    if ({test})')
             self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
             self.w(f'    self->{f.name} = luaNumberTo<{t.name}>(tolua_tonumber(tolua_S,2,0));')
+        elif k == 'stdstring':
+            self.w('    if (!tolua_isstring(tolua_S,2,0,&tolua_err))')
+            self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
+            self.w(f'    self->{f.name} = luaToStdString(tolua_S,2,nullptr);')
         else:
             cpp = self.t.cpp(t.name)
             self.w(f'    if (tolua_isvaluenil(tolua_S,2,&tolua_err) || {self.usertype_test(2, t.name, 0, "&tolua_err")})')
             self.w(f'        tolua_error(tolua_S,{assign_err},&tolua_err);')
             self.w(f'    self->{f.name} = *(({cpp}*)tolua_tousertype(tolua_S,2,0));')
+        self.w('    return 0;')
+        self.w('}')
+        self.w()
+        return get, set_
+
+    def emit_text_array(self, f):
+        """A char array field read and assigned as a string: at most its size less one
+        characters are stored, always ended; nil stores the empty text."""
+        cls = f.cls
+        get = f'tolua_get_{cls.name}_{f.name}'
+        set_ = f'tolua_set_{cls.name}_{f.name}'
+        self.w(f'/* get function: {f.name} of class {cls.name} */')
+        self.w(f'static int {get}(lua_State* tolua_S)')
+        self.w('{')
+        self.self_check_field(cls, f.name)
+        self.w(f'    lua_pushlstring(tolua_S,self->{f.name},strnlen(self->{f.name},{f.array}));')
+        self.w('    return 1;')
+        self.w('}')
+        self.w()
+        self.w(f'/* set function: {f.name} of class {cls.name} */')
+        self.w(f'static int {set_}(lua_State* tolua_S)')
+        self.w('{')
+        self.self_check_field(cls, f.name)
+        self.w('    tolua_Error tolua_err;')
+        self.w('    if (!tolua_isstring(tolua_S,2,0,&tolua_err))')
+        self.w(f'        tolua_error(tolua_S,{_c_str("#vinvalid type in variable assignment.")},&tolua_err);')
+        self.w('    const char* text = tolua_tostring(tolua_S,2,"");')
+        self.w(f'    snprintf(self->{f.name},{f.array},"%s",text ? text : "");')
         self.w('    return 0;')
         self.w('}')
         self.w()
@@ -1032,6 +1145,8 @@ class Emitter:
     def check_class(self, cls):
         if cls.base:
             base = self.m.classes.get(cls.base)
+            if base is None and cls.base in self.m.usertypes:
+                return  # a base that is only a type name, without a class table
             if base is None:
                 raise BindError(f'{cls.where}: Lua base {cls.base} of {cls.name} is not declared')
             if base.skipped:
@@ -1039,9 +1154,10 @@ class Emitter:
 
     def emit_collector(self, cls):
         name = f'tolua_collect_{cls.name}'
+        cpp = self.t.cpp(cls.type_name)
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
-        self.w(f'    {cls.name}* self = ({cls.name}*)tolua_tousertype(tolua_S,1,0);')
+        self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
         self.w('    if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);')
         self.w('    return 0;')
         self.w('}')
@@ -1053,8 +1169,9 @@ class Emitter:
         if self.t.is_ccobject(cls.name):
             self.engine_classes.append(cls.name)
         collector = self.emit_collector(cls) if 'collect' in cls.annots else None
-        base = cls.base or ''
-        self.r(f'tolua_cclass(tolua_S,{_c_str(cls.name)},{_c_str(cls.name)},{_c_str(base)},{collector or "NULL"});')
+        base_class = self.m.classes.get(cls.base) if cls.base else None
+        base = base_class.type_name if base_class else (cls.base or '')
+        self.r(f'tolua_cclass(tolua_S,{_c_str(cls.name)},{_c_str(cls.type_name)},{_c_str(base)},{collector or "NULL"});')
         self.r(f'tolua_beginmodule(tolua_S,{_c_str(cls.name)});')
         forms = {}
         for item in cls.members:
@@ -1073,7 +1190,7 @@ class Emitter:
                     self.r(f'    tolua_function(tolua_S,"new_local",{local});')
                     self.r(f'    tolua_function(tolua_S,".call",{local});')
             elif isinstance(item, Field):
-                if item.array is not None:
+                if item.array is not None and item.ctype.name != 'char':
                     get, set_ = self.emit_field(item)
                     self.r(f'    tolua_array(tolua_S,{_c_str(item.name)},{get},{set_});')
                 else:
@@ -1095,8 +1212,8 @@ class Emitter:
         names = []
         for item in self.m.items:
             if isinstance(item, ClassDecl):
-                names.append(item.name)
-        names.extend(n for n in self.m.usertypes if n not in names)
+                names.append(item.type_name)
+        names.extend(n for n in self.m.declared if n not in names)
         return names
 
     def enum_arrays(self):
@@ -1154,8 +1271,10 @@ class Emitter:
             '// Generated by tools/bindgen/bindgen.py from the binding lists; do not edit.',
             '// Lists: ' + ', '.join(sources),
             '',
-            '#include "LuaLantern.h"',
+            f'#include "{self.entry_header}"',
             '',
+            '#include <cstdio>',
+            '#include <cstring>',
             '#include <string>',
             '',
             '#include "tolua++.h"',
@@ -1171,26 +1290,29 @@ class Emitter:
         reg = ['static void tolua_reg_types(lua_State* tolua_S)', '{']
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
         reg += ['}', '']
-        reg += self.engine_class_table()
-        reg += self.type_name_array()
+        if self.engine_module:
+            reg += self.engine_class_table()
+            reg += self.type_name_array()
         reg += ['}  // namespace', '']
-        reg += ['int tolua_Lantern_open(lua_State* tolua_S)', '{',
+        reg += [f'int tolua_{self.module_name}_open(lua_State* tolua_S)', '{',
                 '    tolua_open(tolua_S);', '    tolua_reg_types(tolua_S);',
                 '    tolua_module(tolua_S,NULL,0);', '    tolua_beginmodule(tolua_S,NULL);']
         reg += ['    ' + line for line in self.reg]
         reg += ['    tolua_endmodule(tolua_S);']
-        reg += ['    luaIndexUsertypes(tolua_S,kUsertypeNames,sizeof(kUsertypeNames)/sizeof(kUsertypeNames[0]));']
-        if self.engine_classes:
+        if self.engine_module:
+            reg += ['    luaIndexUsertypes(tolua_S,kUsertypeNames,sizeof(kUsertypeNames)/sizeof(kUsertypeNames[0]));']
+        if self.engine_module and self.engine_classes:
             reg += ['    luaRegisterEngineClasses(tolua_S,kEngineClasses,sizeof(kEngineClasses)/sizeof(kEngineClasses[0]));']
         reg += ['    return 1;', '}', '']
         return '\n'.join(head + self.out + reg)
 
 
-def generate(paths, include_dirs=(), headers=None):
+def generate(paths, include_dirs=(), headers=None, module_name='Lantern', entry_header='LuaLantern.h',
+             type_paths=()):
     """The module's code and notes; headers, when given, receives the headers read."""
-    module = parse_files(paths, include_dirs)
+    module = parse_files(paths, include_dirs, type_paths)
     notes = []
-    code = Emitter(module, notes).generate([os.path.basename(p) for p in paths])
+    code = Emitter(module, notes, module_name, entry_header).generate([os.path.basename(p) for p in paths])
     if headers is not None:
         headers.extend(module.headers)
     return code, notes
@@ -1209,11 +1331,16 @@ def main(argv=None):
                     help='a folder where the lists\' includes are found (for enumerations)')
     ap.add_argument('--depfile', help='where to write the headers read, in make syntax')
     ap.add_argument('--verbose', action='store_true', help='list every skipped class and member')
+    ap.add_argument('--module', default='Lantern', help='the module name: tolua_<NAME>_open (may be empty)')
+    ap.add_argument('--entry-header', default='LuaLantern.h', help='the header declaring the entry point')
+    ap.add_argument('--types-from', action='append', default=[],
+                    help='a list read for its classes and types only (the engine\'s, for a game module)')
     ap.add_argument('lists', nargs='+')
     args = ap.parse_args(argv)
     try:
         headers = []
-        code, notes = generate(sorted(args.lists), args.include_dir, headers)
+        code, notes = generate(sorted(args.lists), args.include_dir, headers, args.module, args.entry_header,
+                               sorted(args.types_from))
     except BindError as e:
         print(f'bindgen: error: {e}', file=sys.stderr)
         return 1
