@@ -1,0 +1,283 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include "lauxlib.h"
+}
+
+#include "FakePlatform.h"
+#include "GameTestFixture.h"
+#include "Game_CallBack.h"
+#include "NetDispatcher.h"
+#include "sprite_nodes/CCSprite.h"
+#include "tolua_fix.h"
+
+using namespace lantern_test;
+
+namespace {
+
+class GameBindings : public GameTest
+{
+protected:
+    // The error a chunk raises, from its first line's text on ("" when it succeeds).
+    std::string errorOf(const std::string& code)
+    {
+        const std::string error = run(code);
+        const size_t colon = error.find(": ");
+        return colon == std::string::npos ? error : error.substr(colon + 2);
+    }
+};
+
+TEST_F(GameBindings, ContainersFollowTheirElementRules)
+{
+    const struct
+    {
+        const char* code;
+        const char* value;
+    } cases[] = {
+        {"local v = vector_int_() return v:size() .. ' ' .. tostring(v:empty())", "0 true"},
+        {"local v = vector_int_() v:push_back(1) v:push_back(2) v:push_back(3) return v[0] .. v[2]", "13"},
+        {"return vector_BYTE_():push_back(300)", "44"},
+        {"return vector_char_():push_back(200)", "-56"},
+        {"return vector_short_():push_back(70000)", "4464"},
+        {"local v = vector_int_() return v:push_back(2.9) .. ' ' .. v:push_back(-2.9)", "2 -2"},
+        {"return vector_unsigned_():push_back(4294967295)", "4294967295"},
+        {"return vector_float_():push_back(0.1) == 0.1", "false"},
+        {"return vector_double_():push_back(0.1) == 0.1", "true"},
+        {"local v = vector_string_() v:resize(3) return v:size() .. '[' .. v[0] .. v[2] .. ']'", "3[]"},
+        {"local v = vector_string_() v:push_back(5) v:push_back(nil) return v[0] .. '|' .. v[1] .. '|'", "5||"},
+        {"local v = vector_int_() v:push_back(7) v:push_back(8) v:push_back(9) v:resize(1) return v:size() .. v[0]", "17"},
+        {"local d = deque_int_() d:push_front(5) d:push_back(6) return d:front() .. d:back() .. d[1]", "566"},
+        {"local d = deque_string_() d:push_back('b') d:push_front('a') d:pop_back() return d:size() .. d[0]", "1a"},
+        {"local v = vector_int_() v:reserve(100) return v:size()", "0"},
+        {"local v = vector_int_() v:push_back(1) v[0] = '12' return v[0]", "12"},
+        {"local v = vector_string_:new() v:push_back('x') v:clear() local n = v:size() v:delete() return n", "0"},
+        {"local v = deque_long_:new_local() v:push_back(-3) return v:front()", "-3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(eval("(function() " + std::string(c.code) + " end)()"), c.value);
+    }
+}
+
+TEST_F(GameBindings, ContainersRefuseWhatWouldBreakThem)
+{
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"local v = vector_int_() return v[0]", "error in function '.geti'"},
+        {"local v = vector_int_() v:push_back(1) return v[1]", "error in function '.geti'"},
+        {"local v = vector_int_() v[0] = 1", "error in function '.seti'"},
+        {"local v = vector_int_() v:push_back(1) v[0] = 'x'", "error in function '.seti'"},
+        {"local d = deque_int_() return d:front()", "error in function 'front'"},
+        {"local d = deque_int_() return d:back()", "error in function 'back'"},
+        {"local d = deque_string_() d:pop_back()", "error in function 'pop_back'"},
+        {"local d = deque_string_() d:pop_front()", "error in function 'pop_front'"},
+        {"local v = vector_double_() v:resize(1e12)", "error in function 'resize'"},
+        {"local v = vector_double_() v:reserve(4294967295)", "error in function 'reserve'"},
+        {"local d = deque_int_() d:resize(2097152)", "error in function 'resize'"},
+        {"vector_int_.size(nil)", "invalid 'self' in function 'size'"},
+        {"vector_int_.size(5)", "error in function 'size'"},
+        {"local v = vector_int_:new() v:delete() v:size()", "invalid 'self' in function 'size'"},
+        {"local v = vector_int_:new() v:delete() v:push_back(1)", "invalid 'self' in function 'push_back'"},
+        {"local v = vector_int_:new() v:delete() v:delete()", "invalid 'self' in function 'delete'"},
+        {"local h = PlatformCallHelperForLua:new() h:delete() h:delete()", "invalid 'self' in function 'delete'"},
+        {"vector_int_():clear(1)", "error in function 'clear'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(errorOf(c.code).find(c.error), 0u) << errorOf(c.code);
+    }
+}
+
+// The helper rules as scripts meet them.
+TEST_F(GameBindings, ManagerHelpersTakeTheirArgumentsAsTheySay)
+{
+    lantern::CCSprite* sprite = lantern::CCSprite::create();
+    sprite->retain();
+    lua_State* state = L();
+    tolua_pushusertype(state, sprite, "CCSprite");
+    lua_setglobal(state, "sprite");
+
+    EXPECT_EQ(run("GameManager:setGray(sprite)"), "");
+    EXPECT_EQ(sprite->getShaderProgram(), manager().getGrayProgram());
+    EXPECT_EQ(run("GameManager:setGray(sprite, false)"), "");
+    EXPECT_NE(sprite->getShaderProgram(), manager().getGrayProgram());
+    EXPECT_EQ(run("GameManager:setHalfColor(sprite, true)"), "");
+    EXPECT_EQ(sprite->getShaderProgram(), manager().getHalfProgram());
+
+    const struct
+    {
+        const char* expression;
+        const char* value;
+    } values[] = {
+        {"GameManager:GetHighByteVal(-16)", "-1"},
+        {"GameManager:GetLowByteVal(-1)", "15"},
+        {"GameManager:bit_lshift(1, 31)", "2147483648"},
+        {"GameManager:bit_lshift(1, 32)", "0"},
+        {"GameManager:bit_rshift(4294967295, 28)", "15"},
+        {"GameManager:bitXor(4294967295, 1)", "4294967294"},
+        {"GameManager:utf8_to_utf16('A')", "65"},
+        {"GameManager:getPrevMsgTime()", "4294967295"},
+        {"GameManager:getServer(-1)", "nil"},
+        {"GameManager:getServerNum()", "0"},
+        {"GameManager:loadFile(nil)", "nil"},
+        {"GameManager:loadFile('missing.csv')", "nil"},
+        {"GameManager:GetMemorySize()", "0"},
+        {"GameManager:isFileExist(nil)", "false"},
+        {"GameManager:getBoolForKey(nil, true)", "true"},
+        {"GameManager:utf8_to_utf16(nil)", "0"},
+        {"GameManager:getLocalIP()", "127.0.0.1"},
+        {"type(GameManager:getTickTime())", "number"},
+        {"tolua.type(GameManager:CreateLineNode(CCPoint(0, 0), CCPoint(5, 5), 1, ccc4f(1, 0, 0, 1)))", "CCNode"},
+    };
+    for (const auto& c : values)
+    {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(eval(c.expression), c.value);
+    }
+
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } refusals[] = {
+        {"GameManager:setGray(CCNode:create())", "error in function 'setGray'"},
+        {"GameManager:setGray(5)", "error in function 'setGray'"},
+        {"GameManager:setHalfColor(sprite)", "error in function 'setHalfColor'"},
+        {"GameManager.connectServer(nil)", "invalid 'self' in function 'connectServer'"},
+        {"GameManager:isConnected(1)", "error in function 'isConnected'"},
+        {"GameManager:sendMsg(nil, 1, 0)", "error in function 'sendMsg'"},
+        {"GameManager:getTableString(nil, 0, 0, 1)", "error in function 'getTableString'"},
+        {"TimeTickAction.create(1, function() end)", "error in function 'create'"},
+        {"TimeTickAction:create(1)", "error in function 'create'"},
+        {"TimeTickAction:create(1, 5)", "error in function 'create'"},
+        {"TimeTickAction:create(1, function() end, 3)", "error in function 'create'"},
+        {"GameManager:getNetDispatcher().RegisterScriptHandler(nil, function() end, 0)",
+         "invalid 'self' in function 'RegisterScriptHandler'"},
+    };
+    for (const auto& c : refusals)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(errorOf(c.code).find(c.error), 0u) << errorOf(c.code);
+    }
+    // The extra argument is reported as such.
+    EXPECT_NE(errorOf("GameManager:isConnected(1)").find("'[no object]' expected"), std::string::npos);
+    // A node passed by pointer may be nil.
+    EXPECT_EQ(run("GameManager:SetZorder(nil, 3) GameManager:checkRoleName(nil) GameManager:setServerData(nil, 1)"), "");
+    EXPECT_EQ(run("TimeTickAction:create(1, function() end)"), "");
+    sprite->release();
+}
+
+// Scripts give back only the references they took: the manager is never deleted by one.
+TEST_F(GameBindings, AScriptCanNotReleaseTheManager)
+{
+    const unsigned int count = manager().retainCount();
+    EXPECT_NE(run("GameManager.__CCObject__:release()"), "");
+    EXPECT_EQ(manager().retainCount(), count);
+    EXPECT_EQ(run("local o = GameManager.__CCObject__ o:retain() o:release()"), "");
+    EXPECT_EQ(manager().retainCount(), count);
+    EXPECT_EQ(eval("tolua.type(GameManager.__CCObject__)"), "CCObject");
+}
+
+TEST_F(GameBindings, TablesReadThroughTheManager)
+{
+    // The manager reads tables through the file utilities: a file of this case's own.
+    const std::string path = ::testing::TempDir() + "game_bindings_table.csv";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("id,name\n1,\"a, b\"\n", file);
+    fclose(file);
+    ASSERT_EQ(run("t = GameManager:loadFile('" + path + "')"), "");
+    EXPECT_EQ(eval("tolua.type(t)"), "TableFile");
+    EXPECT_EQ(eval("GameManager:getTableWidth(t) .. 'x' .. GameManager:getTableHeight(t)"), "2x2");
+    EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "a, b");
+    EXPECT_EQ(eval("GameManager:getTableString(t, -1, 0)"), "");
+    EXPECT_EQ(run("GameManager:deleteFile(t)"), "");
+    // The table is gone: later calls are refused, never read freed memory.
+    EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "");
+    EXPECT_EQ(run("GameManager:deleteFile(t) GameManager:deleteFile(nil)"), "");
+    remove(path.c_str());
+}
+
+TEST_F(GameBindings, TheCodecReturnsItsReferenceResults)
+{
+    EXPECT_EQ(eval("(function() local w = MsgSnForLua(16) local a, b = w:ParseString('zz')"
+                   " return tostring(rawequal(a, w)) .. b end)()"),
+              "truezz");
+    EXPECT_EQ(eval("(function() local r = MsgUsnForLua() local a, v = r:ParseInt(42)"
+                   " return tostring(rawequal(a, r)) .. v .. ' ' .. r:GetParseLen() end)()"),
+              "true42 0");
+    EXPECT_EQ(eval("select('#', MsgUsnForLua():ParseBool(true))"), "2");
+    EXPECT_EQ(eval("select('#', MsgUsnForLua():ParseString('kept'))"), "2");
+    EXPECT_EQ(eval("(function() local v = vector_char_() MsgUsnForLua():ParseVectorChar(v) return v:size() end)()"), "0");
+    EXPECT_EQ(eval("(function() local w = MsgSnForLua(16) local v = vector_BYTE_() v:push_back(1) v:push_back(2)"
+                   " w:ParseVectorUChar(v) return w:ParseChar(-1) == w end)()"),
+              "true");
+}
+
+TEST_F(GameBindings, PlatformEventsAndHelperReachScripts)
+{
+    Game_CallBack::Call_back(7, "{\"result\":1}");
+    Game_CallBack::Call_back(103, nullptr);
+    EXPECT_EQ(eval("(function() local a = TalvokPlatform:GetCurrentEvent() local t1 = a.eventType .. a.paramCode"
+                   " local b = TalvokPlatform:GetCurrentEvent() return t1 .. ' ' .. tostring(rawequal(a, b)) .. ' '"
+                   " .. a.eventType .. '[' .. a.paramCode .. '] ' .. tostring(TalvokPlatform:GetCurrentEvent()) end)()"),
+              "7{\"result\":1} true 103[] nil");
+    Game_CallBack::Call_back(1, "x");
+    EXPECT_EQ(eval("(function() local e = TalvokPlatform:GetCurrentEvent() e.paramCode = 12 return e.paramCode end)()"),
+              "12");
+    EXPECT_EQ(errorOf("TalvokPlatform.GetCurrentEvent(nil)").find("error in function 'GetCurrentEvent'"), 0u);
+
+    FakePlatform::texts()["getResPath"] = "/docs";
+    FakePlatform::numbers()["IsWifiConnect"] = 1;
+    EXPECT_EQ(eval("(function() local a, b = PlatformCallHelperForLua() , PlatformCallHelperForLua()"
+                   " local r1, x = b:CallStaticObjectMethod('arg')"
+                   " a:getStaticMethodInfo('C', 'getResPath', '()')"
+                   " local r2 = b:CallStaticObjectMethod('arg')"
+                   " return '[' .. r1 .. '|' .. x .. '|' .. r2 .. ']' end)()"),
+              "[|arg|/docs]");
+    EXPECT_EQ(eval("(function() local h = PlatformCallHelperForLua() h:getStaticMethodInfo('C', 'gameCall', '')"
+                   " return h:CallStaticVoidMethod(11, '{}') end)()"),
+              "{}");
+    EXPECT_EQ(takePlatformEvents(), std::vector<std::string>{"4:{\"isConnected\":1}\n"});
+    EXPECT_EQ(eval("(function() local h = PlatformCallHelperForLua() h:getStaticMethodInfo('C', 'closeWebView', '')"
+                   " return h:CallStaticVoidMethod('t') end)()"),
+              "t");
+    EXPECT_EQ(eval("(function() local n, s = PlatformCallHelperForLua():CallStaticIntMethod('q') return n .. s end)()"),
+              "0q");
+    EXPECT_EQ(eval("select('#', PlatformCallHelperForLua():GetMethodID('a', 'b', 'c'))"), "0");
+    EXPECT_EQ(FakePlatform::calls(), (std::vector<std::string>{"getResPath()", "IsWifiConnect()", "closeWebView()"}));
+}
+
+TEST_F(GameBindings, DispatcherSlotsHoldOneHandlerEach)
+{
+    ASSERT_EQ(run("first = function() end second = function() end"
+                  " GameManager:getNetDispatcher():RegisterScriptHandler(first, 0)"
+                  " GameManager:getNetDispatcher():RegisterScriptHandler(second, 0)"
+                  " GameManager:getNetDispatcher():RegisterScriptHandler(first, 2)"),
+              "");
+    NetDispatcher* dispatcher = manager().getNetDispatcher();
+    const int handler = dispatcher->GetScriptHandler(DISPATCH_FUNC_INDEX);
+    ASSERT_NE(handler, 0);
+    toluafix_get_function_by_refid(L(), handler);
+    lua_getglobal(L(), "second");
+    EXPECT_TRUE(lua_rawequal(L(), -1, -2));
+    lua_settop(L(), 0);
+    // The first handler's id (one before the second's) is no longer stored.
+    toluafix_get_function_by_refid(L(), handler - 1);
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_settop(L(), 0);
+    EXPECT_EQ(dispatcher->GetScriptHandler(RECONNECT_FUNC_INDEX), 0);
+    EXPECT_EQ(run("GameManager:getNetDispatcher():UnregisterScriptHandler(0)"), "");
+    EXPECT_EQ(dispatcher->GetScriptHandler(DISPATCH_FUNC_INDEX), 0);
+    EXPECT_EQ(eval("tolua.type(GameManager:getNetDispatcher().__MessageDispatch__)"), "MessageDispatch");
+}
+
+}
