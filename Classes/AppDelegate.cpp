@@ -5,29 +5,17 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "CCScheduler.h"
+#include "GameManager.h"
+#include "TalvokPlatform.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "platform/CCFileUtils.h"
-#include "platform/linux/CCDevice.h"
 #include "platform/linux/CCEGLView.h"
-#include "platform/linux/CCPlatformPaths.h"
 #include "script_support/CCScriptEngineManager.h"
 
 USING_NS_CC;
 
 namespace {
-
-// The folder of downloaded and unpacked resources. Until the platform layer reports it, this
-// is the Documents folder it unpacks into.
-std::string resourcePath()
-{
-    return CCPlatformPaths::getDocumentsRoot();
-}
-
-// "zh_CN" and the like; empty when the user has no locale.
-std::string localeInfo()
-{
-    return CCDevice::getLocale();
-}
 
 // The resource folder ahead of every search path, so unpacked patches override the bundle.
 void putResourcePathFirst(CCLuaEngine* engine, const std::string& path)
@@ -74,10 +62,13 @@ AppDelegate::~AppDelegate()
 {
     // Closes the audio device, so a recording or a sound server sees a clean end.
     LanternAudio::SimpleAudioEngine::end();
+    TalvokPlatform::Destroy();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    TalvokPlatform::Init();
+
     CCDirector* director = CCDirector::sharedDirector();
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
@@ -91,12 +82,14 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     CCLuaEngine* engine = CCLuaEngine::defaultEngine();
 
-    const std::string resPath = resourcePath();
+    // The folder of downloaded and unpacked resources and the locale, as the platform layer
+    // reports them.
+    const std::string resPath = TalvokPlatform::getResPath();
     if (!resPath.empty())
     {
         putResourcePathFirst(engine, resPath);
     }
-    const std::string locale = localeInfo();
+    const std::string locale = TalvokPlatform::getLocaleInfo();
     if (!locale.empty())
     {
         putLocaleFirst(locale);
@@ -105,7 +98,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
     director->setNeedEncrypt(descrambleMarkerExists());
 
+    lua_State* state = engine->getScriptStack()->getLuaState();
+    GameManager& manager = GameManager::GetSingleton();
+    manager.setLuaState(state);
+    manager.initlize();
+
     engine->executeString(kStartScriptChunk);
+
+    director->getScheduler()->scheduleSelector(schedule_selector(GameManager::update), &manager, 0, false);
     return true;
 }
 

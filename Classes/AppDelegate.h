@@ -1,10 +1,11 @@
 #ifndef LANTERN_APPDELEGATE_H
 #define LANTERN_APPDELEGATE_H
 
-// The game's engine application: on launch it binds the GL view to the director, sets the
-// frame interval and the 640 x 960 design, starts the Lua engine with the Documents folder
-// ahead of the bundle and the locale ahead of the resolutions, switches descrambling on when
-// the bundle says so, and runs res/scripts/start.lua.
+// The game's engine application: on launch it starts the platform bridge, binds the GL view
+// to the director, sets the frame interval and the 640 x 960 design, starts the Lua engine
+// with the platform's resource folder ahead of the bundle and its locale ahead of the
+// resolutions, switches descrambling on when the bundle says so, hands the Lua state to the
+// game manager, runs res/scripts/start.lua and schedules the game manager every frame.
 
 #include "platform/linux/CCApplication.h"
 

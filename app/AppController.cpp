@@ -2,22 +2,7 @@
 
 #include <SDL2/SDL_events.h>
 
-#include "CCDirector.h"
-#include "platform/linux/CCApplication.h"
-#include "platform/linux/CCDirectorCaller.h"
-
-USING_NS_CC;
-
-namespace {
-
-// Null once the director ended: a late window event must not build a new one. The display
-// link lives exactly as long as the running director.
-CCDirector* runningDirector()
-{
-    return CCDirectorCaller::existingDirectorCaller() ? CCDirector::sharedDirector() : nullptr;
-}
-
-}
+#include "NativePlatform_Delegate.h"
 
 AppController::AppController()
 {
@@ -67,42 +52,25 @@ bool AppController::handleEvent(const SDL_Event& event)
 
 void AppController::applicationWillResignActive()
 {
-    if (CCDirector* director = runningDirector())
-    {
-        director->pause();
-    }
+    NativePlatform_Delegate::pause();
 }
 
 void AppController::applicationDidBecomeActive()
 {
-    if (CCDirector* director = runningDirector())
-    {
-        director->resume();
-    }
+    NativePlatform_Delegate::resume();
 }
 
 void AppController::applicationDidEnterBackground()
 {
-    CCApplication* application = CCApplication::sharedApplication();
-    if (application && runningDirector())
-    {
-        application->applicationDidEnterBackground();
-    }
+    NativePlatform_Delegate::applicationDidEnterBackground();
 }
 
 void AppController::applicationWillEnterForeground()
 {
-    CCApplication* application = CCApplication::sharedApplication();
-    if (application && runningDirector())
-    {
-        application->applicationWillEnterForeground();
-    }
+    NativePlatform_Delegate::applicationWillEnterForeground();
 }
 
 void AppController::applicationDidReceiveMemoryWarning()
 {
-    if (CCDirector* director = runningDirector())
-    {
-        director->purgeCachedData();
-    }
+    NativePlatform_Delegate::purgeCachedData();
 }

@@ -12,6 +12,9 @@
 #include "AppDelegate.h"
 #include "CCDirector.h"
 #include "FrameCaptureSurface.h"
+#include "GameManager.h"
+#include "LauncherPlatform.h"
+#include "NativePlatform_Delegate.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -54,6 +57,9 @@ std::string existingFolder(const std::string& path)
 // go, the script engine before the objects its scripts left in the pool.
 void shutDownEngine()
 {
+    // The game manager lets go of its dispatcher (and the Lua handlers it holds), its
+    // programs and its schedule while the script engine and the GL context still stand.
+    GameManager::GetSingleton().end();
     if (CCDirectorCaller::existingDirectorCaller())
     {
         CCDirector* director = CCDirector::sharedDirector();
@@ -170,7 +176,7 @@ int ClientLauncher::run()
                     "x" + std::to_string(m_options.height));
     }
     FrameCaptureSurface* capture = dynamic_cast<FrameCaptureSurface*>(surface.get());
-    EAGLView view(std::move(surface));
+    std::unique_ptr<EAGLView> view = NativePlatform_Delegate::GetView(std::move(surface));
 
     // In place before start-up, so the first frame measures one step too.
     std::unique_ptr<CCFixedStepClock> fixedClock;
@@ -180,13 +186,15 @@ int ClientLauncher::run()
     }
     ScopedFrameClock clockInstallation(fixedClock.get());
 
+    // Until the platform layer fills its table, the launcher answers what start-up asks.
+    LauncherPlatform::fill();
     AppDelegate application;
     std::unique_ptr<AppController> controller;
     if (!m_options.runsHeadless())
     {
         controller.reset(new AppController());
     }
-    application.run();
+    NativePlatform_Delegate::run();
 
     CCFrameLoop loop;
     loop.setFrameLimit(m_options.frames);

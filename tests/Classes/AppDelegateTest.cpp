@@ -10,6 +10,12 @@ extern "C" {
 #include <AL/alc.h>
 
 #include "AppDelegate.h"
+#include "FakePlatform.h"
+#include "GameManager.h"
+#include "LauncherPlatform.h"
+#include "Platform_CallBack.h"
+#include "TalvokPlatform.h"
+#include "CCScheduler.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
@@ -38,10 +44,13 @@ protected:
         ASSERT_TRUE(lantern_test::HeadlessGL::prepare()) << "no headless EGL context (Mesa surfaceless)";
         CCDevice::setLocaleOverride("C");
         writeBundleFile("Info.plist", "<plist version=\"1.0\"><dict/></plist>");
+        LauncherPlatform::fill();
     }
 
     void TearDown() override
     {
+        GameManager::GetSingleton().end();
+        Platform_CallBack::Clear();
         CCScriptEngineManager::sharedManager()->removeScriptEngine();
         CCDirector::sharedDirector()->purgeDirector();
         CCDevice::setLocaleOverride("");
@@ -137,6 +146,7 @@ TEST_F(AppDelegateLaunch, TheLocaleAndItsLanguageLeadTheResolutionOrder)
         Texts expected = c.leading;
         expected.insert(expected.end(), before.begin(), before.end());
         EXPECT_EQ(fileUtils()->getSearchResolutionsOrder(), expected);
+        GameManager::GetSingleton().end();
         CCScriptEngineManager::sharedManager()->removeScriptEngine();
         CCDirector::sharedDirector()->purgeDirector();
     }
@@ -175,9 +185,55 @@ TEST_F(AppDelegateLaunch, DescramblingIsOnExactlyWhenTheMarkerFileResolves)
         ASSERT_TRUE(launch(""));
 
         EXPECT_EQ(CCDirector::sharedDirector()->isNeedEncrypt(), c.on);
+        GameManager::GetSingleton().end();
         CCScriptEngineManager::sharedManager()->removeScriptEngine();
         CCDirector::sharedDirector()->purgeDirector();
     }
+}
+
+// Start-up in its order: the bridge first, the resource folder and the locale from the
+// platform layer, the game manager's globals before the start script, and the manager's
+// update scheduled for every frame after it.
+TEST_F(AppDelegateLaunch, StartUpRunsInItsOrderThroughThePlatformBridge)
+{
+    lantern_test::FakePlatform platform;
+    lantern_test::FakePlatform::texts()["getResPath"] = m_documents;
+    lantern_test::FakePlatform::texts()["getLocaleInfo"] = "fr_CA";
+    TalvokPlatform::Destroy();
+    writeDocumentsFile("res/scripts/start.lua",
+                       "seen = table.concat({tolua.type(GameManager), type(GetGlobal), type(vector_int_),"
+                       " type(TimeTickAction), tostring(CCDirector:sharedDirector():getOpenGLView() ~= nil)}, ',')"
+                       " count = 0 function RequestLogin() count = count + 1 end");
+    const Texts before = fileUtils()->getSearchResolutionsOrder();
+
+    ASSERT_TRUE(launch(""));
+
+    EXPECT_TRUE(TalvokPlatform::IsInitialised());
+    EXPECT_EQ(lantern_test::FakePlatform::calls(), (Texts{"getResPath()", "getLocaleInfo()"}));
+    EXPECT_EQ(fileUtils()->getSearchPaths().front(), m_documents + "/");
+    Texts order{"fr_CA/", "fr/"};
+    order.insert(order.end(), before.begin(), before.end());
+    EXPECT_EQ(fileUtils()->getSearchResolutionsOrder(), order);
+    EXPECT_EQ(luaText("seen"), "GameManager,function,table,table,true");
+
+    // Interval 0: every scheduler step runs the manager, however short.
+    GameManager::GetSingleton().requestLogin("a", "b", "c");
+    CCDirector::sharedDirector()->getScheduler()->update(0.001f);
+    EXPECT_EQ(luaText("count"), "1");
+    GameManager::GetSingleton().requestLogin("a", "b", "c");
+    CCDirector::sharedDirector()->getScheduler()->update(0.001f);
+    EXPECT_EQ(luaText("count"), "2");
+}
+
+TEST_F(AppDelegateLaunch, AnEmptyPlatformAnswerLeavesPathsAsTheyWere)
+{
+    Platform_CallBack::Clear();
+    const Texts paths = fileUtils()->getSearchPaths();
+    const Texts order = fileUtils()->getSearchResolutionsOrder();
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(fileUtils()->getSearchPaths(), paths);
+    EXPECT_EQ(fileUtils()->getSearchResolutionsOrder(), order);
+    EXPECT_EQ(luaText("started"), "bundle");
 }
 
 TEST_F(AppDelegateLaunch, AFailingStartScriptStillLaunches)
@@ -207,16 +263,18 @@ TEST_F(AppDelegateLaunch, TheBackgroundStopsDrawingAndTheForegroundStartsItAgain
 
 }
 
-TEST(AppDelegateEnd, DestroyingTheDelegateEndsTheAudioEngine)
+TEST(AppDelegateEnd, DestroyingTheDelegateEndsTheAudioEngineAndThePlatformBridge)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     {
         AppDelegate application;
+        TalvokPlatform::Init();
         LanternAudio::SimpleAudioEngine::sharedEngine()->setEffectsVolume(0.25f);
         ASSERT_NE(alcGetCurrentContext(), nullptr);
     }
     // The device and its context closed with the delegate; the next use starts afresh.
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    EXPECT_FALSE(TalvokPlatform::IsInitialised());
     EXPECT_FLOAT_EQ(LanternAudio::SimpleAudioEngine::sharedEngine()->getEffectsVolume(), 1.0f);
     LanternAudio::SimpleAudioEngine::end();
     CCDirector::sharedDirector()->purgeDirector();

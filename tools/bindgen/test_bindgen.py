@@ -90,6 +90,73 @@ def function_body(code, name):
     return m.group(1)
 
 
+class GameModuleTest(unittest.TestCase):
+    """A module of the game: its own names, the engine's types known but not registered."""
+
+    ENGINE = 'class CCObject {};\nclass CCNode : public CCObject { void setTag(int tag); };\n'
+    GAME = ('usertype "Singleton<Hub>";\nusertype "CCNode";\n'
+            'class Hub : public Singleton<Hub> {\n'
+            '    CCNode* node(CCNode* parent);\n'
+            '    Hub* read(int& value, bool& flag, std::string& text, const std::string& kept, float f);\n'
+            '    CCObject __CCObject__ @base2;\n'
+            '};\n'
+            'class vector_int_ @type("vector<int>") @cpp(std::vector<int>) @collect {\n'
+            '    unsigned int size() const;\n'
+            '    vector_int_();\n'
+            '    ~vector_int_() @errname(delete);\n'
+            '};\n')
+
+    def generate(self, module_name):
+        with tempfile.TemporaryDirectory() as folder:
+            engine = os.path.join(folder, 'engine.pkg')
+            game = os.path.join(folder, 'game.pkg')
+            with open(engine, 'w', encoding='utf-8') as f:
+                f.write(self.ENGINE)
+            with open(game, 'w', encoding='utf-8') as f:
+                f.write(self.GAME)
+            return bindgen.generate([game], [], None, module_name, 'LuaGameModules.h', [engine])[0]
+
+    def test_entry_point_and_names_follow_the_module(self):
+        code = self.generate('')
+        self.assertIn('int tolua__open(lua_State* tolua_S)', code)
+        self.assertIn('static int tolua__Hub_node00(', code)
+        self.assertIn('#include "LuaGameModules.h"', code)
+        self.assertIn('int tolua_OrvaneExtension_open(', self.generate('OrvaneExtension'))
+
+    def test_engine_classes_give_types_but_are_not_registered(self):
+        code = self.generate('')
+        self.assertNotIn('tolua_cclass(tolua_S,"CCNode"', code)
+        self.assertIn('tolua_usertype(tolua_S,"CCNode");', code)
+        self.assertNotIn('tolua_usertype(tolua_S,"CCObject");', code)
+        self.assertIn('tolua_cclass(tolua_S,"Hub","Hub","Singleton<Hub>",NULL);', code)
+        # An engine object is pushed with the recording push; the engine's type sets and
+        # cast table are left to the engine's module.
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua__Hub_node00'))
+        self.assertIn('luaPushObject(tolua_S,static_cast<CCObject*>(self),"CCObject");', code)
+        self.assertNotIn('luaIndexUsertypes', code)
+        self.assertNotIn('luaRegisterEngineClasses', code)
+        self.assertIn('!tolua_isusertype(tolua_S,2,"CCNode",0,&tolua_err)', function_body(code, 'tolua__Hub_node00'))
+
+    def test_reference_parameters_are_pushed_back_in_order(self):
+        body = function_body(self.generate(''), 'tolua__Hub_read00')
+        pushes = [line.strip() for line in body.split('\n') if 'tolua_push' in line]
+        self.assertEqual(pushes, ['tolua_pushusertype(tolua_S,(void*)tolua_ret,"Hub");',
+                                  'tolua_pushnumber(tolua_S,(lua_Number)arg2);',
+                                  'tolua_pushboolean(tolua_S,arg3);',
+                                  'tolua_pushcppstring(tolua_S,arg4);',
+                                  'tolua_pushcppstring(tolua_S,arg5);'])
+        self.assertIn('return 5;', body)
+
+    def test_a_class_may_name_its_type_and_cpp_type_apart(self):
+        code = self.generate('')
+        self.assertIn('tolua_cclass(tolua_S,"vector_int_","vector<int>","",tolua_collect_vector_int_);', code)
+        size = function_body(code, 'tolua__vector_int__size00')
+        self.assertIn('"const vector<int>"', size)
+        self.assertIn('const std::vector<int>* self', size)
+        self.assertIn("invalid 'self' in function 'delete'", function_body(code, 'tolua__vector_int__delete00'))
+        self.assertIn('new std::vector<int>()', function_body(code, 'tolua__vector_int__new00'))
+
+
 class ParserTest(unittest.TestCase):
     def test_class_head_reads_lua_base_and_annotations(self):
         module = bindgen.Module()
