@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
+#include "GameManager.h"
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -53,6 +54,7 @@ protected:
 
     void TearDown() override
     {
+        GameManager::GetSingleton().end();
         CCScriptEngineManager::sharedManager()->removeScriptEngine();
         CCDirector::sharedDirector()->purgeDirector();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
