@@ -216,7 +216,9 @@ TEST_F(AppDelegateLaunch, StartUpRunsInItsOrderThroughThePlatformBridge)
     EXPECT_EQ(fileUtils()->getSearchResolutionsOrder(), order);
     EXPECT_EQ(luaText("seen"), "GameManager,function,table,table,true");
 
-    // Interval 0: every scheduler step runs the manager, however short.
+    // Interval 0: every scheduler step runs the manager, however short (a timer's first
+    // step only starts its clock).
+    CCDirector::sharedDirector()->getScheduler()->update(0.001f);
     GameManager::GetSingleton().requestLogin("a", "b", "c");
     CCDirector::sharedDirector()->getScheduler()->update(0.001f);
     EXPECT_EQ(luaText("count"), "1");
