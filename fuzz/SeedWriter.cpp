@@ -15,6 +15,8 @@
 
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
+#include "support/CCBWriter.h"
+#include "support/LayoutFixtures.h"
 #include "support/zip_support/ZipUtils.h"
 
 namespace {
@@ -589,6 +591,27 @@ void writeNetSeeds(const std::filesystem::path& root)
     seeds.add("long", join({{63}, packet(5, Bytes(300, 7))}));
 }
 
+void writeLayoutSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "layout");
+    const std::vector<uint8_t> rich = lantern_test::richLayoutDocument();
+    seeds.add("rich", Bytes(rich.begin(), rich.end()));
+    lantern_test::CCBWriter smallest;
+    smallest.writeSequences({}, -1).writeNode(lantern_test::CCBNodeSpec{"CCNode"});
+    const std::vector<uint8_t> small = smallest.document();
+    seeds.add("smallest", Bytes(small.begin(), small.end()));
+    // A string count of 10^9 after the header.
+    const std::vector<uint8_t> billion = lantern_test::CCBWriter::unsignedBytes(1000000000);
+    seeds.add("string-count", join({fromHex("69626363" "0C00"), Bytes(billion.begin(), billion.end())}));
+    lantern_test::CCBWriter typed;
+    typed.writeSequences({}, -1);
+    lantern_test::CCBNodeSpec sprite{"CCSprite"};
+    sprite.properties = {{28, "x", nullptr}};
+    typed.writeNode(sprite);
+    const std::vector<uint8_t> type28 = typed.document();
+    seeds.add("type-28", Bytes(type28.begin(), type28.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -609,5 +632,6 @@ int main(int argc, char** argv)
     writeFontSeeds(root);
     writeParticleSeeds(root);
     writeNetSeeds(root);
+    writeLayoutSeeds(root);
     return 0;
 }
