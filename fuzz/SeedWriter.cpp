@@ -612,6 +612,18 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     seeds.add("type-28", Bytes(type28.begin(), type28.end()));
 }
 
+void writeTableSeeds(const std::filesystem::path& root)
+{
+    // The first byte picks the separator: 0 a comma, 1 a tab.
+    const SeedFolder seeds(root, "csv_table");
+    seeds.add("plain", std::string("\0id,name,level\r\n1,Zo\xC3\xAB,3\r\n\r\n2,\"a, \"\"b\"\"\",4\n", 43));
+    seeds.add("comments-and-blanks", std::string("\0// header note\n,,\n  x  ,\"//y\",z\n\n", 34));
+    seeds.add("byte-order-mark", std::string("\1\xEF\xBB\xBF" "a\tb\nc\td", 11));
+    seeds.add("unclosed-quote", std::string("\0h\n\"a,b\nc", 9));
+    seeds.add("quotes-only", std::string("\0\"\n\"\"\n\"\"\"\"\n\"", 12));
+    seeds.add("zero-bytes", std::string("\0a\0b,c\nd\0", 9));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -633,5 +645,6 @@ int main(int argc, char** argv)
     writeParticleSeeds(root);
     writeNetSeeds(root);
     writeLayoutSeeds(root);
+    writeTableSeeds(root);
     return 0;
 }
