@@ -228,6 +228,8 @@ TEST_F(NetEventHandlerTest, APacketCutShortByTheServerIsNeverDispatched)
     server().send(0, packet.substr(0, 7));
     server().closeConnection(0);
     ASSERT_TRUE(pumpUntil([this] { return dispatch().notices == std::vector<sendMsgState>{eMSReconnect}; }));
+    // The client's notice can come before the server has accepted it again.
+    ASSERT_TRUE(server().waitForConnections(2, kPatience));
     server().send(1, netPacket(5, "next"));
     ASSERT_TRUE(pumpUntil([this] { return !dispatch().packets.empty(); }));
     EXPECT_EQ(dispatch().packets, std::vector<std::string>{netPacket(5, "next")});
