@@ -34,10 +34,14 @@ ClientRun BundleRunTest::runClient(const std::string& bundle, const std::string&
 {
     const std::string out = m_root + "/stdout.txt";
     const std::string err = m_root + "/stderr.txt";
-    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + bundle + "' --documents '" +
-                                m_root + "/Documents' --headless --size " + size + " --frames " +
-                                std::to_string(frames) + " --fixed-dt " + fixedDt + " --debug-log --screenshot '" +
-                                screenshot + "' > '" + out + "' 2> '" + err + "'";
+    std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + bundle + "' --documents '" + m_root +
+                          "/Documents' --headless --size " + size + " --frames " + std::to_string(frames) +
+                          " --debug-log";
+    if (fixedDt)
+        command += std::string(" --fixed-dt ") + fixedDt;
+    if (!screenshot.empty())
+        command += " --screenshot '" + screenshot + "'";
+    command += " > '" + out + "' 2> '" + err + "'";
     ClientRun run;
     run.status = std::system(command.c_str());
     run.log = readFile(err);

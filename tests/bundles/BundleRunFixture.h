@@ -28,9 +28,10 @@ protected:
     void TearDown() override;
 
     // Runs the client on the bundle with its Documents in the temporary folder, on a surface
-    // of size ("320x480") for frames of fixedDt seconds, saving the last frame to screenshot.
-    ClientRun runClient(const std::string& bundle, const std::string& size, int frames, const char* fixedDt,
-                        const std::string& screenshot);
+    // of size ("320x480") for frames of fixedDt seconds (real time when null), saving the last
+    // frame to screenshot (when not empty).
+    ClientRun runClient(const std::string& bundle, const std::string& size, int frames, const char* fixedDt = nullptr,
+                        const std::string& screenshot = std::string());
 
     std::string m_root;
 };

@@ -2,26 +2,17 @@
 // table naming the server, polls a platform event and exchanges one message with a local
 // echo server, then ends the run itself.
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "BundleRunFixture.h"
 #include "GameTestServer.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 void writeFile(const std::string& path, const std::string& contents)
 {
@@ -29,14 +20,12 @@ void writeFile(const std::string& path, const std::string& contents)
     out << contents;
 }
 
-class GameBundleRun : public ::testing::Test
+class GameBundleRun : public lantern_test::BundleRunTest
 {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/lantern-game-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
+        BundleRunTest::SetUp();
         m_bundle = m_root + "/bundle";
         const std::string copy = "mkdir -p '" + m_bundle + "/res/scripts' '" + m_bundle + "/res/data' && cp '" +
                                  GAME_BUNDLE + "/Info.plist' '" + m_bundle + "/' && cp '" + GAME_BUNDLE +
@@ -52,11 +41,9 @@ protected:
     void TearDown() override
     {
         m_server.stop();
-        const std::string command = "rm -rf '" + m_root + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        BundleRunTest::TearDown();
     }
 
-    std::string m_root;
     std::string m_bundle;
     GameTestServer m_server;
 };
@@ -65,17 +52,13 @@ protected:
 
 TEST_F(GameBundleRun, TheScriptReadsATablePollsAnEventAndTalksToTheServer)
 {
-    const std::string log = m_root + "/stderr.txt";
     // The script ends the run once the echo is back; the frame limit is a hang guard only.
-    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + m_bundle + "' --documents '" +
-                                m_root + "/Documents' --headless --size 64x64 --frames 600 --debug-log > '" +
-                                m_root + "/stdout.txt' 2> '" + log + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
-    const std::string err = readFile(log);
-    EXPECT_EQ(err.find("LUA ERROR"), std::string::npos) << err;
-    EXPECT_NE(err.find("table 2x2 127.0.0.1 " + std::to_string(m_server.port())), std::string::npos) << err;
-    EXPECT_NE(err.find("event 4 {\"isConnected\":0}"), std::string::npos) << err;
-    EXPECT_NE(err.find("received 21 hello"), std::string::npos) << err;
+    const lantern_test::ClientRun run = runClient(m_bundle, "64x64", 600);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("LUA ERROR"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("table 2x2 127.0.0.1 " + std::to_string(m_server.port())), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("event 4 {\"isConnected\":0}"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("received 21 hello"), std::string::npos) << run.log;
     ASSERT_TRUE(m_server.waitForConnections(1, std::chrono::seconds(1)));
     EXPECT_EQ(m_server.received(0).substr(4), std::string("\x05\0\0\0hello", 9));
 }
