@@ -15,6 +15,7 @@
 #include "GameManager.h"
 #include "LauncherPlatform.h"
 #include "NativePlatform_Delegate.h"
+#include "UIScript.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -168,6 +169,17 @@ int ClientLauncher::run()
     }
     CCSetDebugLogEnabled(m_options.debugLogOn());
 
+    std::unique_ptr<UIScript> uiScript;
+    if (!m_options.uiScript.empty())
+    {
+        std::string error;
+        uiScript = UIScript::load(m_options.uiScript, &error);
+        if (!uiScript)
+        {
+            return fail("--ui-script: " + error);
+        }
+    }
+
     std::unique_ptr<GLSurface> surface = makeSurface();
     if (!surface)
     {
@@ -199,6 +211,7 @@ int ClientLauncher::run()
     CCFrameLoop loop;
     loop.setFrameLimit(m_options.frames);
     loop.setFixedStepClock(fixedClock.get());
+    loop.setEventSource(uiScript.get());
     loop.run();
 
     int code = kExitOk;

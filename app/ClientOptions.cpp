@@ -10,7 +10,7 @@ namespace {
 const char* const kUsage =
     "usage: client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]\n"
     "              [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]\n"
-    "              [--debug-log]\n"
+    "              [--ui-script FILE] [--debug-log]\n"
     "\n"
     "  --bundle DIR        the application bundle (Info.plist and res/); default: the demo bundle\n"
     "  --documents DIR     the writable Documents folder\n"
@@ -21,6 +21,8 @@ const char* const kUsage =
     "  --fixed-dt SECONDS  advance the clock by exactly that much per frame, frames back to back\n"
     "  --screenshot FILE   write the last frame as PNG\n"
     "  --locale ll_CC      the locale in place of LANG\n"
+    "  --ui-script FILE    scripted input, one step a line: \"wait N\" (frames), \"tap-at X Y\"\n"
+    "                      (window pixels, released on the next frame)\n"
     "  --debug-log         Lua's print and the engine's debug lines on standard error\n"
     "                      (also LANTERN_DEBUG_LOG=1); Lua errors no handler sees are always\n"
     "                      logged as \"[LUA ERROR] ...\"\n";
@@ -99,16 +101,17 @@ bool endsWithPng(const std::string& path)
 // Takes one option with its value; false with the reason otherwise.
 bool applyOption(const std::string& name, const std::string& value, ClientOptions* options, std::string* error)
 {
-    if (name == "--bundle" || name == "--documents" || name == "--locale")
+    if (name == "--bundle" || name == "--documents" || name == "--locale" || name == "--ui-script")
     {
         if (value.empty())
         {
             *error = name + " needs a value";
             return false;
         }
-        std::string& target = name == "--bundle" ? options->bundle
+        std::string& target = name == "--bundle"      ? options->bundle
                               : name == "--documents" ? options->documents
-                                                      : options->locale;
+                              : name == "--locale"    ? options->locale
+                                                      : options->uiScript;
         target = value;
         return true;
     }
@@ -160,7 +163,7 @@ bool applyOption(const std::string& name, const std::string& value, ClientOption
 bool takesValue(const std::string& name)
 {
     static const char* const kValueOptions[] = {
-        "--bundle", "--documents", "--size", "--frames", "--fixed-dt", "--screenshot", "--locale",
+        "--bundle", "--documents", "--size", "--frames", "--fixed-dt", "--screenshot", "--locale", "--ui-script",
     };
     for (const char* option : kValueOptions)
     {

@@ -4,7 +4,7 @@
 // The client's command line:
 //   client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]
 //          [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]
-//          [--debug-log]
+//          [--ui-script FILE] [--debug-log]
 // Each option takes its value as the next argument or after "=".
 
 #include <string>
@@ -39,6 +39,8 @@ struct ClientOptions
     double fixedDt = 0.0;
     // Empty: no screenshot.
     std::string screenshot;
+    // Empty: no scripted input.
+    std::string uiScript;
     // The debug log (Lua's print, the engine's debug-only lines) on standard error.
     bool debugLog = false;
     bool help = false;

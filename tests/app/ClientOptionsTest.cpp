@@ -37,7 +37,7 @@ TEST(ClientOptions, EveryOptionTakesItsValueAfterASpaceOrAnEqualsSign)
     ClientOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--bundle", "b", "--documents=d", "--headless", "--size", "320x480", "--frames=60",
-                       "--fixed-dt", "0.0333", "--screenshot", "shot.PNG", "--locale", "zh_CN.UTF-8"},
+                       "--fixed-dt", "0.0333", "--screenshot", "shot.PNG", "--locale", "zh_CN.UTF-8", "--ui-script=ui.txt"},
                       &options, &error))
         << error;
     EXPECT_EQ(options.bundle, "b");
@@ -49,6 +49,7 @@ TEST(ClientOptions, EveryOptionTakesItsValueAfterASpaceOrAnEqualsSign)
     EXPECT_DOUBLE_EQ(options.fixedDt, 0.0333);
     EXPECT_EQ(options.screenshot, "shot.PNG");
     EXPECT_EQ(options.locale, "zh_CN.UTF-8");
+    EXPECT_EQ(options.uiScript, "ui.txt");
 }
 
 TEST(ClientOptions, WrongCommandLinesAreRefusedWithTheReason)
@@ -62,6 +63,7 @@ TEST(ClientOptions, WrongCommandLinesAreRefusedWithTheReason)
         {{"bundle"}, "unexpected argument \"bundle\""},
         {{"--bundle"}, "--bundle needs a value"},
         {{"--bundle="}, "--bundle needs a value"},
+        {{"--ui-script="}, "--ui-script needs a value"},
         {{"--headless", "--window"}, "--headless and --window exclude each other"},
         {{"--size", "640"}, "--size takes"},
         {{"--size", "0x960"}, "--size takes"},

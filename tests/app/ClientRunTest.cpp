@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -174,6 +175,45 @@ protected:
 
     std::string documents() const { return m_root + "/Documents"; }
 
+    // The demo run for 30 fixed frames with the wave writer as OpenAL's device and the
+    // scripted input given (none when empty); the peak of what it recorded, or -1.
+    int demoRecordingPeak(const std::string& uiScript)
+    {
+        const std::string recording = m_root + "/played.wav";
+        const std::string conf = m_root + "/alsoft.conf";
+        EXPECT_TRUE(writeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
+        std::vector<std::string> arguments = {"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless",
+                                              "--frames", "30", "--fixed-dt", "0.0333"};
+        if (!uiScript.empty())
+        {
+            const std::string script = m_root + "/ui.txt";
+            EXPECT_TRUE(writeFile(script, uiScript));
+            arguments.insert(arguments.end(), {"--ui-script", script});
+        }
+        std::remove(recording.c_str());
+        ClientRun result = run(arguments, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+
+        // The writer completes its header when the device closes: unclosed, it reads as empty.
+        SF_INFO info = {};
+        SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
+        if (!file)
+        {
+            ADD_FAILURE() << sf_strerror(nullptr);
+            return -1;
+        }
+        std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
+        sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        EXPECT_GT(info.frames, 0);
+        int peak = 0;
+        for (short sample : samples)
+        {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        return peak;
+    }
+
     std::string m_root;
 
 private:
@@ -209,30 +249,14 @@ TEST_F(ClientRunTest, TheDemoRunsHeadlessAndItsLastFrameIsTheReviewedScene)
     EXPECT_TRUE(lantern_test::matchesReference(frame, "client_demo_frame_60", 8));
 }
 
-TEST_F(ClientRunTest, TheDemoPlaysItsMusicIntoTheWaveWriterAndClosesTheDeviceAtExit)
+TEST_F(ClientRunTest, TheDemoPlaysItsMusicAndATouchEffectIntoTheWaveWriterAndClosesTheDeviceAtExit)
 {
-    const std::string recording = m_root + "/played.wav";
-    const std::string conf = m_root + "/alsoft.conf";
-    ASSERT_TRUE(writeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
-    ClientRun result = run({"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless", "--frames", "30",
-                            "--fixed-dt", "0.0333"},
-                           {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-
-    // The writer completes its header when the device closes: unclosed, it reads as empty.
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-    sf_readf_short(file, samples.data(), info.frames);
-    sf_close(file);
-    ASSERT_GT(info.frames, 0);
-    int peak = 0;
-    for (short sample : samples)
-    {
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    }
-    EXPECT_GT(peak, 4000);  // the tune, not silence
+    // The tune alone stays under 0.3 of full scale; the touch chirp reaches 0.5.
+    const int musicOnly = demoRecordingPeak("");
+    EXPECT_GT(musicOnly, 4000);  // the tune, not silence
+    EXPECT_LT(musicOnly, 10500);
+    const int touched = demoRecordingPeak("wait 5\ntap-at 100 100\nwait 20\n");
+    EXPECT_GT(touched, 12500);  // the chirp over the tune
 }
 
 TEST_F(ClientRunTest, AMissingBundleEndsWithExitOneAndOneLine)

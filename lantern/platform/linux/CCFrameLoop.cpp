@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "platform/CCFixedStepClock.h"
 #include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCFrameEventSource.h"
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/SDLInput.h"
 
@@ -31,7 +32,7 @@ bool hasWindowEvents()
 
 }
 
-CCFrameLoop::CCFrameLoop() : m_uFrameLimit(0), m_pFixedClock(nullptr), m_pInputView(nullptr)
+CCFrameLoop::CCFrameLoop() : m_uFrameLimit(0), m_pFixedClock(nullptr), m_pEventSource(nullptr), m_pInputView(nullptr)
 {
 }
 
@@ -70,6 +71,7 @@ unsigned int CCFrameLoop::run()
             deadline = now > deadline + caller->getTickPeriod() ? now : deadline;
             deadline += caller->getTickPeriod();
         }
+        takeScriptedEvents();
         // Events may have ended the director's life, and with it the caller.
         caller = CCDirectorCaller::existingDirectorCaller();
         if (!caller)
@@ -115,6 +117,18 @@ void CCFrameLoop::pumpEvents(int timeoutMs)
         handleEvent(event);
     }
     while (SDL_PollEvent(&event))
+    {
+        handleEvent(event);
+    }
+}
+
+void CCFrameLoop::takeScriptedEvents()
+{
+    if (!m_pEventSource)
+    {
+        return;
+    }
+    for (const SDL_Event& event : m_pEventSource->eventsForTick())
     {
         handleEvent(event);
     }

@@ -14,6 +14,7 @@
 NS_CC_BEGIN
 
 class CCFixedStepClock;
+class CCFrameEventSource;
 class EAGLView;
 class SDLInput;
 
@@ -31,6 +32,8 @@ public:
     // frame clock before the application starts, so the first frame measures one step too.
     // Not owned.
     void setFixedStepClock(CCFixedStepClock* pClock) { m_pFixedClock = pClock; }
+    // Scripted input, taken before each tick after the window's events. Not owned.
+    void setEventSource(CCFrameEventSource* pSource) { m_pEventSource = pSource; }
 
     // Runs until the caller is gone or has no display link, or the frame limit is reached.
     // Returns the number of ticks.
@@ -40,11 +43,13 @@ private:
     // Window events, waiting at most timeoutMs for the first (0 does not wait). A quit
     // event ends the director, which stops the loop at its next tick.
     void pumpEvents(int timeoutMs);
+    void takeScriptedEvents();
     void handleEvent(const SDL_Event& event);
     void waitUntil(double deadline);
 
     unsigned int m_uFrameLimit;
     CCFixedStepClock* m_pFixedClock;
+    CCFrameEventSource* m_pEventSource;
     EAGLView* m_pInputView;
     std::unique_ptr<SDLInput> m_input;
 };

@@ -1,0 +1,51 @@
+#ifndef LANTERN_UISCRIPT_H
+#define LANTERN_UISCRIPT_H
+
+// Scripted input for unattended runs (--ui-script FILE), one step per line:
+//   wait N        N frames pass with no input
+//   tap-at X Y    a press at window pixel (X, Y), released on the next frame
+// Blank lines and lines starting with "#" are skipped. The steps become mouse events that
+// enter where the window's events do, so they reach the touch dispatcher the same way.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/CCFrameEventSource.h"
+
+class UIScript : public lantern::CCFrameEventSource
+{
+public:
+    // Null, with the reason (and line) in error, when the text holds a step it does not take.
+    static std::unique_ptr<UIScript> parse(const std::string& text, std::string* error);
+    static std::unique_ptr<UIScript> load(const std::string& path, std::string* error);
+
+    const std::vector<SDL_Event>& eventsForTick() override;
+    // Whether every step has been taken.
+    bool finished() const { return m_next == m_steps.size() && !m_releasePending; }
+
+private:
+    struct Step
+    {
+        enum class Kind
+        {
+            Wait,
+            TapAt,
+        };
+        Kind kind = Kind::Wait;
+        unsigned long frames = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    static bool parseLine(const std::string& line, Step* step, std::string* error);
+    void pushButton(Uint32 type, int x, int y);
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    unsigned long m_waited = 0;
+    bool m_releasePending = false;
+    std::vector<SDL_Event> m_events;
+};
+
+#endif
