@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchClocks.h"
+#include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "actions/CCPageTurn3D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -26,15 +27,16 @@
 #include "platform/linux/EAGLView.h"
 
 using namespace lantern;
+using lantern_bench::frameClock;
+using lantern_bench::kFixedDt;
+using lantern_bench::kSurfaceHeight;
+using lantern_bench::kSurfaceWidth;
 using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
 using lantern_bench::wallSeconds;
 
 namespace {
 
-const int kSurfaceWidth = 640;
-const int kSurfaceHeight = 960;
-const double kFixedDt = 1.0 / 60.0;
 const int kWarmUpFrames = 30;
 // Longer than any run: the turn is under way in every measured frame.
 const float kTurnSeconds = 600.0f;
@@ -46,35 +48,6 @@ struct FrameSample
     double engineCpu = 0;
     double draws = 0;
 };
-
-CCFixedStepClock& frameClock()
-{
-    static CCFixedStepClock clock(kFixedDt);
-    return clock;
-}
-
-bool startEngine()
-{
-    static bool started = false;
-    if (started)
-    {
-        return true;
-    }
-    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
-    {
-        return false;
-    }
-    CCFrameClock::install(&frameClock());
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(CCEGLView::sharedOpenGLView());
-    director->startAnimation();
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
-    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("surface", "640x960 headless");
-    started = true;
-    return true;
-}
 
 // A gradient under a checker of coloured squares, filling the surface.
 CCNode* picture()
@@ -123,7 +96,7 @@ void showScene(CCScene* scene)
 
 void runPicture(benchmark::State& state, bool pageTurn)
 {
-    if (!startEngine())
+    if (!lantern_bench::startHeadlessEngine())
     {
         state.SkipWithError("no headless GL context");
         return;

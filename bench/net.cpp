@@ -34,6 +34,7 @@
 #include "msg_raw.h"
 
 using lantern_bench::percentile;
+using lantern_bench::threadCpuSeconds;
 
 namespace {
 
@@ -269,6 +270,7 @@ BENCHMARK(BM_RawSocketLatency)->Iterations(200)->Unit(benchmark::kMicrosecond)->
 void BM_NetStalledServer(benchmark::State& state)
 {
     std::vector<double> steps;
+    std::vector<double> stepsCpu;
     std::vector<double> shutdowns;
     for (auto _ : state)
     {
@@ -284,7 +286,9 @@ void BM_NetStalledServer(benchmark::State& state)
         for (int i = 0; i < 300; ++i)
         {
             const auto before = Clock::now();
+            const double cpuBefore = threadCpuSeconds();
             session.frame();
+            stepsCpu.push_back((threadCpuSeconds() - cpuBefore) * 1000.0);
             steps.push_back(milliseconds(Clock::now() - before));
         }
         const auto before = Clock::now();
@@ -293,6 +297,8 @@ void BM_NetStalledServer(benchmark::State& state)
     }
     state.counters["frame_step_median_ms"] = percentile(steps, 0.5);
     state.counters["frame_step_max_ms"] = percentile(steps, 1.0);
+    // The step's own work, which other processes' scheduling does not stretch.
+    state.counters["frame_step_cpu_max_ms"] = percentile(stepsCpu, 1.0);
     state.counters["shutdown_blocked_receive_max_ms"] = percentile(shutdowns, 1.0);
 }
 BENCHMARK(BM_NetStalledServer)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

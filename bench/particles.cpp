@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchClocks.h"
+#include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "particle_nodes/CCParticleBatchNode.h"
@@ -37,6 +38,10 @@
 #include "textures/CCTextureAtlas.h"
 
 using namespace lantern;
+using lantern_bench::frameClock;
+using lantern_bench::kFixedDt;
+using lantern_bench::kSurfaceHeight;
+using lantern_bench::kSurfaceWidth;
 
 using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
@@ -44,9 +49,6 @@ using lantern_bench::wallSeconds;
 
 namespace {
 
-const int kSurfaceWidth = 640;
-const int kSurfaceHeight = 960;
-const double kFixedDt = 1.0 / 60.0;
 // Longer than a particle's life: the emitters are full when the measurement starts.
 const int kWarmUpFrames = 90;
 const int kMeasuredFrames = 120;
@@ -87,33 +89,14 @@ void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samp
     state.counters["within_16_7_ms"] = percentile(frame, 0.5) <= 1000.0 / 60.0 ? 1 : 0;
 }
 
-CCFixedStepClock& frameClock()
-{
-    static CCFixedStepClock clock(kFixedDt);
-    return clock;
-}
-
 bool startEngine()
 {
-    static bool started = false;
-    if (started)
-    {
-        return true;
-    }
-    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
+    if (!lantern_bench::startHeadlessEngine())
     {
         return false;
     }
-    CCFrameClock::install(&frameClock());
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(CCEGLView::sharedOpenGLView());
-    director->startAnimation();
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
-    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("surface", "640x960 headless");
-    benchmark::AddCustomContext("particles_per_emitter", std::to_string(kParticlesPerEmitter));
-    started = true;
+    static const bool contextAdded = (benchmark::AddCustomContext("particles_per_emitter", std::to_string(kParticlesPerEmitter)), true);
+    (void)contextAdded;
     return true;
 }
 

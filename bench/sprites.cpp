@@ -30,6 +30,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchClocks.h"
+#include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -47,14 +48,15 @@
 #include "textures/CCTextureCache.h"
 
 using namespace lantern;
+using lantern_bench::frameClock;
+using lantern_bench::kFixedDt;
+using lantern_bench::kSurfaceHeight;
+using lantern_bench::kSurfaceWidth;
 
 namespace {
 
-const int kSurfaceWidth = 640;
-const int kSurfaceHeight = 960;
 const int kSpriteWidth = 26;
 const int kSpriteHeight = 37;
-const double kFixedDt = 1.0 / 60.0;
 const int kWarmUpFrames = 30;
 const int kMeasuredFrames = 120;
 const char* const kTextureKey = "bench-sprite-26x37";
@@ -179,37 +181,15 @@ CCTexture2D* spriteTexture()
     return texture;
 }
 
-CCFixedStepClock& frameClock()
-{
-    static CCFixedStepClock clock(kFixedDt);
-    return clock;
-}
-
-// The headless view bound to the director, once for the process.
+// The shared headless engine, with this benchmark's own context.
 bool startEngine()
 {
-    static bool started = false;
-    if (started)
-    {
-        return true;
-    }
-    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
+    if (!lantern_bench::startHeadlessEngine())
     {
         return false;
     }
-    CCFrameClock::install(&frameClock());
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(CCEGLView::sharedOpenGLView());
-    director->startAnimation();
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
-    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
-    const char* lpThreads = getenv("LP_NUM_THREADS");
-    benchmark::AddCustomContext("LP_NUM_THREADS", lpThreads ? lpThreads : "(driver default)");
-    benchmark::AddCustomContext("surface", "640x960 headless");
-    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(kFixedDt));
-    benchmark::AddCustomContext("warm_up_frames", std::to_string(kWarmUpFrames));
-    started = true;
+    static const bool contextAdded = (benchmark::AddCustomContext("warm_up_frames", std::to_string(kWarmUpFrames)), true);
+    (void)contextAdded;
     return true;
 }
 
