@@ -21,19 +21,6 @@ CCRGBAProtocol* cascadingParent(CCNode* parent, bool (CCRGBAProtocol::*isCascadi
     return rgba && (rgba->*isCascading)() ? rgba : nullptr;
 }
 
-template <typename Visit>
-void forEachRGBAChild(CCArray* children, Visit visit)
-{
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(children, child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            visit(rgba);
-        }
-    }
-}
-
 }
 
 CCRGBAState::CCRGBAState()

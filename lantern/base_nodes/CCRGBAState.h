@@ -5,13 +5,13 @@
 // classes that implement CCRGBAProtocol on different node bases (CCNodeRGBA, CCLayerRGBA).
 // Real values are what the owner set; displayed values are real times the parent's.
 
+#include "base_nodes/CCRGBAProtocol.h"
 #include "ccTypes.h"
+#include "cocoa/CCArray.h"
 
 NS_CC_BEGIN
 
-class CCArray;
 class CCNode;
-class CCRGBAProtocol;
 
 class CC_DLL CCRGBAState
 {
@@ -34,6 +34,20 @@ protected:
     // counts as white.
     void storeColor(CCRGBAProtocol* owner, CCNode* parent, const ccColor3B& color);
     void cascadeColor(const ccColor3B& parentColor, CCArray* children);
+
+    // Calls visit with each child that has a colour and an opacity; children may be null.
+    template <typename Visit>
+    static void forEachRGBAChild(CCArray* children, Visit visit)
+    {
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(children, child)
+        {
+            if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
+            {
+                visit(rgba);
+            }
+        }
+    }
 
     unsigned char _displayedOpacity;
     unsigned char _realOpacity;

@@ -580,18 +580,8 @@ bool CCLabelBMFont::isOpacityModifyRGB()
 void CCLabelBMFont::setOpacityModifyRGB(bool isOpacityModifyRGB)
 {
     m_bIsOpacityModifyRGB = isOpacityModifyRGB;
-    if (!m_pChildren)
-    {
-        return;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            rgba->setOpacityModifyRGB(isOpacityModifyRGB);
-        }
-    }
+    forEachRGBAChild(m_pChildren,
+                     [isOpacityModifyRGB](CCRGBAProtocol* rgba) { rgba->setOpacityModifyRGB(isOpacityModifyRGB); });
 }
 
 unsigned char CCLabelBMFont::getOpacity()
@@ -612,18 +602,7 @@ void CCLabelBMFont::setOpacity(unsigned char opacity)
 void CCLabelBMFont::updateDisplayedOpacity(unsigned char parentOpacity)
 {
     _displayedOpacity = static_cast<unsigned char>(_realOpacity * parentOpacity / 255.0);
-    if (!m_pChildren)
-    {
-        return;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            rgba->updateDisplayedOpacity(_displayedOpacity);
-        }
-    }
+    forEachRGBAChild(m_pChildren, [this](CCRGBAProtocol* rgba) { rgba->updateDisplayedOpacity(_displayedOpacity); });
 }
 
 bool CCLabelBMFont::isCascadeOpacityEnabled()
@@ -656,18 +635,7 @@ void CCLabelBMFont::updateDisplayedColor(const ccColor3B& parentColor)
     _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
     _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
     _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
-    if (!m_pChildren)
-    {
-        return;
-    }
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            rgba->updateDisplayedColor(_displayedColor);
-        }
-    }
+    forEachRGBAChild(m_pChildren, [this](CCRGBAProtocol* rgba) { rgba->updateDisplayedColor(_displayedColor); });
 }
 
 bool CCLabelBMFont::isCascadeColorEnabled()

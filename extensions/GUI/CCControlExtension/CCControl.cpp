@@ -120,14 +120,7 @@ void CCControl::setHighlighted(bool highlighted)
 void CCControl::setOpacityModifyRGB(bool value)
 {
     m_bOpacityModifyRGB = value;
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(getChildren(), child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            rgba->setOpacityModifyRGB(value);
-        }
-    }
+    forEachRGBAChild(getChildren(), [value](CCRGBAProtocol* rgba) { rgba->setOpacityModifyRGB(value); });
 }
 
 bool CCControl::hasVisibleParents()

@@ -478,23 +478,6 @@ void CCScale9Sprite::visit()
     CCNodeRGBA::visit();
 }
 
-namespace {
-
-template <typename Apply>
-void forEachPart(CCSpriteBatchNode* batch, Apply apply)
-{
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(batch->getChildren(), child)
-    {
-        if (CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(child))
-        {
-            apply(rgba);
-        }
-    }
-}
-
-}
-
 void CCScale9Sprite::setOpacity(unsigned char opacity)
 {
     if (!m_scale9Image)
@@ -502,7 +485,7 @@ void CCScale9Sprite::setOpacity(unsigned char opacity)
         return;
     }
     m_opacity = opacity;
-    forEachPart(m_scale9Image, [&](CCRGBAProtocol* part) { part->setOpacity(opacity); });
+    forEachRGBAChild(m_scale9Image->getChildren(), [&](CCRGBAProtocol* part) { part->setOpacity(opacity); });
 }
 
 void CCScale9Sprite::setColor(const ccColor3B& color)
@@ -512,7 +495,7 @@ void CCScale9Sprite::setColor(const ccColor3B& color)
         return;
     }
     m_color = color;
-    forEachPart(m_scale9Image, [&](CCRGBAProtocol* part) { part->setColor(color); });
+    forEachRGBAChild(m_scale9Image->getChildren(), [&](CCRGBAProtocol* part) { part->setColor(color); });
 }
 
 void CCScale9Sprite::setOpacityModifyRGB(bool value)
@@ -522,7 +505,7 @@ void CCScale9Sprite::setOpacityModifyRGB(bool value)
         return;
     }
     m_opacityModifyRGB = value;
-    forEachPart(m_scale9Image, [&](CCRGBAProtocol* part) { part->setOpacityModifyRGB(value); });
+    forEachRGBAChild(m_scale9Image->getChildren(), [&](CCRGBAProtocol* part) { part->setOpacityModifyRGB(value); });
 }
 
 void CCScale9Sprite::updateDisplayedOpacity(unsigned char parentOpacity)
