@@ -96,6 +96,15 @@ CCGLProgram* standardProgram()
     return CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
 }
 
+// A missing node or program leaves the node drawing as it did.
+void drawWith(CCNode* node, CCGLProgram* program)
+{
+    if (node && program)
+    {
+        node->setShaderProgram(program);
+    }
+}
+
 void setOpacityDeep(CCNode* node, GLubyte opacity)
 {
     if (CCNodeRGBA* rgba = dynamic_cast<CCNodeRGBA*>(node))
@@ -380,42 +389,17 @@ void GameManager::SetZorder(CCNode* node, int z)
 
 void GameManager::setGray(CCSprite* sprite, bool on)
 {
-    if (!sprite)
-    {
-        return;
-    }
-    CCGLProgram* program = on ? m_grayProgram : standardProgram();
-    if (program)
-    {
-        sprite->setShaderProgram(program);
-    }
+    drawWith(sprite, on ? m_grayProgram : standardProgram());
 }
 
 void GameManager::setGray(CCLabelBMFont* label, bool on)
 {
-    if (!label)
-    {
-        return;
-    }
-    CCGLProgram* program = on ? m_grayProgram : standardProgram();
-    if (program)
-    {
-        label->setShaderProgram(program);
-    }
+    drawWith(label, on ? m_grayProgram : standardProgram());
 }
 
 void GameManager::setHalfColor(CCNode* node, bool on)
 {
-    CCSprite* sprite = dynamic_cast<CCSprite*>(node);
-    if (!sprite)
-    {
-        return;
-    }
-    CCGLProgram* program = on ? m_halfProgram : standardProgram();
-    if (program)
-    {
-        sprite->setShaderProgram(program);
-    }
+    drawWith(dynamic_cast<CCSprite*>(node), on ? m_halfProgram : standardProgram());
 }
 
 void GameManager::setNodeOpacity(CCNode* node, char opacity)
