@@ -1,0 +1,22 @@
+#ifndef TALVOK_NETUTILS_H
+#define TALVOK_NETUTILS_H
+
+// The network state as the platform layer asks for it. Connected: a non-loopback
+// interface is up with an address, or the account server is on this machine. Wi-Fi: a
+// non-loopback interface is up. LANTERN_NETWORK=off turns both off.
+
+#include <string>
+
+class NetUtils
+{
+public:
+    static bool isConnectedToNetwork();
+    static bool isWifiConnect();
+    // Whether the host of a base address "http://HOST:PORT" is this machine.
+    static bool isLoopbackHost(const std::string& baseAddress);
+};
+
+// 1 when isWifiConnect, else 0.
+int IsWifiConnect();
+
+#endif

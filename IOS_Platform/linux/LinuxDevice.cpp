@@ -1,0 +1,169 @@
+#include "LinuxDevice.h"
+
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "platform/CCCommon.h"
+#include "platform/linux/CCDevice.h"
+#include "platform/linux/CCPlatformPaths.h"
+
+const char* const LinuxDevice::kIdentifierFileName = "device-identifier";
+
+namespace {
+
+const size_t kUuidLength = 36;
+
+bool isUuid(const std::string& text)
+{
+    if (text.size() != kUuidLength)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string makeUuid()
+{
+    std::random_device random;
+    unsigned char bytes[16];
+    for (unsigned char& byte : bytes)
+    {
+        byte = static_cast<unsigned char>(random() & 0xFF);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    char text[kUuidLength + 1];
+    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+bool writePrivateFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        return false;
+    }
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    close(fd);
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            return false;
+        }
+        if (slash == std::string::npos)
+        {
+            return true;
+        }
+    }
+}
+
+}
+
+std::string LinuxDevice::deviceIdentifier(const std::string& folder)
+{
+    const std::string path = folder + "/" + kIdentifierFileName;
+    std::ifstream in(path);
+    std::string stored;
+    if (in && std::getline(in, stored) && isUuid(stored))
+    {
+        return stored;
+    }
+    const std::string made = makeUuid();
+    if (!makeFolders(folder) || !writePrivateFile(path, made + "\n"))
+    {
+        lantern::CCLog("can not keep the device identifier in %s: %s", path.c_str(), std::strerror(errno));
+        return std::string();
+    }
+    return made;
+}
+
+std::string LinuxDevice::deviceIdentifier()
+{
+    return deviceIdentifier(lantern::CCPlatformPaths::getConfigRoot());
+}
+
+std::string LinuxDevice::preferredLanguageFor(const std::string& locale)
+{
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
+    if (name == "zh_CN" || name == "zh_SG")
+    {
+        return "zh-Hans";
+    }
+    if (name == "zh_TW")
+    {
+        return "zh-Hant";
+    }
+    if (name == "zh_HK")
+    {
+        return "zh-HK";
+    }
+    const std::string language = name.substr(0, name.find('_'));
+    return language.empty() || language == "C" || language == "POSIX" ? "en" : language;
+}
+
+std::string LinuxDevice::preferredLanguage()
+{
+    return preferredLanguageFor(lantern::CCDevice::getLocale());
+}
+
+bool LinuxDevice::hasExternalInterface(bool withAddress)
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+    {
+        return false;
+    }
+    bool found = false;
+    for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next)
+    {
+        const bool up = (entry->ifa_flags & IFF_UP) && !(entry->ifa_flags & IFF_LOOPBACK);
+        const bool addressed = entry->ifa_addr &&
+                               (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6);
+        found = up && (!withAddress || addressed);
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+bool LinuxDevice::networkForcedOff()
+{
+    const char* setting = std::getenv("LANTERN_NETWORK");
+    return setting && std::strcmp(setting, "off") == 0;
+}

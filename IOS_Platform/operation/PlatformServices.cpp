@@ -1,0 +1,54 @@
+#include "PlatformServices.h"
+
+#include "GameEngineHost.h"
+#include "PlatformScreens.h"
+#include "ResourceUpdater.h"
+#include "StatisticsDelegate.h"
+
+namespace {
+
+struct Installed
+{
+    PlatformScreens baseScreens;
+    StatisticsDelegate baseStatistics;
+    ResourceUpdater baseUpdater;
+    GameEngineHost baseEngine;
+    PlatformScreens* screens = &baseScreens;
+    StatisticsDelegate* statistics = &baseStatistics;
+    ResourceUpdater* updater = &baseUpdater;
+    GameEngineHost* engine = &baseEngine;
+};
+
+Installed& installed()
+{
+    static Installed s_installed;
+    return s_installed;
+}
+
+}
+
+PlatformScreens& PlatformServices::screens() { return *installed().screens; }
+StatisticsDelegate& PlatformServices::statistics() { return *installed().statistics; }
+ResourceUpdater& PlatformServices::updater() { return *installed().updater; }
+GameEngineHost& PlatformServices::engine() { return *installed().engine; }
+
+void PlatformServices::install(PlatformScreens* screens, StatisticsDelegate* statistics, ResourceUpdater* updater,
+                               GameEngineHost* engine)
+{
+    Installed& current = installed();
+    current.screens = screens ? screens : current.screens;
+    current.statistics = statistics ? statistics : current.statistics;
+    current.updater = updater ? updater : current.updater;
+    current.engine = engine ? engine : current.engine;
+}
+
+void PlatformServices::reset()
+{
+    Installed& current = installed();
+    current.baseScreens = PlatformScreens();
+    current.baseUpdater = ResourceUpdater();
+    current.screens = &current.baseScreens;
+    current.statistics = &current.baseStatistics;
+    current.updater = &current.baseUpdater;
+    current.engine = &current.baseEngine;
+}
