@@ -27,8 +27,10 @@ find_package(tinyxml2 CONFIG REQUIRED)
 # JSON of the platform bridge (the game aliases its namespace as CSJson).
 find_package(jsoncpp CONFIG REQUIRED)
 
-# The HTTP client for scripts.
+# The HTTP client for scripts and the platform layer's account-server client; OpenSSL is
+# the TLS library under it, whose per-thread state the platform's workers release.
 find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
 
 # The audio engine: OpenAL Soft plays, libsndfile decodes.
 find_package(OpenAL REQUIRED)

@@ -1,6 +1,7 @@
 #include "ZVHttpMethod.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <memory>
 
@@ -217,6 +218,14 @@ std::string ZVHttpMethod::formBody(const ZVHttpParameters& parameters)
 }
 
 void ZVHttpMethod::syncPOST(const std::string& url, const ZVHttpParameters& parameters)
+{
+    transfer(url, parameters);
+    // The TLS library keeps state per thread until the thread ends; pool workers live until
+    // exit, after the library's own clean-up, so each request lets go of it at once.
+    OPENSSL_thread_stop();
+}
+
+void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& parameters)
 {
     m_values = parameters;
     m_requestURL = url;

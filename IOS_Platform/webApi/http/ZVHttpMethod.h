@@ -38,6 +38,8 @@ public:
     const std::optional<std::string>& error() const { return m_error; }
 
 private:
+    void transfer(const std::string& url, const ZVHttpParameters& parameters);
+
     ZVHttpParameters m_values;
     std::string m_requestURL;
     std::optional<std::string> m_responseString;
