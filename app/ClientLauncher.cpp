@@ -12,8 +12,15 @@
 #include "AppDelegate.h"
 #include "CCDirector.h"
 #include "FrameCaptureSurface.h"
+#include "BackgroundQueue.h"
+#include "GameEngineHost.h"
 #include "GameManager.h"
+#include "InfoPlist.h"
 #include "LauncherPlatform.h"
+#include "MainQueue.h"
+#include "PlatForm_Manager.h"
+#include "PlatformServices.h"
+#include "ZVCommonData.h"
 #include "NativePlatform_Delegate.h"
 #include "UIScript.h"
 #include "cocoa/CCPoolManager.h"
@@ -73,6 +80,39 @@ void shutDownEngine()
     CCFileUtils::purgeFileUtils();
     CCScriptEngineManager::purgeSharedManager();
 }
+
+// The engine as the platform layer starts it: the run of the application, touches, and
+// the end of the frame loop.
+class LauncherEngineHost : public GameEngineHost
+{
+public:
+    void run() override { NativePlatform_Delegate::run(); }
+    void setRootViewTouchEnable(bool enable) override { NativePlatform_Delegate::SetRootViewTouchEnable(enable); }
+    void exitApplication() override { m_exitRequested = true; }
+
+    bool exitRequested() const { return m_exitRequested; }
+
+private:
+    bool m_exitRequested = false;
+};
+
+// The platform layer's services go back to their stand-ins when the run ends, however it
+// ends.
+class ScopedPlatformServices
+{
+public:
+    explicit ScopedPlatformServices(GameEngineHost* engine) { PlatformServices::install(nullptr, nullptr, nullptr, engine); }
+    ~ScopedPlatformServices()
+    {
+        // Requests still in flight end before the process's own clean-up takes the HTTP
+        // and TLS libraries down under them.
+        BackgroundQueue::sharedQueue()->waitUntilIdle();
+        MainQueue::sharedQueue()->reset();
+        PlatformServices::reset();
+    }
+    ScopedPlatformServices(const ScopedPlatformServices&) = delete;
+    ScopedPlatformServices& operator=(const ScopedPlatformServices&) = delete;
+};
 
 // The clock goes back to the wall clock when the run ends, however it ends.
 class ScopedFrameClock
@@ -139,6 +179,11 @@ bool ClientLauncher::prepareFolders()
     return true;
 }
 
+bool ClientLauncher::startsThroughPlatform() const
+{
+    return InfoPlist::fromFile(m_bundle + kInfoPlistName).has("Platform_Type");
+}
+
 std::unique_ptr<GLSurface> ClientLauncher::makeSurface()
 {
     std::unique_ptr<GLSurface> surface;
@@ -198,20 +243,47 @@ int ClientLauncher::run()
     }
     ScopedFrameClock clockInstallation(fixedClock.get());
 
-    // Until the platform layer fills its table, the launcher answers what start-up asks.
-    LauncherPlatform::fill();
+    const bool throughPlatform = startsThroughPlatform();
+    LauncherEngineHost engineHost;
+    ScopedPlatformServices services(&engineHost);
+    if (!throughPlatform)
+    {
+        // Without the platform layer, the launcher answers what start-up asks.
+        LauncherPlatform::fill();
+    }
     AppDelegate application;
     std::unique_ptr<AppController> controller;
     if (!m_options.runsHeadless())
     {
         controller.reset(new AppController());
     }
-    NativePlatform_Delegate::run();
+    if (throughPlatform)
+    {
+        ZVCommonData::setAccountServer(m_options.accountServer);
+        Platform_Manager::sharePlatformManager()->didFinishLaunching();
+    }
+    else
+    {
+        NativePlatform_Delegate::run();
+    }
 
     CCFrameLoop loop;
     loop.setFrameLimit(m_options.frames);
     loop.setFixedStepClock(fixedClock.get());
     loop.setEventSource(uiScript.get());
+    if (throughPlatform)
+    {
+        loop.setFrameTask([this, &engineHost](double dt) {
+            // Fixed frames wait for a request in flight, so the road takes the same frames
+            // on every machine.
+            if (m_options.fixedDt > 0.0)
+            {
+                MainQueue::sharedQueue()->waitWhileBackgroundBusy();
+            }
+            MainQueue::sharedQueue()->runFrame(dt);
+            return !engineHost.exitRequested();
+        });
+    }
     loop.run();
 
     int code = kExitOk;

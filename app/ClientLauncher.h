@@ -1,10 +1,11 @@
 #ifndef LANTERN_CLIENTLAUNCHER_H
 #define LANTERN_CLIENTLAUNCHER_H
 
-// Starts the engine the way the platform layer does once the player is in: it sets the
-// bundle and Documents folders and the locale, makes the GL view (headless or in a window),
-// runs the engine application and the frame loop, then saves the last frame when asked and
-// takes the engine down.
+// Starts the client: it sets the bundle and Documents folders and the locale, makes the GL
+// view (headless or in a window) and runs the frame loop, then saves the last frame when
+// asked and takes the engine down. A bundle whose Info.plist names a "Platform_Type" goes
+// through the platform layer, which signs the player in and then runs the engine (frames
+// count from launch; its exit ends the loop); any other bundle runs the engine at once.
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
 
 private:
     bool prepareFolders();
+    // Info.plist names a platform delegate: the platform layer signs the player in first.
+    bool startsThroughPlatform() const;
     std::unique_ptr<lantern::GLSurface> makeSurface();
     int fail(const std::string& message);
 

@@ -1,5 +1,6 @@
 #include "ClientOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,7 @@ namespace {
 const char* const kUsage =
     "usage: client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]\n"
     "              [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]\n"
-    "              [--ui-script FILE] [--debug-log]\n"
+    "              [--ui-script FILE] [--debug-log] [--account-server HOST:PORT]\n"
     "\n"
     "  --bundle DIR        the application bundle (Info.plist and res/); default: the demo bundle\n"
     "  --documents DIR     the writable Documents folder\n"
@@ -23,6 +24,7 @@ const char* const kUsage =
     "  --locale ll_CC      the locale in place of LANG\n"
     "  --ui-script FILE    scripted input, one step a line: \"wait N\" (frames), \"tap-at X Y\"\n"
     "                      (window pixels, released on the next frame)\n"
+    "  --account-server HOST:PORT  the account server in place of Info.plist's\n"
     "  --debug-log         Lua's print and the engine's debug lines on standard error\n"
     "                      (also LANTERN_DEBUG_LOG=1); Lua errors no handler sees are always\n"
     "                      logged as \"[LUA ERROR] ...\"\n";
@@ -98,6 +100,34 @@ bool endsWithPng(const std::string& path)
     return strcasecmp(suffix.c_str(), kSuffix) == 0 && path[path.size() - length - 1] != '/';
 }
 
+// HOST:PORT: a host of letters, digits, ".", "-" (or an IPv4 address) and a decimal port.
+bool readHostAndPort(const std::string& value)
+{
+    const size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() || value.size() - colon - 1 > 5)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < colon; ++i)
+    {
+        const char c = value[i];
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+        {
+            return false;
+        }
+    }
+    long port = 0;
+    for (size_t i = colon + 1; i < value.size(); ++i)
+    {
+        if (!isdigit(static_cast<unsigned char>(value[i])))
+        {
+            return false;
+        }
+        port = port * 10 + (value[i] - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
 // Takes one option with its value; false with the reason otherwise.
 bool applyOption(const std::string& name, const std::string& value, ClientOptions* options, std::string* error)
 {
@@ -113,6 +143,16 @@ bool applyOption(const std::string& name, const std::string& value, ClientOption
                               : name == "--locale"    ? options->locale
                                                       : options->uiScript;
         target = value;
+        return true;
+    }
+    if (name == "--account-server")
+    {
+        if (!readHostAndPort(value))
+        {
+            *error = "--account-server takes HOST:PORT with a port of 1 to 65535, not \"" + value + "\"";
+            return false;
+        }
+        options->accountServer = value;
         return true;
     }
     if (name == "--size")
@@ -164,6 +204,7 @@ bool takesValue(const std::string& name)
 {
     static const char* const kValueOptions[] = {
         "--bundle", "--documents", "--size", "--frames", "--fixed-dt", "--screenshot", "--locale", "--ui-script",
+        "--account-server",
     };
     for (const char* option : kValueOptions)
     {

@@ -4,7 +4,7 @@
 // The client's command line:
 //   client [--bundle DIR] [--documents DIR] [--headless | --window] [--size WxH]
 //          [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--locale ll_CC]
-//          [--ui-script FILE] [--debug-log]
+//          [--ui-script FILE] [--debug-log] [--account-server HOST:PORT]
 // Each option takes its value as the next argument or after "=".
 
 #include <string>
@@ -30,6 +30,8 @@ struct ClientOptions
     std::string bundle;
     std::string documents;
     std::string locale;
+    // "HOST:PORT" of the account server in place of Info.plist's; empty: Info.plist's.
+    std::string accountServer;
     Display display = Display::Automatic;
     int width = kDefaultWidth;
     int height = kDefaultHeight;

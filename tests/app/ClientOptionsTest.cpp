@@ -37,7 +37,8 @@ TEST(ClientOptions, EveryOptionTakesItsValueAfterASpaceOrAnEqualsSign)
     ClientOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--bundle", "b", "--documents=d", "--headless", "--size", "320x480", "--frames=60",
-                       "--fixed-dt", "0.0333", "--screenshot", "shot.PNG", "--locale", "zh_CN.UTF-8", "--ui-script=ui.txt"},
+                       "--fixed-dt", "0.0333", "--screenshot", "shot.PNG", "--locale", "zh_CN.UTF-8", "--ui-script=ui.txt",
+                       "--account-server", "accounts.example:8080"},
                       &options, &error))
         << error;
     EXPECT_EQ(options.bundle, "b");
@@ -50,6 +51,7 @@ TEST(ClientOptions, EveryOptionTakesItsValueAfterASpaceOrAnEqualsSign)
     EXPECT_EQ(options.screenshot, "shot.PNG");
     EXPECT_EQ(options.locale, "zh_CN.UTF-8");
     EXPECT_EQ(options.uiScript, "ui.txt");
+    EXPECT_EQ(options.accountServer, "accounts.example:8080");
 }
 
 TEST(ClientOptions, WrongCommandLinesAreRefusedWithTheReason)
@@ -84,6 +86,13 @@ TEST(ClientOptions, WrongCommandLinesAreRefusedWithTheReason)
         {{"--screenshot", ".png"}, "--screenshot takes"},
         {{"--screenshot", "frames/.png"}, "--screenshot takes"},
         {{"--debug-log=1"}, "unknown option --debug-log"},
+        {{"--account-server", "127.0.0.1"}, "--account-server takes"},
+        {{"--account-server", ":80"}, "--account-server takes"},
+        {{"--account-server", "host:0"}, "--account-server takes"},
+        {{"--account-server", "host:65536"}, "--account-server takes"},
+        {{"--account-server", "host:8o"}, "--account-server takes"},
+        {{"--account-server", "ev il@host:80"}, "--account-server takes"},
+        {{"--account-server", "host/x:80"}, "--account-server takes"},
     };
     for (const auto& c : cases)
     {

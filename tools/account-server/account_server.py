@@ -43,6 +43,8 @@ PBKDF2_ROUNDS = 100000
 MAX_BODY_BYTES = 1 << 20
 SILENT_HOLD_SECONDS = 60
 PATCH_PREFIX = "/patches/"
+# The account type of accounts with a password here; store-channel accounts keep theirs.
+OWN_ACCOUNT_TYPE = 1
 
 # Error codes of this server (the client only shows them).
 ERR_MISSING = 1001
@@ -100,7 +102,7 @@ class State:
                 self.data.update(json.load(stored))
         for seed in config.get("accounts", []):
             if seed["authValue"] not in self.data["accounts"]:
-                self.create_account(seed["authValue"], seed["passwd"], 0)
+                self.create_account(seed["authValue"], seed["passwd"], OWN_ACCOUNT_TYPE)
         self.save()
 
     def save(self):
@@ -198,7 +200,7 @@ class Server:
             name, password = self.required(params, "authValue"), self.required(params, "passwd")
             if not name or name in state["accounts"]:
                 raise ApiError(ERR_ACCOUNT_TAKEN, "account taken")
-            self.state.create_account(name, password, 0)
+            self.state.create_account(name, password, OWN_ACCOUNT_TYPE)
             return self.login_reply(name, params)
         if path == "/user/login":
             name, password = self.required(params, "authValue"), self.required(params, "passwd")

@@ -17,6 +17,8 @@ NS_CC_BEGIN
 namespace {
 
 const double kMillisecondsPerSecond = 1000.0;
+// Ticks before the director runs: the display link's own rate.
+const double kUnlinkedTickPeriod = 1.0 / 60.0;
 
 double steadySeconds()
 {
@@ -45,40 +47,54 @@ unsigned int CCFrameLoop::run()
     unsigned int ticks = 0;
     unsigned int generation = 0;
     double deadline = 0.0;
+    bool linkSeen = false;
     for (;;)
     {
         CCDirectorCaller* caller = CCDirectorCaller::existingDirectorCaller();
-        if (!caller || !caller->hasDisplayLink())
+        const bool linked = caller && caller->hasDisplayLink();
+        linkSeen = linkSeen || linked;
+        if (!linked && (!m_frameTask || linkSeen))
         {
             break;
         }
+        const double period = linked ? caller->getTickPeriod() : kUnlinkedTickPeriod;
+        double step = period;
         if (m_pFixedClock)
         {
             pumpEvents(0);
             m_pFixedClock->advance();
+            step = m_pFixedClock->getStep();
         }
         else
         {
             // A new link fires one period after it was made.
-            if (ticks == 0 || caller->getLinkGeneration() != generation)
+            const unsigned int currentGeneration = linked ? caller->getLinkGeneration() : 0;
+            if (ticks == 0 || currentGeneration != generation)
             {
-                generation = caller->getLinkGeneration();
-                deadline = steadySeconds() + caller->getTickPeriod();
+                generation = currentGeneration;
+                deadline = steadySeconds() + period;
             }
             waitUntil(deadline);
             // Missed ticks are dropped rather than run in a burst.
             const double now = steadySeconds();
-            deadline = now > deadline + caller->getTickPeriod() ? now : deadline;
-            deadline += caller->getTickPeriod();
+            deadline = now > deadline + period ? now : deadline;
+            deadline += period;
         }
         takeScriptedEvents();
-        // Events may have ended the director's life, and with it the caller.
-        caller = CCDirectorCaller::existingDirectorCaller();
-        if (!caller)
+        if (m_frameTask && !m_frameTask(step))
         {
             break;
         }
-        caller->doCaller();
+        // Events and the frame task may have ended the director's life, and with it the caller.
+        caller = CCDirectorCaller::existingDirectorCaller();
+        if (caller && (caller->hasDisplayLink() || !m_frameTask))
+        {
+            caller->doCaller();
+        }
+        else if (!m_frameTask || linkSeen)
+        {
+            break;
+        }
         ++ticks;
         if (m_uFrameLimit && ticks >= m_uFrameLimit)
         {

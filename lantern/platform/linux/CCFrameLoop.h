@@ -5,6 +5,7 @@
 // link every interval x 1/60 s, or back to back on a fixed-step clock. It ends when the
 // shared display-link caller goes (the director ended) or after a set number of ticks.
 
+#include <functional>
 #include <memory>
 
 #include <SDL2/SDL_events.h>
@@ -35,6 +36,11 @@ public:
     // Scripted input, taken before each tick after the window's events. Not owned.
     void setEventSource(CCFrameEventSource* pSource) { m_pEventSource = pSource; }
 
+    // Runs every tick before the display link, with the tick's length in seconds; while one
+    // is set the loop ticks before the director runs too (at 1/60 s on the wall clock), and
+    // ends when it returns false or when a director that ran has ended.
+    void setFrameTask(std::function<bool(double)> task) { m_frameTask = std::move(task); }
+
     // Runs until the caller is gone or has no display link, or the frame limit is reached.
     // Returns the number of ticks.
     unsigned int run();
@@ -47,6 +53,7 @@ private:
     void handleEvent(const SDL_Event& event);
     void waitUntil(double deadline);
 
+    std::function<bool(double)> m_frameTask;
     unsigned int m_uFrameLimit;
     CCFixedStepClock* m_pFixedClock;
     CCFrameEventSource* m_pEventSource;

@@ -215,6 +215,46 @@ TEST_F(FrameLoop, AnApplicationThatFailsToLaunchRunsNoFrame)
     CCDirector::sharedDirector()->purgeDirector();
 }
 
+TEST_F(FrameLoop, AFrameTaskTicksBeforeTheDirectorRunsAndEndsTheLoop)
+{
+    // The platform's road: frames from launch, the engine started by the task at frame 4,
+    // the loop ended by the task at frame 9; the director draws from frame 4 on.
+    TestApplication app;
+    app.firstScene = [&] { return LoggingScene::create("A", &m_log); };
+    std::vector<double> steps;
+    CCFrameLoop loop;
+    loop.setFixedStepClock(&m_clock);
+    loop.setFrameTask([&](double dt) {
+        steps.push_back(dt);
+        if (steps.size() == 4)
+        {
+            app.run();
+        }
+        return steps.size() < 9;
+    });
+    EXPECT_EQ(loop.run(), 8u);
+    EXPECT_EQ(steps, std::vector<double>(9, kFixedDt));
+    EXPECT_EQ(CCDirector::sharedDirector()->getTotalFrames(), 5u);
+
+    // A director that ran and ended ends the loop too, and a frame limit holds as ever.
+    unsigned int ticksAfterEnd = 0;
+    CCFrameLoop ending;
+    ending.setFixedStepClock(&m_clock);
+    ending.setFrameTask([&](double) {
+        if (++ticksAfterEnd == 3)
+        {
+            CCDirector::sharedDirector()->end();
+        }
+        return true;
+    });
+    EXPECT_EQ(ending.run(), 3u);
+    CCFrameLoop limited;
+    limited.setFixedStepClock(&m_clock);
+    limited.setFrameLimit(6);
+    limited.setFrameTask([](double) { return true; });
+    EXPECT_EQ(limited.run(), 6u);
+}
+
 TEST(DirectorCaller, FrameIntervalCountsSixtiethsOfASecond)
 {
     struct Case

@@ -1,0 +1,264 @@
+// Runs the client executable on a bundle that goes through the platform layer, against the
+// local account server.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "AccountServerProcess.h"
+#include "ZVCommonData.h"
+#include "ZVWebApi.h"
+#include "platform/linux/CCUserDefaultsStore.h"
+
+extern char** environ;
+
+using lantern_test::AccountServerProcess;
+
+namespace {
+
+// A run that takes longer than this is taken for a hang and killed.
+const std::chrono::seconds kRunTimeout(120);
+const char* const kStartScript = "print('start.lua reached with ' .. tostring(#'x'))\n";
+
+struct ClientRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PlatformClientRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = lantern_test::makeTemporaryFolder();
+        m_bundle = m_root + "/bundle";
+        std::filesystem::create_directories(m_bundle + "/res/scripts");
+        std::filesystem::create_directories(m_root + "/Documents");
+        ASSERT_TRUE(lantern_test::writeTextFile(
+            m_bundle + "/Info.plist",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>CFBundleVersion</key><string>1.0</string>"
+            "<key>Platform_Type</key><string>TalvokDelegate</string>"
+            "<key>GameSet</key><dict><key>gameCode</key><string>g1</string><key>site</key><string>test</string>"
+            "<key>channel</key><string>c1</string><key>appVersion</key><string>1.0</string></dict>"
+            "</dict></plist>\n"));
+        ASSERT_TRUE(lantern_test::writeTextFile(m_bundle + "/res/version", "8"));
+        ASSERT_TRUE(lantern_test::writeTextFile(m_bundle + "/res/scripts/start.lua", kStartScript));
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string storePath() const { return m_root + "/config/lantern-client/" + lantern::CCUserDefaultsStore::kFileName; }
+
+    std::optional<std::string> storedToken() const
+    {
+        lantern::CCUserDefaultsStore store(storePath());
+        std::string token;
+        if (!store.getString("ACCESSTOKEN", &token))
+        {
+            return std::nullopt;
+        }
+        return token;
+    }
+
+    // A session a previous run left: the token of a fresh account on the server.
+    std::string storeSessionOf(const AccountServerProcess& server)
+    {
+        ZVCommonData::Values values;
+        values.host = server.host();
+        values.gameCode = values.site = values.channel = values.appVersion = values.gameVersion = "1";
+        values.uniqueKey = values.platform = values.model = values.systemVersion = "x";
+        values.networkType = values.appKey = values.sdkVersion = "1";
+        ZVCommonData::sharedInstance()->setValues(values);
+        const std::string token = ZVWebApi().registerWithAuthValue("player", "pw")["accessToken"].asString();
+        ZVCommonData::sharedInstance()->setValues(ZVCommonData::Values());
+        std::filesystem::create_directories(m_root + "/config/lantern-client");
+        lantern::CCUserDefaultsStore store(storePath());
+        store.setString("ACCESSTOKEN", token);
+        store.setString("AUTHVALUE", "player");
+        store.setString("AUTHVALUETYPE", "1");
+        EXPECT_TRUE(store.synchronize());
+        return token;
+    }
+
+    ClientRun run(int port)
+    {
+        std::vector<std::string> arguments = {CLIENT_BINARY, "--headless", "--bundle", m_bundle, "--documents",
+                                              m_root + "/Documents", "--frames", "30", "--fixed-dt", "0.02",
+                                              "--debug-log", "--account-server", "127.0.0.1:" + std::to_string(port)};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+        {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+        {
+            const std::string entry = *variable;
+            if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("LANTERN_NETWORK=", 0) != 0)
+            {
+                variables.push_back(entry);
+            }
+        }
+        variables.push_back("XDG_CONFIG_HOME=" + m_root + "/config");
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+        {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
+
+        const std::string errPath = m_root + "/stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string outPath = m_root + "/stdout.txt";
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = 0;
+        ClientRun result;
+        const int spawned = posix_spawn(&child, CLIENT_BINARY, &actions, nullptr, argv.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+        {
+            ADD_FAILURE() << "can not start " << CLIENT_BINARY;
+            return result;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the client did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    int requests(const AccountServerProcess& server, const std::string& path) const
+    {
+        int count = 0;
+        for (const Json::Value& request : server.journal())
+        {
+            count += request["path"].asString() == path ? 1 : 0;
+        }
+        return count;
+    }
+
+    static bool reachedStart(const ClientRun& run) { return run.err.find("start.lua reached with 1") != std::string::npos; }
+
+    std::string m_root;
+    std::string m_bundle;
+};
+
+TEST_F(PlatformClientRunTest, StoredTokenReachesTheGameAndIsRotated)
+{
+    AccountServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string token = storeSessionOf(server);
+
+    const ClientRun first = run(server.port());
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(reachedStart(first)) << first.err;
+    const std::optional<std::string> rotated = storedToken();
+    ASSERT_TRUE(rotated.has_value());
+    EXPECT_FALSE(rotated->empty());
+    EXPECT_NE(*rotated, token);
+    EXPECT_EQ(requests(server, "/user/active"), 1);
+    EXPECT_EQ(readFile(m_root + "/Documents/res/version"), "8");
+
+    // The next start signs in with the rotated token and sends no activation.
+    const ClientRun second = run(server.port());
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(reachedStart(second)) << second.err;
+    EXPECT_EQ(requests(server, "/user/active"), 1);
+    EXPECT_EQ(requests(server, "/user/tokenLogin"), 2);
+    EXPECT_NE(storedToken(), rotated);
+}
+
+struct FailedRunCase
+{
+    const char* name;
+    std::vector<std::string> switches;
+    bool forgedToken;
+    bool serverStopped;
+};
+
+TEST_F(PlatformClientRunTest, FailedSignInLeavesTheGameUnstartedAndTheTokenAsItWas)
+{
+    const FailedRunCase cases[] = {
+        {"rejected token", {}, true, false},
+        {"refused connection", {}, false, true},
+        {"broken reply", {"--invalid-escape", "/user/tokenLogin"}, false, false},
+    };
+    for (const FailedRunCase& c : cases)
+    {
+        TearDown();
+        SetUp();
+        auto server = std::make_unique<AccountServerProcess>(c.switches);
+        ASSERT_TRUE(server->running());
+        const int port = server->port();
+        std::string token = storeSessionOf(*server);
+        if (c.forgedToken)
+        {
+            lantern::CCUserDefaultsStore store(storePath());
+            store.setString("ACCESSTOKEN", "forged");
+            ASSERT_TRUE(store.synchronize());
+            token = "forged";
+        }
+        if (c.serverStopped)
+        {
+            server.reset();
+        }
+        const ClientRun result = run(port);
+        EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
+        EXPECT_FALSE(reachedStart(result)) << c.name << "\n" << result.err;
+        EXPECT_NE(result.out.find("login form shown"), std::string::npos) << c.name << "\n" << result.out;
+        EXPECT_EQ(storedToken(), std::optional<std::string>(token)) << c.name;
+    }
+}
+
+TEST_F(PlatformClientRunTest, AFolderAsTheDocumentsVersionEndsWithExitOne)
+{
+    // The activation is still in flight when the exception ends the run: the client waits
+    // for it before the libraries under it are taken down.
+    AccountServerProcess server({"--silent", "/user/active"});
+    ASSERT_TRUE(server.running());
+    std::filesystem::create_directories(m_root + "/Documents/res/version");
+    const ClientRun result = run(server.port());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("exception: version文件错误"), std::string::npos) << result.err;
+    EXPECT_FALSE(reachedStart(result));
+    EXPECT_EQ(requests(server, "/user/active"), 1);
+}
+
+}
