@@ -624,6 +624,20 @@ void writeTableSeeds(const std::filesystem::path& root)
     seeds.add("zero-bytes", std::string("\0a\0b,c\nd\0", 9));
 }
 
+void writeAccountReplySeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "account_reply");
+    seeds.add("login", "%7B%22returnStatus%22%3A0%2C%22accessToken%22%3A%22t%22%2C%22gameAreaPropses%22%3A%22%5B%5D%22"
+                       "%2C%22gameVersionInfos%22%3A%22%7B%5C%22appNeedUpdate%5C%22%3Afalse%7D%22%7D");
+    seeds.add("error", "%7B%22returnStatus%22%3A%221%22%2C%22errorCode%22%3A1003%2C%22errorMessage%22%3A%22no+way%22%7D");
+    seeds.add("plain", "{\"returnStatus\": 0, \"userId\": 5}");
+    seeds.add("invalid-escape", "%7B%7D%G1");
+    seeds.add("not-utf8", "%FF%FE%7B%7D");
+    seeds.add("not-object", "%5B1%2C2%5D");
+    seeds.add("broken-update", "{\"gameVersionInfos\": \"{\"}");
+    seeds.add("huge-status", "{\"returnStatus\": 1e300, \"errorCode\": \"-99999999999\"}");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -644,6 +658,7 @@ int main(int argc, char** argv)
     writeFontSeeds(root);
     writeParticleSeeds(root);
     writeNetSeeds(root);
+    writeAccountReplySeeds(root);
     writeLayoutSeeds(root);
     writeTableSeeds(root);
     return 0;
