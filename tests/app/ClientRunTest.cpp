@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,20 +5,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include "platform/linux/CCFileSystem.h"
+#include "support/ChildProcess.h"
 #include "support/GLPixels.h"
-
-extern char** environ;
 
 namespace {
 
@@ -113,55 +108,11 @@ protected:
     // variable, "NAME" alone removes it.
     ClientRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& changes = {})
     {
-        ClientRun result;
-        const std::string outPath = m_root + "/stdout.txt";
-        const std::string errPath = m_root + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> all{CLIENT_BINARY};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-        {
-            argv.push_back(&argument[0]);
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable; ++variable)
-        {
-            variables.push_back(*variable);
-        }
-        for (const std::string& change : changes)
-        {
-            const std::string name = change.substr(0, change.find('=')) + "=";
-            variables.erase(std::remove_if(variables.begin(), variables.end(),
-                                           [&name](const std::string& v) { return v.rfind(name, 0) == 0; }),
-                            variables.end());
-            if (change.find('=') != std::string::npos)
-            {
-                variables.push_back(change);
-            }
-        }
-        std::vector<char*> environment;
-        for (std::string& variable : variables)
-        {
-            environment.push_back(&variable[0]);
-        }
-        environment.push_back(nullptr);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, CLIENT_BINARY, &actions, nullptr, argv.data(), environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-        {
-            ADD_FAILURE() << "can not start " << CLIENT_BINARY;
-            return result;
-        }
-        result.exitCode = waitFor(child);
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
+        const lantern_test::ChildRun child =
+            lantern_test::runChild(all, changes, m_root + "/stdout.txt", m_root + "/stderr.txt", kRunTimeout);
+        return ClientRun{child.exitCode, child.out, child.err};
     }
 
     // A bundle under the scratch folder with an Info.plist and the start script.
@@ -215,25 +166,6 @@ protected:
     }
 
     std::string m_root;
-
-private:
-    static int waitFor(pid_t child)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the client did not end within " << kRunTimeout.count() << " s";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
 };
 
 TEST_F(ClientRunTest, TheDemoRunsHeadlessAndItsLastFrameIsTheReviewedScene)

@@ -1,9 +1,5 @@
 // Runs the client executable on a bundle that goes through the platform layer, against the
 // local account server.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,14 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "AccountServerProcess.h"
 #include "ZVCommonData.h"
 #include "ZVWebApi.h"
 #include "platform/linux/CCUserDefaultsStore.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 using lantern_test::AccountServerProcess;
 
@@ -104,64 +98,13 @@ protected:
 
     ClientRun run(int port)
     {
-        std::vector<std::string> arguments = {CLIENT_BINARY, "--headless", "--bundle", m_bundle, "--documents",
-                                              m_root + "/Documents", "--frames", "30", "--fixed-dt", "0.02",
-                                              "--debug-log", "--account-server", "127.0.0.1:" + std::to_string(port)};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-        {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable; ++variable)
-        {
-            const std::string entry = *variable;
-            if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("LANTERN_NETWORK=", 0) != 0)
-            {
-                variables.push_back(entry);
-            }
-        }
-        variables.push_back("XDG_CONFIG_HOME=" + m_root + "/config");
-        std::vector<char*> environment;
-        for (std::string& variable : variables)
-        {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-
-        const std::string errPath = m_root + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string outPath = m_root + "/stdout.txt";
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = 0;
-        ClientRun result;
-        const int spawned = posix_spawn(&child, CLIENT_BINARY, &actions, nullptr, argv.data(), environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-        {
-            ADD_FAILURE() << "can not start " << CLIENT_BINARY;
-            return result;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "the client did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
+        const std::vector<std::string> arguments = {
+            CLIENT_BINARY, "--headless", "--bundle", m_bundle, "--documents", m_root + "/Documents", "--frames", "30",
+            "--fixed-dt", "0.02", "--debug-log", "--account-server", "127.0.0.1:" + std::to_string(port)};
+        const lantern_test::ChildRun child =
+            lantern_test::runChild(arguments, {"LANTERN_NETWORK", "XDG_CONFIG_HOME=" + m_root + "/config"},
+                                   m_root + "/stdout.txt", m_root + "/stderr.txt", kRunTimeout);
+        return ClientRun{child.exitCode, child.out, child.err};
     }
 
     int requests(const AccountServerProcess& server, const std::string& path) const
