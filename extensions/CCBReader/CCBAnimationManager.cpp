@@ -1,9 +1,50 @@
 #include "CCBAnimationManager.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "CCBEaseInstant.h"
+#include "CCBKeyframe.h"
+#include "CCBReader.h"
+#include "CCBRelativePositioning.h"
+#include "CCBRotateXTo.h"
+#include "CCBRotateYTo.h"
+#include "CCBSelectorResolver.h"
 #include "CCBSequence.h"
+#include "CCBSetSpriteFrame.h"
+#include "CCBSoundEffect.h"
+#include "CCBValue.h"
+#include "ccColor3BWapper.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCCallFuncN.h"
+#include "actions/CCDelayTime.h"
+#include "actions/CCEaseBackIn.h"
+#include "actions/CCEaseBackInOut.h"
+#include "actions/CCEaseBackOut.h"
+#include "actions/CCEaseBounceIn.h"
+#include "actions/CCEaseBounceInOut.h"
+#include "actions/CCEaseBounceOut.h"
+#include "actions/CCEaseElasticIn.h"
+#include "actions/CCEaseElasticInOut.h"
+#include "actions/CCEaseElasticOut.h"
+#include "actions/CCEaseIn.h"
+#include "actions/CCEaseInOut.h"
+#include "actions/CCEaseOut.h"
+#include "actions/CCFadeTo.h"
+#include "actions/CCHide.h"
+#include "actions/CCMoveTo.h"
+#include "actions/CCScaleTo.h"
+#include "actions/CCSequence.h"
+#include "actions/CCShow.h"
+#include "actions/CCSkewTo.h"
+#include "actions/CCTintTo.h"
 #include "base_nodes/CCNode.h"
+#include "base_nodes/CCRGBAProtocol.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 
 USING_NS_CC;
 
@@ -18,6 +59,101 @@ CCArray* newArray()
     return array;
 }
 
+enum
+{
+    kCCBEasingInstant,
+    kCCBEasingLinear,
+    kCCBEasingCubicIn,
+    kCCBEasingCubicOut,
+    kCCBEasingCubicInOut,
+    kCCBEasingElasticIn,
+    kCCBEasingElasticOut,
+    kCCBEasingElasticInOut,
+    kCCBEasingBounceIn,
+    kCCBEasingBounceOut,
+    kCCBEasingBounceInOut,
+    kCCBEasingBackIn,
+    kCCBEasingBackOut,
+    kCCBEasingBackInOut
+};
+
+// Times come from the document: one that is negative or not a number lasts nothing.
+float lengthOf(float seconds)
+{
+    return seconds > 0 ? seconds : 0;
+}
+
+// A value's (x, y) as the document stores positions, scales and skews; false for a value
+// of any other shape, which a document may give a property of that name.
+bool pairOf(CCObject* value, float& x, float& y)
+{
+    CCArray* pair = dynamic_cast<CCArray*>(value);
+    if (!pair || pair->count() < 2)
+    {
+        return false;
+    }
+    CCBValue* first = dynamic_cast<CCBValue*>(pair->objectAtIndex(0));
+    CCBValue* second = dynamic_cast<CCBValue*>(pair->objectAtIndex(1));
+    if (!first || !second)
+    {
+        return false;
+    }
+    x = first->getFloatValue();
+    y = second->getFloatValue();
+    return true;
+}
+
+// The position or scale type a base value carries as its third element; 0 without one.
+int typeOf(CCObject* baseValue)
+{
+    CCArray* base = dynamic_cast<CCArray*>(baseValue);
+    if (!base || base->count() < 3)
+    {
+        return 0;
+    }
+    CCBValue* type = dynamic_cast<CCBValue*>(base->objectAtIndex(2));
+    return type ? type->getIntValue() : 0;
+}
+
+CCFiniteTimeAction* sequenceOf(CCArray* actions)
+{
+    return actions->count() > 0 ? CCSequence::create(actions) : nullptr;
+}
+
+CCString* stringAt(CCArray* values, unsigned int index)
+{
+    return values && values->count() > index ? dynamic_cast<CCString*>(values->objectAtIndex(index)) : nullptr;
+}
+
+// One action sequence for a callback or sound channel: before each keyframe the time since
+// the one before, then the action actionOf makes of its value, if any. Null when empty.
+template <typename ActionOf>
+CCFiniteTimeAction* channelSequence(CCBSequenceProperty* pChannel, ActionOf actionOf)
+{
+    if (!pChannel)
+    {
+        return nullptr;
+    }
+    CCArray* actions = CCArray::create();
+    float lastKeyframeTime = 0;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(pChannel->getKeyframes(), object)
+    {
+        CCBKeyframe* keyframe = static_cast<CCBKeyframe*>(object);
+        const float delay = keyframe->getTime() - lastKeyframeTime;
+        if (delay > 0)
+        {
+            actions->addObject(CCDelayTime::create(delay));
+        }
+        lastKeyframeTime = keyframe->getTime();
+        if (CCFiniteTimeAction* action = actionOf(dynamic_cast<CCArray*>(keyframe->getValue())))
+        {
+            actions->addObject(action);
+        }
+    }
+    return sequenceOf(actions);
+}
+
 }
 
 CCBAnimationManager::CCBAnimationManager()
@@ -25,13 +161,16 @@ CCBAnimationManager::CCBAnimationManager()
       m_pDocumentOutletNames(nullptr), m_pDocumentOutletNodes(nullptr),
       m_pDocumentCallbackNames(nullptr), m_pDocumentCallbackNodes(nullptr),
       m_pDocumentCallbackControlEvents(nullptr), m_pKeyframeCallbacks(nullptr),
-      m_bJSControlled(false), m_pOwner(nullptr)
+      m_pKeyframeCallFuncs(nullptr), m_pDelegate(nullptr), m_pRunningSequence(nullptr), m_bJSControlled(false),
+      m_pOwner(nullptr)
 {
     init();
 }
 
 CCBAnimationManager::~CCBAnimationManager()
 {
+    setDelegate(nullptr);
+    CC_SAFE_RELEASE(m_pKeyframeCallFuncs);
     releaseEntries(m_nodeSequences);
     releaseEntries(m_baseValues);
     m_pRootNode = nullptr;
@@ -53,6 +192,7 @@ bool CCBAnimationManager::init()
     m_pDocumentCallbackNodes = newArray();
     m_pDocumentCallbackControlEvents = newArray();
     m_pKeyframeCallbacks = newArray();
+    m_pKeyframeCallFuncs = new CCDictionary();
     return true;
 }
 
@@ -203,6 +343,420 @@ void CCBAnimationManager::addDocumentCallbackNode(CCNode* node)
 void CCBAnimationManager::addDocumentCallbackControlEvents(unsigned int eventType)
 {
     m_pDocumentCallbackControlEvents->addObject(CCInteger::create(static_cast<int>(eventType)));
+}
+
+// ---- playing
+
+void CCBAnimationManager::setDelegate(CCBAnimationManagerDelegate* pDelegate)
+{
+    CCObject* newObject = dynamic_cast<CCObject*>(pDelegate);
+    CC_SAFE_RETAIN(newObject);
+    CCObject* oldObject = dynamic_cast<CCObject*>(m_pDelegate);
+    m_pDelegate = pDelegate;
+    CC_SAFE_RELEASE(oldObject);
+}
+
+void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, float fTweenDuration)
+{
+    CCBSequence* seq = getSequence(nSeqId);
+    if (!seq)
+    {
+        CCLog("CCBAnimationManager: no sequence %d to play", nSeqId);
+        return;
+    }
+    if (m_pRootNode)
+    {
+        m_pRootNode->stopAllActions();
+    }
+    // By index: the entries do not change while a sequence starts.
+    for (size_t i = 0; i < m_nodeSequences.size(); ++i)
+    {
+        CCNode* node = m_nodeSequences[i].node;
+        node->stopAllActions();
+        CCDictionary* seqNodeProps = dynamic_cast<CCDictionary*>(m_nodeSequences[i].values->objectForKey(nSeqId));
+        std::set<std::string> animated;
+        CCDictElement* element = nullptr;
+        CCDICT_FOREACH(seqNodeProps, element)
+        {
+            CCBSequenceProperty* seqProp = static_cast<CCBSequenceProperty*>(element->getObject());
+            animated.insert(element->getStrKey());
+            setFirstFrame(node, seqProp, fTweenDuration);
+            runAction(node, seqProp, fTweenDuration);
+        }
+        // Properties other sequences animate go back to the document's values.
+        NodeEntry* base = findEntry(m_baseValues, node);
+        CCDICT_FOREACH(base ? base->values : nullptr, element)
+        {
+            if (!animated.count(element->getStrKey()))
+            {
+                setAnimatedProperty(element->getStrKey(), node, element->getObject(), fTweenDuration);
+            }
+        }
+    }
+    if (m_pRootNode)
+    {
+        CCFiniteTimeAction* completion = CCSequence::createWithTwoActions(
+            CCDelayTime::create(lengthOf(seq->getDuration() + fTweenDuration)),
+            CCCallFunc::create(this, callfunc_selector(CCBAnimationManager::sequenceCompleted)));
+        m_pRootNode->runAction(completion);
+        if (CCObject* callbacks = actionForCallbackChannel(seq->getCallbackChannel()))
+        {
+            m_pRootNode->runAction(static_cast<CCAction*>(callbacks));
+        }
+        if (CCObject* sounds = actionForSoundChannel(seq->getSoundChannel()))
+        {
+            m_pRootNode->runAction(static_cast<CCAction*>(sounds));
+        }
+    }
+    m_pRunningSequence = seq;
+}
+
+void CCBAnimationManager::sequenceCompleted()
+{
+    if (!m_pRunningSequence)
+    {
+        return;
+    }
+    // The delegate may drop the last outside reference to this manager.
+    retain();
+    const std::string name = m_pRunningSequence->getName();
+    const int nextSeqId = m_pRunningSequence->getChainedSequenceId();
+    m_pRunningSequence = nullptr;
+    if (m_pDelegate)
+    {
+        m_pDelegate->completedAnimationSequenceNamed(name.c_str());
+    }
+    // After the delegate, as scripts expect: the chained sequence stops what it started.
+    if (nextSeqId != -1)
+    {
+        runAnimationsForSequenceIdTweenDuration(nextSeqId, 0);
+    }
+    release();
+}
+
+void CCBAnimationManager::setFirstFrame(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration)
+{
+    CCArray* keyframes = pSeqProp->getKeyframes();
+    if (keyframes->count() == 0)
+    {
+        CCObject* baseValue = getBaseValue(pNode, pSeqProp->getName());
+        if (baseValue)
+        {
+            setAnimatedProperty(pSeqProp->getName(), pNode, baseValue, fTweenDuration);
+        }
+        return;
+    }
+    CCBKeyframe* keyframe = static_cast<CCBKeyframe*>(keyframes->objectAtIndex(0));
+    setAnimatedProperty(pSeqProp->getName(), pNode, keyframe->getValue(), fTweenDuration);
+}
+
+void CCBAnimationManager::runAction(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration)
+{
+    CCArray* keyframes = pSeqProp->getKeyframes();
+    const unsigned int numKeyframes = keyframes->count();
+    if (numKeyframes < 2)
+    {
+        return;
+    }
+    CCArray* actions = CCArray::create();
+    CCBKeyframe* first = static_cast<CCBKeyframe*>(keyframes->objectAtIndex(0));
+    const float timeFirst = first->getTime() + fTweenDuration;
+    if (timeFirst > 0)
+    {
+        actions->addObject(CCDelayTime::create(timeFirst));
+    }
+    for (unsigned int i = 0; i + 1 < numKeyframes; ++i)
+    {
+        CCBKeyframe* kf0 = static_cast<CCBKeyframe*>(keyframes->objectAtIndex(i));
+        CCBKeyframe* kf1 = static_cast<CCBKeyframe*>(keyframes->objectAtIndex(i + 1));
+        CCActionInterval* action = getAction(kf0, kf1, pSeqProp->getName(), pNode);
+        if (action)
+        {
+            actions->addObject(getEaseAction(action, kf0->getEasingType(), kf0->getEasingOpt()));
+        }
+    }
+    if (CCFiniteTimeAction* seq = sequenceOf(actions))
+    {
+        pNode->runAction(seq);
+    }
+}
+
+CCActionInterval* CCBAnimationManager::getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1,
+                                                 const char* pPropName, CCNode* pNode)
+{
+    const float duration = lengthOf(pKeyframe1->getTime() - (pKeyframe0 ? pKeyframe0->getTime() : 0));
+    CCObject* value = pKeyframe1->getValue();
+    const std::string name = pPropName;
+    CCBValue* scalar = dynamic_cast<CCBValue*>(value);
+    float x = 0;
+    float y = 0;
+    if (name == "rotationX" || name == "rotationY" || name == "rotation")
+    {
+        if (!scalar)
+        {
+            return nullptr;
+        }
+        if (name == "rotationX")
+        {
+            return CCBRotateXTo::create(duration, scalar->getFloatValue());
+        }
+        if (name == "rotationY")
+        {
+            return CCBRotateYTo::create(duration, scalar->getFloatValue());
+        }
+        return CCBRotateTo::create(duration, scalar->getFloatValue());
+    }
+    if (name == "opacity" || name == "color")
+    {
+        // Only nodes with colour and opacity take them.
+        if (!dynamic_cast<CCRGBAProtocol*>(pNode))
+        {
+            return nullptr;
+        }
+        if (name == "opacity")
+        {
+            return scalar ? CCFadeTo::create(duration, scalar->getByteValue()) : nullptr;
+        }
+        ccColor3BWapper* color = dynamic_cast<ccColor3BWapper*>(value);
+        return color ? CCTintTo::create(duration, color->getColor().r, color->getColor().g, color->getColor().b)
+                     : nullptr;
+    }
+    if (name == "visible")
+    {
+        CCFiniteTimeAction* change = scalar && scalar->getBoolValue() ? static_cast<CCFiniteTimeAction*>(CCShow::create())
+                                                                     : CCHide::create();
+        return CCSequence::createWithTwoActions(CCDelayTime::create(duration), change);
+    }
+    if (name == "displayFrame")
+    {
+        return CCSequence::createWithTwoActions(CCDelayTime::create(duration),
+                                                CCBSetSpriteFrame::create(dynamic_cast<CCSpriteFrame*>(value)));
+    }
+    if (name == "position")
+    {
+        return pairOf(value, x, y) ? CCMoveTo::create(duration, absolutePositionOf(pNode, value)) : nullptr;
+    }
+    if (name == "scale")
+    {
+        if (!pairOf(value, x, y))
+        {
+            return nullptr;
+        }
+        if (typeOf(getBaseValue(pNode, pPropName)) == kCCBScaleTypeMultiplyResolution)
+        {
+            x *= CCBReader::getResolutionScale();
+            y *= CCBReader::getResolutionScale();
+        }
+        return CCScaleTo::create(duration, x, y);
+    }
+    if (name == "skew")
+    {
+        return pairOf(value, x, y) ? CCSkewTo::create(duration, x, y) : nullptr;
+    }
+    CCLog("CCBReader: Failed to create animation for property: %s", pPropName);
+    return nullptr;
+}
+
+CCPoint CCBAnimationManager::absolutePositionOf(CCNode* pNode, CCObject* pValue)
+{
+    float x = 0;
+    float y = 0;
+    pairOf(pValue, x, y);
+    const int type = typeOf(getBaseValue(pNode, "position"));
+    return getAbsolutePosition(CCPoint(x, y), type, getContainerSize(pNode->getParent()));
+}
+
+CCActionInterval* CCBAnimationManager::getEaseAction(CCActionInterval* pAction, int nEasingType, float fEasingOpt)
+{
+    // "visible" and "displayFrame" change at the end of their segment whatever the easing.
+    if (dynamic_cast<CCSequence*>(pAction))
+    {
+        return pAction;
+    }
+    switch (nEasingType)
+    {
+    case kCCBEasingInstant:
+        return CCBEaseInstant::create(pAction);
+    case kCCBEasingLinear:
+        return pAction;
+    case kCCBEasingCubicIn:
+        return CCEaseIn::create(pAction, fEasingOpt);
+    case kCCBEasingCubicOut:
+        return CCEaseOut::create(pAction, fEasingOpt);
+    case kCCBEasingCubicInOut:
+        return CCEaseInOut::create(pAction, fEasingOpt);
+    case kCCBEasingElasticIn:
+        return CCEaseElasticIn::create(pAction, fEasingOpt);
+    case kCCBEasingElasticOut:
+        return CCEaseElasticOut::create(pAction, fEasingOpt);
+    case kCCBEasingElasticInOut:
+        return CCEaseElasticInOut::create(pAction, fEasingOpt);
+    case kCCBEasingBounceIn:
+        return CCEaseBounceIn::create(pAction);
+    case kCCBEasingBounceOut:
+        return CCEaseBounceOut::create(pAction);
+    case kCCBEasingBounceInOut:
+        return CCEaseBounceInOut::create(pAction);
+    case kCCBEasingBackIn:
+        return CCEaseBackIn::create(pAction);
+    case kCCBEasingBackOut:
+        return CCEaseBackOut::create(pAction);
+    case kCCBEasingBackInOut:
+        return CCEaseBackInOut::create(pAction);
+    default:
+        CCLog("CCBReader: Unkown easing type %d", nEasingType);
+        return pAction;
+    }
+}
+
+void CCBAnimationManager::setAnimatedProperty(const char* pPropName, CCNode* pNode, CCObject* pValue,
+                                              float fTweenDuration)
+{
+    if (fTweenDuration > 0)
+    {
+        CCBKeyframe* keyframe = new CCBKeyframe();
+        keyframe->autorelease();
+        keyframe->setValue(pValue);
+        keyframe->setTime(fTweenDuration);
+        keyframe->setEasingType(kCCBEasingLinear);
+        if (CCActionInterval* tween = getAction(nullptr, keyframe, pPropName, pNode))
+        {
+            pNode->runAction(tween);
+        }
+        return;
+    }
+    const std::string name = pPropName;
+    CCBValue* scalar = dynamic_cast<CCBValue*>(pValue);
+    CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(pNode);
+    float x = 0;
+    float y = 0;
+    if (name == "position")
+    {
+        if (pairOf(pValue, x, y))
+        {
+            pNode->setPosition(absolutePositionOf(pNode, pValue));
+        }
+    }
+    else if (name == "scale")
+    {
+        if (pairOf(pValue, x, y))
+        {
+            setRelativeScale(pNode, x, y, typeOf(getBaseValue(pNode, pPropName)));
+        }
+    }
+    else if (name == "skew")
+    {
+        if (pairOf(pValue, x, y))
+        {
+            pNode->setSkewX(x);
+            pNode->setSkewY(y);
+        }
+    }
+    else if (name == "rotation" || name == "rotationX" || name == "rotationY")
+    {
+        if (!scalar)
+        {
+            return;
+        }
+        if (name == "rotation")
+        {
+            pNode->setRotation(scalar->getFloatValue());
+        }
+        else if (name == "rotationX")
+        {
+            pNode->setRotationX(scalar->getFloatValue());
+        }
+        else
+        {
+            pNode->setRotationY(scalar->getFloatValue());
+        }
+    }
+    else if (name == "opacity")
+    {
+        if (scalar && rgba)
+        {
+            rgba->setOpacity(scalar->getByteValue());
+        }
+    }
+    else if (name == "displayFrame")
+    {
+        CCSprite* sprite = dynamic_cast<CCSprite*>(pNode);
+        CCSpriteFrame* frame = dynamic_cast<CCSpriteFrame*>(pValue);
+        if (sprite && frame)
+        {
+            sprite->setDisplayFrame(frame);
+        }
+    }
+    else if (name == "color")
+    {
+        ccColor3BWapper* color = dynamic_cast<ccColor3BWapper*>(pValue);
+        if (color && rgba)
+        {
+            rgba->setColor(color->getColor());
+        }
+    }
+    else if (name == "visible")
+    {
+        if (scalar)
+        {
+            pNode->setVisible(scalar->getBoolValue());
+        }
+    }
+    else
+    {
+        CCLog("unsupported property name is %s", pPropName);
+    }
+}
+
+CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* pChannel)
+{
+    return channelSequence(pChannel, [this](CCArray* keyVal) -> CCFiniteTimeAction* {
+        CCString* selectorName = stringAt(keyVal, 0);
+        CCString* targetType = stringAt(keyVal, 1);
+        if (!selectorName || !targetType)
+        {
+            return nullptr;
+        }
+        const int selectorTarget = std::atoi(targetType->getCString());
+        if (m_bJSControlled)
+        {
+            CCString* key = CCString::createWithFormat("%d:%s", selectorTarget, selectorName->getCString());
+            CCObject* callback = m_pKeyframeCallFuncs->objectForKey(key->getCString());
+            return callback ? static_cast<CCFiniteTimeAction*>(callback->copy()->autorelease()) : nullptr;
+        }
+        CCObject* target = nullptr;
+        if (selectorTarget == kCCBTargetTypeDocumentRoot)
+        {
+            target = m_pRootNode;
+        }
+        else if (selectorTarget == kCCBTargetTypeOwner)
+        {
+            target = m_pOwner;
+        }
+        CCBSelectorResolver* resolver = dynamic_cast<CCBSelectorResolver*>(target);
+        if (!resolver || selectorName->length() == 0)
+        {
+            return nullptr;
+        }
+        SEL_CallFuncN selCallFunc = resolver->onResolveCCBCCCallFuncSelector(target, selectorName->getCString());
+        return selCallFunc ? CCCallFuncN::create(target, selCallFunc) : nullptr;
+    });
+}
+
+CCObject* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* pChannel)
+{
+    return channelSequence(pChannel, [](CCArray* keyVal) -> CCFiniteTimeAction* {
+        CCString* soundFile = stringAt(keyVal, 0);
+        if (!soundFile)
+        {
+            return nullptr;
+        }
+        CCString* pitch = stringAt(keyVal, 1);
+        CCString* pan = stringAt(keyVal, 2);
+        CCString* gain = stringAt(keyVal, 3);
+        return CCBSoundEffect::actionWithSoundFile(soundFile->getCString(), pitch ? pitch->floatValue() : 0,
+                                                   pan ? pan->floatValue() : 0, gain ? gain->floatValue() : 0);
+    });
 }
 
 NS_CC_EXT_END

@@ -1,25 +1,30 @@
 #ifndef LANTERN_EXT_CCBANIMATIONMANAGER_H
 #define LANTERN_EXT_CCBANIMATIONMANAGER_H
 
-// The timelines of one layout document: its sequences, each animated node's keyframes and
-// the base values the document gives the animated properties, with the binding lists of
-// controlled documents.
+// The timeline player of one layout document: its sequences, each animated node's keyframes
+// and the base values the document gives the animated properties, with the binding lists of
+// controlled documents. A sequence plays as ordinary actions on the animated nodes; when it
+// ends the delegate hears of it, then the chained sequence starts.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CCBAnimationManagerDelegate.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCGeometry.h"
 
 namespace lantern {
+class CCActionInterval;
 class CCNode;
 }
 
 NS_CC_EXT_BEGIN
 
+class CCBKeyframe;
 class CCBSequence;
+class CCBSequenceProperty;
 
 class CC_DLL CCBAnimationManager : public lantern::CCObject
 {
@@ -66,6 +71,16 @@ public:
     lantern::CCArray* getDocumentCallbackControlEvents() { return m_pDocumentCallbackControlEvents; }
     lantern::CCArray* getKeyframeCallbacks() { return m_pKeyframeCallbacks; }
 
+    // Plays a sequence: every animated node starts from its first keyframes, tweened over
+    // fTweenDuration, and properties the sequence leaves alone return to the document's
+    // values. An id naming no sequence plays nothing.
+    void runAnimationsForSequenceIdTweenDuration(int nSeqId, float fTweenDuration);
+    CCBAnimationManagerDelegate* getDelegate() { return m_pDelegate; }
+    // Retained when it is also a CCObject.
+    void setDelegate(CCBAnimationManagerDelegate* pDelegate);
+    // The sequence started last, until it completes; null when none is playing.
+    CCBSequence* getRunningSequence() { return m_pRunningSequence; }
+
 private:
     // Per node, in the order added. Nodes other than the root are retained, so a node a
     // script removed from the tree is still there when a timeline plays; the root is not,
@@ -77,6 +92,19 @@ private:
         bool retainsNode;
     };
     typedef std::vector<NodeEntry> NodeEntries;
+
+    // The end of the running sequence: the delegate, then the chained sequence.
+    void sequenceCompleted();
+    void setFirstFrame(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
+    void runAction(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
+    lantern::CCActionInterval* getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1, const char* pPropName,
+                                         lantern::CCNode* pNode);
+    lantern::CCActionInterval* getEaseAction(lantern::CCActionInterval* pAction, int nEasingType, float fEasingOpt);
+    void setAnimatedProperty(const char* pPropName, lantern::CCNode* pNode, lantern::CCObject* pValue,
+                             float fTweenDuration);
+    lantern::CCPoint absolutePositionOf(lantern::CCNode* pNode, lantern::CCObject* pValue);
+    lantern::CCObject* actionForCallbackChannel(CCBSequenceProperty* pChannel);
+    lantern::CCObject* actionForSoundChannel(CCBSequenceProperty* pChannel);
 
     NodeEntry* findEntry(NodeEntries& entries, lantern::CCNode* pNode);
     void putEntry(NodeEntries& entries, lantern::CCNode* pNode, lantern::CCDictionary* values);
@@ -94,6 +122,11 @@ private:
     lantern::CCArray* m_pDocumentCallbackNodes;
     lantern::CCArray* m_pDocumentCallbackControlEvents;
     lantern::CCArray* m_pKeyframeCallbacks;
+    // "%d:%s" (target type, callback name) -> the action a controlled document's callback
+    // keyframe runs.
+    lantern::CCDictionary* m_pKeyframeCallFuncs;
+    CCBAnimationManagerDelegate* m_pDelegate;
+    CCBSequence* m_pRunningSequence;
     std::string m_sDocumentControllerName;
     bool m_bJSControlled;
     lantern::CCObject* m_pOwner;

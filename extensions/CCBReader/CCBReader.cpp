@@ -369,6 +369,12 @@ CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const 
     {
         return nullptr;
     }
+    // A controlled document's caller starts its timelines itself.
+    const int autoPlayId = m_pAnimationManager->getAutoPlaySequenceId();
+    if (autoPlayId != -1 && !m_bJSControlled)
+    {
+        m_pAnimationManager->runAnimationsForSequenceIdTweenDuration(autoPlayId, 0);
+    }
     for (const CCBAnimationManagerList::Entry& entry : managers->entries())
     {
         entry.first->setUserObject(entry.second);
@@ -899,6 +905,12 @@ CCNode* CCBReader::readSubDocument(const std::string& fileName, CCNode* pParent)
     {
         CCLog("CCBReader: %s could not be read; its placeholder stays empty", ccbFileName.c_str());
         return nullptr;
+    }
+    // A sub-document starts its own timeline whether or not it is controlled.
+    CCBAnimationManager* subManager = reader->getAnimationManager();
+    if (subManager->getAutoPlaySequenceId() != -1)
+    {
+        subManager->runAnimationsForSequenceIdTweenDuration(subManager->getAutoPlaySequenceId(), 0);
     }
     if (reader->isJSControlled() && isJSControlled() && !reader->m_pOwner)
     {

@@ -31,11 +31,6 @@ using namespace lantern_test::ccbvalue;
 namespace lantern_test {
 namespace {
 
-CCBPropertySpec prop(int type, const std::string& name, CCBValueWriter value, int platform = 0)
-{
-    return CCBPropertySpec{type, name, value, platform};
-}
-
 CCBNodeSpec sized(const std::string& className, float w, float h, std::vector<CCBNodeSpec> children = {})
 {
     CCBNodeSpec node{className};

@@ -1,6 +1,12 @@
 #include "LayoutTestSupport.h"
 
 #include "CCBReader/CCData.h"
+#include "CCConfiguration.h"
+#include "CCScheduler.h"
+#include "actions/CCActionManager.h"
+#include "support/GLPixels.h"
+#include "support/HeadlessGL.h"
+#include "textures/CCTexture2D.h"
 
 USING_NS_CC;
 USING_NS_CC_EXT;
@@ -16,6 +22,8 @@ void LayoutTest::SetUp()
 void LayoutTest::TearDown()
 {
     m_reader = nullptr;
+    // Elements of the action manager retain their nodes, and nodes retain the manager.
+    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
     CCNodeLoaderLibrary::purgeSharedCCNodeLoaderLibrary();
     CCDirector::sharedDirector()->purgeDirector();
     FileTestFolders::TearDown();
@@ -35,9 +43,48 @@ CCNode* LayoutTest::read(const std::vector<uint8_t>& bytes, CCObject* owner, CCN
     return node;
 }
 
+void tick(float dt)
+{
+    CCDirector::sharedDirector()->getScheduler()->update(dt);
+}
+
+void LayoutTextureTest::SetUp()
+{
+    LayoutTest::SetUp();
+    ASSERT_TRUE(HeadlessGL::prepare()) << "no headless EGL context (Mesa surfaceless)";
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+}
+
+void LayoutTextureTest::TearDown()
+{
+    LayoutTest::TearDown();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_Default);
+}
+
+void LayoutTextureTest::writeSolidPng(const std::string& relativePath, int width, int height, uint32_t rgba)
+{
+    RGBAImage image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i)
+    {
+        image.pixels.push_back(static_cast<uint8_t>(rgba >> 24));
+        image.pixels.push_back(static_cast<uint8_t>(rgba >> 16));
+        image.pixels.push_back(static_cast<uint8_t>(rgba >> 8));
+        image.pixels.push_back(static_cast<uint8_t>(rgba));
+    }
+    const std::string path = writeBundleFile(relativePath, "");
+    EXPECT_TRUE(writePng(image, path)) << path;
+}
+
 void LayoutTest::writeLayout(const std::string& relativePath, const std::vector<uint8_t>& bytes)
 {
     writeBundleFile(relativePath, std::string(bytes.begin(), bytes.end()));
+}
+
+CCBPropertySpec prop(int type, const std::string& name, CCBValueWriter value, int platform)
+{
+    return CCBPropertySpec{type, name, value, platform};
 }
 
 std::vector<uint8_t> documentOf(const CCBNodeSpec& root, bool controlled)

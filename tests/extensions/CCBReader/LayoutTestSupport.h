@@ -31,6 +31,22 @@ protected:
     lantern::extension::CCBReader* m_reader = nullptr;
 };
 
+// For documents whose nodes need textures: the shared headless GL context as well.
+class LayoutTextureTest : public LayoutTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An RGBA8 PNG of one colour under the bundle folder.
+    void writeSolidPng(const std::string& relativePath, int width, int height, uint32_t rgba);
+};
+
+// One frame of the scheduler, which steps the action manager first.
+void tick(float dt);
+
+CCBPropertySpec prop(int type, const std::string& name, CCBValueWriter value, int platform = 0);
+
 // A one-record document: no sequences, autoplay -1, the given root.
 std::vector<uint8_t> documentOf(const CCBNodeSpec& root, bool controlled = false);
 

@@ -1,0 +1,679 @@
+// Timelines played over fixed-step frames: easing per segment, each animated property, the
+// tween into a sequence, completion with its delegate and chained sequence, autoplay rules,
+// and callback and sound keyframes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "LayoutTestSupport.h"
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBSelectorResolver.h"
+#include "CCBReader/CCBSequence.h"
+#include "CCBReader/CCBSoundEffect.h"
+#include "CCBReader/CCNodeLoader.h"
+#include "actions/CCEaseBackIn.h"
+#include "actions/CCEaseBackInOut.h"
+#include "actions/CCEaseBackOut.h"
+#include "actions/CCEaseBounceIn.h"
+#include "actions/CCEaseBounceInOut.h"
+#include "actions/CCEaseBounceOut.h"
+#include "actions/CCEaseElasticIn.h"
+#include "actions/CCEaseElasticInOut.h"
+#include "actions/CCEaseElasticOut.h"
+#include "actions/CCEaseInOut.h"
+#include "actions/CCActionManager.h"
+#include "actions/CCMoveTo.h"
+#include "base_nodes/CCRGBAProtocol.h"
+#include "cocoa/CCPoolManager.h"
+#include "sprite_nodes/CCSprite.h"
+#include "support/LayoutFixtures.h"
+#include "support/LogLines.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+const float kFrame = 0.25f;
+
+CCBKeyframeSpec key(float time, CCBValueWriter value, int easing = 1, float option = 0)
+{
+    return CCBKeyframeSpec{time, easing, option, std::move(value)};
+}
+
+CCBSequenceSpec sequence(float duration, const std::string& name, int id, int chainedId = -1)
+{
+    return CCBSequenceSpec{duration, name, id, chainedId, {}, {}};
+}
+
+// A 200 x 100 root holding the animated node.
+std::vector<uint8_t> timelineDocument(const CCBNodeSpec& animated, const std::vector<CCBSequenceSpec>& sequences,
+                                      int autoPlayId, bool controlled = false)
+{
+    CCBWriter writer(controlled);
+    writer.writeSequences(sequences, autoPlayId);
+    CCBNodeSpec root{"CCNode", {{kCCBPropTypeSize, "contentSize", size(200, 100, kCCBSizeTypeAbsolute)}}};
+    root.children = {animated};
+    writer.writeNode(root);
+    return writer.document();
+}
+
+CCBNodeSpec animatedNode(const char* className, std::vector<CCBPropertySpec> properties,
+                         std::vector<CCBTimelineSpec> timelines)
+{
+    CCBNodeSpec node{className, std::move(properties)};
+    node.timelines = std::move(timelines);
+    return node;
+}
+
+CCNode* firstChild(CCNode* node)
+{
+    return static_cast<CCNode*>(node->getChildren()->objectAtIndex(0));
+}
+
+CCBAnimationManager* managerOf(CCNode* root)
+{
+    return dynamic_cast<CCBAnimationManager*>(root->getUserObject());
+}
+
+std::string runningName(CCNode* root)
+{
+    CCBSequence* running = managerOf(root)->getRunningSequence();
+    return running ? running->getName() : "";
+}
+
+// The values read after each of n frames.
+std::vector<float> trace(int frames, const std::function<float()>& read)
+{
+    std::vector<float> values;
+    for (int i = 0; i < frames; ++i)
+    {
+        tick(kFrame);
+        values.push_back(read());
+    }
+    return values;
+}
+
+void expectTrace(const std::vector<float>& expected, const std::vector<float>& actual, const std::string& label)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << label;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR(expected[i], actual[i], 1e-3f) << label << " frame " << i;
+    }
+}
+
+class TimelineTest : public LayoutTest
+{
+protected:
+    // Reads the document and puts its root on stage, so that its actions run.
+    CCNode* start(const std::vector<uint8_t>& bytes)
+    {
+        CCNode* root = read(bytes);
+        if (root)
+        {
+            root->onEnter();
+        }
+        return root;
+    }
+};
+
+// The share of a move that an engine ease gives at progress p.
+std::function<float(float)> easeCurve(std::function<CCActionInterval*(CCActionInterval*)> ease)
+{
+    return [ease](float p) {
+        CCNode* probe = CCNode::create();
+        CCActionInterval* action = ease(CCMoveTo::create(1, CCPoint(1, 0)));
+        action->startWithTarget(probe);
+        action->update(p);
+        return probe->getPositionX();
+    };
+}
+
+TEST_F(TimelineTest, EachEasingCodeShapesItsSegment)
+{
+    struct Case
+    {
+        int code;
+        float option;
+        std::function<float(float)> curve;
+    };
+    const Case cases[] = {
+        {0, 0, [](float) { return 1.0f; }},
+        {1, 0, [](float p) { return p; }},
+        {2, 3, [](float p) { return p * p * p; }},
+        {3, 3, [](float p) { return std::pow(p, 1.0f / 3); }},
+        {4, 3, easeCurve([](CCActionInterval* a) { return CCEaseInOut::create(a, 3); })},
+        {5, 0.4f, easeCurve([](CCActionInterval* a) { return CCEaseElasticIn::create(a, 0.4f); })},
+        {6, 0.4f, easeCurve([](CCActionInterval* a) { return CCEaseElasticOut::create(a, 0.4f); })},
+        {7, 0.4f, easeCurve([](CCActionInterval* a) { return CCEaseElasticInOut::create(a, 0.4f); })},
+        {8, 0, easeCurve([](CCActionInterval* a) { return CCEaseBounceIn::create(a); })},
+        {9, 0, easeCurve([](CCActionInterval* a) { return CCEaseBounceOut::create(a); })},
+        {10, 0, easeCurve([](CCActionInterval* a) { return CCEaseBounceInOut::create(a); })},
+        {11, 0, easeCurve([](CCActionInterval* a) { return CCEaseBackIn::create(a); })},
+        {12, 0, easeCurve([](CCActionInterval* a) { return CCEaseBackOut::create(a); })},
+        {13, 0, easeCurve([](CCActionInterval* a) { return CCEaseBackInOut::create(a); })},
+        // Unknown: logged, and the segment runs linearly.
+        {14, 0, [](float p) { return p; }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = "easing " + std::to_string(c.code);
+        LogLines log;
+        CCBNodeSpec node = animatedNode(
+            "CCNode", {{kCCBPropTypePosition, "position", position(7, 7, kCCBPositionTypeRelativeBottomLeft)}},
+            {CCBTimelineSpec{0,
+                             {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                                      {key(0, floatPair(0, 0), c.code, c.option),
+                                                       key(1, floatPair(100, 0))}}}}});
+        CCNode* root = start(timelineDocument(node, {sequence(1, "move", 0)}, 0));
+        ASSERT_NE(nullptr, root) << label;
+        CCNode* moved = firstChild(root);
+        // The first keyframe's value is set at once.
+        EXPECT_EQ(0, moved->getPositionX()) << label;
+
+        std::vector<float> expected;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            expected.push_back(100 * c.curve(std::min(1.0f, frame * kFrame)));
+        }
+        expectTrace(expected, trace(6, [moved] { return moved->getPositionX(); }), label);
+        EXPECT_EQ(c.code == 14, anyLineHas(log.lines(), "CCBReader: Unkown easing type 14")) << label;
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+    }
+}
+
+TEST_F(TimelineTest, VisibleChangesAtTheEndOfEachSegmentWhateverItsEasing)
+{
+    CCBNodeSpec node = animatedNode(
+        "CCNode", {{kCCBPropTypeCheck, "visible", check(true)}},
+        {CCBTimelineSpec{0,
+                         {CCBAnimatedPropertySpec{"visible", kCCBPropTypeCheck,
+                                                  {key(0, check(false), 2, 3), key(0.5f, check(true), 0),
+                                                   key(1, check(false))}}}}});
+    CCNode* root = start(timelineDocument(node, {sequence(1, "blink", 0)}, 0));
+    ASSERT_NE(nullptr, root);
+    CCNode* blinking = firstChild(root);
+    EXPECT_FALSE(blinking->isVisible());
+    expectTrace({0, 0, 1, 1, 0, 0}, trace(6, [blinking] { return blinking->isVisible() ? 1.0f : 0.0f; }),
+                "visible");
+}
+
+TEST_F(TimelineTest, EachPropertyFollowsItsKeyframes)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<CCBPropertySpec> properties;
+        std::vector<CCBAnimatedPropertySpec> animated;
+        std::function<std::vector<float>(CCNode*)> read;
+        std::vector<float> atHalf;
+        std::vector<float> atEnd;
+        const char* logLine;
+    };
+    auto rotation = [](CCNode* n) { return std::vector<float>{n->getRotation()}; };
+    auto positionOf = [](CCNode* n) { return std::vector<float>{n->getPositionX(), n->getPositionY()}; };
+    auto degrees = [](const char* name, float from, float to) {
+        return CCBAnimatedPropertySpec{name, kCCBPropTypeDegrees, {key(0, floatValue(from)), key(1, floatValue(to))}};
+    };
+    const CCBValueWriter noValue = [](CCBWriter&) {};
+    auto pair = [](const char* name, int type, float x0, float y0, float x1, float y1) {
+        return CCBAnimatedPropertySpec{name, type, {key(0, floatPair(x0, y0)), key(1, floatPair(x1, y1))}};
+    };
+    const Case cases[] = {
+        // The long way: 340 degrees back, never 20 forward.
+        {"rotation", {}, {degrees("rotation", 350, 10)}, rotation, {180}, {10}, nullptr},
+        {"rotationX",
+         {},
+         {degrees("rotationX", 350, 10)},
+         [](CCNode* n) { return std::vector<float>{n->getRotationX()}; },
+         {180},
+         {10},
+         nullptr},
+        {"rotationY",
+         {},
+         {degrees("rotationY", -90, 90)},
+         [](CCNode* n) { return std::vector<float>{n->getRotationY()}; },
+         {0},
+         {90},
+         nullptr},
+        {"scale",
+         {{kCCBPropTypeScaleLock, "scale", scaleLock(1, 1, kCCBScaleTypeMultiplyResolution)}},
+         {pair("scale", kCCBPropTypeScaleLock, 1, 1, 3, 5)},
+         [](CCNode* n) { return std::vector<float>{n->getScaleX(), n->getScaleY()}; },
+         {2, 3},
+         {3, 5},
+         nullptr},
+        {"skew",
+         {},
+         {pair("skew", kCCBPropTypeFloatXY, 0, 0, 10, 20)},
+         [](CCNode* n) { return std::vector<float>{n->getSkewX(), n->getSkewY()}; },
+         {5, 10},
+         {10, 20},
+         nullptr},
+        // Keyframe positions take the type of the node's own position against the 200 x 100 root.
+        {"position from the top left",
+         {{kCCBPropTypePosition, "position", position(0, 0, kCCBPositionTypeRelativeTopLeft)}},
+         {pair("position", kCCBPropTypePosition, 10, 20, 30, 40)},
+         positionOf,
+         {20, 70},
+         {30, 60},
+         nullptr},
+        {"position without a position of the node's own",
+         {},
+         {pair("position", kCCBPropTypePosition, 10, 20, 30, 40)},
+         positionOf,
+         {20, 30},
+         {30, 40},
+         nullptr},
+        {"a property no action is made for, beside one that animates",
+         {},
+         // Point keyframes carry no value in the format.
+         {CCBAnimatedPropertySpec{"anchorPoint", kCCBPropTypePoint, {key(0, noValue), key(1, noValue)}},
+          degrees("rotation", 0, 90)},
+         rotation,
+         {45},
+         {90},
+         "CCBReader: Failed to create animation for property: anchorPoint"},
+        {"one keyframe sets the value and runs nothing",
+         {},
+         {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees, {key(0.5f, floatValue(45))}}},
+         rotation,
+         {45},
+         {45},
+         nullptr},
+        // Values of the wrong shape for their name change nothing.
+        {"rotation given as a pair",
+         {{kCCBPropTypeDegrees, "rotation", floatValue(12)}},
+         {pair("rotation", kCCBPropTypePosition, 1, 2, 3, 4)},
+         rotation,
+         {12},
+         {12},
+         nullptr},
+        {"position given as degrees",
+         {{kCCBPropTypePosition, "position", position(5, 6, kCCBPositionTypeRelativeBottomLeft)}},
+         {degrees("position", 1, 2)},
+         positionOf,
+         {5, 6},
+         {5, 6},
+         nullptr},
+        // A plain node has no opacity: nothing runs and nothing fails.
+        {"opacity of a plain node",
+         {},
+         {CCBAnimatedPropertySpec{"opacity", kCCBPropTypeByte, {key(0, byte(0)), key(1, byte(200))}},
+          degrees("rotation", 0, 40)},
+         rotation,
+         {20},
+         {40},
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogLines log;
+        CCBNodeSpec node = animatedNode("CCNode", c.properties, {CCBTimelineSpec{0, c.animated}});
+        CCNode* root = start(timelineDocument(node, {sequence(1, "one", 0)}, 0));
+        ASSERT_NE(nullptr, root) << c.label;
+        CCNode* animated = firstChild(root);
+        trace(3, [] { return 0.0f; });
+        EXPECT_EQ(c.atHalf, c.read(animated)) << c.label;
+        trace(2, [] { return 0.0f; });
+        EXPECT_EQ(c.atEnd, c.read(animated)) << c.label;
+        if (c.logLine)
+        {
+            EXPECT_TRUE(anyLineHas(log.lines(), c.logLine)) << c.label;
+        }
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+    }
+}
+
+TEST_F(TimelineTest, ATweenLeadsIntoTheFirstKeyframeAndDelaysTheRest)
+{
+    CCBNodeSpec node = animatedNode(
+        "CCNode", {{kCCBPropTypePosition, "position", position(0, 0, kCCBPositionTypeRelativeBottomLeft)}},
+        {CCBTimelineSpec{0,
+                         {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                                  {key(1, floatPair(100, 0)), key(2, floatPair(200, 0))}}}}});
+    CCNode* root = start(timelineDocument(node, {sequence(2, "late", 0)}, -1));
+    ASSERT_NE(nullptr, root);
+    CCNode* moved = firstChild(root);
+    EXPECT_EQ(0, moved->getPositionX());
+
+    managerOf(root)->runAnimationsForSequenceIdTweenDuration(0, 0.5f);
+    expectTrace({0, 50, 100, 100, 100, 100, 100, 125, 150, 175, 200, 200},
+                trace(12, [moved] { return moved->getPositionX(); }), "tween 0.5");
+}
+
+TEST_F(TimelineTest, PropertiesOfOtherSequencesReturnToTheDocumentValues)
+{
+    CCBNodeSpec node = animatedNode(
+        "CCNode", {{kCCBPropTypeDegrees, "rotation", floatValue(30)}},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees, {key(0, floatValue(90))}}}},
+         CCBTimelineSpec{1,
+                         {CCBAnimatedPropertySpec{"skew", kCCBPropTypeFloatXY, {key(0, floatPair(4, 5))}}}}});
+    CCNode* root = start(timelineDocument(node, {sequence(1, "turned", 0), sequence(1, "skewed", 1)}, 0));
+    ASSERT_NE(nullptr, root);
+    CCNode* animated = firstChild(root);
+    EXPECT_EQ(90, animated->getRotation());
+
+    managerOf(root)->runAnimationsForSequenceIdTweenDuration(1, 0);
+    EXPECT_EQ(30, animated->getRotation());
+    EXPECT_EQ(4, animated->getSkewX());
+}
+
+class RecordingDelegate : public CCObject, public CCBAnimationManagerDelegate
+{
+public:
+    void completedAnimationSequenceNamed(const char* name) override
+    {
+        calls.push_back(std::string(name) + "@" + std::to_string(frame));
+        runningDuringCall.push_back(manager->getRunningSequence() != nullptr);
+        if (std::strcmp(name, "intro") == 0)
+        {
+            // The chained sequence starts after this one and stops it.
+            manager->runAnimationsForSequenceIdTweenDuration(2, 0);
+        }
+    }
+
+    CCBAnimationManager* manager = nullptr;
+    int frame = 0;
+    std::vector<std::string> calls;
+    std::vector<bool> runningDuringCall;
+};
+
+TEST_F(TimelineTest, CompletionTellsTheDelegateThenStartsTheChainedSequence)
+{
+    CCBNodeSpec node = animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{2, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                     {key(0, floatValue(0)), key(0.5f, floatValue(90))}}}}});
+    // The tween of 0.5 comes on top of intro's 1 second.
+    CCNode* root = start(timelineDocument(node,
+                                          {sequence(1, "intro", 0, 1), sequence(0.5f, "loop", 1, 9),
+                                           sequence(0.5f, "other", 2)},
+                                          -1));
+    ASSERT_NE(nullptr, root);
+    CCNode* animated = firstChild(root);
+    CCBAnimationManager* manager = managerOf(root);
+    RecordingDelegate* delegate = new RecordingDelegate();
+    delegate->manager = manager;
+    manager->setDelegate(delegate);
+    delegate->release();
+
+    LogLines log;
+    manager->runAnimationsForSequenceIdTweenDuration(0, 0.5f);
+    for (delegate->frame = 0; delegate->frame < 12; ++delegate->frame)
+    {
+        tick(kFrame);
+        if (delegate->frame == 6)
+        {
+            EXPECT_EQ("loop", runningName(root));
+            // "other", started by the delegate, was stopped by "loop".
+            EXPECT_EQ(0, animated->numberOfRunningActions());
+        }
+    }
+    // Each sequence's first frame shows its start, as every action's does.
+    EXPECT_EQ((std::vector<std::string>{"intro@6", "loop@9"}), delegate->calls);
+    EXPECT_EQ((std::vector<bool>{false, false}), delegate->runningDuringCall);
+    // loop's chained id names no sequence: logged, nothing plays.
+    EXPECT_TRUE(anyLineHas(log.lines(), "no sequence 9"));
+    EXPECT_EQ("", runningName(root));
+    EXPECT_EQ(0, root->numberOfRunningActions());
+}
+
+TEST_F(TimelineTest, AutoplayRules)
+{
+    struct Case
+    {
+        const char* label;
+        int autoPlayId;
+        bool controlled;
+        const char* running;
+    };
+    const Case cases[] = {
+        {"no autoplay", -1, false, ""},
+        {"autoplay", 1, false, "second"},
+        {"a controlled document leaves it to its caller", 1, true, ""},
+        {"an id naming no sequence", 5, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        LogLines log;
+        CCBNodeSpec node{"CCNode"};
+        node.controllerName = "Controller";
+        CCNode* root = start(timelineDocument(
+            node, {sequence(1, "first", 0), sequence(1, "second", 1)}, c.autoPlayId, c.controlled));
+        ASSERT_NE(nullptr, root) << c.label;
+        EXPECT_EQ(c.running, runningName(root)) << c.label;
+        EXPECT_EQ(c.autoPlayId == 5, anyLineHas(log.lines(), "no sequence 5")) << c.label;
+    }
+}
+
+TEST_F(TimelineTest, ASubDocumentStartsItsOwnAutoplayEvenWhenControlled)
+{
+    CCBWriter sub(true);
+    sub.writeSequences({sequence(1, "spin", 3)}, 3);
+    CCBNodeSpec subRoot{"CCNode"};
+    subRoot.controllerName = "SubController";
+    subRoot.timelines = {CCBTimelineSpec{
+        3, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees, {key(0, floatValue(0)), key(1, floatValue(60))}}}}};
+    sub.writeNode(subRoot);
+    writeLayout("res/spinner.ccbi", sub.document());
+
+    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
+    CCNode* root = start(timelineDocument(placeholder, {}, -1));
+    ASSERT_NE(nullptr, root);
+    CCNode* embedded = firstChild(root);
+    ASSERT_NE(nullptr, managerOf(embedded));
+    EXPECT_EQ("spin", runningName(embedded));
+    trace(3, [] { return 0.0f; });
+    EXPECT_FLOAT_EQ(30, embedded->getRotation());
+}
+
+// What the callbacks and sounds of a timeline did, frame by frame.
+struct ChannelLog
+{
+    int frame = 0;
+    CCNode* root = nullptr;
+    std::vector<std::string> events;
+
+    void add(const std::string& what, CCNode* sender)
+    {
+        events.push_back(what + "@" + std::to_string(frame) + (sender == root ? "" : " (wrong sender)"));
+    }
+};
+ChannelLog* s_channelLog = nullptr;
+
+void recordEffect(const char* file)
+{
+    s_channelLog->add(std::string("sound ") + file, s_channelLog->root);
+}
+
+// Resolves callback names to handlers that record their name.
+class CallbackTarget : public CCBSelectorResolver
+{
+public:
+    SEL_MenuHandler onResolveCCBCCMenuItemSelector(CCObject*, const char*) override { return nullptr; }
+    SEL_CCControlHandler onResolveCCBCCControlSelector(CCObject*, const char*) override { return nullptr; }
+    SEL_CallFuncN onResolveCCBCCCallFuncSelector(CCObject*, const char* name) override
+    {
+        const struct
+        {
+            const char* name;
+            SEL_CallFuncN handler;
+        } handlers[] = {{"first", callfuncN_selector(CallbackTarget::onFirst)},
+                        {"second", callfuncN_selector(CallbackTarget::onSecond)},
+                        {"third", callfuncN_selector(CallbackTarget::onThird)},
+                        {"fromRoot", callfuncN_selector(CallbackTarget::onFromRoot)}};
+        for (const auto& h : handlers)
+        {
+            if (std::strcmp(name, h.name) == 0)
+            {
+                return h.handler;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    void onFirst(CCNode* sender) { s_channelLog->add("first", sender); }
+    void onSecond(CCNode* sender) { s_channelLog->add("second", sender); }
+    void onThird(CCNode* sender) { s_channelLog->add("third", sender); }
+    void onFromRoot(CCNode* sender) { s_channelLog->add("fromRoot", sender); }
+};
+
+class CallbackOwner : public CCObject, public CallbackTarget
+{
+};
+
+class CallbackRootNode : public CCNode, public CallbackTarget
+{
+};
+
+class CallbackRootNodeLoader : public CCNodeLoader
+{
+public:
+    CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CallbackRootNodeLoader)
+
+protected:
+    CCNode* createCCNode(CCNode*, CCBReader*) override
+    {
+        CallbackRootNode* node = new CallbackRootNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+};
+
+class ScopedEffectPlayer
+{
+public:
+    explicit ScopedEffectPlayer(CCBSoundEffect::EffectPlayer player)
+        : m_previous(CCBSoundEffect::setEffectPlayer(player))
+    {
+    }
+    ~ScopedEffectPlayer() { CCBSoundEffect::setEffectPlayer(m_previous); }
+
+private:
+    CCBSoundEffect::EffectPlayer m_previous;
+};
+
+TEST_F(TimelineTest, CallbackAndSoundKeyframesRunInOrderOnTime)
+{
+    ChannelLog channelLog;
+    s_channelLog = &channelLog;
+    ScopedEffectPlayer player(recordEffect);
+    CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader("CallbackRootNode",
+                                                                          CallbackRootNodeLoader::loader());
+
+    CCBWriter writer;
+    writer.writeSequences(
+        {CCBSequenceSpec{1,
+                         "cues",
+                         0,
+                         -1,
+                         {{0.25f, "first", kCCBTargetTypeOwner},
+                          {0.5f, "second", kCCBTargetTypeOwner},
+                          {0.5f, "third", kCCBTargetTypeOwner},
+                          {0.5f, "", kCCBTargetTypeOwner},
+                          {0.75f, "fromRoot", kCCBTargetTypeDocumentRoot},
+                          {0.75f, "first", kCCBTargetTypeNone},
+                          {1, "unresolved", kCCBTargetTypeOwner}},
+                         {{0, "start.wav", 1, 0, 1}, {0.5f, "mid.wav", 2, -1, 0.5f}}}},
+        0);
+    writer.writeNode(CCBNodeSpec{"CallbackRootNode"});
+    CallbackOwner* owner = new CallbackOwner();
+    CCNode* root = read(writer.document(), owner);
+    owner->release();
+    ASSERT_NE(nullptr, root);
+    root->onEnter();
+    channelLog.root = root;
+
+    for (channelLog.frame = 0; channelLog.frame < 6; ++channelLog.frame)
+    {
+        tick(kFrame);
+    }
+    // Within a frame the callbacks come before the sounds.
+    EXPECT_EQ((std::vector<std::string>{"sound start.wav@0", "first@1", "second@2", "third@2", "sound mid.wav@2",
+                                        "fromRoot@3"}),
+              channelLog.events);
+    s_channelLog = nullptr;
+}
+
+void playNothing(const char*)
+{
+}
+
+// Flipped bits give keyframes of the wrong shape, odd times and easings, unknown chained ids.
+TEST_F(TimelineTest, EverySingleBitFlipOfARichDocumentPlaysWithoutFailing)
+{
+    ScopedEffectPlayer player(playNothing);
+    const std::vector<uint8_t> rich = richLayoutDocument();
+    for (size_t bit = 0; bit < rich.size() * 8; ++bit)
+    {
+        std::vector<uint8_t> flipped = rich;
+        flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+        LogLines log;
+        CCNode* root = start(flipped);
+        for (int frame = 0; root && frame < 4; ++frame)
+        {
+            tick(1);
+        }
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        if (bit % 512 == 0)
+        {
+            CCPoolManager::sharedPoolManager()->pop();
+        }
+    }
+}
+
+TEST_F(LayoutTextureTest, DisplayFrameChangesAtTheEndOfEachSegment)
+{
+    writeSolidPng("res/small.png", 2, 2, 0xff0000ff);
+    writeSolidPng("res/wide.png", 8, 2, 0x00ff00ff);
+    CCBNodeSpec sprite = animatedNode(
+        "CCSprite", {{kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/wide.png")}},
+        {CCBTimelineSpec{0,
+                         {CCBAnimatedPropertySpec{"displayFrame", kCCBPropTypeSpriteFrame,
+                                                  {key(0, cachedStrings("", "res/small.png"), 0),
+                                                   key(0.5f, cachedStrings("", "res/wide.png"), 2, 3),
+                                                   key(1, cachedStrings("", "res/small.png"))}}}}});
+    CCNode* root = read(timelineDocument(sprite, {sequence(1, "frames", 0)}, 0));
+    ASSERT_NE(nullptr, root);
+    root->onEnter();
+    CCSprite* animated = dynamic_cast<CCSprite*>(firstChild(root));
+    ASSERT_NE(nullptr, animated);
+    EXPECT_EQ(2, animated->getTextureRect().size.width);
+    expectTrace({2, 2, 8, 8, 2, 2}, trace(6, [animated] { return animated->getTextureRect().size.width; }),
+                "displayFrame");
+}
+
+TEST_F(LayoutTextureTest, OpacityAndColourFollowTheirKeyframes)
+{
+    CCBNodeSpec layer = animatedNode(
+        "CCLayerColor", {{kCCBPropTypeByte, "opacity", byte(255)}},
+        {CCBTimelineSpec{0,
+                         {CCBAnimatedPropertySpec{"opacity", kCCBPropTypeByte, {key(0, byte(0)), key(1, byte(200))}},
+                          CCBAnimatedPropertySpec{"color", kCCBPropTypeColor3,
+                                                  {key(0, color3(0, 0, 0)), key(1, color3(200, 100, 50))}}}}});
+    CCNode* root = read(timelineDocument(layer, {sequence(1, "fade", 0)}, 0));
+    ASSERT_NE(nullptr, root);
+    root->onEnter();
+    CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(firstChild(root));
+    ASSERT_NE(nullptr, rgba);
+    EXPECT_EQ(0, rgba->getOpacity());
+    trace(3, [] { return 0.0f; });
+    EXPECT_EQ(100, rgba->getOpacity());
+    EXPECT_EQ(100, rgba->getColor().r);
+    EXPECT_EQ(50, rgba->getColor().g);
+    EXPECT_EQ(25, rgba->getColor().b);
+    trace(2, [] { return 0.0f; });
+    EXPECT_EQ(200, rgba->getOpacity());
+    EXPECT_EQ(200, rgba->getColor().r);
+}
+
+}
+}
