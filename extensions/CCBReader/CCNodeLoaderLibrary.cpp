@@ -1,6 +1,7 @@
 #include "CCNodeLoaderLibrary.h"
 
 #include "CCBFileLoader.h"
+#include "CCControlButtonLoader.h"
 #include "CCLabelBMFontLoader.h"
 #include "CCLabelTTFLoader.h"
 #include "CCLayerColorLoader.h"
@@ -10,6 +11,8 @@
 #include "CCMenuLoader.h"
 #include "CCNodeLoader.h"
 #include "CCParticleSystemQuadLoader.h"
+#include "CCScale9SpriteLoader.h"
+#include "CCScrollViewLoader.h"
 #include "CCSpriteLoader.h"
 
 NS_CC_EXT_BEGIN
@@ -58,9 +61,12 @@ void CCNodeLoaderLibrary::registerDefaultCCNodeLoaders()
     registerCCNodeLoader("CCSprite", CCSpriteLoader::loader());
     registerCCNodeLoader("CCLabelBMFont", CCLabelBMFontLoader::loader());
     registerCCNodeLoader("CCLabelTTF", CCLabelTTFLoader::loader());
+    registerCCNodeLoader("CCScale9Sprite", CCScale9SpriteLoader::loader());
+    registerCCNodeLoader("CCScrollView", CCScrollViewLoader::loader());
     registerCCNodeLoader("CCBFile", CCBFileLoader::loader());
     registerCCNodeLoader("CCMenu", CCMenuLoader::loader());
     registerCCNodeLoader("CCMenuItemImage", CCMenuItemImageLoader::loader());
+    registerCCNodeLoader("CCControlButton", CCControlButtonLoader::loader());
     registerCCNodeLoader("CCParticleSystemQuad", CCParticleSystemQuadLoader::loader());
 }
 

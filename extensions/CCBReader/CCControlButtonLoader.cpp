@@ -1,0 +1,153 @@
+#include "CCControlButtonLoader.h"
+
+#include <cstring>
+
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "cocoa/CCString.h"
+
+USING_NS_CC;
+
+NS_CC_EXT_BEGIN
+
+namespace {
+
+// The control state a per-state property name selects, 0 when the name is not
+// "<prefix>|1", "<prefix>|2" or "<prefix>|3". The third is the disabled state, 4.
+CCControlState stateNamed(const char* pPropertyName, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(pPropertyName, prefix, length) != 0 || pPropertyName[length] != '|' ||
+        pPropertyName[length + 1] == '\0' || pPropertyName[length + 2] != '\0')
+    {
+        return 0;
+    }
+    static const struct
+    {
+        char digit;
+        CCControlState state;
+    } kStates[] = {{'1', CCControlStateNormal}, {'2', CCControlStateHighlighted}, {'3', CCControlStateDisabled}};
+    for (const auto& entry : kStates)
+    {
+        if (pPropertyName[length + 1] == entry.digit)
+        {
+            return entry.state;
+        }
+    }
+    return 0;
+}
+
+CCControlButton* buttonOf(CCNode* pNode)
+{
+    return static_cast<CCControlButton*>(pNode);
+}
+
+// Sets a per-state value when the name is one of prefix's three; false otherwise.
+template <typename Value, typename Param>
+bool setForStateNamed(CCNode* pNode, const char* pPropertyName, const char* prefix,
+                      void (CCControlButton::*set)(Param, CCControlState), Value value)
+{
+    const CCControlState state = stateNamed(pPropertyName, prefix);
+    if (!state)
+    {
+        return false;
+    }
+    (buttonOf(pNode)->*set)(value, state);
+    return true;
+}
+
+}
+
+CCNode* CCControlButtonLoader::createCCNode(CCNode*, CCBReader*)
+{
+    return CCControlButton::create();
+}
+
+void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    bool pCheck, CCBReader* pCCBReader)
+{
+    if (named(pPropertyName, "zoomOnTouchDown"))
+    {
+        buttonOf(pNode)->setZoomOnTouchDown(pCheck);
+        return;
+    }
+    CCControlLoader::onHandlePropTypeCheck(pNode, pParent, pPropertyName, pCheck, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeString(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    const char* pString, CCBReader* pCCBReader)
+{
+    if (setForStateNamed(pNode, pPropertyName, "title", &CCControlButton::setTitleForState, CCString::create(pString)))
+    {
+        return;
+    }
+    CCControlLoader::onHandlePropTypeString(pNode, pParent, pPropertyName, pString, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    const char* pFontTTF, CCBReader* pCCBReader)
+{
+    if (setForStateNamed(pNode, pPropertyName, "titleTTF", &CCControlButton::setTitleTTFForState, pFontTTF))
+    {
+        return;
+    }
+    CCControlLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    float pFloatScale, CCBReader* pCCBReader)
+{
+    if (setForStateNamed(pNode, pPropertyName, "titleTTFSize", &CCControlButton::setTitleTTFSizeForState, pFloatScale))
+    {
+        return;
+    }
+    CCControlLoader::onHandlePropTypeFloatScale(pNode, pParent, pPropertyName, pFloatScale, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypePoint(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    CCPoint pPoint, CCBReader* pCCBReader)
+{
+    if (named(pPropertyName, "labelAnchorPoint"))
+    {
+        buttonOf(pNode)->setLabelAnchorPoint(pPoint);
+        return;
+    }
+    CCControlLoader::onHandlePropTypePoint(pNode, pParent, pPropertyName, pPoint, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    CCSize pSize, CCBReader* pCCBReader)
+{
+    if (named(pPropertyName, "preferedSize"))
+    {
+        buttonOf(pNode)->setPreferredSize(pSize);
+        return;
+    }
+    CCControlLoader::onHandlePropTypeSize(pNode, pParent, pPropertyName, pSize, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeSpriteFrame(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    CCSpriteFrame* pCCSpriteFrame, CCBReader* pCCBReader)
+{
+    if (stateNamed(pPropertyName, "backgroundSpriteFrame"))
+    {
+        if (pCCSpriteFrame)
+        {
+            setForStateNamed(pNode, pPropertyName, "backgroundSpriteFrame",
+                             &CCControlButton::setBackgroundSpriteFrameForState, pCCSpriteFrame);
+        }
+        return;
+    }
+    CCControlLoader::onHandlePropTypeSpriteFrame(pNode, pParent, pPropertyName, pCCSpriteFrame, pCCBReader);
+}
+
+void CCControlButtonLoader::onHandlePropTypeColor3(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+    ccColor3B pCCColor3B, CCBReader* pCCBReader)
+{
+    if (setForStateNamed(pNode, pPropertyName, "titleColor", &CCControlButton::setTitleColorForState, pCCColor3B))
+    {
+        return;
+    }
+    CCControlLoader::onHandlePropTypeColor3(pNode, pParent, pPropertyName, pCCColor3B, pCCBReader);
+}
+
+NS_CC_EXT_END

@@ -1,0 +1,33 @@
+#ifndef LANTERN_EXT_CCSCALE9SPRITELOADER_H
+#define LANTERN_EXT_CCSCALE9SPRITELOADER_H
+
+// Loads CCScale9Sprite records: the image, its insets and the size the panel is drawn at.
+
+#include "CCNodeLoader.h"
+
+NS_CC_EXT_BEGIN
+
+class CC_DLL CCScale9SpriteLoader : public CCNodeLoader
+{
+public:
+    CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCScale9SpriteLoader)
+
+protected:
+    lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
+    void onHandlePropTypeSpriteFrame(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::CCSpriteFrame* pCCSpriteFrame, CCBReader* pCCBReader) override;
+    void onHandlePropTypeColor3(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
+    void onHandlePropTypeByte(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        unsigned char pByte, CCBReader* pCCBReader) override;
+    void onHandlePropTypeBlendFunc(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::ccBlendFunc pCCBlendFunc, CCBReader* pCCBReader) override;
+    void onHandlePropTypeSize(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        lantern::CCSize pSize, CCBReader* pCCBReader) override;
+    void onHandlePropTypeFloat(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+        float pFloat, CCBReader* pCCBReader) override;
+};
+
+NS_CC_EXT_END
+
+#endif
