@@ -6,9 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 #include "LayoutTestSupport.h"
 #include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBEaseInstant.h"
+#include "CCBReader/CCBRotateXTo.h"
+#include "CCBReader/CCBRotateYTo.h"
+#include "CCBReader/CCBSetSpriteFrame.h"
 #include "CCBReader/CCBSelectorResolver.h"
 #include "CCBReader/CCBSequence.h"
 #include "CCBReader/CCBSoundEffect.h"
@@ -605,6 +610,48 @@ TEST_F(TimelineTest, CallbackAndSoundKeyframesRunInOrderOnTime)
 
 void playNothing(const char*)
 {
+}
+
+std::vector<std::string> s_played;
+
+void recordPlayed(const char* file)
+{
+    s_played.push_back(file);
+}
+
+// A copy is of its original's class and does what the original does.
+TEST_F(TimelineTest, TimelineActionsCopyAsTheirOwnClass)
+{
+    ScopedEffectPlayer player(recordPlayed);
+    s_played.clear();
+    struct Case
+    {
+        const char* label;
+        CCFiniteTimeAction* action;
+        std::function<float(CCNode*)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"rotate", CCBRotateTo::create(1, -30), [](CCNode* n) { return n->getRotation(); }, -30},
+        {"rotate x", CCBRotateXTo::create(1, 400), [](CCNode* n) { return n->getRotationX(); }, 400},
+        {"rotate y", CCBRotateYTo::create(1, 12), [](CCNode* n) { return n->getRotationY(); }, 12},
+        {"instant ease", CCBEaseInstant::create(CCMoveTo::create(2, CCPoint(8, 0))),
+         [](CCNode* n) { return n->getPositionX(); }, 8},
+        {"sound", CCBSoundEffect::actionWithSoundFile("hit.wav", 1, 0, 1),
+         [](CCNode*) { return static_cast<float>(s_played.size()); }, 1},
+        // No frame: the sprite keeps its own, and nothing fails.
+        {"sprite frame", CCBSetSpriteFrame::create(nullptr), [](CCNode*) { return 0.0f; }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        s_played.clear();
+        CCFiniteTimeAction* copy = static_cast<CCFiniteTimeAction*>(c.action->copy()->autorelease());
+        EXPECT_EQ(typeid(*c.action), typeid(*copy)) << c.label;
+        CCNode* node = CCNode::create();
+        copy->startWithTarget(node);
+        copy->update(1);
+        EXPECT_FLOAT_EQ(c.expected, c.read(node)) << c.label;
+    }
 }
 
 // Flipped bits give keyframes of the wrong shape, odd times and easings, unknown chained ids.
