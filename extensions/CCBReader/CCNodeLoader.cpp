@@ -1,6 +1,7 @@
 #include "CCNodeLoader.h"
 
 #include <cstring>
+#include <memory>
 
 #include "CCBAnimationManager.h"
 #include "CCBFile.h"
@@ -66,6 +67,65 @@ void rememberExtraName(CCNode* root, const char* pPropertyName)
         root->setUserObject(names);
     }
     names->addObject(CCString::create(pPropertyName));
+}
+
+// The object a selector property binds to, or null when there is none to resolve on: a
+// controlled document records the binding for its caller instead, and target type 0, a
+// missing target or an empty name bind nothing.
+CCObject* selectorTargetOf(CCNode* pNode, CCBReader* pCCBReader, const std::string& selectorName, int selectorTarget,
+                           unsigned int controlEvents)
+{
+    if (pCCBReader->hasFailed() || selectorTarget == kCCBTargetTypeNone)
+    {
+        return nullptr;
+    }
+    if (pCCBReader->isJSControlled())
+    {
+        if (selectorTarget == kCCBTargetTypeDocumentRoot)
+        {
+            pCCBReader->addDocumentCallbackNode(pNode);
+            pCCBReader->addDocumentCallbackName(selectorName);
+            pCCBReader->addDocumentCallbackControlEvents(controlEvents);
+        }
+        else
+        {
+            pCCBReader->addOwnerCallbackNode(pNode);
+            pCCBReader->addOwnerCallbackName(selectorName);
+            pCCBReader->addOwnerCallbackControlEvents(controlEvents);
+        }
+        return nullptr;
+    }
+    CCObject* target = nullptr;
+    if (selectorTarget == kCCBTargetTypeDocumentRoot)
+    {
+        target = pCCBReader->getAnimationManager()->getRootNode();
+    }
+    else if (selectorTarget == kCCBTargetTypeOwner)
+    {
+        target = pCCBReader->getOwner();
+    }
+    return selectorName.empty() ? nullptr : target;
+}
+
+// The target's own resolver is asked first, then the reader's.
+template <typename Handler>
+Handler resolveSelector(CCObject* target, CCBReader* pCCBReader, const std::string& selectorName,
+                        Handler (CCBSelectorResolver::*resolve)(CCObject*, const char*))
+{
+    if (!target)
+    {
+        return nullptr;
+    }
+    Handler handler = nullptr;
+    if (CCBSelectorResolver* targetResolver = dynamic_cast<CCBSelectorResolver*>(target))
+    {
+        handler = (targetResolver->*resolve)(target, selectorName.c_str());
+    }
+    if (!handler && pCCBReader->getCCBSelectorResolver())
+    {
+        handler = (pCCBReader->getCCBSelectorResolver()->*resolve)(target, selectorName.c_str());
+    }
+    return handler;
 }
 
 }
@@ -144,194 +204,121 @@ void CCNodeLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pC
     }
 }
 
+// One table entry per type code, in code order. Every value is read in full whether or not
+// it applies; a failed read applies nothing.
+struct CCNodeLoader::PropertyTable
+{
+    struct Record
+    {
+        CCNode* node;
+        CCNode* parent;
+        const char* name;
+        bool apply;
+        CCBReader* reader;
+
+        bool applies() const { return apply && !reader->hasFailed(); }
+    };
+    typedef void (*Reader)(CCNodeLoader& loader, const Record& r);
+
+    template <typename V, V (CCNodeLoader::*Parse)(CCNode*, CCNode*, CCBReader*),
+              void (CCNodeLoader::*Handle)(CCNode*, CCNode*, const char*, V, CCBReader*)>
+    static void value(CCNodeLoader& loader, const Record& r)
+    {
+        V v = (loader.*Parse)(r.node, r.parent, r.reader);
+        if (r.applies()) (loader.*Handle)(r.node, r.parent, r.name, v, r.reader);
+    }
+
+    // The readers that record the value as the node's base value take its name.
+    template <typename V, V (CCNodeLoader::*Parse)(CCNode*, CCNode*, CCBReader*, const char*),
+              void (CCNodeLoader::*Handle)(CCNode*, CCNode*, const char*, V, CCBReader*)>
+    static void namedValue(CCNodeLoader& loader, const Record& r)
+    {
+        V v = (loader.*Parse)(r.node, r.parent, r.reader, r.name);
+        if (r.applies()) (loader.*Handle)(r.node, r.parent, r.name, v, r.reader);
+    }
+
+    template <std::string (CCNodeLoader::*Parse)(CCNode*, CCNode*, CCBReader*),
+              void (CCNodeLoader::*Handle)(CCNode*, CCNode*, const char*, const char*, CCBReader*)>
+    static void text(CCNodeLoader& loader, const Record& r)
+    {
+        const std::string v = (loader.*Parse)(r.node, r.parent, r.reader);
+        if (r.applies()) (loader.*Handle)(r.node, r.parent, r.name, v.c_str(), r.reader);
+    }
+
+    template <typename T, void (CCNodeLoader::*Parse)(CCNode*, CCNode*, CCBReader*, T*),
+              void (CCNodeLoader::*Handle)(CCNode*, CCNode*, const char*, T*, CCBReader*)>
+    static void pair(CCNodeLoader& loader, const Record& r)
+    {
+        T v[2] = {};
+        (loader.*Parse)(r.node, r.parent, r.reader, v);
+        if (r.applies()) (loader.*Handle)(r.node, r.parent, r.name, v, r.reader);
+    }
+
+    static void scaleLock(CCNodeLoader& loader, const Record& r)
+    {
+        float v[2] = {0, 0};
+        loader.parsePropTypeScaleLock(r.node, r.parent, r.reader, r.name, v);
+        if (r.applies()) loader.onHandlePropTypeScaleLock(r.node, r.parent, r.name, v, r.reader);
+    }
+
+    // A binding value belongs to the loader, which frees it after its handler. A Block
+    // handler hears of a selector that did not resolve; a BlockCCControl one does not.
+    template <typename Data, Data* (CCNodeLoader::*Parse)(CCNode*, CCNode*, CCBReader*),
+              void (CCNodeLoader::*Handle)(CCNode*, CCNode*, const char*, Data*, CCBReader*), bool kHandsNull>
+    static void binding(CCNodeLoader& loader, const Record& r)
+    {
+        std::unique_ptr<Data> v((loader.*Parse)(r.node, r.parent, r.reader));
+        if ((kHandsNull || v) && r.applies()) (loader.*Handle)(r.node, r.parent, r.name, v.get(), r.reader);
+    }
+
+    static const Reader kReaders[];
+};
+
+const CCNodeLoader::PropertyTable::Reader CCNodeLoader::PropertyTable::kReaders[] = {
+    &namedValue<CCPoint, &CCNodeLoader::parsePropTypePosition, &CCNodeLoader::onHandlePropTypePosition>,
+    &value<CCSize, &CCNodeLoader::parsePropTypeSize, &CCNodeLoader::onHandlePropTypeSize>,
+    &value<CCPoint, &CCNodeLoader::parsePropTypePoint, &CCNodeLoader::onHandlePropTypePoint>,
+    &value<CCPoint, &CCNodeLoader::parsePropTypePointLock, &CCNodeLoader::onHandlePropTypePointLock>,
+    &scaleLock,
+    &namedValue<float, &CCNodeLoader::parsePropTypeDegrees, &CCNodeLoader::onHandlePropTypeDegrees>,
+    &value<int, &CCNodeLoader::parsePropTypeInteger, &CCNodeLoader::onHandlePropTypeInteger>,
+    &value<float, &CCNodeLoader::parsePropTypeFloat, &CCNodeLoader::onHandlePropTypeFloat>,
+    &pair<float, &CCNodeLoader::parsePropTypeFloatVar, &CCNodeLoader::onHandlePropTypeFloatVar>,
+    &namedValue<bool, &CCNodeLoader::parsePropTypeCheck, &CCNodeLoader::onHandlePropTypeCheck>,
+    &namedValue<CCSpriteFrame*, &CCNodeLoader::parsePropTypeSpriteFrame, &CCNodeLoader::onHandlePropTypeSpriteFrame>,
+    &value<CCTexture2D*, &CCNodeLoader::parsePropTypeTexture, &CCNodeLoader::onHandlePropTypeTexture>,
+    &namedValue<unsigned char, &CCNodeLoader::parsePropTypeByte, &CCNodeLoader::onHandlePropTypeByte>,
+    &namedValue<ccColor3B, &CCNodeLoader::parsePropTypeColor3, &CCNodeLoader::onHandlePropTypeColor3>,
+    &pair<ccColor4F, &CCNodeLoader::parsePropTypeColor4FVar, &CCNodeLoader::onHandlePropTypeColor4FVar>,
+    &pair<bool, &CCNodeLoader::parsePropTypeFlip, &CCNodeLoader::onHandlePropTypeFlip>,
+    &value<ccBlendFunc, &CCNodeLoader::parsePropTypeBlendFunc, &CCNodeLoader::onHandlePropTypeBlendFunc>,
+    &text<&CCNodeLoader::parsePropTypeFntFile, &CCNodeLoader::onHandlePropTypeFntFile>,
+    &text<&CCNodeLoader::parsePropTypeText, &CCNodeLoader::onHandlePropTypeText>,
+    &text<&CCNodeLoader::parsePropTypeFontTTF, &CCNodeLoader::onHandlePropTypeFontTTF>,
+    &value<int, &CCNodeLoader::parsePropTypeIntegerLabeled, &CCNodeLoader::onHandlePropTypeIntegerLabeled>,
+    &binding<BlockData, &CCNodeLoader::parsePropTypeBlock, &CCNodeLoader::onHandlePropTypeBlock, true>,
+    &value<CCAnimation*, &CCNodeLoader::parsePropTypeAnimation, &CCNodeLoader::onHandlePropTypeAnimation>,
+    &value<CCNode*, &CCNodeLoader::parsePropTypeCCBFile, &CCNodeLoader::onHandlePropTypeCCBFile>,
+    &text<&CCNodeLoader::parsePropTypeString, &CCNodeLoader::onHandlePropTypeString>,
+    &binding<BlockCCControlData, &CCNodeLoader::parsePropTypeBlockCCControl,
+             &CCNodeLoader::onHandlePropTypeBlockCCControl, false>,
+    &value<float, &CCNodeLoader::parsePropTypeFloatScale, &CCNodeLoader::onHandlePropTypeFloatScale>,
+    &pair<float, &CCNodeLoader::parsePropTypeFloatXY, &CCNodeLoader::onHandlePropTypeFloatXY>,
+};
+
 void CCNodeLoader::parseProperty(int type, CCNode* pNode, CCNode* pParent, const char* name, bool apply,
                                  CCBReader* reader)
 {
-    // Every value is read in full whether or not it applies; a failed read applies nothing.
-    auto applies = [&]() { return apply && !reader->hasFailed(); };
-    switch (type)
+    static_assert(sizeof(PropertyTable::kReaders) / sizeof(PropertyTable::kReaders[0]) == kCCBPropTypeFloatXY + 1,
+                  "one reader per type code");
+    if (type < 0 || type > kCCBPropTypeFloatXY)
     {
-    case kCCBPropTypePosition:
-    {
-        CCPoint value = parsePropTypePosition(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypePosition(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypePoint:
-    {
-        CCPoint value = parsePropTypePoint(pNode, pParent, reader);
-        if (applies()) onHandlePropTypePoint(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypePointLock:
-    {
-        CCPoint value = parsePropTypePointLock(pNode, pParent, reader);
-        if (applies()) onHandlePropTypePointLock(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeSize:
-    {
-        CCSize value = parsePropTypeSize(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeSize(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeScaleLock:
-    {
-        float value[2] = {0, 0};
-        parsePropTypeScaleLock(pNode, pParent, reader, name, value);
-        if (applies()) onHandlePropTypeScaleLock(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFloatXY:
-    {
-        float value[2] = {0, 0};
-        parsePropTypeFloatXY(pNode, pParent, reader, value);
-        if (applies()) onHandlePropTypeFloatXY(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFloat:
-    {
-        float value = parsePropTypeFloat(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeFloat(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeDegrees:
-    {
-        float value = parsePropTypeDegrees(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypeDegrees(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFloatScale:
-    {
-        float value = parsePropTypeFloatScale(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeFloatScale(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeInteger:
-    {
-        int value = parsePropTypeInteger(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeInteger(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeIntegerLabeled:
-    {
-        int value = parsePropTypeIntegerLabeled(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeIntegerLabeled(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFloatVar:
-    {
-        float value[2] = {0, 0};
-        parsePropTypeFloatVar(pNode, pParent, reader, value);
-        if (applies()) onHandlePropTypeFloatVar(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeCheck:
-    {
-        bool value = parsePropTypeCheck(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypeCheck(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeSpriteFrame:
-    {
-        CCSpriteFrame* value = parsePropTypeSpriteFrame(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypeSpriteFrame(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeAnimation:
-    {
-        CCAnimation* value = parsePropTypeAnimation(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeAnimation(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeTexture:
-    {
-        CCTexture2D* value = parsePropTypeTexture(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeTexture(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeByte:
-    {
-        unsigned char value = parsePropTypeByte(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypeByte(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeColor3:
-    {
-        ccColor3B value = parsePropTypeColor3(pNode, pParent, reader, name);
-        if (applies()) onHandlePropTypeColor3(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeColor4FVar:
-    {
-        ccColor4F value[2] = {};
-        parsePropTypeColor4FVar(pNode, pParent, reader, value);
-        if (applies()) onHandlePropTypeColor4FVar(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFlip:
-    {
-        bool value[2] = {false, false};
-        parsePropTypeFlip(pNode, pParent, reader, value);
-        if (applies()) onHandlePropTypeFlip(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeBlendmode:
-    {
-        ccBlendFunc value = parsePropTypeBlendFunc(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeBlendFunc(pNode, pParent, name, value, reader);
-        break;
-    }
-    case kCCBPropTypeFntFile:
-    {
-        std::string value = parsePropTypeFntFile(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeFntFile(pNode, pParent, name, value.c_str(), reader);
-        break;
-    }
-    case kCCBPropTypeFontTTF:
-    {
-        std::string value = parsePropTypeFontTTF(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeFontTTF(pNode, pParent, name, value.c_str(), reader);
-        break;
-    }
-    case kCCBPropTypeString:
-    {
-        std::string value = parsePropTypeString(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeString(pNode, pParent, name, value.c_str(), reader);
-        break;
-    }
-    case kCCBPropTypeText:
-    {
-        std::string value = parsePropTypeText(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeText(pNode, pParent, name, value.c_str(), reader);
-        break;
-    }
-    case kCCBPropTypeBlock:
-    {
-        BlockData* value = parsePropTypeBlock(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeBlock(pNode, pParent, name, value, reader);
-        delete value;
-        break;
-    }
-    case kCCBPropTypeBlockCCControl:
-    {
-        BlockCCControlData* value = parsePropTypeBlockCCControl(pNode, pParent, reader);
-        if (value && applies()) onHandlePropTypeBlockCCControl(pNode, pParent, name, value, reader);
-        delete value;
-        break;
-    }
-    case kCCBPropTypeCCBFile:
-    {
-        CCNode* value = parsePropTypeCCBFile(pNode, pParent, reader);
-        if (applies()) onHandlePropTypeCCBFile(pNode, pParent, name, value, reader);
-        break;
-    }
-    default:
         CCLog("Unexpected property type: '%d'!\n", type);
         // Nothing says how long the value is: the rest of the document cannot be read.
         reader->fail("a property of an unknown type cannot be passed over");
-        break;
+        return;
     }
+    PropertyTable::kReaders[type](*this, PropertyTable::Record{pNode, pParent, name, apply, reader});
 }
 
 // ---- value readers
@@ -571,54 +558,11 @@ BlockData* CCNodeLoader::parsePropTypeBlock(CCNode* pNode, CCNode*, CCBReader* p
 {
     const std::string selectorName = pCCBReader->readCachedString();
     const int selectorTarget = pCCBReader->readInt(false);
-    if (pCCBReader->hasFailed() || selectorTarget == kCCBTargetTypeNone)
-    {
-        return nullptr;
-    }
-    if (pCCBReader->isJSControlled())
-    {
-        if (selectorTarget == kCCBTargetTypeDocumentRoot)
-        {
-            pCCBReader->addDocumentCallbackNode(pNode);
-            pCCBReader->addDocumentCallbackName(selectorName);
-            pCCBReader->addDocumentCallbackControlEvents(1);
-        }
-        else
-        {
-            pCCBReader->addOwnerCallbackNode(pNode);
-            pCCBReader->addOwnerCallbackName(selectorName);
-            pCCBReader->addOwnerCallbackControlEvents(1);
-        }
-        return nullptr;
-    }
-    CCObject* target = nullptr;
-    if (selectorTarget == kCCBTargetTypeDocumentRoot)
-    {
-        target = pCCBReader->getAnimationManager()->getRootNode();
-    }
-    else if (selectorTarget == kCCBTargetTypeOwner)
-    {
-        target = pCCBReader->getOwner();
-    }
-    if (!target || selectorName.empty())
-    {
-        return nullptr;
-    }
-    SEL_MenuHandler selMenuHandler = nullptr;
-    if (CCBSelectorResolver* targetResolver = dynamic_cast<CCBSelectorResolver*>(target))
-    {
-        selMenuHandler = targetResolver->onResolveCCBCCMenuItemSelector(target, selectorName.c_str());
-    }
-    if (!selMenuHandler && pCCBReader->getCCBSelectorResolver())
-    {
-        selMenuHandler = pCCBReader->getCCBSelectorResolver()->onResolveCCBCCMenuItemSelector(target,
-                                                                                               selectorName.c_str());
-    }
-    if (!selMenuHandler)
-    {
-        return nullptr;
-    }
-    return new BlockData{selMenuHandler, target};
+    // A controlled document records a menu callback with control events 1.
+    CCObject* target = selectorTargetOf(pNode, pCCBReader, selectorName, selectorTarget, 1);
+    SEL_MenuHandler selMenuHandler =
+        resolveSelector(target, pCCBReader, selectorName, &CCBSelectorResolver::onResolveCCBCCMenuItemSelector);
+    return selMenuHandler ? new BlockData{selMenuHandler, target} : nullptr;
 }
 
 BlockCCControlData* CCNodeLoader::parsePropTypeBlockCCControl(CCNode* pNode, CCNode*, CCBReader* pCCBReader)
@@ -626,54 +570,11 @@ BlockCCControlData* CCNodeLoader::parsePropTypeBlockCCControl(CCNode* pNode, CCN
     const std::string selectorName = pCCBReader->readCachedString();
     const int selectorTarget = pCCBReader->readInt(false);
     const int controlEvents = pCCBReader->readInt(false);
-    if (pCCBReader->hasFailed() || selectorTarget == kCCBTargetTypeNone)
-    {
-        return nullptr;
-    }
-    if (pCCBReader->isJSControlled())
-    {
-        if (selectorTarget == kCCBTargetTypeDocumentRoot)
-        {
-            pCCBReader->addDocumentCallbackNode(pNode);
-            pCCBReader->addDocumentCallbackName(selectorName);
-            pCCBReader->addDocumentCallbackControlEvents(static_cast<unsigned int>(controlEvents));
-        }
-        else
-        {
-            pCCBReader->addOwnerCallbackNode(pNode);
-            pCCBReader->addOwnerCallbackName(selectorName);
-            pCCBReader->addOwnerCallbackControlEvents(static_cast<unsigned int>(controlEvents));
-        }
-        return nullptr;
-    }
-    CCObject* target = nullptr;
-    if (selectorTarget == kCCBTargetTypeDocumentRoot)
-    {
-        target = pCCBReader->getAnimationManager()->getRootNode();
-    }
-    else if (selectorTarget == kCCBTargetTypeOwner)
-    {
-        target = pCCBReader->getOwner();
-    }
-    if (!target || selectorName.empty())
-    {
-        return nullptr;
-    }
-    SEL_CCControlHandler selCCControlHandler = nullptr;
-    if (CCBSelectorResolver* targetResolver = dynamic_cast<CCBSelectorResolver*>(target))
-    {
-        selCCControlHandler = targetResolver->onResolveCCBCCControlSelector(target, selectorName.c_str());
-    }
-    if (!selCCControlHandler && pCCBReader->getCCBSelectorResolver())
-    {
-        selCCControlHandler = pCCBReader->getCCBSelectorResolver()->onResolveCCBCCControlSelector(
-            target, selectorName.c_str());
-    }
-    if (!selCCControlHandler)
-    {
-        return nullptr;
-    }
-    return new BlockCCControlData{selCCControlHandler, target, controlEvents};
+    CCObject* target = selectorTargetOf(pNode, pCCBReader, selectorName, selectorTarget,
+                                        static_cast<unsigned int>(controlEvents));
+    SEL_CCControlHandler selCCControlHandler =
+        resolveSelector(target, pCCBReader, selectorName, &CCBSelectorResolver::onResolveCCBCCControlSelector);
+    return selCCControlHandler ? new BlockCCControlData{selCCControlHandler, target, controlEvents} : nullptr;
 }
 
 CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode*, CCNode* pParent, CCBReader* pCCBReader)

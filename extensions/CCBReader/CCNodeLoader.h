@@ -169,6 +169,9 @@ protected:
     static void unexpectedProperty(const char* pPropertyName);
 
 private:
+    // The reader of each property type: reads the value, then hands it to its handler.
+    struct PropertyTable;
+
     void parseProperty(int type, lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
                        bool apply, CCBReader* pCCBReader);
 
