@@ -8,6 +8,7 @@
 #include "CCBReader/CCData.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
+#include "actions/CCActionManager.h"
 #include "FuzzSupport.h"
 #include "base_nodes/CCNode.h"
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     bytes->release();
     reader->release();
+    // A document's autoplay timeline leaves actions that hold its nodes.
+    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
     lantern_fuzz::drainAutoreleasePool();
     return 0;
 }
