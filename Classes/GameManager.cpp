@@ -10,6 +10,7 @@
 #include "MsgSnForLua.h"
 #include "NetDispatcher.h"
 #include "NetEventHandler.h"
+#include "SuperAnimDefMgr.h"
 #include "TableFile.h"
 #include "actions/CCAction.h"
 #include "base_nodes/CCNodeRGBA.h"
@@ -439,6 +440,11 @@ void GameManager::addImageAsync(const char* path)
 int GameManager::GetAsyncCount()
 {
     return CCTextureCache::sharedTextureCache()->GetAsyncCount();
+}
+
+void GameManager::UnLoadAllSam()
+{
+    SuperAnim::SuperAnimDefMgr::GetInstance()->UnloadAllSuperAnim();
 }
 
 void GameManager::removeAllBattleRes()

@@ -94,6 +94,8 @@ public:
     void addImageAsync(const char* path);
     int GetAsyncCount();
     void removeAllBattleRes();
+    // Drops every loaded .sam definition (and its hold on its image sprites).
+    void UnLoadAllSam();
     int GetMemorySize() { return 0; }
 
     unsigned int bitAnd(unsigned int a, unsigned int b) { return a & b; }

@@ -17,6 +17,7 @@
 #include "ImageFixtures.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
+#include "support/SamWriter.h"
 #include "support/zip_support/ZipUtils.h"
 
 namespace {
@@ -638,6 +639,61 @@ void writeAccountReplySeeds(const std::filesystem::path& root)
     seeds.add("huge-status", "{\"returnStatus\": 1e300, \"errorCode\": \"-99999999999\"}");
 }
 
+void writeSuperAnimSeeds(const std::filesystem::path& root)
+{
+    using namespace lantern_test;
+    const SeedFolder seeds(root, "superanim");
+    SamFile file;
+    file.frameRate = 24;
+    file.width = 2000;
+    file.height = 1600;
+    SamImage image;
+    image.name = "body";
+    image.width = 20;
+    image.height = 10;
+    file.images = {image, image};
+    SamFrame first;
+    first.additions = {{1, 0}, {2, 1}, {1500, 0}, {3, 9}};
+    SamMove matrix;
+    matrix.word = 1;
+    matrix.matrix = SamMatrix{65536, INT32_MIN, 65536, 65536};
+    matrix.tx = 400;
+    first.moves = {matrix};
+    first.label = "idle";
+    SamFrame second;
+    SamMove turn;
+    turn.word = 2;
+    turn.rotation = 1571;
+    turn.longTranslation = true;
+    turn.tx = 100000;
+    turn.color = SamColor{10, 20, 30, 40};
+    SamMove absent;
+    absent.word = 700;
+    absent.matrix = SamMatrix{};
+    absent.color = SamColor{};
+    second.moves = {turn, absent};
+    SamFrame third;
+    third.removals = {1, 9};
+    third.label = "walk";
+    file.frames = {first, second, third};
+    seeds.add("two-sections", samBytes(file));
+    Bytes cut = samBytes(file);
+    cut.resize(cut.size() / 2);
+    seeds.add("cut", cut);
+    SamFile many;
+    SamFrame adds;
+    for (uint16_t id = 0; id < 40; ++id)
+    {
+        adds.additions.push_back({id, 0});
+    }
+    many.frames = {adds};
+    many.frameCount = 32767;
+    seeds.add("many-frames", samBytes(many));
+    SamFile negative;
+    negative.imageCount = -1;
+    seeds.add("negative-count", samBytes(negative));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -661,5 +717,6 @@ int main(int argc, char** argv)
     writeAccountReplySeeds(root);
     writeLayoutSeeds(root);
     writeTableSeeds(root);
+    writeSuperAnimSeeds(root);
     return 0;
 }

@@ -45,7 +45,7 @@ const Names kManagerNames = {
     "actionPause", "setNodeOpacity", "selectArea", "onPromoteCode", "onOpenMemberCenter", "isFileExist", "bitAnd",
     "bitOr", "bit_lshift", "bit_rshift", "bitXor", "getBoolForKey", "utf8_to_utf16", "CreateLineNode",
     "showAnnounce", "closeWebView", "checkRoleName", "addImageAsync", "GetAsyncCount", "GetMemorySize",
-    "removeAllBattleRes", "getGameSource", "onExit", "getResPath", "getLocaleInfo", "getTickTime", "getMacAddress"};
+    "removeAllBattleRes", "UnLoadAllSam", "getGameSource", "onExit", "getResPath", "getLocaleInfo", "getTickTime", "getMacAddress"};
 
 const Names kHelperNames = {
     "new", "new_local", ".call", "delete", "getStaticMethodInfo", "getMethodInfo", "CallStaticVoidMethod",
@@ -79,6 +79,14 @@ std::vector<ClassEntry> expectedClasses()
                                std::string(kind) == "vector" ? kVectorNames : kDequeNames});
         }
     }
+    classes.push_back({"SuperAnimNodeListener", "SuperAnimNodeListener", "", false, {}});
+    classes.push_back({"SuperAnimNodeLayer", "SuperAnimNodeLayer", "CCNode", false,
+                       {"create", "OnAnimSectionEnd", "OnTimeEvent", "setFunc"}});
+    classes.push_back({"SuperAnimNode", "SuperAnimNode", "CCNode", false,
+                       {"GetLastTime", "create", "Init", "draw", "update", "setFlipX", "setFlipY", "PlaySection",
+                        "Pause", "Resume", "IsPause", "IsPlaying", "GetCurFrame", "GetId", "GetCurSectionName",
+                        "HasSection", "setSpeedFactor", "replaceSprite", "resumeSprite", "registerTimeEvent",
+                        "removeTimeEvent"}});
     classes.push_back({"TimeTickAction", "TimeTickAction", "CCActionInterval", false, {"create"}});
     classes.push_back({"NetDispatcher", "NetDispatcher", "Singleton<NetDispatcher>", false,
                        {"RegisterScriptHandler", "UnregisterScriptHandler"}});

@@ -1,0 +1,228 @@
+#include "SuperAnimDefMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "SuperAnimReader.h"
+#include "SuperAnimSpriteMgr.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+USING_NS_CC;
+
+namespace SuperAnim {
+
+namespace {
+
+// One draw walk at a time, for the whole process.
+SuperAnimDrawWalk s_drawWalk;
+
+// The sprites of the definition's images. A path asked for twice in one load is one
+// holder more, and a missing one is reported once per load, not once per image.
+void loadImageSprites(const std::string& path, SuperAnimMainDef& def)
+{
+    const std::string directory = directoryOf(path);
+    std::unordered_map<std::string, SuperAnimSpriteId> seen;
+    for (SuperAnimImage& image : def.images)
+    {
+        const std::string imagePath = directory.empty() ? image.name : directory + "/" + image.name;
+        auto known = seen.find(imagePath);
+        if (known != seen.end() && !known->second)
+        {
+            continue;
+        }
+        image.sprite = LoadSuperAnimSprite(imagePath);
+        seen.emplace(imagePath, image.sprite);
+    }
+}
+
+void unloadImageSprites(SuperAnimMainDef& def)
+{
+    for (SuperAnimImage& image : def.images)
+    {
+        UnloadSuperSprite(image.sprite);
+        image.sprite = nullptr;
+    }
+}
+
+}
+
+unsigned char* GetFileData(const char* path, const char* mode, unsigned long* size)
+{
+    return CCFileUtils::sharedFileUtils()->getFileData(path, mode, size, true);
+}
+
+SuperAnimDefMgr* SuperAnimDefMgr::GetInstance()
+{
+    static SuperAnimDefMgr* instance = new SuperAnimDefMgr();
+    return instance;
+}
+
+bool SuperAnimDefMgr::LoadSuperAnimMainDef(const std::string& path)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(GetFileData(path.c_str(), "rb", &size));
+    if (!data)
+    {
+        return false;
+    }
+    SuperAnimMainDef def;
+    if (const char* reason = SuperAnimReader::Read(data.get(), size, def))
+    {
+        CCLog("can not load %s: %s", path.c_str(), reason);
+        return false;
+    }
+    data.reset();
+    loadImageSprites(path, def);
+    SuperAnimMainDef& entry = m_defs[path];
+    unloadImageSprites(entry);
+    entry = std::move(def);
+    return true;
+}
+
+SuperAnimMainDef* SuperAnimDefMgr::Load_GetSuperAnimMainDef(const std::string& path)
+{
+    auto found = m_defs.find(path);
+    if (found != m_defs.end())
+    {
+        return &found->second;
+    }
+    if (!LoadSuperAnimMainDef(path))
+    {
+        return nullptr;
+    }
+    return &m_defs.find(path)->second;
+}
+
+void SuperAnimDefMgr::UnloadSuperAnimMainDef(const std::string& path)
+{
+    auto found = m_defs.find(path);
+    if (found == m_defs.end())
+    {
+        return;
+    }
+    unloadImageSprites(found->second);
+    m_defs.erase(found);
+}
+
+void SuperAnimDefMgr::UnloadAllSuperAnim()
+{
+    while (!m_defs.empty())
+    {
+        // Copied: the entry holding the key goes away.
+        const std::string first = m_defs.begin()->first;
+        UnloadSuperAnimMainDef(first);
+    }
+}
+
+namespace {
+
+SuperAnimMainDef* definitionOf(const std::string& path)
+{
+    return SuperAnimDefMgr::GetInstance()->Load_GetSuperAnimMainDef(path);
+}
+
+const SuperAnimLabel* labelNamed(const SuperAnimMainDef& def, const std::string& name)
+{
+    for (const SuperAnimLabel& label : def.labels)
+    {
+        if (label.name == name)
+        {
+            return &label;
+        }
+    }
+    return nullptr;
+}
+
+}
+
+SuperAnimHandler GetSuperAnimHandler(const std::string& path)
+{
+    SuperAnimHandler handler;
+    const SuperAnimMainDef* def = definitionOf(path);
+    if (!def)
+    {
+        return handler;
+    }
+    handler.animKey = path;
+    handler.frameRate = static_cast<float>(def->frameRate);
+    handler.width = static_cast<float>(def->boundsWidth);
+    handler.height = static_cast<float>(def->boundsHeight);
+    handler.frameCursor = static_cast<float>(def->firstFrame);
+    handler.valid = true;
+    return handler;
+}
+
+bool HasSection(const SuperAnimHandler& handler, const std::string& name)
+{
+    const SuperAnimMainDef* def = definitionOf(handler.animKey);
+    return def && labelNamed(*def, name);
+}
+
+bool PlayBySection(SuperAnimHandler& handler, const std::string& name)
+{
+    const SuperAnimMainDef* def = definitionOf(handler.animKey);
+    const SuperAnimLabel* label = def ? labelNamed(*def, name) : nullptr;
+    if (!label)
+    {
+        handler.valid = false;
+        return false;
+    }
+    handler.frameCursor = static_cast<float>(label->firstFrame);
+    handler.sectionName = name;
+    handler.sectionFirst = label->firstFrame;
+    handler.sectionLast = label->lastFrame;
+    handler.valid = true;
+    return true;
+}
+
+void IncAnimFrameNum(SuperAnimHandler& handler, float dt, bool& hitEnd)
+{
+    if (!handler.valid)
+    {
+        return;
+    }
+    const float old = handler.frameCursor;
+    float cursor = old + dt * handler.frameRate;
+    if (!std::isfinite(cursor))
+    {
+        return;
+    }
+    // Scripts can step backwards (a negative speed or time); the section's first frame
+    // is as far back as the cursor goes.
+    cursor = std::max(cursor, static_cast<float>(handler.sectionFirst));
+    handler.frameCursor = cursor;
+    if (std::trunc(old) == std::trunc(cursor))
+    {
+        return;
+    }
+    hitEnd = std::trunc(cursor) >= static_cast<float>(handler.sectionLast);
+    if (hitEnd)
+    {
+        handler.frameCursor = static_cast<float>(handler.sectionLast);
+    }
+}
+
+void BeginIterateAnimObjDrawInfo()
+{
+    s_drawWalk.active = true;
+    s_drawWalk.index = 0;
+}
+
+bool IterateAnimObjDrawInfo(const SuperAnimHandler& handler, SuperAnimObjDrawInfo& info)
+{
+    if (!s_drawWalk.active || !handler.valid)
+    {
+        return false;
+    }
+    const SuperAnimMainDef* def = definitionOf(handler.animKey);
+    if (!def)
+    {
+        return false;
+    }
+    return NextDrawInfo(*def, handler.frameCursor, s_drawWalk, info);
+}
+
+}

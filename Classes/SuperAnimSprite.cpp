@@ -1,0 +1,7 @@
+#include "SuperAnimSprite.h"
+
+namespace SuperAnim {
+
+SuperAnimSprite::~SuperAnimSprite() = default;
+
+}

@@ -1,0 +1,35 @@
+// Reads the input as a .sam vector animation, then walks every frame's draw records at a
+// whole and a half frame, as the player node draws them.
+#include <cstddef>
+#include <cstdint>
+
+#include "SuperAnimReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SuperAnim::SuperAnimMainDef def;
+    if (SuperAnim::SuperAnimReader::Read(data, size, def))
+    {
+        return 0;
+    }
+    for (int f = def.firstFrame; f <= def.lastFrame + 1; ++f)
+    {
+        for (float cursor : {static_cast<float>(f), f + 0.5f})
+        {
+            SuperAnim::SuperAnimDrawWalk walk;
+            walk.active = true;
+            SuperAnim::SuperAnimObjDrawInfo info;
+            while (SuperAnim::NextDrawInfo(def, cursor, walk, info))
+            {
+            }
+        }
+    }
+    for (const SuperAnim::SuperAnimLabel& label : def.labels)
+    {
+        if (label.firstFrame < def.firstFrame || label.lastFrame > def.lastFrame)
+        {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
