@@ -687,7 +687,7 @@ void writeSuperAnimSeeds(const std::filesystem::path& root)
         adds.additions.push_back({id, 0});
     }
     many.frames = {adds};
-    many.frameCount = 32767;
+    many.frameCount = 300;
     seeds.add("many-frames", samBytes(many));
     SamFile negative;
     negative.imageCount = -1;

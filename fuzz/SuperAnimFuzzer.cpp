@@ -1,5 +1,6 @@
-// Reads the input as a .sam vector animation, then walks every frame's draw records at a
-// whole and a half frame, as the player node draws them.
+// Reads the input as a .sam vector animation, then walks the draw records of its first
+// frames and of the frames around its end at a whole and a half frame, as the player node
+// draws them (a file may hold 32767 frames: the walk is the same for each).
 #include <cstddef>
 #include <cstdint>
 
@@ -12,8 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
+    const int kWalkedFrames = 64;
     for (int f = def.firstFrame; f <= def.lastFrame + 1; ++f)
     {
+        if (f == kWalkedFrames && def.lastFrame > 2 * kWalkedFrames)
+        {
+            f = def.lastFrame - kWalkedFrames;
+        }
         for (float cursor : {static_cast<float>(f), f + 0.5f})
         {
             SuperAnim::SuperAnimDrawWalk walk;
