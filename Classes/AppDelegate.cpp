@@ -7,6 +7,7 @@
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
 #include "GameManager.h"
+#include "LuaProxy.h"
 #include "TalvokPlatform.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "platform/CCFileUtils.h"
@@ -95,10 +96,12 @@ bool AppDelegate::applicationDidFinishLaunching()
         putLocaleFirst(locale);
     }
 
+    lua_State* state = engine->getScriptStack()->getLuaState();
+    // Layouts reach scripts only through the proxy module, ready before the first script.
+    luaopen_LuaProxy(state);
     CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
     director->setNeedEncrypt(descrambleMarkerExists());
 
-    lua_State* state = engine->getScriptStack()->getLuaState();
     GameManager& manager = GameManager::GetSingleton();
     manager.setLuaState(state);
     manager.initlize();

@@ -4,8 +4,9 @@
 // The game's engine application: on launch it starts the platform bridge, binds the GL view
 // to the director, sets the frame interval and the 640 x 960 design, starts the Lua engine
 // with the platform's resource folder ahead of the bundle and its locale ahead of the
-// resolutions, switches descrambling on when the bundle says so, hands the Lua state to the
-// game manager, runs res/scripts/start.lua and schedules the game manager every frame.
+// resolutions, opens the layout proxy module, installs the engine, switches descrambling on
+// when the bundle says so, hands the Lua state to the game manager, runs
+// res/scripts/start.lua and schedules the game manager every frame.
 
 #include "platform/linux/CCApplication.h"
 

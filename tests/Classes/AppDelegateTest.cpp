@@ -26,6 +26,7 @@ extern "C" {
 #include "script_support/CCScriptEngineManager.h"
 #include "support/FileTestFolders.h"
 #include "support/HeadlessGL.h"
+#include "support/RecordingScriptEngine.h"
 
 using namespace lantern;
 
@@ -225,6 +226,40 @@ TEST_F(AppDelegateLaunch, StartUpRunsInItsOrderThroughThePlatformBridge)
     GameManager::GetSingleton().requestLogin("a", "b", "c");
     CCDirector::sharedDirector()->getScheduler()->update(0.001f);
     EXPECT_EQ(luaText("count"), "2");
+}
+
+// The engine that start-up replaces looks, as it goes, at what the Lua state holds.
+class ReplacedEngine : public lantern_test::RecordingScriptEngine
+{
+public:
+    ReplacedEngine(Record* record, std::string* proxyAtInstall)
+        : RecordingScriptEngine(record), m_proxyAtInstall(proxyAtInstall)
+    {
+    }
+
+    ~ReplacedEngine() override
+    {
+        lua_State* state = CCLuaEngine::defaultEngine()->getScriptStack()->getLuaState();
+        lua_getglobal(state, "CCBProxy");
+        *m_proxyAtInstall = luaL_typename(state, -1);
+        lua_pop(state, 1);
+    }
+
+private:
+    std::string* m_proxyAtInstall;
+};
+
+TEST_F(AppDelegateLaunch, TheProxyModuleOpensBeforeTheEngineIsInstalledAndTheStartScriptRuns)
+{
+    lantern_test::RecordingScriptEngine::Record record;
+    std::string proxyAtInstall = "engine not replaced";
+    CCScriptEngineManager::sharedManager()->setScriptEngine(new ReplacedEngine(&record, &proxyAtInstall));
+
+    ASSERT_TRUE(launch("seen = type(CCBProxy) .. ',' .. CC_TARGET_PLATFORM"));
+
+    EXPECT_TRUE(record.destroyed);
+    EXPECT_EQ(proxyAtInstall, "table");
+    EXPECT_EQ(luaText("seen"), "table,1");
 }
 
 TEST_F(AppDelegateLaunch, AnEmptyPlatformAnswerLeavesPathsAsTheyWere)

@@ -1,0 +1,700 @@
+#include "CCBProxy.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBFile.h"
+#include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
+#include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCScrollView.h"
+#include "LuaBindingSupport.h"
+#include "LuaEventHandler.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "layers_scenes_transitions_nodes/CCLayerGradient.h"
+#include "menu_nodes/CCMenu.h"
+#include "menu_nodes/CCMenuItemImage.h"
+#include "particle_nodes/CCParticleSystemQuad.h"
+#include "platform/CCCommon.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "textures/CCTexture2D.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+
+namespace {
+
+template <typename Visit>
+void forEachChild(CCNode* node, Visit visit)
+{
+    CCArray* children = node->getChildren();
+    if (!children)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < children->count(); ++i)
+    {
+        visit(static_cast<CCNode*>(children->objectAtIndex(i)));
+    }
+}
+
+// Applies fix to the node and, when recursive, to every node below it.
+template <typename Fix>
+void fixTree(CCNode* node, bool recursive, Fix fix)
+{
+    if (!node)
+    {
+        return;
+    }
+    fix(node);
+    if (recursive)
+    {
+        forEachChild(node, [&](CCNode* child) { fixTree(child, true, fix); });
+    }
+}
+
+template <typename T>
+T* pushAs(lua_State* L, CCObject* object, const char* type)
+{
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed)
+    {
+        lua_pushnil(L);
+        return nullptr;
+    }
+    lua_binding::luaPushObject(L, typed, type);
+    return typed;
+}
+
+typedef void (*TypedPush)(lua_State* L, CCObject* object, const char* type);
+
+template <typename T>
+void pushTyped(lua_State* L, CCObject* object, const char* type)
+{
+    pushAs<T>(L, object, type);
+}
+
+struct TypedPushEntry
+{
+    const char* name;
+    TypedPush push;
+};
+
+const TypedPushEntry kLuaTypes[] = {
+    {"CCSprite", pushTyped<CCSprite>},
+    {"CCControlButton", pushTyped<CCControlButton>},
+    {"CCLayer", pushTyped<CCLayer>},
+    {"CCLayerColor", pushTyped<CCLayerColor>},
+    {"CCLayerGradient", pushTyped<CCLayerGradient>},
+    {"CCScrollView", pushTyped<CCScrollView>},
+    {"CCScale9Sprite", pushTyped<CCScale9Sprite>},
+    {"CCLabelTTF", pushTyped<CCLabelTTF>},
+    {"CCLabelBMFont", pushTyped<CCLabelBMFont>},
+    {"CCMenu", pushTyped<CCMenu>},
+    {"CCMenuItemImage", pushTyped<CCMenuItemImage>},
+    {"CCString", pushTyped<CCString>},
+    {"CCParticleSystemQuad", pushTyped<CCParticleSystemQuad>},
+    {"CCBFile", pushTyped<CCBFile>},
+};
+
+// A node of the class is copied by the class's parameterless create and filled from the
+// source; false for a node of another class.
+template <typename T>
+bool typedCopy(CCNode* node, CCNode** copy)
+{
+    T* source = dynamic_cast<T*>(node);
+    if (!source)
+    {
+        return false;
+    }
+    T* made = T::create();
+    if (made)
+    {
+        CCBProxy::duplicate(made, source);
+    }
+    *copy = made;
+    return true;
+}
+
+// The first class of the node in this order decides.
+CCNode* copyOfClass(CCNode* node)
+{
+    typedef bool (*Copy)(CCNode*, CCNode**);
+    static const Copy kCopies[] = {
+        typedCopy<CCLabelTTF>, typedCopy<CCLabelBMFont>, typedCopy<CCParticleSystemQuad>, typedCopy<CCSprite>,
+        typedCopy<CCScale9Sprite>, typedCopy<CCMenu>, typedCopy<CCScrollView>,
+    };
+    CCNode* copy = nullptr;
+    for (Copy attempt : kCopies)
+    {
+        if (attempt(node, &copy))
+        {
+            break;
+        }
+    }
+    return copy;
+}
+
+}
+
+CCBProxy::CCBProxy()
+    : m_state(nullptr), m_members(new CCDictionary()), m_handlers(new CCArray()), m_selectorHandler(nullptr)
+{
+    m_handlers->init();
+}
+
+CCBProxy::~CCBProxy()
+{
+    CC_SAFE_RELEASE(m_members);
+    CC_SAFE_RELEASE(m_handlers);
+    CC_SAFE_RELEASE(m_selectorHandler);
+}
+
+CCBProxy* CCBProxy::create()
+{
+    CCBProxy* proxy = new CCBProxy();
+    if (!proxy->init())
+    {
+        delete proxy;
+        return nullptr;
+    }
+    proxy->autorelease();
+    return proxy;
+}
+
+CCNode* CCBProxy::readCCBFromFile(const char* fileName, float scale)
+{
+    (void)scale;
+    CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    reader->autorelease();
+    CCNode* root = reader->readNodeGraphFromFile(fileName, this);
+    if (!root)
+    {
+        return nullptr;
+    }
+    // The root keeps the manager: scripts reach the timelines through it.
+    root->setUserObject(reader->getAnimationManager());
+    return root;
+}
+
+SEL_MenuHandler CCBProxy::onResolveCCBCCMenuItemSelector(CCObject*, const char*)
+{
+    return menu_selector(CCBProxy::menuItemCallback);
+}
+
+SEL_MenuHandler CCBProxy::onResolveCCBCCMenuItemSelector(CCObject* target, CCString* selectorName)
+{
+    return onResolveCCBCCMenuItemSelector(target, selectorName ? selectorName->getCString() : nullptr);
+}
+
+SEL_CCControlHandler CCBProxy::onResolveCCBCCControlSelector(CCObject*, const char*)
+{
+    return cccontrol_selector(CCBProxy::controlCallback);
+}
+
+SEL_CCControlHandler CCBProxy::onResolveCCBCCControlSelector(CCObject* target, CCString* selectorName)
+{
+    return onResolveCCBCCControlSelector(target, selectorName ? selectorName->getCString() : nullptr);
+}
+
+bool CCBProxy::onAssignCCBMemberVariable(CCObject*, const char* name, CCNode* node)
+{
+    if (node && name && name[0] != '\0')
+    {
+        m_members->setObject(node, name);
+    }
+    return true;
+}
+
+bool CCBProxy::onAssignCCBMemberVariable(CCObject* target, CCString* name, CCNode* node)
+{
+    return onAssignCCBMemberVariable(target, name ? name->getCString() : nullptr, node);
+}
+
+void CCBProxy::onNodeLoaded(CCNode*, CCObject*)
+{
+}
+
+CCBSelectorResolver* CCBProxy::createNew()
+{
+    return new CCBProxy();
+}
+
+void CCBProxy::menuItemCallback(CCObject* sender)
+{
+    if (m_selectorHandler)
+    {
+        m_selectorHandler->action(sender);
+    }
+}
+
+void CCBProxy::controlCallback(CCObject* sender, CCControlEvent event)
+{
+    if (m_selectorHandler)
+    {
+        m_selectorHandler->controlAction(sender, event);
+    }
+}
+
+const char* CCBProxy::getMemberName(CCObject* object)
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_members, element)
+    {
+        if (element->getObject() == object)
+        {
+            return element->getStrKey();
+        }
+    }
+    return "";
+}
+
+CCNode* CCBProxy::getNode(const char* name)
+{
+    return name ? static_cast<CCNode*>(m_members->objectForKey(name)) : nullptr;
+}
+
+void CCBProxy::handleSelector(int handler)
+{
+    if (handler < 1)
+    {
+        setSelectorHandler(nullptr);
+        return;
+    }
+    setSelectorHandler(LuaEventHandler::create(m_state)->handle(handler));
+}
+
+void CCBProxy::setSelectorHandler(LuaEventHandler* handler)
+{
+    CC_SAFE_RETAIN(handler);
+    CC_SAFE_RELEASE(m_selectorHandler);
+    m_selectorHandler = handler;
+}
+
+LuaEventHandler* CCBProxy::getHandler(int handler)
+{
+    for (unsigned int i = 0; i < m_handlers->count(); ++i)
+    {
+        LuaEventHandler* candidate = static_cast<LuaEventHandler*>(m_handlers->objectAtIndex(i));
+        if (candidate->getHandler() == handler)
+        {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+LuaEventHandler* CCBProxy::addHandler(int handler, bool multiTouches)
+{
+    LuaEventHandler* added = LuaEventHandler::create(m_state)->handle(handler, multiTouches);
+    m_handlers->addObject(added);
+    return added;
+}
+
+void CCBProxy::handleEvent(CCControlButton* button, int handler, bool multiTouches, CCControlEvent events)
+{
+    LuaEventHandler* target = getHandler(handler);
+    if (!target)
+    {
+        target = addHandler(handler, multiTouches);
+        target->setTypename("CCControlButton");
+    }
+    target->attachToControl(button, events);
+}
+
+void CCBProxy::handleKeypad(int handler)
+{
+    CCDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(addHandler(handler));
+}
+
+void CCBProxy::removeHandler(LuaEventHandler* handler)
+{
+    if (!handler)
+    {
+        return;
+    }
+    handler->detachFromControls();
+    m_handlers->removeObject(handler);
+}
+
+LuaEventHandler* CCBProxy::removeFunction(int handler)
+{
+    LuaEventHandler* found = getHandler(handler);
+    if (!found)
+    {
+        return nullptr;
+    }
+    // Whoever still holds it (a timeline, the keypad) keeps it until the end of the frame.
+    found->retain();
+    found->autorelease();
+    removeHandler(found);
+    return found;
+}
+
+LuaEventHandler* CCBProxy::removeKeypadHandler(int handler)
+{
+    LuaEventHandler* found = removeFunction(handler);
+    if (found)
+    {
+        CCDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(found);
+    }
+    return found;
+}
+
+void CCBProxy::releaseMembers()
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(m_members, element)
+    {
+        CCNode* node = static_cast<CCNode*>(element->getObject());
+        node->retain();
+        node->autorelease();
+        node->removeFromParentAndCleanup(true);
+    }
+    for (unsigned int i = 0; i < m_handlers->count(); ++i)
+    {
+        CCObject* handler = m_handlers->objectAtIndex(i);
+        handler->retain();
+        handler->autorelease();
+    }
+    m_members->removeAllObjects();
+    m_handlers->removeAllObjects();
+}
+
+void CCBProxy::nodeToTypeForLua(lua_State* L, CCObject* object, const char* typeName)
+{
+    const std::string name = typeName ? typeName : "";
+    for (const TypedPushEntry& entry : kLuaTypes)
+    {
+        if (name == entry.name)
+        {
+            entry.push(L, object, entry.name);
+            return;
+        }
+    }
+    pushAs<CCNode>(L, object, "CCNode");
+}
+
+void CCBProxy::fixLabel(CCNode* node, float factor, bool recursive, const char* fontName)
+{
+    // The label is drawn at 1/factor: no finite positive factor, nothing to draw.
+    if (!std::isfinite(factor) || factor <= 0)
+    {
+        CCLog("CCBProxy::fixLabel: refused the factor %g", static_cast<double>(factor));
+        return;
+    }
+    fixTree(node, recursive, [&](CCNode* visited) {
+        CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(visited);
+        if (!label)
+        {
+            return;
+        }
+        label->setScale(1 / factor);
+        label->setFontSize(label->getFontSize() * factor);
+        const CCSize dimensions = label->getDimensions();
+        label->setDimensions(CCSize(dimensions.width * factor, dimensions.height * factor));
+        if (fontName)
+        {
+            label->setFontName(fontName);
+        }
+    });
+}
+
+void CCBProxy::fixParticle(CCNode* node, float duration, float life, bool recursive)
+{
+    fixTree(node, recursive, [&](CCNode* visited) {
+        CCParticleSystemQuad* system = dynamic_cast<CCParticleSystemQuad*>(visited);
+        if (!system)
+        {
+            return;
+        }
+        printf("ccbproxy fixPar %" PRIxPTR " %" PRIxPTR "\n", reinterpret_cast<uintptr_t>(system),
+               reinterpret_cast<uintptr_t>(system->getTexture()));
+        system->setDuration(duration);
+        system->setLife(life);
+        system->setAutoRemoveOnFinish(true);
+    });
+}
+
+void CCBProxy::fixParticleWithHandler(CCNode* node, LuaEventHandler* handler, bool recursive)
+{
+    if (!handler)
+    {
+        return;
+    }
+    fixTree(node, recursive, [&](CCNode* visited) {
+        if (CCParticleSystemQuad* system = dynamic_cast<CCParticleSystemQuad*>(visited))
+        {
+            handler->action(system);
+        }
+    });
+}
+
+CCNode* CCBProxy::copyNode(CCNode* node)
+{
+    if (!node)
+    {
+        return nullptr;
+    }
+    CCNode* copy = copyOfClass(node);
+    if (CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(node))
+    {
+        // Children of menu items are not copied.
+        CCMenuItemImage* itemCopy = CCMenuItemImage::create();
+        if (itemCopy)
+        {
+            duplicate(itemCopy, item);
+        }
+        return itemCopy;
+    }
+    if (!copy)
+    {
+        if (CCLayerColor* layer = dynamic_cast<CCLayerColor*>(node))
+        {
+            const ccColor3B& colour = layer->getColor();
+            const CCSize& size = layer->getContentSize();
+            CCLayerColor* layerCopy =
+                CCLayerColor::create(ccc4(colour.r, colour.g, colour.b, layer->getOpacity()), size.width, size.height);
+            if (layerCopy)
+            {
+                duplicate(static_cast<CCNode*>(layerCopy), node);
+            }
+            copy = layerCopy;
+        }
+    }
+    if (!copy)
+    {
+        copy = CCNode::create();
+        duplicate(copy, node);
+    }
+    if (dynamic_cast<CCScale9Sprite*>(copy) || dynamic_cast<CCLabelBMFont*>(copy))
+    {
+        return copy;
+    }
+    forEachChild(node, [&](CCNode* child) {
+        if (CCNode* childCopy = copyNode(child))
+        {
+            copy->addChild(childCopy);
+        }
+    });
+    return copy;
+}
+
+void CCBProxy::duplicate(CCNode* destination, CCNode* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setPosition(source->getPosition());
+    destination->setContentSize(source->getContentSize());
+    destination->setAnchorPoint(source->getAnchorPoint());
+    destination->setScaleX(source->getScaleX());
+    destination->setScaleY(source->getScaleY());
+    destination->setRotation(source->getRotation());
+    destination->setVisible(source->isVisible());
+    destination->setVertexZ(source->getVertexZ());
+    destination->setTag(source->getTag());
+    destination->ignoreAnchorPointForPosition(source->isIgnoreAnchorPointForPosition());
+}
+
+void CCBProxy::duplicate(CCSprite* destination, CCSprite* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    if (CCSpriteFrame* frame = source->displayFrame())
+    {
+        destination->setDisplayFrame(frame);
+    }
+    destination->setOpacity(source->getOpacity());
+    destination->setColor(source->getColor());
+    destination->setFlipX(source->isFlipX());
+    destination->setFlipY(source->isFlipY());
+    destination->setBlendFunc(source->getBlendFunc());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCLabelTTF* destination, CCLabelTTF* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setFontName(source->getFontName());
+    destination->setFontSize(source->getFontSize());
+    destination->setOpacity(source->getOpacity());
+    destination->setDimensions(source->getDimensions());
+    destination->setHorizontalAlignment(source->getHorizontalAlignment());
+    destination->setVerticalAlignment(source->getVerticalAlignment());
+    destination->setString(source->getString());
+    duplicate(static_cast<CCSprite*>(destination), static_cast<CCSprite*>(source));
+}
+
+void CCBProxy::duplicate(CCLabelBMFont* destination, CCLabelBMFont* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setFntFile(source->getFntFile());
+    destination->setOpacity(source->getOpacity());
+    destination->setColor(source->getColor());
+    destination->setBlendFunc(source->getBlendFunc());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCScale9Sprite* destination, CCScale9Sprite* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    CCSpriteBatchNode* batch = source->getScale9Image();
+    CCTexture2D* texture = batch ? batch->getTexture() : nullptr;
+    if (texture)
+    {
+        const CCSize& size = texture->getContentSize();
+        destination->setSpriteFrame(CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, size.width, size.height)));
+    }
+    else
+    {
+        destination->init();
+    }
+    destination->setPreferredSize(source->getPreferredSize());
+    destination->setCapInsets(source->getCapInsets());
+    destination->setOpacity(source->getOpacity());
+    destination->setColor(source->getColor());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCMenu* destination, CCMenu* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setOpacity(source->getOpacity());
+    destination->setColor(source->getColor());
+    destination->setCascadeColorEnabled(source->isCascadeColorEnabled());
+    destination->setCascadeOpacityEnabled(source->isCascadeOpacityEnabled());
+    destination->setTouchEnabled(source->isTouchEnabled());
+    destination->setAccelerometerEnabled(source->isAccelerometerEnabled());
+    destination->setKeypadEnabled(source->isKeypadEnabled());
+    destination->setTouchPriority(source->getTouchPriority());
+    destination->setEnabled(source->isEnabled());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCScrollView* destination, CCScrollView* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setDirection(source->getDirection());
+    destination->setClippingToBounds(source->isClippingToBounds());
+    destination->setBounceable(source->isBounceable());
+    destination->setViewSize(source->getViewSize());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCMenuItemImage* destination, CCMenuItemImage* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setEnabled(source->isEnabled());
+    if (CCSprite* normal = dynamic_cast<CCSprite*>(source->getNormalImage()))
+    {
+        destination->setNormalSpriteFrame(normal->displayFrame());
+    }
+    if (CCSprite* selected = dynamic_cast<CCSprite*>(source->getSelectedImage()))
+    {
+        destination->setSelectedSpriteFrame(selected->displayFrame());
+    }
+    if (CCSprite* disabled = dynamic_cast<CCSprite*>(source->getDisabledImage()))
+    {
+        destination->setDisabledSpriteFrame(disabled->displayFrame());
+    }
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCParticleSystemQuad* destination, CCParticleSystemQuad* source)
+{
+    duplicate(static_cast<CCParticleSystem*>(destination), static_cast<CCParticleSystem*>(source));
+}
+
+void CCBProxy::duplicate(CCParticleSystem* destination, CCParticleSystem* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->setEmitterMode(source->getEmitterMode());
+    destination->setBatchNode(source->getBatchNode());
+    destination->setDuration(source->getDuration());
+    destination->setSourcePosition(source->getSourcePosition());
+    destination->setPosVar(source->getPosVar());
+    destination->setLife(source->getLife());
+    destination->setLifeVar(source->getLifeVar());
+    destination->setAngle(source->getAngle());
+    destination->setAngleVar(source->getAngleVar());
+    if (source->getEmitterMode() == kCCParticleModeRadius)
+    {
+        destination->setStartRadius(source->getStartRadius());
+        destination->setStartRadiusVar(source->getStartRadiusVar());
+        destination->setEndRadius(source->getEndRadius());
+        destination->setEndRadiusVar(source->getEndRadiusVar());
+        destination->setRotatePerSecond(source->getRotatePerSecond());
+        destination->setRotatePerSecondVar(source->getRotatePerSecondVar());
+    }
+    else if (source->getEmitterMode() == kCCParticleModeGravity)
+    {
+        destination->setTangentialAccel(source->getTangentialAccel());
+        destination->setTangentialAccelVar(source->getTangentialAccelVar());
+        destination->setGravity(source->getGravity());
+        destination->setSpeed(source->getSpeed());
+        destination->setSpeedVar(source->getSpeedVar());
+        destination->setRadialAccel(source->getRadialAccel());
+        destination->setRadialAccelVar(source->getRadialAccelVar());
+    }
+    destination->setScaleX(source->getScaleX());
+    destination->setScaleY(source->getScaleY());
+    destination->setRotation(source->getRotation());
+    destination->setBlendAdditive(source->isBlendAdditive());
+    destination->setStartSize(source->getStartSize());
+    destination->setStartSizeVar(source->getStartSizeVar());
+    destination->setEndSize(source->getEndSize());
+    destination->setEndSizeVar(source->getEndSizeVar());
+    destination->setStartColor(source->getStartColor());
+    destination->setStartColorVar(source->getStartColorVar());
+    destination->setEndColor(source->getEndColor());
+    destination->setEndColorVar(source->getEndColorVar());
+    destination->setStartSpin(source->getStartSpin());
+    destination->setStartSpinVar(source->getStartSpinVar());
+    destination->setEndSpin(source->getEndSpin());
+    destination->setEndSpinVar(source->getEndSpinVar());
+    destination->setEmissionRate(source->getEmissionRate());
+    destination->setTotalParticles(source->getTotalParticles());
+    destination->setTexture(source->getTexture());
+    destination->setBlendFunc(source->getBlendFunc());
+    destination->setOpacityModifyRGB(source->getOpacityModifyRGB());
+    destination->setPositionType(source->getPositionType());
+    destination->setAutoRemoveOnFinish(source->isAutoRemoveOnFinish());
+    duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}

@@ -1,0 +1,367 @@
+#include "LuaEventHandler.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+#include "CCLuaEngine.h"
+#include "GUI/CCScrollView/CCTableView.h"
+#include "LuaBindingSupport.h"
+#include "GUI/CCScrollView/CCTableViewCell.h"
+#include "script_support/CCScriptEngineManager.h"
+#include "tolua++.h"
+#include "tolua_fix.h"
+#include "touch_dispatcher/CCTouch.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+
+namespace {
+
+const char kTraceback[] = "__G__TRACKBACK__";
+
+CCLuaStack* installedStack()
+{
+    CCLuaEngine* engine = dynamic_cast<CCLuaEngine*>(CCScriptEngineManager::sharedManager()->getScriptEngine());
+    return engine ? engine->getScriptStack() : nullptr;
+}
+
+// Pushes the function kept under the id; false, with nothing left pushed, when there is none.
+bool pushLuaFunction(lua_State* L, int handler)
+{
+    toluafix_get_function_by_refid(L, handler);
+    if (lua_isfunction(L, -1))
+    {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+// Calls the function under the id with the n arguments on top of the stack, for one result.
+// With a number wanted: the result as an integer (0 or 1 for a boolean, 1 for any other
+// value), popped. Otherwise 1, the result left on the stack for the caller to read and pop.
+// 0, with the arguments gone, when there is no function or it fails.
+int runLuaFunction(lua_State* L, int handler, int n, bool wantNumber)
+{
+    if (!pushLuaFunction(L, handler))
+    {
+        lua_pop(L, n);
+        return 0;
+    }
+    if (n > 0)
+    {
+        lua_insert(L, -(n + 1));
+    }
+    int errorHandler = 0;
+    lua_getglobal(L, kTraceback);
+    if (lua_isfunction(L, -1))
+    {
+        lua_insert(L, -(n + 2));
+        errorHandler = lua_gettop(L) - (n + 1);
+    }
+    else
+    {
+        lua_pop(L, 1);
+    }
+    const int failed = lua_pcall(L, n, 1, errorHandler);
+    if (errorHandler)
+    {
+        lua_remove(L, errorHandler);
+    }
+    if (failed)
+    {
+        lua_pop(L, 1);
+        return 0;
+    }
+    if (!wantNumber)
+    {
+        return 1;
+    }
+    int result = 1;
+    if (lua_isnumber(L, -1))
+    {
+        result = lua_binding::luaNumberTo<int>(lua_tonumber(L, -1));
+    }
+    else if (lua_isboolean(L, -1))
+    {
+        result = lua_toboolean(L, -1) ? 1 : 0;
+    }
+    lua_pop(L, 1);
+    return result;
+}
+
+void pushObject(lua_State* L, CCObject* object, const char* type)
+{
+    if (!object)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    toluafix_pushusertype_ccobject(L, object->m_uID, &object->m_nLuaID, object, type);
+}
+
+}
+
+LuaEventHandler::LuaEventHandler()
+    : m_state(nullptr),
+      m_handler(0),
+      m_reference(LUA_NOREF),
+      m_multiTouches(false),
+      m_priority(0),
+      m_swallows(false)
+{
+}
+
+LuaEventHandler::~LuaEventHandler()
+{
+    detachFromControls();
+    if (m_reference != LUA_NOREF)
+    {
+        // A handler that outlives its Lua state has nothing left to let go of.
+        if (lua_State* L = liveState())
+        {
+            luaL_unref(L, LUA_REGISTRYINDEX, m_reference);
+        }
+    }
+}
+
+LuaEventHandler* LuaEventHandler::create(lua_State* L)
+{
+    LuaEventHandler* handler = new LuaEventHandler();
+    if (!L)
+    {
+        CCLuaStack* stack = installedStack();
+        L = stack ? stack->getLuaState() : nullptr;
+    }
+    handler->m_state = L;
+    handler->autorelease();
+    return handler;
+}
+
+lua_State* LuaEventHandler::liveState() const
+{
+    CCLuaStack* stack = installedStack();
+    return stack && stack->getLuaState() == m_state ? m_state : nullptr;
+}
+
+LuaEventHandler* LuaEventHandler::handle(int handler, bool multiTouches, int priority, bool swallows)
+{
+    if (m_reference != LUA_NOREF)
+    {
+        if (m_state)
+        {
+            luaL_unref(m_state, LUA_REGISTRYINDEX, m_reference);
+        }
+        m_reference = LUA_NOREF;
+    }
+    m_handler = handler;
+    m_multiTouches = multiTouches;
+    m_priority = priority;
+    m_swallows = swallows;
+    // Id 0 takes nothing: there is no function to keep, and raising here would end a
+    // process that called outside a protected call.
+    if (handler != 0 && m_state && lua_gettop(m_state) > 0)
+    {
+        m_reference = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    }
+    return this;
+}
+
+LuaEventHandler* LuaEventHandler::setTypename(const char* name)
+{
+    m_typename = name ? name : "";
+    return this;
+}
+
+void LuaEventHandler::callWithSender(CCObject* sender, const char* fallbackType, const int* event)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return;
+    }
+    pushObject(stack->getLuaState(), sender, m_typename.empty() ? fallbackType : m_typename.c_str());
+    if (event)
+    {
+        stack->pushInt(*event);
+    }
+    stack->executeFunctionByHandler(m_handler, event ? 2 : 1);
+}
+
+void LuaEventHandler::controlAction(CCObject* sender, CCControlEvent event)
+{
+    const int value = static_cast<int>(event);
+    callWithSender(sender, "CCControl", &value);
+}
+
+void LuaEventHandler::action(CCObject* sender)
+{
+    callWithSender(sender, "CCObject", nullptr);
+}
+
+void LuaEventHandler::attachToControl(CCControl* control, CCControlEvent events)
+{
+    if (!control)
+    {
+        return;
+    }
+    control->addTargetWithActionForControlEvents(this, cccontrol_selector(LuaEventHandler::controlAction), events);
+    control->retain();
+    m_controls.emplace_back(control, events);
+}
+
+void LuaEventHandler::detachFromControls()
+{
+    std::vector<std::pair<CCControl*, CCControlEvent>> controls;
+    controls.swap(m_controls);
+    for (const auto& attached : controls)
+    {
+        attached.first->removeTargetWithActionForControlEvents(
+            this, cccontrol_selector(LuaEventHandler::controlAction), attached.second);
+        attached.first->release();
+    }
+}
+
+void LuaEventHandler::callWithInt(int value)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return;
+    }
+    stack->pushInt(value);
+    stack->executeFunctionByHandler(m_handler, 1);
+}
+
+void LuaEventHandler::keyBackClicked()
+{
+    callWithInt(0);
+}
+
+void LuaEventHandler::keyMenuClicked()
+{
+    callWithInt(1);
+}
+
+CCSize LuaEventHandler::cellSizeForTable(CCTableView* table)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return CCSizeZero;
+    }
+    lua_State* L = stack->getLuaState();
+    lua_pushstring(L, "cellSize");
+    pushObject(L, table, "CCTableView");
+    if (!runLuaFunction(L, m_handler, 2, false))
+    {
+        return CCSizeZero;
+    }
+    CCSize size = CCSizeZero;
+    tolua_Error err;
+    if (tolua_isusertype(L, -1, "CCSize", 0, &err) && !lua_isnil(L, -1))
+    {
+        if (const CCSize* value = static_cast<const CCSize*>(tolua_tousertype(L, -1, nullptr)))
+        {
+            size = *value;
+        }
+    }
+    lua_pop(L, 1);
+    return size;
+}
+
+CCTableViewCell* LuaEventHandler::tableCellAtIndex(CCTableView* table, unsigned int idx)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return nullptr;
+    }
+    lua_State* L = stack->getLuaState();
+    CCTableViewCell* reusable = table ? table->dequeueCell() : nullptr;
+    lua_pushstring(L, "cellAtIndex");
+    pushObject(L, table, "CCTableView");
+    lua_pushinteger(L, static_cast<lua_Integer>(idx));
+    int n = 3;
+    if (reusable)
+    {
+        pushObject(L, reusable, "CCTableViewCell");
+        ++n;
+    }
+    if (!runLuaFunction(L, m_handler, n, false))
+    {
+        return reusable;
+    }
+    CCTableViewCell* cell = reusable;
+    tolua_Error err;
+    if (lua_isnil(L, -1))
+    {
+        cell = nullptr;
+    }
+    else if (tolua_isusertype(L, -1, "CCTableViewCell", 0, &err))
+    {
+        cell = static_cast<CCTableViewCell*>(tolua_tousertype(L, -1, nullptr));
+    }
+    lua_pop(L, 1);
+    return cell;
+}
+
+unsigned int LuaEventHandler::numberOfCellsInTableView(CCTableView* table)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return 0;
+    }
+    lua_State* L = stack->getLuaState();
+    lua_pushstring(L, "numberOfCells");
+    pushObject(L, table, "CCTableView");
+    const int count = runLuaFunction(L, m_handler, 2, true);
+    return count > 0 ? static_cast<unsigned int>(count) : 0;
+}
+
+void LuaEventHandler::tableCellTouched(CCTableView* table, CCTableViewCell* cell)
+{
+    tableCellTouched(table, cell, nullptr);
+}
+
+void LuaEventHandler::tableCellTouched(CCTableView* table, CCTableViewCell* cell, CCTouch* touch)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return;
+    }
+    lua_State* L = stack->getLuaState();
+    lua_pushstring(L, "cellTouched");
+    pushObject(L, table, "CCTableView");
+    pushObject(L, cell, "CCTableViewCell");
+    // Without a touch Lua receives nil in its place.
+    pushObject(L, touch, "CCTouch");
+    runLuaFunction(L, m_handler, 4, true);
+}
+
+void LuaEventHandler::callWithView(const char* event, CCObject* view, const char* type)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return;
+    }
+    lua_State* L = stack->getLuaState();
+    lua_pushstring(L, event);
+    pushObject(L, view, type);
+    runLuaFunction(L, m_handler, 2, true);
+}
+
+void LuaEventHandler::scrollViewDidScroll(CCScrollView* view)
+{
+    callWithView("scroll", view, "CCScrollView");
+}
+
+void LuaEventHandler::scrollViewDidZoom(CCScrollView* view)
+{
+    callWithView("zoom", view, "CCScrollView");
+}

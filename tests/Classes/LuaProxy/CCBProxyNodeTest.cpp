@@ -1,0 +1,311 @@
+// The proxy's node utilities as scripts call them: deep copies, property copies by type
+// name, and the label and particle fixes applied after loading.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "CCBProxy.h"
+#include "LuaProxyFixture.h"
+#include "cocoa/CCArray.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "menu_nodes/CCMenuItemImage.h"
+#include "particle_nodes/CCParticleSystemQuad.h"
+#include "sprite_nodes/CCSprite.h"
+
+USING_NS_CC;
+
+namespace lantern_test {
+namespace {
+
+CCNode* childAt(CCNode* node, unsigned int index)
+{
+    return static_cast<CCNode*>(node->getChildren()->objectAtIndex(index));
+}
+
+template <typename T>
+T* withTag(T* node, int tag)
+{
+    node->setTag(tag);
+    return node;
+}
+
+class ProxyNodes : public LuaProxyTest
+{
+protected:
+    CCObject* globalObjectOf(const std::string& expression)
+    {
+        EXPECT_EQ(run("picked = " + expression), "");
+        return objectNamed("picked");
+    }
+
+    // The copy that CCBProxy:copyNode gives to Lua for the node.
+    CCNode* copyFromLua(CCNode* node)
+    {
+        setGlobalObject("source", node, "CCNode");
+        EXPECT_EQ(run("copy = CCBProxy:copyNode(source)"), "");
+        return static_cast<CCNode*>(objectNamed("copy"));
+    }
+};
+
+TEST_F(ProxyNodes, CopyNodeCopiesByTheNodesClass)
+{
+    const struct
+    {
+        const char* title;
+        std::function<CCNode*()> make;
+        std::function<void(CCNode*)> check;
+    } cases[] = {
+        {"a sprite with two sprite children",
+         [] {
+             CCSprite* sprite = withTag(CCSprite::create(), 9);
+             sprite->setOpacity(100);
+             sprite->addChild(withTag(CCSprite::create(), 2));
+             sprite->addChild(withTag(CCSprite::create(), 1));
+             return sprite;
+         },
+         [](CCNode* copy) {
+             CCSprite* sprite = dynamic_cast<CCSprite*>(copy);
+             ASSERT_NE(sprite, nullptr);
+             EXPECT_EQ(sprite->getOpacity(), 100);
+             EXPECT_EQ(sprite->getTag(), 9);
+             ASSERT_EQ(copy->getChildrenCount(), 2u);
+             // In child order.
+             EXPECT_EQ(childAt(copy, 0)->getTag(), 2);
+             EXPECT_EQ(childAt(copy, 1)->getTag(), 1);
+             EXPECT_NE(dynamic_cast<CCSprite*>(childAt(copy, 0)), nullptr);
+         }},
+        {"a bitmap-font label with a child",
+         [] {
+             CCLabelBMFont* label = CCLabelBMFont::create();
+             label->addChild(CCNode::create());
+             label->setOpacity(50);
+             return label;
+         },
+         [](CCNode* copy) {
+             CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(copy);
+             ASSERT_NE(label, nullptr);
+             EXPECT_STREQ(label->getString(), "");
+             EXPECT_EQ(label->getOpacity(), 50);
+             EXPECT_EQ(copy->getChildrenCount(), 0u);
+         }},
+        {"a TTF label",
+         [] {
+             CCLabelTTF* label = CCLabelTTF::create("copied", "Helvetica", 18);
+             label->setDimensions(CCSize(60, 30));
+             return label;
+         },
+         [](CCNode* copy) {
+             CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(copy);
+             ASSERT_NE(label, nullptr);
+             EXPECT_STREQ(label->getString(), "copied");
+             EXPECT_EQ(label->getFontSize(), 18);
+             EXPECT_TRUE(label->getDimensions().equals(CCSize(60, 30)));
+         }},
+        {"a colour layer",
+         [] {
+             CCLayerColor* layer = CCLayerColor::create(ccc4(10, 20, 30, 40), 50, 60);
+             layer->addChild(withTag(CCNode::create(), 3));
+             return layer;
+         },
+         [](CCNode* copy) {
+             CCLayerColor* layer = dynamic_cast<CCLayerColor*>(copy);
+             ASSERT_NE(layer, nullptr);
+             EXPECT_EQ(layer->getColor().r, 10);
+             EXPECT_EQ(layer->getColor().g, 20);
+             EXPECT_EQ(layer->getColor().b, 30);
+             EXPECT_EQ(layer->getOpacity(), 40);
+             EXPECT_TRUE(layer->getContentSize().equals(CCSize(50, 60)));
+             ASSERT_EQ(copy->getChildrenCount(), 1u);
+             EXPECT_EQ(childAt(copy, 0)->getTag(), 3);
+         }},
+        {"a layer of another class",
+         [] {
+             CCLayer* layer = withTag(CCLayer::create(), 4);
+             layer->setPosition(CCPoint(7, 8));
+             layer->setScaleX(2);
+             layer->setRotation(30);
+             layer->setVisible(false);
+             layer->addChild(withTag(CCSprite::create(), 5));
+             return layer;
+         },
+         [](CCNode* copy) {
+             EXPECT_EQ(dynamic_cast<CCLayer*>(copy), nullptr);
+             EXPECT_EQ(copy->getTag(), 4);
+             EXPECT_TRUE(copy->getPosition().equals(CCPoint(7, 8)));
+             EXPECT_EQ(copy->getScaleX(), 2);
+             EXPECT_EQ(copy->getRotation(), 30);
+             EXPECT_FALSE(copy->isVisible());
+             ASSERT_EQ(copy->getChildrenCount(), 1u);
+             EXPECT_NE(dynamic_cast<CCSprite*>(childAt(copy, 0)), nullptr);
+         }},
+        {"a menu item image with a child",
+         [] {
+             CCMenuItemImage* item = withTag(CCMenuItemImage::create(), 6);
+             item->setEnabled(false);
+             item->addChild(CCNode::create());
+             return item;
+         },
+         [](CCNode* copy) {
+             CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(copy);
+             ASSERT_NE(item, nullptr);
+             EXPECT_FALSE(item->isEnabled());
+             EXPECT_EQ(item->getTag(), 6);
+             EXPECT_EQ(copy->getChildrenCount(), 0u);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        CCNode* copy = copyFromLua(c.make());
+        ASSERT_NE(copy, nullptr);
+        c.check(copy);
+    }
+    EXPECT_EQ(eval("CCBProxy:copyNode(nil)"), "nil");
+}
+
+TEST_F(ProxyNodes, DuplicateCopiesWhatTheTypeNameSays)
+{
+    const struct
+    {
+        const char* type;
+        bool sprites;
+        bool opacityCopied;
+        bool positionCopied;
+    } cases[] = {
+        {"CCSprite", true, true, true},
+        {"CCNode", true, false, true},
+        {"SomethingElse", true, false, true},
+        // The cast fails: nothing is copied.
+        {"CCLabelTTF", true, false, false},
+        {"CCSprite", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + (c.sprites ? " on sprites" : " on plain nodes"));
+        CCNode* source = c.sprites ? CCSprite::create() : CCNode::create();
+        CCNode* destination = c.sprites ? CCSprite::create() : CCNode::create();
+        source->setPosition(CCPoint(3, 4));
+        if (c.sprites)
+        {
+            static_cast<CCSprite*>(source)->setOpacity(7);
+        }
+        setGlobalObject("source", source, "CCNode");
+        setGlobalObject("destination", destination, "CCNode");
+        ASSERT_EQ(run(std::string("CCBProxy:duplicate(destination, source, '") + c.type + "')"), "");
+        EXPECT_EQ(destination->getPosition().equals(CCPoint(3, 4)), c.positionCopied);
+        if (c.sprites)
+        {
+            EXPECT_EQ(static_cast<CCSprite*>(destination)->getOpacity() == 7, c.opacityCopied);
+        }
+    }
+}
+
+TEST_F(ProxyNodes, DuplicateOfParticleSystemsCopiesTheEmitter)
+{
+    CCParticleSystemQuad* source = CCParticleSystemQuad::create();
+    CCParticleSystemQuad* destination = CCParticleSystemQuad::create();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    source->setEmitterMode(kCCParticleModeRadius);
+    source->setLife(3.5f);
+    source->setStartRadius(12);
+    source->setEmissionRate(40);
+    setGlobalObject("source", source, "CCNode");
+    setGlobalObject("destination", destination, "CCNode");
+    ASSERT_EQ(run("CCBProxy:duplicate(destination, source, 'CCParticleSystemQuad')"), "");
+    EXPECT_EQ(destination->getEmitterMode(), kCCParticleModeRadius);
+    EXPECT_EQ(destination->getLife(), 3.5f);
+    EXPECT_EQ(destination->getStartRadius(), 12);
+    EXPECT_EQ(destination->getEmissionRate(), 40);
+}
+
+TEST_F(ProxyNodes, FixLabelRendersLabelsAtTheFactorAndDrawsThemBack)
+{
+    const struct
+    {
+        const char* arguments;
+        float childFontSize;  // the label below a plain node
+        const char* fontName;
+    } cases[] = {
+        {"2, false", 10, "Helvetica"},
+        {"2, true", 20, "Helvetica"},
+        {"2, true, 'Marker Felt'", 20, "Marker Felt"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        CCLabelTTF* label = CCLabelTTF::create("fix", "Helvetica", 20);
+        label->setDimensions(CCSize(100, 40));
+        label->setScale(3);
+        CCNode* holder = CCNode::create();
+        CCLabelTTF* deeper = CCLabelTTF::create("deeper", "Helvetica", 10);
+        holder->addChild(deeper);
+        label->addChild(holder);
+        setGlobalObject("label", label, "CCLabelTTF");
+        ASSERT_EQ(run(std::string("proxy = CCBProxy:create()\n"
+                                  "assert(proxy:fixLabel(label, ") +
+                      c.arguments + ") == proxy)"),
+                  "");
+        EXPECT_EQ(label->getFontSize(), 40);
+        EXPECT_TRUE(label->getDimensions().equals(CCSize(200, 80)));
+        EXPECT_EQ(label->getScale(), 0.5f);
+        EXPECT_STREQ(label->getFontName(), c.fontName);
+        EXPECT_EQ(deeper->getFontSize(), c.childFontSize);
+    }
+}
+
+TEST_F(ProxyNodes, FixLabelRefusesAFactorThatCanNotScaleBack)
+{
+    for (const char* factor : {"0", "-2", "0/0", "1/0"})
+    {
+        SCOPED_TRACE(factor);
+        CCLabelTTF* label = CCLabelTTF::create("fix", "Helvetica", 20);
+        setGlobalObject("label", label, "CCLabelTTF");
+        ASSERT_EQ(run(std::string("CCBProxy:create():fixLabel(label, ") + factor + ", true)"), "");
+        EXPECT_EQ(label->getFontSize(), 20);
+        EXPECT_EQ(label->getScale(), 1);
+    }
+}
+
+TEST_F(ProxyNodes, FixParticleSetsTheSystemsBelowTheNode)
+{
+    CCNode* holder = CCNode::create();
+    CCParticleSystemQuad* near = CCParticleSystemQuad::create();
+    CCParticleSystemQuad* deeper = CCParticleSystemQuad::create();
+    CCNode* middle = CCNode::create();
+    middle->addChild(deeper);
+    holder->addChild(near);
+    holder->addChild(middle);
+    setGlobalObject("holder", holder, "CCNode");
+    setGlobalObject("near", near, "CCNode");
+
+    ASSERT_EQ(run("proxy = CCBProxy:create()\n"
+                  "proxy:fixParticle(holder, 2, 0.5)\n"
+                  "proxy:fixParticle(near, 3, 0.25, true)"),
+              "");
+    EXPECT_EQ(near->getDuration(), 3);
+    EXPECT_EQ(near->getLife(), 0.25f);
+    EXPECT_TRUE(near->isAutoRemoveOnFinish());
+    EXPECT_FALSE(deeper->isAutoRemoveOnFinish());
+
+    ASSERT_EQ(run("proxy:fixParticle(holder, 4, 1, true)"), "");
+    EXPECT_EQ(deeper->getDuration(), 4);
+    EXPECT_TRUE(deeper->isAutoRemoveOnFinish());
+
+    // Each system below reaches the handler's function; without a handler nothing is called.
+    ASSERT_EQ(run("heard = {}\n"
+                  "proxy:handleSelector(function(system) heard[#heard + 1] = system end)\n"
+                  "proxy:fixParticleWithHandler(holder, nil, true)\n"
+                  "proxy:fixParticleWithHandler(holder, proxy:getSelectorHandler(), true)"),
+              "");
+    ASSERT_EQ(eval("#heard"), "2");
+    EXPECT_EQ(globalObjectOf("heard[1]"), near);
+    EXPECT_EQ(globalObjectOf("heard[2]"), deeper);
+}
+
+}
+}

@@ -1,0 +1,514 @@
+// The layout proxy as scripts use it: reading documents, members, one Lua function for
+// every owner-bound callback, handlers on buttons and the keypad and their removal, the
+// module's constants, argument refusals and the files scripts copy out of the bundle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include "lauxlib.h"
+}
+
+#include "CCBProxy.h"
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBReader.h"
+#include "CCDirector.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "LuaEventHandler.h"
+#include "LuaProxyFixture.h"
+#include "cocoa/CCArray.h"
+#include "menu_nodes/CCMenu.h"
+#include "menu_nodes/CCMenuItemImage.h"
+#include "sprite_nodes/CCSprite.h"
+#include "support/LogLines.h"
+#include "tolua_fix.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+// A record with a tag, bound to the owner under the name when owned.
+CCBNodeSpec tagged(const std::string& className, int tag, const std::string& member = "",
+                   bool owned = true)
+{
+    CCBNodeSpec node{className, {CCBPropertySpec{kCCBPropTypeInteger, "tag", integer(tag)}}};
+    if (owned)
+    {
+        node.assignmentType = kCCBTargetTypeOwner;
+        node.memberName = member;
+    }
+    return node;
+}
+
+bool anyLineHas(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.find(text) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+class ProxyModule : public LuaProxyTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaProxyTest::SetUp();
+        ASSERT_EQ(run("proxy = CCBProxy:create()"), "");
+        m_proxy = static_cast<CCBProxy*>(objectNamed("proxy"));
+        ASSERT_NE(m_proxy, nullptr);
+        // Kept for the case, as a scene would.
+        m_proxy->retain();
+    }
+
+    void TearDown() override
+    {
+        run("proxy = nil");
+        m_proxy->release();
+        LuaProxyTest::TearDown();
+    }
+
+    CCControlButton* button(const char* global)
+    {
+        CCControlButton* made = CCControlButton::create();
+        setGlobalObject(global, made, "CCControlButton");
+        return made;
+    }
+
+    CCBProxy* m_proxy = nullptr;
+};
+
+TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children = {tagged("CCNode", 1, "panel"), tagged("CCSprite", 2, "panel"), tagged("CCNode", 3, ""),
+                     tagged("CCLayer", 4, "layer")};
+    writeLayout("ui/members.ccbi", layoutOf(root));
+
+    ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/members.ccbi')"), "");
+    const LuaCase cases[] = {
+        {"proxy:getNode('panel'):getTag()", "2"},
+        {"proxy:getMemberName(root:getChildByTag(2))", "panel"},
+        {"proxy:getMemberName(root:getChildByTag(1))", ""},
+        {"proxy:getMemberName(root:getChildByTag(3))", ""},
+        {"proxy:getNode('')", "nil"},
+        {"proxy:getNode('none')", "nil"},
+        {"tolua.type(proxy:getNodeWithType('panel', 'CCSprite'))", "CCSprite"},
+        {"proxy:getNodeWithType('layer', 'CCSprite')", "nil"},
+        {"tolua.type(proxy:getNodeWithType('layer', 'NoSuchClass'))", "CCNode"},
+        {"tolua.type(proxy:nodeToType(root, 'CCNode'))", "CCNode"},
+        {"proxy:readCCBFromFile('ui/members.ccbi', 2):getChildByTag(4):getTag()", "4"},
+        {"proxy:readCCBFromFile('ui/missing.ccbi')", "nil"},
+    };
+    expectResults(cases);
+
+    // The root holds the document's timelines for scripts.
+    CCNode* node = static_cast<CCNode*>(objectNamed("root"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<CCBAnimationManager*>(node->getUserObject()), nullptr);
+}
+
+TEST_F(ProxyModule, ADocumentThatCanNotBeReadGivesNilAndSetsNoUserObject)
+{
+    writeLayout("ui/broken.ccbi", {'i', 'b', 'c', 'c', 5});
+    EXPECT_EQ(eval("proxy:readCCBFromFile('ui/broken.ccbi')"), "nil");
+    EXPECT_EQ(m_proxy->readCCBFromFile("ui/broken.ccbi"), nullptr);
+}
+
+TEST_F(ProxyModule, OneLuaFunctionHearsTheMenuItemAndTheButtonWithTheirSender)
+{
+    CCBNodeSpec item = tagged("CCMenuItemImage", 7, "item");
+    item.properties.push_back(CCBPropertySpec{kCCBPropTypeBlock, "block", block("onItemTapped", kCCBTargetTypeOwner)});
+    CCBNodeSpec menu{"CCMenu", {}, {item}};
+    CCBNodeSpec root{"CCNode", {}, {menu}};
+    writeLayout("ui/menu.ccbi", layoutOf(root));
+    ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/menu.ccbi')"), "");
+    CCMenuItem* menuItem = dynamic_cast<CCMenuItem*>(m_proxy->getNode("item"));
+    ASSERT_NE(menuItem, nullptr);
+
+    // The button is bound as its loader binds a control block to the owner.
+    CCControlButton* pressed = button("button");
+    m_proxy->onAssignCCBMemberVariable(m_proxy, "button", pressed);
+    pressed->addTargetWithActionForControlEvents(
+        m_proxy, m_proxy->onResolveCCBCCControlSelector(m_proxy, "onButtonPressed"), CCControlEventTouchUpInside);
+
+    // Without a selector handler the callbacks do nothing.
+    menuItem->activate();
+    pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+
+    ASSERT_EQ(run("heard = {}\n"
+                  "proxy:handleSelector(function(sender, event)\n"
+                  "  heard[#heard + 1] = proxy:getMemberName(sender) .. ':' .. tostring(event)\n"
+                  "end)"),
+              "");
+    menuItem->activate();
+    pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+    EXPECT_EQ(eval("table.concat(heard, ',')"), "item:nil,button:32");
+    EXPECT_EQ(eval("tolua.type(proxy:getSelectorHandler())"), "LuaEventHandler");
+
+    ASSERT_EQ(run("proxy:setSelectorHandler(nil)"), "");
+    menuItem->activate();
+    EXPECT_EQ(eval("#heard"), "2");
+}
+
+TEST_F(ProxyModule, ButtonEventsZeroMeanTouchUpInside)
+{
+    const struct
+    {
+        const char* events;
+        CCControlEvent sent;
+        const char* heard;
+    } cases[] = {
+        {"0", CCControlEventTouchUpInside, "CCControlButton:32"},
+        {"0", CCControlEventTouchDown, ""},
+        {"1 + 32", CCControlEventTouchDown, "CCControlButton:1"},
+        {"1 + 32", CCControlEventTouchUpInside, "CCControlButton:32"},
+        {"64", CCControlEventTouchUpInside, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.events) + " sent " + std::to_string(c.sent));
+        CCControlButton* pressed = button("button");
+        ASSERT_EQ(run(std::string("heard = ''\n"
+                                  "assert(proxy:handleButtonEvent(button, function(sender, event)\n"
+                                  "  heard = tolua.type(sender) .. ':' .. event\n"
+                                  "end, ") +
+                      c.events + ") == proxy)"),
+                  "");
+        pressed->sendActionsForControlEvents(c.sent);
+        EXPECT_EQ(eval("heard"), c.heard);
+    }
+}
+
+TEST_F(ProxyModule, TheSameFunctionTwiceGivesTwoHandlers)
+{
+    button("button");
+    ASSERT_EQ(run("local f = function() end\n"
+                  "proxy:handleButtonEvent(button, f, 0):handleButtonEvent(button, f, 0)"),
+              "");
+    ASSERT_EQ(m_proxy->getHandlers()->count(), 2u);
+    const int first = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0))->getHandler();
+    const int second = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(1))->getHandler();
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(first, second);
+}
+
+// However the handler goes, a later tap reaches nothing (and, under the sanitizers, no
+// freed handler).
+TEST_F(ProxyModule, ARemovedHandlerIsNotCalledByATap)
+{
+    const struct
+    {
+        const char* title;
+        const char* removal;
+        // Released handlers serve to the end of the frame; removed ones leave at once.
+        const char* tapsBeforeFrameEnd;
+    } cases[] = {
+        {"removeFunction", "proxy:removeFunction(other); proxy:removeFunction(f)", "1"},
+        {"removeHandler", "native", "1"},
+        {"releaseMembers", "proxy:releaseMembers()", "2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        CCControlButton* pressed = button("button");
+        pressed->retain();
+        ASSERT_EQ(run("taps = 0\n"
+                      "f = function() taps = taps + 1 end\n"
+                      "other = function() taps = taps + 100 end\n"
+                      "proxy:handleButtonEvent(button, other, 64)\n"
+                      "proxy:handleButtonEvent(button, f, 0)"),
+                  "");
+        pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+        ASSERT_EQ(eval("taps"), "1");
+
+        if (std::string(c.removal) == "native")
+        {
+            m_proxy->removeHandler(static_cast<LuaEventHandler*>(m_proxy->getHandlers()->lastObject()));
+            m_proxy->removeHandler(static_cast<LuaEventHandler*>(m_proxy->getHandlers()->lastObject()));
+        }
+        else
+        {
+            ASSERT_EQ(run(c.removal), "");
+        }
+        EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+        pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+        EXPECT_EQ(eval("taps"), c.tapsBeforeFrameEnd);
+        endFrame();
+        pressed->sendActionsForControlEvents(CCControlEventTouchUpInside | CCControlEventTouchUpOutside);
+        EXPECT_EQ(eval("taps"), c.tapsBeforeFrameEnd);
+        pressed->release();
+    }
+}
+
+TEST_F(ProxyModule, AHandlerGoneWithItsProxyLeavesTheButton)
+{
+    CCControlButton* pressed = button("button");
+    pressed->retain();
+    ASSERT_EQ(run("taps = 0\n"
+                  "local other = CCBProxy:create()\n"
+                  "other:handleButtonEvent(button, function() taps = taps + 1 end, 0)"),
+              "");
+    pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+    endFrame();
+    pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
+    EXPECT_EQ(eval("taps"), "1");
+    pressed->release();
+}
+
+TEST_F(ProxyModule, KeypadHandlersHearBackAndMenuUntilRemoved)
+{
+    ASSERT_EQ(run("keys = ''\n"
+                  "f = function(key) keys = keys .. key end\n"
+                  "proxy:handleKeypad(function() keys = keys .. 'x' end):handleKeypad(f)"),
+              "");
+    ASSERT_EQ(m_proxy->getHandlers()->count(), 2u);
+    LuaEventHandler* handler = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(1));
+    handler->retain();
+    handler->keyBackClicked();
+    handler->keyMenuClicked();
+    EXPECT_EQ(eval("keys"), "01");
+
+    ASSERT_EQ(run("proxy:removeKeypadHandler(f)"), "");
+    ASSERT_EQ(m_proxy->getHandlers()->count(), 1u);
+    endFrame();
+    // The dispatcher let go of it too: only this case's reference is left.
+    EXPECT_EQ(handler->retainCount(), 1u);
+    handler->release();
+}
+
+TEST_F(ProxyModule, MenuEventsRegisterATapHandlerOnMenuItemsOnly)
+{
+    CCMenuItemImage* item = CCMenuItemImage::create();
+    setGlobalObject("item", item, "CCMenuItemImage");
+    setGlobalObject("sprite", CCSprite::create(), "CCSprite");
+    ASSERT_EQ(run("assert(proxy:handleMenuEvent(sprite, function() end) == proxy)\n"
+                  "assert(proxy:handleMenuEvent(item, function() end) == proxy)"),
+              "");
+    EXPECT_GT(item->getScriptTapHandler(), 0);
+    EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+}
+
+TEST_F(ProxyModule, ReleasedMembersLeaveTheSceneAtOnceAndLiveToTheEndOfTheFrame)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children = {tagged("CCNode", 1, "a"), tagged("CCSprite", 2, "b")};
+    writeLayout("ui/members.ccbi", layoutOf(root));
+    ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/members.ccbi'); root:retain()\n"
+                  "a = proxy:getNode('a')\n"
+                  "proxy:handleKeypad(function() end)\n"
+                  "assert(proxy:releaseMembers() == proxy)"),
+              "");
+    const LuaCase now[] = {
+        {"root:getChildrenCount()", "0"},
+        {"proxy:getNode('a')", "nil"},
+        {"a:getTag()", "1"},
+    };
+    expectResults(now);
+    EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+
+    endFrame();
+    // The member is gone; its userdata reads as a null self.
+    EXPECT_NE(eval("a:getTag()").find("invalid 'self'"), std::string::npos) << eval("a:getTag()");
+    ASSERT_EQ(run("root:release()"), "");
+}
+
+TEST_F(ProxyModule, HandlerIdZeroTakesNoReferenceAndRaisesNothing)
+{
+    lua_pushstring(L(), "kept");
+    LuaEventHandler* handler = LuaEventHandler::create(L())->handle(0);
+    EXPECT_EQ(lua_gettop(L()), 1);
+    EXPECT_EQ(handler->getHandler(), 0);
+    handler->action(handler);
+    handler->keyBackClicked();
+    EXPECT_EQ(handler->numberOfCellsInTableView(nullptr), 0u);
+    lua_settop(L(), 0);
+}
+
+TEST_F(ProxyModule, TableRolesReadWhatTheLuaFunctionGives)
+{
+    const struct
+    {
+        const char* function;
+        unsigned int cells;
+        float width;
+    } cases[] = {
+        {"function(event) if event == 'cellSize' then return CCSize(30, 40) end return 7 end", 7, 30},
+        {"function() end", 1, 0},
+        {"function() return true end", 1, 0},
+        {"function() return 12 end", 12, 0},
+        {"function() return 0/0 end", 0, 0},
+        {"function() error('broken') end", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.function);
+        ASSERT_EQ(run(std::string("f = ") + c.function), "");
+        lua_getglobal(L(), "f");
+        const int id = toluafix_ref_function(L(), lua_gettop(L()), 0);
+        LuaEventHandler* handler = LuaEventHandler::create(L())->handle(id);
+        lua_pushstring(L(), "below");
+        EXPECT_EQ(handler->numberOfCellsInTableView(nullptr), c.cells);
+        EXPECT_EQ(handler->cellSizeForTable(nullptr).width, c.width);
+        // What lay below the callback's arguments stays.
+        ASSERT_EQ(lua_gettop(L()), 1);
+        EXPECT_STREQ(lua_tostring(L(), 1), "below");
+        lua_settop(L(), 0);
+    }
+}
+
+TEST_F(ProxyModule, ConstantsAreThoseOfTheIOSBuild)
+{
+    const LuaCase cases[] = {
+        {"CC_TARGET_PLATFORM", "1"},     {"CC_PLATFORM_IOS", "1"},     {"CC_PLATFORM_ANDROID", "2"},
+        {"CC_PLATFORM_WIN32", "3"},      {"CC_PLATFORM_MAC", "8"},     {"CC_PLATFORM_LINUX", "5"},
+        {"CC_PLATFORM_UNKNOW", "0"},     {"GL_LINEAR", "9729"},        {"GL_REPEAT", "10497"},
+        {"GL_NEAREST", "9728"},          {"GL_CLAMP_TO_EDGE", "33071"}, {"GL_TEXTURE", "5890"},
+        {"tolua.type(proxy)", "CCBProxy"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(ProxyModule, BadArgumentsRaiseTheMethodsMessage)
+{
+    button("button");
+    const struct
+    {
+        const char* code;
+        const char* name;
+    } cases[] = {
+        {"proxy:getNode({})", "CCBProxy.getNode"},
+        {"proxy.releaseMembers(5)", "CCBProxy.releaseMembers"},
+        {"proxy:getMemberName(5)", "CCBProxy.getMemberName"},
+        {"proxy:handleButtonEvent(button, 'f', 0)", "CCBProxy.handleButtonEvent"},
+        {"proxy:handleButtonEvent(proxy, function() end, 0)", "CCBProxy.handleButtonEvent"},
+        {"proxy:handleSelector(1)", "CCBProxy.handleSelector"},
+        {"proxy:removeFunction(nil)", "CCBProxy.removeFunction"},
+        {"proxy:setSelectorHandler(button)", "CCBProxy.setSelectorHandler"},
+        {"proxy:readCCBFromFile({})", "CCBProxy.readCCBFromFile"},
+        {"proxy:fixLabel(button, 2)", "CCBProxy.fixLabel"},
+        {"proxy:fixParticleWithHandler(button, button)", "CCBProxy.fixParticleWithHandler"},
+        {"CCBProxy.copyNode(proxy, button)", "CCBProxy.copyNode"},
+        {"CCBProxy:duplicate(button, button)", "CCBProxy.duplicate"},
+        {"CCBProxy.deliverChildren(nil, 1, button)", "CCBProxy.deliverChildren"},
+        {"copyAssetFileToData({}, '')", "copyAssetFileToData"},
+        {"touchedNodesChild(button, 'x', 1)", "touchedNodesChild"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = run(c.code);
+        EXPECT_NE(error.find(std::string("error in function '") + c.name + "'."), std::string::npos)
+            << c.code << ": " << error;
+    }
+}
+
+TEST_F(ProxyModule, CopiedAssetsStayInsideTheWritableFolder)
+{
+    m_folders.writeBundleFile("res/data.txt", "payload");
+    m_folders.writeBundleFile("res/empty.txt", "");
+    m_folders.writeDocumentsFile("res/.keep", "");
+    m_folders.writeDocumentsFile("sub/.keep", "");
+    const struct
+    {
+        const char* source;
+        const char* destination;
+        const char* written;  // relative to Documents; null: nil and nothing written
+    } cases[] = {
+        {"res/data.txt", "", "res/data.txt"},
+        {"res/data.txt", "sub/copy.txt", "sub/copy.txt"},
+        {"res/data.txt", "/tmp/escaped.txt", nullptr},
+        {"res/data.txt", "../escaped.txt", nullptr},
+        {"res/data.txt", "sub/../../escaped.txt", nullptr},
+        {"res/missing.txt", "missing.txt", nullptr},
+        {"res/empty.txt", "empty.txt", nullptr},
+        {"res/data.txt", "no/such/folder.txt", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.destination);
+        const std::string result =
+            eval(std::string("copyAssetFileToData('") + c.source + "', '" + c.destination + "')");
+        if (!c.written)
+        {
+            EXPECT_EQ(result, "nil");
+            continue;
+        }
+        const std::string path = m_folders.documents() + "/" + c.written;
+        EXPECT_EQ(result, path);
+        EXPECT_EQ(m_folders.readFile(path), "payload");
+    }
+    EXPECT_EQ(listFolderNames(m_folders.root()), (std::vector<std::string>{"Documents", "bundle"}));
+    EXPECT_EQ(listFolderNames(m_folders.documents()), (std::vector<std::string>{"res", "sub"}));
+}
+
+TEST_F(ProxyModule, TouchedNodesChildFindsTheFirstChildUnderTheTruncatedPoint)
+{
+    CCNode* parent = CCNode::create();
+    parent->setPosition(CCPoint(100, 100));
+    CCNode* wide = CCNode::create();
+    wide->setContentSize(CCSize(10, 10));
+    wide->setTag(1);
+    CCSprite* sprite = CCSprite::create();
+    sprite->setContentSize(CCSize(20, 20));
+    sprite->setAnchorPoint(CCPoint(0, 0));
+    sprite->setTag(2);
+    parent->addChild(wide);
+    parent->addChild(sprite);
+    setGlobalObject("parent", parent, "CCNode");
+    setGlobalObject("empty", CCNode::create(), "CCNode");
+
+    const LuaCase cases[] = {
+        {"touchedNodesChild(parent, 105, 105):getTag()", "1"},
+        {"tolua.type(touchedNodesChild(parent, 105, 105))", "CCNode"},
+        {"touchedNodesChild(parent, 115, 115):getTag()", "2"},
+        {"tolua.type(touchedNodesChild(parent, 115, 115, 'CCSprite'))", "CCSprite"},
+        {"touchedNodesChild(parent, 105, 105, 'CCSprite')", "nil"},
+        // 120.9 is tested as 120, the sprite's edge; 121 is past it.
+        {"touchedNodesChild(parent, 120.9, 120.9):getTag()", "2"},
+        {"touchedNodesChild(parent, 121, 121)", "nil"},
+        {"touchedNodesChild(parent, 0/0, 0/0)", "nil"},
+        {"touchedNodesChild(parent, 1e300, -1e300)", "nil"},
+        {"touchedNodesChild(empty, 0, 0)", "nil"},
+    };
+    expectResults(cases);
+}
+
+TEST_F(ProxyModule, DeliverChildrenMovesEveryChildOnceInOrder)
+{
+    CCNode* source = CCNode::create();
+    for (int tag = 1; tag <= 4; ++tag)
+    {
+        CCNode* child = CCNode::create();
+        child->setTag(tag);
+        source->addChild(child);
+    }
+    CCNode* destination = CCNode::create();
+    setGlobalObject("source", source, "CCNode");
+    setGlobalObject("destination", destination, "CCNode");
+    setGlobalObject("inside", source->getChildByTag(3), "CCNode");
+
+    LogLines log;
+    ASSERT_EQ(run("CCBProxy.deliverChildren(nil, source, inside)"), "");
+    EXPECT_EQ(source->getChildrenCount(), 4u);
+    EXPECT_TRUE(anyLineHas(log.lines(), "refused"));
+
+    ASSERT_EQ(run("CCBProxy.deliverChildren(proxy, source, destination)"), "");
+    EXPECT_EQ(source->getChildrenCount(), 0u);
+    ASSERT_EQ(destination->getChildrenCount(), 4u);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(static_cast<CCNode*>(destination->getChildren()->objectAtIndex(i))->getTag(), i + 1);
+    }
+}
+
+}
+}
