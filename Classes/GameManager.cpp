@@ -10,10 +10,10 @@
 #include "MsgSnForLua.h"
 #include "NetDispatcher.h"
 #include "NetEventHandler.h"
+#include "NodeOpacity.h"
 #include "SuperAnimDefMgr.h"
 #include "TableFile.h"
 #include "actions/CCAction.h"
-#include "base_nodes/CCNodeRGBA.h"
 #include "cocoa/CCArray.h"
 #include "draw_nodes/CCDrawNode.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -103,23 +103,6 @@ void drawWith(CCNode* node, CCGLProgram* program)
     if (node && program)
     {
         node->setShaderProgram(program);
-    }
-}
-
-void setOpacityDeep(CCNode* node, GLubyte opacity)
-{
-    if (CCNodeRGBA* rgba = dynamic_cast<CCNodeRGBA*>(node))
-    {
-        rgba->setOpacity(opacity);
-    }
-    CCArray* children = node->getChildren();
-    if (!children)
-    {
-        return;
-    }
-    for (unsigned int i = 0; i < children->count(); ++i)
-    {
-        setOpacityDeep(static_cast<CCNode*>(children->objectAtIndex(i)), opacity);
     }
 }
 
@@ -405,10 +388,7 @@ void GameManager::setHalfColor(CCNode* node, bool on)
 
 void GameManager::setNodeOpacity(CCNode* node, char opacity)
 {
-    if (node)
-    {
-        setOpacityDeep(node, static_cast<GLubyte>(opacity));
-    }
+    ::setNodeOpacity(node, static_cast<GLubyte>(opacity));
 }
 
 void GameManager::actionPause(CCAction* action)

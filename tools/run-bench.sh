@@ -2,8 +2,10 @@
 # Installs what is missing, builds the benchmarks in Release without sanitizers
 # (build-bench/) and runs them, each pinned to the CPUs in BENCH_CPUS (default: all):
 #
-#   bash tools/run-bench.sh [ARGS]        the sprite, particle, network, node-tree, grid, label and Lua
-#                                         call benchmarks (BENCH="net node_tree" runs only those; ARGS
+#   bash tools/run-bench.sh [ARGS]        the sprite, particle, network, node-tree, grid, label, Lua
+#                                         call and .sam character (12 interpolated objects each at
+#                                         100, 500 and 1,000 characters, beside as many plain
+#                                         sprites) benchmarks (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
 #                                         running the 5,000-sprite Lua bundle for 100 and for
@@ -25,7 +27,7 @@ build=build-bench
 results=$build/results
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DLANTERN_BUILD_BENCH=ON -DLANTERN_BUILD_TESTS=OFF -DLANTERN_SANITIZE=OFF >&2
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim}
 targets=(client)
 for bench in $benches; do
   targets+=("bench_$bench")

@@ -79,6 +79,15 @@ std::vector<ClassEntry> expectedClasses()
                                std::string(kind) == "vector" ? kVectorNames : kDequeNames});
         }
     }
+    classes.push_back({"ScrollViewSliderDelegate", "ScrollViewSliderDelegate", "CCScrollViewDelegate", false,
+                       {"create", "SetSliderNode"}});
+    classes.push_back({"CCMultiColorLabelTTF", "CCMultiColorLabelTTF", "CCLabelTTF", false,
+                       {"create", "setString", "getString", "getFontSize", "setFontSize", "getFontName",
+                        "setFontName"}});
+    classes.push_back({"CCColorBlink", "CCColorBlink", "CCActionInterval", false, {"create"}});
+    classes.push_back({"GalleryLayer", "GalleryLayer", "CCLayer", false,
+                       {"create", "setWidth", "getShowIdx", "updateScrollView", "scrollToIdx", "getTouchBeganPoint",
+                        "getScrollView"}});
     classes.push_back({"SuperAnimNodeListener", "SuperAnimNodeListener", "", false, {}});
     classes.push_back({"SuperAnimNodeLayer", "SuperAnimNodeLayer", "CCNode", false,
                        {"create", "OnAnimSectionEnd", "OnTimeEvent", "setFunc"}});
@@ -87,6 +96,12 @@ std::vector<ClassEntry> expectedClasses()
                         "Pause", "Resume", "IsPause", "IsPlaying", "GetCurFrame", "GetId", "GetCurSectionName",
                         "HasSection", "setSpeedFactor", "replaceSprite", "resumeSprite", "registerTimeEvent",
                         "removeTimeEvent"}});
+    classes.push_back({"PetScrollView", "PetScrollView", "CCScrollView", false,
+                       {"create", "setScrollViewChildren", "getShowIdx", "getTouchBeganPoint", "scrollToIdx",
+                        "setDelegateParent", "setSoundPath", "GetSoudPath"}});
+    classes.push_back({"UserGuideLayer", "UserGuideLayer", "CCLayer", false, {"create", "addChipRect", "clearChip"}});
+    classes.push_back({"CCFanSprite", "CCFanSprite", "CCSprite", false, {"create", "AddFanPoint", "ClearFanList"}});
+    classes.push_back({"BackgroudLayer", "BackgroudLayer", "CCLayer", false, {"create"}});
     classes.push_back({"TimeTickAction", "TimeTickAction", "CCActionInterval", false, {"create"}});
     classes.push_back({"NetDispatcher", "NetDispatcher", "Singleton<NetDispatcher>", false,
                        {"RegisterScriptHandler", "UnregisterScriptHandler"}});

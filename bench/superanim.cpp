@@ -1,0 +1,323 @@
+// N animated .sam characters of 12 objects each (written by the test writer: 24 frames of
+// 12 moving, turning objects, interpolated between frames, one 26 x 37 image) on a
+// 640 x 960 headless surface at a fixed 1/30 s a frame, through the director's frame
+// (scheduler, the nodes' updates, scene visit, present). The reference is the same number
+// of quads as plain unbatched sprites (12 per character) moved by one scheduled update:
+// the engine's cost of drawing those quads one by one without the animation.
+//
+// Per frame: wall time to the end of present, the main thread's CPU time and the draw
+// calls (median and 95th percentile). fit_per_frame estimates how many characters fit in a
+// 1/30 s frame at that size: N x 33.3 ms / the median frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchClocks.h"
+#include "CCDirector.h"
+#include "SamWriter.h"
+#include "SuperAnimNode.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCFixedStepClock.h"
+#include "platform/CCFrameClock.h"
+#include "platform/CCGL.h"
+#include "platform/CCImage.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EAGLView.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
+
+using namespace lantern;
+
+namespace {
+
+const int kSurfaceWidth = 640;
+const int kSurfaceHeight = 960;
+const int kPartWidth = 26;
+const int kPartHeight = 37;
+const int kObjects = 12;
+const int kFrames = 24;
+const double kFixedDt = 1.0 / 30.0;
+const double kFrameBudgetMs = 1000.0 / 30.0;
+const int kWarmUpFrames = 20;
+const int kMeasuredFrames = 90;
+const unsigned int kSeed = 20261213;
+
+using lantern_bench::percentile;
+using lantern_bench::threadCpuSeconds;
+using lantern_bench::wallSeconds;
+
+struct FrameSample
+{
+    double frame = 0;
+    double cpu = 0;
+    double draws = 0;
+};
+
+CCFixedStepClock& frameClock()
+{
+    static CCFixedStepClock clock(kFixedDt);
+    return clock;
+}
+
+CCTexture2D* partTexture()
+{
+    std::vector<unsigned char> pixels(kPartWidth * kPartHeight * 4);
+    for (int i = 0; i < kPartWidth * kPartHeight; ++i)
+    {
+        pixels[i * 4] = static_cast<unsigned char>(60 + i % 190);
+        pixels[i * 4 + 1] = 120;
+        pixels[i * 4 + 2] = static_cast<unsigned char>(200 - i % 150);
+        pixels[i * 4 + 3] = 255;
+    }
+    CCImage* image = new CCImage();
+    image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), CCImage::kFmtRawData, kPartWidth,
+                             kPartHeight, 8);
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addUIImage(image, "bench-sam-part");
+    image->release();
+    return texture;
+}
+
+// The character: every object moves and turns on every frame, so each frame draws each
+// object interpolated toward the next.
+std::string writeCharacter()
+{
+    lantern_test::SamFile file;
+    file.frameRate = 24;
+    file.width = 200 * 20;
+    file.height = 200 * 20;
+    lantern_test::SamImage part;
+    part.name = "part.png";
+    part.width = kPartWidth;
+    part.height = kPartHeight;
+    file.images = {part};
+    for (int f = 0; f < kFrames; ++f)
+    {
+        lantern_test::SamFrame frame;
+        for (int o = 0; o < kObjects; ++o)
+        {
+            if (f == 0)
+            {
+                frame.additions.push_back({static_cast<uint16_t>(o), 0});
+            }
+            lantern_test::SamMove move;
+            move.word = static_cast<uint16_t>(o);
+            move.rotation = static_cast<int16_t>((f * 260 + o * 520) % 6283);
+            move.tx = 20 * (40 + 10 * o + f);
+            move.ty = 20 * (100 + 40 * ((o + f) % 4));
+            frame.moves.push_back(move);
+        }
+        if (f == 0)
+        {
+            frame.label = "walk";
+        }
+        file.frames.push_back(frame);
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "bench-character.sam").string();
+    lantern_test::writeSamFile(path, file);
+    return path;
+}
+
+bool startEngine()
+{
+    static bool started = false;
+    if (started)
+    {
+        return true;
+    }
+    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
+    {
+        return false;
+    }
+    CCFrameClock::install(&frameClock());
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(CCEGLView::sharedOpenGLView());
+    director->setAnimationInterval(kFixedDt);
+    director->startAnimation();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+        CCSpriteFrame::createWithTexture(partTexture(), CCRect(0, 0, kPartWidth, kPartHeight)), "part.png");
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
+    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("surface", "640x960 headless");
+    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(kFixedDt));
+    started = true;
+    return true;
+}
+
+// Keeps the draw calls of its visit: the director resets the count after the frame.
+class CountingScene : public CCScene
+{
+public:
+    static CountingScene* create()
+    {
+        CountingScene* scene = new CountingScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+
+    void visit() override
+    {
+        CCScene::visit();
+        draws = g_uNumberOfDraws;
+    }
+
+    unsigned int draws = 0;
+};
+
+// Moves the reference sprites in the scheduler's update, as the characters animate.
+class SpriteMover : public CCNode
+{
+public:
+    static SpriteMover* create(std::vector<CCSprite*> sprites)
+    {
+        SpriteMover* mover = new SpriteMover();
+        mover->init();
+        mover->m_sprites = std::move(sprites);
+        mover->scheduleUpdate();
+        mover->autorelease();
+        return mover;
+    }
+
+    void update(float dt) override
+    {
+        m_time += dt;
+        for (size_t i = 0; i < m_sprites.size(); ++i)
+        {
+            m_sprites[i]->setRotation(m_time * 90.0f + static_cast<float>(i));
+        }
+    }
+
+private:
+    std::vector<CCSprite*> m_sprites;
+    float m_time = 0;
+};
+
+FrameSample frame(const CountingScene* scene)
+{
+    frameClock().advance();
+    FrameSample sample;
+    const double start = wallSeconds();
+    const double cpuStart = threadCpuSeconds();
+    CCDirector::sharedDirector()->mainLoop();
+    sample.cpu = threadCpuSeconds() - cpuStart;
+    sample.frame = wallSeconds() - start;
+    sample.draws = scene ? scene->draws : 0;
+    return sample;
+}
+
+void showScene(CCScene* scene)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getRunningScene())
+    {
+        director->replaceScene(scene);
+    }
+    else
+    {
+        director->runWithScene(scene);
+    }
+}
+
+void measure(benchmark::State& state, CountingScene* scene, int characters)
+{
+    showScene(scene);
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        frame(scene);
+    }
+    std::vector<FrameSample> samples;
+    for (auto _ : state)
+    {
+        samples.push_back(frame(scene));
+        state.SetIterationTime(samples.back().frame);
+    }
+    std::vector<double> frames, cpus, draws;
+    for (const FrameSample& s : samples)
+    {
+        frames.push_back(s.frame * 1e3);
+        cpus.push_back(s.cpu * 1e3);
+        draws.push_back(s.draws);
+    }
+    state.counters["frame_ms_median"] = percentile(frames, 0.5);
+    state.counters["frame_ms_p95"] = percentile(frames, 0.95);
+    state.counters["engine_cpu_ms_median"] = percentile(cpus, 0.5);
+    state.counters["engine_cpu_ms_p95"] = percentile(cpus, 0.95);
+    state.counters["draw_calls_median"] = percentile(draws, 0.5);
+    state.counters["characters"] = characters;
+    state.counters["fit_per_frame"] = characters * kFrameBudgetMs / percentile(frames, 0.5);
+    showScene(CCScene::create());
+    frame(nullptr);
+}
+
+void BM_SuperAnimCharacters(benchmark::State& state)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    static const std::string path = writeCharacter();
+    const int count = static_cast<int>(state.range(0));
+    srand(kSeed);
+    CountingScene* scene = CountingScene::create();
+    for (int i = 0; i < count; ++i)
+    {
+        SuperAnim::SuperAnimNode* node = SuperAnim::SuperAnimNode::create(path, i, nullptr);
+        if (!node)
+        {
+            state.SkipWithError("the character did not load");
+            return;
+        }
+        node->PlaySection("walk", true);
+        node->update(static_cast<float>(rand() % 1000) / 1000.0f);
+        node->setPosition(CCPoint(static_cast<float>(rand() % kSurfaceWidth), static_cast<float>(rand() % kSurfaceHeight)));
+        scene->addChild(node);
+    }
+    measure(state, scene, count);
+}
+
+void BM_SpritesReference(benchmark::State& state)
+{
+    if (!startEngine())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    srand(kSeed);
+    CountingScene* scene = CountingScene::create();
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->textureForKey("bench-sam-part");
+    std::vector<CCSprite*> sprites;
+    for (int i = 0; i < count * kObjects; ++i)
+    {
+        CCSprite* sprite = CCSprite::createWithTexture(texture);
+        sprite->setPosition(CCPoint(static_cast<float>(rand() % kSurfaceWidth), static_cast<float>(rand() % kSurfaceHeight)));
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    scene->addChild(SpriteMover::create(std::move(sprites)));
+    measure(state, scene, count);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100)->Arg(500)->Arg(1000);
+    b->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+}
+
+BENCHMARK(BM_SuperAnimCharacters)->Apply(sizes);
+BENCHMARK(BM_SpritesReference)->Apply(sizes);
+
+BENCHMARK_MAIN();
