@@ -126,6 +126,62 @@ unsigned short* cc_utf8_to_utf16(const char* str, int length, int* rUtf16Size)
     return units;
 }
 
+size_t cc_utf8_decode(const char* text, size_t size, unsigned int* codePoint)
+{
+    if (!text || size == 0)
+    {
+        return 0;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char lead = bytes[0];
+    size_t length = 1;
+    unsigned int value = lead;
+    unsigned int minimum = 0;
+    if (lead >= 0x80)
+    {
+        if ((lead & 0xE0) == 0xC0)
+        {
+            length = 2;
+            value = lead & 0x1F;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            length = 3;
+            value = lead & 0x0F;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            length = 4;
+            value = lead & 0x07;
+            minimum = 0x10000;
+        }
+        else
+        {
+            return 0;
+        }
+    }
+    if (length > size)
+    {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k)
+    {
+        if (!isContinuation(bytes[k]))
+        {
+            return 0;
+        }
+        value = (value << 6) | (bytes[k] & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    {
+        return 0;
+    }
+    *codePoint = value;
+    return length;
+}
+
 int cc_wcslen(const unsigned short* str)
 {
     if (!str)

@@ -3,8 +3,9 @@
 
 // UTF-8 to UTF-16 conversion and helpers on 16-bit text, for bitmap-font labels.
 // Characters past U+FFFF keep their low 16 bits (no surrogate pairs); a malformed
-// sequence becomes U+FFFF.
+// sequence becomes U+FFFF. Also a strict decoder of one character, for text from outside.
 
+#include <cstddef>
 #include <vector>
 
 #include "CCPlatformMacros.h"
@@ -19,6 +20,11 @@ long cc_utf8_strlen(const char* p, int max);
 // A new[] array of the text's characters as 16-bit units, zero-terminated; the caller
 // frees it with delete[]. rUtf16Size, when given, receives the number of characters.
 unsigned short* cc_utf8_to_utf16(const char* str, int length = -1, int* rUtf16Size = nullptr);
+
+// Bytes of the well-formed character at the start of text (size bytes there) with its code
+// point in *codePoint; 0 for a malformed one: a bad first byte, a sequence cut short, an
+// overlong form, a surrogate or a value past U+10FFFF.
+size_t cc_utf8_decode(const char* text, size_t size, unsigned int* codePoint);
 
 // Units before the terminating zero.
 int cc_wcslen(const unsigned short* str);

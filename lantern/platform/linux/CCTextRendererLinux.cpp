@@ -9,6 +9,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFontResolverLinux.h"
+#include "support/ccUTF8.h"
 
 NS_CC_BEGIN
 
@@ -162,57 +163,19 @@ std::u32string decodeUtf8(const std::string& text)
 {
     std::u32string out;
     out.reserve(text.size());
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
     size_t i = 0;
-    while (i < size)
+    while (i < text.size())
     {
-        const unsigned char lead = bytes[i];
-        int extra = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80)
-        {
-            value = lead;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            extra = 1;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            extra = 2;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            extra = 3;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        }
-        else
-        {
-            out.push_back(kReplacementCharacter);
-            ++i;
-            continue;
-        }
-        bool valid = i + extra < size;
-        for (int k = 1; valid && k <= extra; ++k)
-        {
-            valid = (bytes[i + k] & 0xC0) == 0x80;
-            value = (value << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        unsigned int value = 0;
+        const size_t length = cc_utf8_decode(text.data() + i, text.size() - i, &value);
+        if (length == 0)
         {
             out.push_back(kReplacementCharacter);
             ++i;
             continue;
         }
         out.push_back(value);
-        i += extra + 1;
+        i += length;
     }
     return out;
 }

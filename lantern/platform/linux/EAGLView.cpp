@@ -83,6 +83,7 @@ EAGLView* installInWindow(std::unique_ptr<GLSurface> surface)
 EAGLView::EAGLView(std::unique_ptr<GLSurface> surface)
     : m_surface(std::move(surface)),
       m_pIMEDelegate(CCIMEDispatcherBridge::sharedBridge()),
+      m_pResponderSubview(nullptr),
       m_keyboardShowNotification(),
       m_bHasKeyboardShowNotification(false),
       m_bKeyboardShown(false),
@@ -268,6 +269,11 @@ bool EAGLView::becomeFirstResponder()
     m_bUseUITextField = false;
     if (!m_bFirstResponder && canBecomeFirstResponder())
     {
+        // A text field holding the keyboard gives it up first, ending its editing.
+        if (m_pResponderSubview)
+        {
+            m_pResponderSubview->resignFirstResponder();
+        }
         setKeyboardTaken(true);
     }
     return m_bFirstResponder;
@@ -286,19 +292,29 @@ bool EAGLView::resignFirstResponder()
 void EAGLView::setKeyboardTaken(bool taken)
 {
     m_bFirstResponder = taken;
-    // Only a window has SDL text input to switch; headless text comes from the caller.
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-    {
-        if (taken)
-        {
-            SDL_StartTextInput();
-        }
-        else
-        {
-            SDL_StopTextInput();
-        }
-    }
+    setTextInput(taken, nullptr);
     postSimulatedKeyboard(taken);
+}
+
+void EAGLView::setTextInput(bool on, const CCRect* frame)
+{
+    // Only a window has SDL text input to switch; headless text comes from the caller.
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        return;
+    }
+    if (!on)
+    {
+        SDL_StopTextInput();
+        return;
+    }
+    if (frame)
+    {
+        SDL_Rect rect = {static_cast<int>(frame->origin.x), static_cast<int>(frame->origin.y),
+                         static_cast<int>(frame->size.width), static_cast<int>(frame->size.height)};
+        SDL_SetTextInputRect(&rect);
+    }
+    SDL_StartTextInput();
 }
 
 void EAGLView::insertText(const char* text)
@@ -485,7 +501,48 @@ void EAGLView::addSubview(EAGLSubview* pSubview)
 
 void EAGLView::removeSubview(EAGLSubview* pSubview)
 {
+    if (pSubview && pSubview == m_pResponderSubview)
+    {
+        subviewDidResignFirstResponder(pSubview);
+    }
     m_subviews.erase(std::remove(m_subviews.begin(), m_subviews.end(), pSubview), m_subviews.end());
+}
+
+void EAGLView::subviewDidBecomeFirstResponder(EAGLSubview* pSubview, const CCRect& frame)
+{
+    if (!pSubview)
+    {
+        return;
+    }
+    EAGLSubview* previous = m_pResponderSubview;
+    // Set first, so that the previous holder's resignation leaves the keyboard up.
+    m_pResponderSubview = pSubview;
+    if (previous && previous != pSubview)
+    {
+        previous->resignFirstResponder();
+    }
+    // Keyboard text goes to the subview now; the engine's text field stops taking it.
+    m_bFirstResponder = false;
+    m_bUseUITextField = true;
+    setTextInput(true, &frame);
+    if (!m_bKeyboardShown)
+    {
+        postSimulatedKeyboard(true);
+    }
+}
+
+void EAGLView::subviewDidResignFirstResponder(EAGLSubview* pSubview)
+{
+    if (!pSubview || pSubview != m_pResponderSubview)
+    {
+        return;
+    }
+    m_pResponderSubview = nullptr;
+    setTextInput(false, nullptr);
+    if (m_bKeyboardShown)
+    {
+        postSimulatedKeyboard(false);
+    }
 }
 
 NS_CC_END

@@ -96,6 +96,15 @@ public:
     // Not owned; remove before destroying.
     void addSubview(EAGLSubview* pSubview);
     void removeSubview(EAGLSubview* pSubview);
+    // A subview took the keyboard: the one holding it before resigns (the keyboard stays up),
+    // text input starts with the input method's window at frame (view points, origin top
+    // left) and the keyboard shows if it was down.
+    void subviewDidBecomeFirstResponder(EAGLSubview* pSubview, const CCRect& frame);
+    // The subview gave the keyboard up: text input stops and the keyboard hides, unless
+    // another subview holds it by now.
+    void subviewDidResignFirstResponder(EAGLSubview* pSubview);
+    // The subview that takes keyboard input, or null.
+    EAGLSubview* getFirstResponderSubview() const { return m_pResponderSubview; }
 
 private:
     enum class TouchPhase
@@ -118,10 +127,12 @@ private:
     void dropMarkedText() { m_markedText.clear(); }
     void postSimulatedKeyboard(bool show);
     void setKeyboardTaken(bool taken);
+    void setTextInput(bool on, const CCRect* frame);
 
     std::unique_ptr<GLSurface> m_surface;
     EAGLViewIMEDelegate* m_pIMEDelegate;
     std::vector<EAGLSubview*> m_subviews;
+    EAGLSubview* m_pResponderSubview;
     // Ids passed to the engine as began and not yet ended.
     std::set<int> m_activeTouchIds;
     CCRect m_frame;

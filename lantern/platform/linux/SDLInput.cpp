@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/linux/EAGLSubview.h"
 #include "platform/linux/EAGLView.h"
 
 NS_CC_BEGIN
@@ -127,6 +128,10 @@ bool SDLInput::handleFinger(const SDL_Event& event)
 
 bool SDLInput::handleText(const SDL_Event& event)
 {
+    if (EAGLSubview* field = m_pView->getFirstResponderSubview())
+    {
+        return handleFieldText(field, event);
+    }
     if (!m_pView->isFirstResponder())
     {
         return false;
@@ -150,6 +155,32 @@ bool SDLInput::handleText(const SDL_Event& event)
     case SDLK_KP_ENTER:
         // A phone keyboard's return key types a newline, which ends a text field.
         m_pView->insertText("\n");
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SDLInput::handleFieldText(EAGLSubview* field, const SDL_Event& event)
+{
+    if (event.type == SDL_TEXTINPUT)
+    {
+        field->insertText(event.text.text);
+        return true;
+    }
+    if (event.type == SDL_TEXTEDITING)
+    {
+        // The field shows only committed text; the input method's window shows the rest.
+        return true;
+    }
+    switch (event.key.keysym.sym)
+    {
+    case SDLK_BACKSPACE:
+        field->deleteBackward();
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        field->insertReturn();
         return true;
     default:
         return false;

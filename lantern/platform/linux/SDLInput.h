@@ -2,8 +2,9 @@
 #define LANTERN_SDLINPUT_H
 
 // Turns SDL2 input events into what the platform view takes: the left mouse button and
-// fingers become touches (finger ids folded to small ints), text events become keyboard text,
-// and losing the focus cancels the touches that are down.
+// fingers become touches (finger ids folded to small ints), text events become keyboard text
+// for the subview holding the keyboard (a text field) or else the view, and losing the focus
+// cancels the touches that are down.
 
 #include <map>
 
@@ -13,6 +14,7 @@
 
 NS_CC_BEGIN
 
+class EAGLSubview;
 class EAGLView;
 
 // The touch id the mouse uses; fingers get the lowest free id above it.
@@ -30,6 +32,7 @@ private:
     bool handleMouse(const SDL_Event& event);
     bool handleFinger(const SDL_Event& event);
     bool handleText(const SDL_Event& event);
+    bool handleFieldText(EAGLSubview* field, const SDL_Event& event);
     void cancelAll();
     // The lowest id that no finger down holds.
     int foldFingerId() const;

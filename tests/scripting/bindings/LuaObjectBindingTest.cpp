@@ -193,10 +193,8 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
     for (const char* present : {"kmMat4", "ccColor3B", "CCObject", "CCPoint", "CCArray", "CCDictionary",
                                 "CCString", "CCDirector", "CCNode", "CCNodeRGBA", "CCScheduler", "CCTimer",
                                 "CCLayer", "CCScene", "CCTexture2D", "CCRenderTexture", "CCTransitionPageTurn",
-                                "CCScale9Sprite", "CCControlButton"})
+                                "CCScale9Sprite", "CCControlButton", "CCEditBox"})
         EXPECT_EQ(eval(std::string("type(") + present + ")"), "table") << present;
-    for (const char* absent : {"CCEditBox"})
-        EXPECT_EQ(eval(std::string("type(") + absent + ")"), "nil") << absent;
     EXPECT_EQ(number("CCImage.kAlignCenter"), 51);
     EXPECT_EQ(number("kCCFlipedAll"), 3758096384.0);
     EXPECT_EQ(number("kCCNodeTagInvalid"), -1);

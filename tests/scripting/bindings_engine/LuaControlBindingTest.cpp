@@ -89,19 +89,8 @@ TEST_F(LuaControls, TouchesOnTheButtonReachTheTouchUpInsideHandler)
 
 TEST_F(LuaControls, ReplacedAndRemovedHandlersAreFreed)
 {
-    ASSERT_EQ(run("held = setmetatable({}, {__mode = 'k'})\n"
-                  "function counted(tag)\n"
-                  "    local f = function(name, sender, event) calls[#calls + 1] = tag end\n"
-                  "    held[f] = true\n"
-                  "    return f\n"
-                  "end\n"
-                  "function alive()\n"
-                  "    collectgarbage('collect')\n"
-                  "    local n = 0\n"
-                  "    for _ in pairs(held) do n = n + 1 end\n"
-                  "    return n\n"
-                  "end\n"
-                  "slider = CCControlSlider:create(CCSprite:create(), CCSprite:create(), CCSprite:create())\n"
+    ASSERT_EQ(run(lantern_test::kHeldHandlers), "");
+    ASSERT_EQ(run("slider = CCControlSlider:create(CCSprite:create(), CCSprite:create(), CCSprite:create())\n"
                   "slider:addHandleOfControlEvent(counted('first'), CCControlEventValueChanged)\n"
                   "slider:addHandleOfControlEvent(counted('second'), CCControlEventValueChanged)\n"
                   "slider:setValue(0.5)"),

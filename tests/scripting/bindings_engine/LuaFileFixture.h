@@ -13,6 +13,23 @@
 
 namespace lantern_test {
 
+// Lua helpers that tell whether handler functions are still held: counted(tag) gives a
+// function that appends tag to the global calls and is watched weakly; alive() collects
+// garbage and counts the watched functions that remain.
+const char* const kHeldHandlers =
+    "held = setmetatable({}, {__mode = 'k'})\n"
+    "function counted(tag)\n"
+    "    local f = function() calls[#calls + 1] = tag end\n"
+    "    held[f] = true\n"
+    "    return f\n"
+    "end\n"
+    "function alive()\n"
+    "    collectgarbage('collect')\n"
+    "    local n = 0\n"
+    "    for _ in pairs(held) do n = n + 1 end\n"
+    "    return n\n"
+    "end\n";
+
 class LuaFileTest : public LuaBindingTest
 {
 protected:

@@ -729,6 +729,12 @@ fn setMaximumValue setValue getValue setStepValue setValueWithSendingEvent isCon
 fn ccTouchBegan ccTouchMoved ccTouchEnded getMinusSprite setMinusSprite getPlusSprite setPlusSprite
 fn getMinusLabel setMinusLabel getPlusLabel setPlusLabel updateLayoutUsingTouchLocation
 fn startAutorepeat stopAutorepeat
+class CCEditBox : CCControlButton collect
+fn new new_local .call delete create initWithSizeAndBackgroundSprite registerScriptEditBoxHandler
+fn unregisterScriptEditBoxHandler getScriptEditBoxHandler setText getText setFont setFontName setFontSize
+fn setFontColor setPlaceholderFont setPlaceholderFontName setPlaceholderFontSize setPlaceholderFontColor
+fn setPlaceHolder getPlaceHolder setInputMode setMaxLength getMaxLength setInputFlag setReturnType
+fn setPosition setVisible setContentSize setAnchorPoint visit onEnter onExit touchDownAction
 class CCInteger : CCObject collect
 fn new new_local .call getValue create
 class CCScrollView : CCLayer collect

@@ -1,0 +1,363 @@
+#include "GUI/CCEditBox/linux/CustomUITextField.h"
+
+#include <algorithm>
+
+#include "GUI/CCEditBox/linux/CustomUITextFieldDelegate.h"
+#include "base_nodes/CCNode.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "platform/CCCommon.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/EAGLView.h"
+#include "support/CCPointExtension.h"
+#include "support/ccUTF8.h"
+
+USING_NS_CC;
+
+NS_CC_EXT_BEGIN
+
+namespace {
+
+// EAGLView finds the field that holds the keyboard by this name.
+const char* const kClassName = "CustomUITextField";
+const char* const kDefaultFontName = "Helvetica";
+const char* const kBullet = "\xE2\x97\x8F";
+const char* const kCaret = "|";
+// Insets, in design points, scaled to view points like the rest of the field.
+const float kTextInsetPoints = 5.0f;
+const float kMinFontSize = 1.0f;
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// The character at text[i]: its bytes (0 when malformed) and its code point.
+size_t decodeAt(const std::string& text, size_t i, unsigned int* codePoint)
+{
+    return cc_utf8_decode(text.data() + i, text.size() - i, codePoint);
+}
+
+// The byte where the last character of valid UTF-8 text starts.
+size_t lastCharacterStart(const std::string& text)
+{
+    size_t start = text.size() - 1;
+    while (start > 0 && isContinuation(static_cast<unsigned char>(text[start])))
+    {
+        --start;
+    }
+    return start;
+}
+
+std::string bulletsPerCharacter(const std::string& text)
+{
+    std::string bullets;
+    unsigned int codePoint = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = decodeAt(text, i, &codePoint);
+        i += std::max<size_t>(length, 1);
+        bullets += kBullet;
+    }
+    return bullets;
+}
+
+float viewScaleX()
+{
+    return CCEGLView::sharedOpenGLView()->getScaleX();
+}
+
+float contentScale()
+{
+    EAGLView* view = EAGLView::sharedEGLView();
+    return view ? view->getContentScaleFactor() : 1.0f;
+}
+
+// Shows at most width points of the label: its end when tail is set, else its start.
+void clipLabel(CCLabelTTF* label, float width, bool tail)
+{
+    const CCRect rect = label->getTextureRect();
+    if (width <= 0.0f || rect.size.width <= width)
+    {
+        return;
+    }
+    const float x = tail ? rect.origin.x + rect.size.width - width : rect.origin.x;
+    label->setTextureRect(CCRect(x, rect.origin.y, width, rect.size.height));
+}
+
+}
+
+CustomUITextField::CustomUITextField(const CCRect& frame)
+    : m_frame(frame),
+      m_fontName(kDefaultFontName),
+      m_fontSize(std::max(kMinFontSize, frame.size.height * 2 / 3)),
+      m_textColor(ccWHITE),
+      m_bSecure(false),
+      m_bHidden(true),
+      m_bFirstResponder(false),
+      m_nKeyboardType(0),
+      m_nReturnKeyType(0),
+      m_nAutocorrectionType(0),
+      m_nAutocapitalizationType(0),
+      m_pDelegate(nullptr),
+      m_pSuperview(nullptr),
+      m_pDisplay(CCNode::create()),
+      m_pTextLabel(CCLabelTTF::create("", m_fontName.c_str(), m_fontSize)),
+      m_pCaret(CCLabelTTF::create(kCaret, m_fontName.c_str(), m_fontSize))
+{
+    m_pDisplay->retain();
+    m_pTextLabel->setAnchorPoint(ccp(0, 0.5f));
+    m_pCaret->setAnchorPoint(ccp(0, 0.5f));
+    m_pDisplay->addChild(m_pTextLabel);
+    m_pDisplay->addChild(m_pCaret);
+    refreshDisplay();
+}
+
+CustomUITextField::~CustomUITextField()
+{
+    // Going away is no end of editing that anyone is told of.
+    m_pDelegate = nullptr;
+    removeFromSuperview();
+    m_pDisplay->removeFromParentAndCleanup(true);
+    m_pDisplay->release();
+}
+
+int CustomUITextField::utf16Length(const std::string& text)
+{
+    int units = 0;
+    unsigned int codePoint = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = decodeAt(text, i, &codePoint);
+        if (length == 0)
+        {
+            return -1;
+        }
+        units += codePoint > 0xFFFF ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+const char* CustomUITextField::className() const
+{
+    return kClassName;
+}
+
+bool CustomUITextField::becomeFirstResponder()
+{
+    if (m_bFirstResponder)
+    {
+        return true;
+    }
+    if (!m_pSuperview || (m_pDelegate && !m_pDelegate->textFieldShouldBeginEditing(this)))
+    {
+        return false;
+    }
+    m_bFirstResponder = true;
+    m_pSuperview->subviewDidBecomeFirstResponder(this, m_frame);
+    refreshDisplay();
+    return true;
+}
+
+void CustomUITextField::resignFirstResponder()
+{
+    if (!m_bFirstResponder)
+    {
+        return;
+    }
+    // Cleared first: whatever the delegate does while editing ends cannot end it twice.
+    m_bFirstResponder = false;
+    if (m_pDelegate && !m_pDelegate->textFieldShouldEndEditing(this))
+    {
+        m_bFirstResponder = true;
+        return;
+    }
+    if (m_pSuperview)
+    {
+        m_pSuperview->subviewDidResignFirstResponder(this);
+    }
+    refreshDisplay();
+}
+
+void CustomUITextField::insertText(const char* text)
+{
+    if (!m_bFirstResponder || !text || !*text)
+    {
+        return;
+    }
+    const std::string replacement(text);
+    if (utf16Length(replacement) < 0)
+    {
+        CCLog("CustomUITextField: typed text that is not valid UTF-8 refused");
+        return;
+    }
+    replaceCharacters(utf16Length(m_text), 0, replacement);
+}
+
+void CustomUITextField::deleteBackward()
+{
+    if (!m_bFirstResponder || m_text.empty())
+    {
+        return;
+    }
+    const std::string last = m_text.substr(lastCharacterStart(m_text));
+    const int units = utf16Length(last);
+    replaceCharacters(utf16Length(m_text) - units, units, "");
+}
+
+void CustomUITextField::insertReturn()
+{
+    // A single-line field takes no newline: the key only asks the delegate.
+    if (m_bFirstResponder && m_pDelegate)
+    {
+        m_pDelegate->textFieldShouldReturn(this);
+    }
+}
+
+void CustomUITextField::replaceCharacters(int location, int length, const std::string& replacement)
+{
+    if (m_pDelegate && !m_pDelegate->textFieldShouldChangeCharacters(this, location, length, replacement))
+    {
+        return;
+    }
+    // Edits come from the keyboard at the end of the text only.
+    if (length > 0)
+    {
+        m_text.erase(lastCharacterStart(m_text));
+    }
+    m_text += replacement;
+    refreshDisplay();
+    if (m_pDelegate)
+    {
+        m_pDelegate->textFieldTextChanged(this);
+    }
+}
+
+void CustomUITextField::addToSuperview(EAGLView* pView)
+{
+    if (pView == m_pSuperview)
+    {
+        return;
+    }
+    removeFromSuperview();
+    if (!pView)
+    {
+        return;
+    }
+    m_pSuperview = pView;
+    pView->addSubview(this);
+}
+
+void CustomUITextField::removeFromSuperview()
+{
+    if (!m_pSuperview)
+    {
+        return;
+    }
+    resignFirstResponder();
+    // A view torn down before the field is no longer the shared one: nothing to tell it.
+    if (m_pSuperview == EAGLView::sharedEGLView())
+    {
+        m_pSuperview->removeSubview(this);
+    }
+    m_pSuperview = nullptr;
+}
+
+void CustomUITextField::setText(const std::string& text)
+{
+    if (utf16Length(text) < 0)
+    {
+        CCLog("CustomUITextField: text that is not valid UTF-8 refused");
+        return;
+    }
+    m_text = text;
+    refreshDisplay();
+}
+
+void CustomUITextField::setPlaceholder(const std::string& placeholder)
+{
+    if (utf16Length(placeholder) < 0)
+    {
+        CCLog("CustomUITextField: placeholder that is not valid UTF-8 refused");
+        return;
+    }
+    m_placeholder = placeholder;
+    refreshDisplay();
+}
+
+void CustomUITextField::setFont(const std::string& name, float size)
+{
+    m_fontName = name.empty() ? kDefaultFontName : name;
+    m_fontSize = std::max(kMinFontSize, size);
+    for (CCLabelTTF* label : {m_pTextLabel, m_pCaret})
+    {
+        label->setFontName(m_fontName.c_str());
+        label->setFontSize(m_fontSize);
+    }
+    refreshDisplay();
+}
+
+void CustomUITextField::setTextColor(const ccColor3B& color)
+{
+    m_textColor = color;
+    refreshDisplay();
+}
+
+void CustomUITextField::setSecureTextEntry(bool secure)
+{
+    m_bSecure = secure;
+    refreshDisplay();
+}
+
+void CustomUITextField::setHidden(bool hidden)
+{
+    m_bHidden = hidden;
+    refreshDisplay();
+}
+
+void CustomUITextField::setFrame(const CCRect& frame)
+{
+    m_frame = frame;
+    refreshDisplay();
+}
+
+const char* CustomUITextField::getShownText() const
+{
+    return m_pTextLabel->isVisible() ? m_pTextLabel->getString() : "";
+}
+
+float CustomUITextField::getCaretX() const
+{
+    return m_pCaret->getPositionX();
+}
+
+float CustomUITextField::textInset()
+{
+    return viewScaleX() * kTextInsetPoints / contentScale();
+}
+
+void CustomUITextField::refreshDisplay()
+{
+    m_pDisplay->setVisible(!m_bHidden);
+    const bool empty = m_text.empty();
+    const std::string shown = empty ? m_placeholder : (m_bSecure ? bulletsPerCharacter(m_text) : m_text);
+    // Nothing to show is no text to render: the label is only hidden.
+    m_pTextLabel->setVisible(!shown.empty());
+    if (!shown.empty())
+    {
+        m_pTextLabel->setString(shown.c_str());
+    }
+    m_pTextLabel->setColor(empty ? ccGRAY : m_textColor);
+    m_pCaret->setColor(m_textColor);
+    m_pCaret->setVisible(m_bFirstResponder);
+
+    const float inset = textInset();
+    const float middle = m_frame.size.height / 2;
+    // Typed text keeps its end, next to the caret, in view; a placeholder keeps its start.
+    clipLabel(m_pTextLabel, m_frame.size.width - 2 * inset - m_pCaret->getContentSize().width, !empty);
+    m_pTextLabel->setPosition(ccp(inset, middle));
+    const float textWidth = empty ? 0.0f : m_pTextLabel->getContentSize().width;
+    m_pCaret->setPosition(ccp(inset + textWidth, middle));
+}
+
+NS_CC_EXT_END

@@ -1,0 +1,538 @@
+// Edit boxes driven as a user drives them: SDL mouse, text and key events through the real
+// SDL input translation and the platform view, into the box's text field; what the delegate,
+// the script engine and the view's keyboard shift see.
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ControlTestFixture.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCEditBox/linux/CCEditBoxImplLinux.h"
+#include "GUI/CCEditBox/linux/CustomUITextField.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/GLSurface.h"
+#include "platform/linux/SDLInput.h"
+#include "support/GLPixels.h"
+#include "support/HeadlessGL.h"
+#include "support/LogLines.h"
+#include "support/ScopedScriptEngine.h"
+
+using namespace lantern;
+using namespace lantern::extension;
+using lantern_test::HeadlessGL;
+using lantern_test::kHeadlessHeight;
+
+namespace {
+
+const char* const kBullet = "\xE2\x97\x8F";
+// U+1F600, four UTF-8 bytes, a surrogate pair in UTF-16.
+const char* const kGrin = "\xF0\x9F\x98\x80";
+// The simulated keyboard covers 45% of the 960-point view.
+const float kKeyboardTop = 432.0f;
+
+std::string repeated(const char* piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items)
+        out += (out.empty() ? "" : " ") + item;
+    return out;
+}
+
+class DelegateRecorder : public CCEditBoxDelegate
+{
+public:
+    void editBoxEditingDidBegin(CCEditBox* box) override { events.push_back(name(box) + "began"); }
+    void editBoxEditingDidEnd(CCEditBox* box) override { events.push_back(name(box) + "ended"); }
+    void editBoxTextChanged(CCEditBox* box, const std::string& text) override
+    {
+        events.push_back(name(box) + "changed:" + text);
+    }
+    void editBoxReturn(CCEditBox* box) override { events.push_back(name(box) + "return"); }
+
+    // Boxes after the first are told apart by a prefix.
+    CCEditBox* second = nullptr;
+    std::vector<std::string> events;
+
+private:
+    std::string name(CCEditBox* box) const { return box == second ? "2:" : ""; }
+};
+
+// A surface with a size only: a view over it takes the shared place without GL of its own.
+class SizeOnlySurface : public GLSurface
+{
+public:
+    bool makeCurrent() override { return true; }
+    int getWidth() const override { return 64; }
+    int getHeight() const override { return 64; }
+    float getContentScaleFactor() const override { return 1.0f; }
+    bool resize(int, int) override { return true; }
+    void present() override {}
+    GLuint getFramebuffer() const override { return 0; }
+};
+
+class EditBoxTest : public lantern_test::ControlTest
+{
+public:
+    // Public so that tables of cases can drive them.
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        view = HeadlessGL::view();
+        input.reset(new SDLInput(view));
+        solidImage("box.png", 30, 30, 40, 40, 90);
+    }
+
+    void TearDown() override
+    {
+        if (EAGLSubview* field = view->getFirstResponderSubview())
+            field->resignFirstResponder();
+        if (view->isKeyboardShown())
+            view->hideSimulatedKeyboard();
+        view->doAnimationWhenKeyboardMoveWithDuration(0, -1);
+        input.reset();
+        ControlTest::TearDown();
+    }
+
+    // A 200 x 40 box centred at the scene point, in the running scene.
+    CCEditBox* addBox(float x, float y)
+    {
+        CCEditBox* box = CCEditBox::create(CCSize(200, 40), CCScale9Sprite::create("box.png"));
+        EXPECT_NE(box, nullptr);
+        box->setPosition(CCPoint(x, y));
+        box->setDelegate(&recorder);
+        m_scene->addChild(box);
+        frame();
+        return box;
+    }
+
+    static CustomUITextField* field(CCEditBox* box)
+    {
+        return static_cast<CCEditBoxImplLinux*>(box->getImpl())->getTextField();
+    }
+    static CCLabelTTF* label(CCEditBox* box) { return static_cast<CCEditBoxImplLinux*>(box->getImpl())->getLabel(); }
+    static CCLabelTTF* placeholderLabel(CCEditBox* box)
+    {
+        return static_cast<CCEditBoxImplLinux*>(box->getImpl())->getLabelPlaceHolder();
+    }
+
+    // A left click at the scene point (origin bottom left).
+    void click(float x, float y)
+    {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<int>(x);
+            event.button.y = static_cast<int>(kHeadlessHeight - y);
+            input->handleEvent(event);
+        }
+    }
+
+    void type(const char* text)
+    {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        ASSERT_LT(strlen(text), sizeof(event.text.text));
+        strcpy(event.text.text, text);
+        input->handleEvent(event);
+    }
+
+    void key(SDL_Keycode sym)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        input->handleEvent(event);
+    }
+
+    float viewShift() const { return -view->getFrame().origin.y; }
+
+    EAGLView* view = nullptr;
+    std::unique_ptr<SDLInput> input;
+    DelegateRecorder recorder;
+};
+
+TEST_F(EditBoxTest, ClickTypeAndReturnRunTheEditingCycle)
+{
+    lantern_test::ScopedScriptEngine script;
+    CCEditBox* box = addBox(320, 700);
+    box->registerScriptEditBoxHandler(7);
+    const std::string self = lantern_test::pointerText(static_cast<CCObject*>(box));
+
+    click(320, 700);
+    EXPECT_TRUE(box->getImpl()->isEditing());
+    EXPECT_EQ(view->getFirstResponderSubview(), field(box));
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_FALSE(field(box)->isHidden());
+    EXPECT_FALSE(label(box)->isVisible());
+    EXPECT_FALSE(placeholderLabel(box)->isVisible());
+
+    type("ab");
+    type("\xC3\xA9");
+    key(SDLK_BACKSPACE);
+    key(SDLK_RETURN);
+
+    EXPECT_EQ(joined(recorder.events), "began changed:ab changed:ab\xC3\xA9 changed:ab ended return");
+    std::vector<std::string> scriptEvents;
+    for (const std::string& call : script.record().calls) {
+        if (call.compare(0, 13, "executeEvent ") == 0)
+            scriptEvents.push_back(call);
+    }
+    std::vector<std::string> expected;
+    for (const char* name : {"began", "changed", "changed", "changed", "ended", "return"})
+        expected.push_back(std::string("executeEvent 7 ") + name + " " + self + " (null)");
+    EXPECT_EQ(scriptEvents, expected);
+    EXPECT_STREQ(box->getText(), "ab");
+    EXPECT_FALSE(box->getImpl()->isEditing());
+    EXPECT_EQ(view->getFirstResponderSubview(), nullptr);
+    EXPECT_FALSE(view->isKeyboardShown());
+    EXPECT_TRUE(field(box)->isHidden());
+    EXPECT_TRUE(label(box)->isVisible());
+    EXPECT_STREQ(label(box)->getString(), "ab");
+
+    // With the field closed, keys go nowhere near it.
+    type("zz");
+    EXPECT_STREQ(box->getText(), "ab");
+}
+
+TEST_F(EditBoxTest, EveryWayOfEndingSendsEndedThenReturn)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(EditBoxTest* test, CCEditBox* box);
+    };
+    const Case cases[] = {
+        {"return key", [](EditBoxTest* t, CCEditBox*) { t->key(SDLK_KP_ENTER); }},
+        {"click elsewhere", [](EditBoxTest* t, CCEditBox*) { t->click(50, 900); }},
+        {"closeKeyboard", [](EditBoxTest*, CCEditBox* box) { box->getImpl()->closeKeyboard(); }},
+        {"removed from the scene", [](EditBoxTest*, CCEditBox* box) { box->removeFromParentAndCleanup(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        CCEditBox* box = addBox(320, 700);
+        click(320, 700);
+        type("x");
+        c.end(this, box);
+        EXPECT_EQ(joined(recorder.events), "began changed:x ended return");
+        EXPECT_FALSE(view->isKeyboardShown());
+        EXPECT_EQ(view->getFirstResponderSubview(), nullptr);
+        box->removeFromParentAndCleanup(true);
+        frame();
+    }
+}
+
+TEST_F(EditBoxTest, LimitsCountUtf16UnitsAndInvalidUtf8IsRefused)
+{
+    struct Case
+    {
+        int maxLength;
+        const char* initial;
+        std::vector<const char*> typed;  // "\b" is Backspace
+        const char* text;
+        int changes;
+    };
+    const std::string grin2 = std::string("ab") + kGrin;
+    const Case cases[] = {
+        {-1, "", {"abc", "def"}, "abcdef", 2},
+        {0, "", {"a"}, "", 0},
+        {0, "xy", {"\b", "z"}, "x", 1},  // deleting stays allowed past a limit
+        {3, "", {"ab", kGrin}, "ab", 1},  // the pair counts 2: 4 units > 3
+        {4, "", {"ab", kGrin}, grin2.c_str(), 2},
+        {4, "", {kGrin, "\b"}, "", 2},  // Backspace takes the whole pair
+        {3, "", {"abcd"}, "", 0},  // an insertion past the limit is refused whole
+        {-1, "", {"\xFF", "\xC3", "\xED\xA0\x80", "ok"}, "ok", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxLength) + " '" + c.initial + "'");
+        CCEditBox* box = addBox(320, 700);
+        if (c.maxLength >= 0)
+            box->setMaxLength(c.maxLength);
+        box->setText(c.initial);
+        recorder.events.clear();
+        click(320, 700);
+        for (const char* piece : c.typed) {
+            if (strcmp(piece, "\b") == 0)
+                key(SDLK_BACKSPACE);
+            else
+                type(piece);
+        }
+        EXPECT_EQ(box->getText(), std::string(c.text));
+        int changes = 0;
+        for (const std::string& event : recorder.events)
+            changes += event.compare(0, 8, "changed:") == 0;
+        EXPECT_EQ(changes, c.changes);
+        key(SDLK_RETURN);
+        box->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(EditBoxTest, DefaultLimitIsNoneAndTheBoxKeepsItsOwnValue)
+{
+    CCEditBox* box = addBox(320, 700);
+    EXPECT_EQ(box->getMaxLength(), 0);
+    EXPECT_EQ(box->getImpl()->getMaxLength(), -1);
+    box->setMaxLength(5);
+    EXPECT_EQ(box->getImpl()->getMaxLength(), 5);
+}
+
+TEST_F(EditBoxTest, PasswordBoxShowsBulletsPerByteClosedAndPerCharacterOpen)
+{
+    lantern_test::LogLines log;
+    CCEditBox* box = addBox(320, 700);
+    box->setInputFlag(kEditBoxInputFlagPassword);
+    box->setText("a\xC3\xA9");
+    EXPECT_STREQ(label(box)->getString(), repeated(kBullet, 3).c_str());
+
+    click(320, 700);
+    EXPECT_STREQ(field(box)->getShownText(), repeated(kBullet, 2).c_str());
+    type("s3cret");
+    type("\xFF");
+    EXPECT_STREQ(field(box)->getShownText(), repeated(kBullet, 8).c_str());
+    key(SDLK_RETURN);
+    EXPECT_STREQ(label(box)->getString(), repeated(kBullet, 9).c_str());
+    EXPECT_STREQ(box->getText(), "a\xC3\xA9s3cret");
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST_F(EditBoxTest, PlaceholderShowsForEmptyTextAndTheCaretFollowsTheText)
+{
+    CCEditBox* box = addBox(320, 700);
+    box->setPlaceHolder("name");
+    EXPECT_TRUE(placeholderLabel(box)->isVisible());
+    EXPECT_STREQ(placeholderLabel(box)->getString(), "name");
+    EXPECT_FALSE(label(box)->isVisible());
+
+    box->setText("Ann");
+    EXPECT_TRUE(label(box)->isVisible());
+    EXPECT_FALSE(placeholderLabel(box)->isVisible());
+    box->setText("");
+    EXPECT_FALSE(label(box)->isVisible());
+    EXPECT_TRUE(placeholderLabel(box)->isVisible());
+
+    click(320, 700);
+    EXPECT_STREQ(field(box)->getShownText(), "name");
+    const float emptyCaret = field(box)->getCaretX();
+    type("W");
+    EXPECT_STREQ(field(box)->getShownText(), "W");
+    EXPECT_GT(field(box)->getCaretX(), emptyCaret);
+    key(SDLK_BACKSPACE);
+    EXPECT_STREQ(field(box)->getShownText(), "name");
+    EXPECT_FLOAT_EQ(field(box)->getCaretX(), emptyCaret);
+    key(SDLK_RETURN);
+    EXPECT_TRUE(placeholderLabel(box)->isVisible());
+    EXPECT_FALSE(label(box)->isVisible());
+}
+
+TEST_F(EditBoxTest, LongInactiveTextIsCutToTheBoxWidthLessTen)
+{
+    CCEditBox* box = addBox(320, 700);
+    box->setText(repeated("W", 60).c_str());
+    EXPECT_FLOAT_EQ(label(box)->getTextureRect().size.width, 190.0f);
+    box->setText("W");
+    EXPECT_LT(label(box)->getTextureRect().size.width, 190.0f);
+}
+
+TEST_F(EditBoxTest, KeyboardMovesTheViewOnlyForACoveredBoxBeingEdited)
+{
+    struct Case
+    {
+        float y;
+        float shift;
+    };
+    // The box's bottom edge sits 20 points below its centre; the tracked edge 4 more.
+    const Case cases[] = {
+        {100, kKeyboardTop - (100 - 20 - 4)},
+        {kKeyboardTop + 24 - 1, 1},
+        {kKeyboardTop + 24 + 1, 0},
+        {800, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        CCEditBox* box = addBox(320, c.y);
+        click(320, c.y);
+        EXPECT_FLOAT_EQ(viewShift(), c.shift);
+        key(SDLK_RETURN);
+        EXPECT_FLOAT_EQ(viewShift(), 0);
+        box->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(EditBoxTest, ABoxNotBeingEditedLeavesTheViewWhereItIs)
+{
+    CCEditBox* low = addBox(320, 100);
+    CCEditBox* high = addBox(320, 800);
+    click(320, 800);
+    // The low box is covered too, but only the box being edited moves the view.
+    EXPECT_FLOAT_EQ(viewShift(), 0);
+    EXPECT_GT(low->getAdjustHeight(), 0);
+    key(SDLK_RETURN);
+    EXPECT_FLOAT_EQ(viewShift(), 0);
+    EXPECT_FALSE(high->getImpl()->isEditing());
+}
+
+TEST_F(EditBoxTest, SecondBoxTakingTheKeyboardRepostsItAndMovesTheView)
+{
+    CCEditBox* high = addBox(320, 800);
+    CCEditBox* low = addBox(320, 100);
+    recorder.second = low;
+    click(320, 800);
+    type("a");
+    EXPECT_FLOAT_EQ(viewShift(), 0);
+
+    // A tap on the other field while the keyboard is up.
+    low->touchDownAction(low, CCControlEventTouchUpInside);
+    EXPECT_EQ(joined(recorder.events), "began changed:a 2:began ended return");
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_EQ(view->getFirstResponderSubview(), field(low));
+    EXPECT_FALSE(high->getImpl()->isEditing());
+    EXPECT_FLOAT_EQ(viewShift(), kKeyboardTop - 76);
+
+    type("b");
+    key(SDLK_RETURN);
+    EXPECT_STREQ(high->getText(), "a");
+    EXPECT_STREQ(low->getText(), "b");
+    EXPECT_FLOAT_EQ(viewShift(), 0);
+    EXPECT_FALSE(view->isKeyboardShown());
+}
+
+TEST_F(EditBoxTest, BoxDestroyedWhileEditingTellsNobodyAndPutsTheKeyboardAway)
+{
+    lantern_test::ScopedScriptEngine script;
+    CCEditBox* other = addBox(320, 800);
+    CCEditBox* box = CCEditBox::create(CCSize(200, 40), CCScale9Sprite::create("box.png"));
+    box->retain();
+    box->setDelegate(&recorder);
+    box->registerScriptEditBoxHandler(9);
+    box->setPosition(CCPoint(320, 100));
+    box->touchDownAction(box, CCControlEventTouchUpInside);
+    frame();
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_GT(viewShift(), 0);
+    EXPECT_EQ(joined(recorder.events), "began");
+    const size_t callsBefore = script.record().calls.size();
+    box->release();
+    EXPECT_EQ(joined(recorder.events), "began");
+    EXPECT_FALSE(view->isKeyboardShown());
+    EXPECT_FLOAT_EQ(viewShift(), 0);
+    EXPECT_EQ(view->getFirstResponderSubview(), nullptr);
+    for (size_t i = callsBefore; i < script.record().calls.size(); ++i)
+        EXPECT_NE(script.record().calls[i].compare(0, 13, "executeEvent "), 0) << script.record().calls[i];
+    EXPECT_FALSE(other->getImpl()->isEditing());
+}
+
+TEST_F(EditBoxTest, HandlerIdsAreReleasedWhenReplacedRemovedOrDestroyed)
+{
+    lantern_test::ScopedScriptEngine script;
+    CCEditBox* box = addBox(320, 700);
+    box->registerScriptEditBoxHandler(3);
+    box->registerScriptEditBoxHandler(4);
+    EXPECT_EQ(box->getScriptEditBoxHandler(), 4);
+    box->unregisterScriptEditBoxHandler();
+    EXPECT_EQ(box->getScriptEditBoxHandler(), 0);
+    box->registerScriptEditBoxHandler(5);
+    box->removeFromParentAndCleanup(true);
+    frame();
+    EXPECT_EQ(script.record().removedHandlers, (std::vector<int>{3, 4, 5}));
+}
+
+TEST_F(EditBoxTest, FontsAndKeyboardValuesReachTheField)
+{
+    CCEditBox* box = addBox(320, 700);
+    EXPECT_FLOAT_EQ(field(box)->getFontSize(), 26.0f);  // (int)(40 * 2 / 3)
+    box->setFontName("DejaVu Sans");  // no size given yet: kept only
+    EXPECT_STRNE(field(box)->getFontName().c_str(), "DejaVu Sans");
+    box->setFontSize(18);
+    EXPECT_EQ(field(box)->getFontName(), "DejaVu Sans");
+    EXPECT_FLOAT_EQ(field(box)->getFontSize(), 18.0f);
+    EXPECT_FLOAT_EQ(label(box)->getFontSize(), 18.0f);
+
+    struct Case
+    {
+        int value;
+        int keyboard;
+        int returnKey;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 7, 9}, {2, 2, 7}, {3, 5, 6}, {4, 3, 1}, {5, 8, 0}, {6, 0, 0}, {9, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        box->setInputMode(static_cast<EditBoxInputMode>(c.value));
+        box->setReturnType(static_cast<KeyboardReturnType>(c.value));
+        EXPECT_EQ(field(box)->getKeyboardType(), c.keyboard);
+        EXPECT_EQ(field(box)->getReturnKeyType(), c.returnKey);
+    }
+    box->setInputFlag(kEditBoxInputFlagSensitive);
+    EXPECT_EQ(field(box)->getAutocorrectionType(), 1);
+    box->setInputFlag(kEditBoxInputFlagInitialCapsSentence);
+    EXPECT_EQ(field(box)->getAutocapitalizationType(), 2);
+    EXPECT_FALSE(field(box)->isSecureTextEntry());
+}
+
+TEST_F(EditBoxTest, FieldSitsOverTheBoxInViewPoints)
+{
+    CCEditBox* box = addBox(320, 700);
+    const CCRect& frame = field(box)->getFrame();
+    EXPECT_FLOAT_EQ(frame.origin.x, 220);
+    EXPECT_FLOAT_EQ(frame.origin.y, kHeadlessHeight - 720);
+    EXPECT_FLOAT_EQ(frame.size.width, 200);
+    EXPECT_FLOAT_EQ(frame.size.height, 40);
+}
+
+TEST_F(EditBoxTest, OpenFieldAndClosedPasswordBoxDrawAsReviewed)
+{
+    // The 200 x 40 box centred at (320, 700), with 20 points round it.
+    auto boxPixels = [] { return lantern_test::readPixels(200, 660, 240, 80); };
+    CCEditBox* box = addBox(320, 700);
+    box->setPlaceHolder("name");
+    click(320, 700);
+    type("Hi there");
+    frame();
+    EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_open_text_caret", 3));
+
+    key(SDLK_RETURN);
+    box->setInputFlag(kEditBoxInputFlagPassword);
+    box->setText("pass");
+    frame();
+    EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_closed_password", 3));
+}
+
+TEST_F(EditBoxTest, BoxWithoutAGLViewForItsFieldIsNotMade)
+{
+    {
+        EAGLView stray{std::unique_ptr<GLSurface>(new SizeOnlySurface())};
+    }
+    ASSERT_EQ(EAGLView::sharedEGLView(), nullptr);
+    EXPECT_EQ(CCEditBox::create(CCSize(200, 40), CCScale9Sprite::create("box.png")), nullptr);
+    // A box made by new and never initialised answers without failing.
+    CCEditBox* bare = new CCEditBox();
+    bare->setText("x");
+    EXPECT_STREQ(bare->getText(), "");
+    bare->touchDownAction(nullptr, CCControlEventTouchUpInside);
+    bare->setFontSize(10);
+    bare->onEnter();
+    bare->onExit();
+    bare->release();
+    ASSERT_TRUE(HeadlessGL::prepare());
+    view = HeadlessGL::view();
+}
+
+}
