@@ -3,13 +3,15 @@
 property list (format 2) that names its four frames; the title's bitmap font:
 demo/res/fonts/title.png, a page of blocky capitals, and title.fnt, its description; and the
 colour picker's sheet: demo/res/extensions/CCControlColourPickerSpriteSheet.png and .plist,
-its seven frames.
+its seven frames; and the controls bundle's pictures: demo-controls/res/images (panel, slider,
+switch, stepper and dial parts) with the colour picker's sheet under demo-controls/res/extensions.
 
 The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges, so the
 bundle carries nothing it did not make itself. Only the standard library and zlib are used.
 
     python3 tools/make-demo-assets.py [--out demo/res/images] [--fonts demo/res/fonts]
                                       [--extensions demo/res/extensions]
+                                      [--controls demo-controls/res]
 """
 
 import argparse
@@ -104,29 +106,32 @@ def block(x, y):
 SHAPES = [('ball.png', ball), ('star.png', star), ('gem.png', gem), ('block.png', block)]
 
 
-def draw_frame(shape, size=FRAME):
-    """size rows of RGBA bytes, each pixel the average of its samples (alpha-weighted)."""
+def draw_image(shape, width, height):
+    """height rows of RGBA bytes, each pixel the average of its samples (alpha-weighted); the
+    shape answers for a point (x, y) in pixels, y down."""
     rows = []
     step = 1.0 / SUPERSAMPLE
     count = SUPERSAMPLE * SUPERSAMPLE
-    for py in range(size):
+    for py in range(height):
         row = bytearray()
-        for px in range(size):
+        for px in range(width):
             r = g = b = a = 0
             for sy in range(SUPERSAMPLE):
                 for sx in range(SUPERSAMPLE):
-                    colour = shape((px + (sx + 0.5) * step) / size, (py + (sy + 0.5) * step) / size)
+                    colour = shape(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
                     if colour:
                         r += colour[0] * colour[3]
                         g += colour[1] * colour[3]
                         b += colour[2] * colour[3]
                         a += colour[3]
-            if a:
-                row += bytes((r // a, g // a, b // a, a // count))
-            else:
-                row += bytes(4)
+            row += bytes((r // a, g // a, b // a, a // count)) if a else bytes(4)
         rows.append(bytes(row))
     return rows
+
+
+def draw_frame(shape, size=FRAME):
+    """size rows of RGBA bytes of a shape drawn in frame units (0..1, y down)."""
+    return draw_image(lambda x, y: shape(x / size, y / size), size, size)
 
 
 def sheet_rows():
@@ -350,12 +355,81 @@ def fnt_text(page_name, width, height, rects):
     return '\n'.join(lines) + '\n'
 
 
+# The controls bundle's pictures, drawn in pixels: each shape answers for a point (x, y) of a
+# width x height picture, y down.
+
+def rounded(width, height, radius, fill, rim=None, rim_width=0):
+    """A rounded rectangle filling the picture, with an optional rim of another colour."""
+    def shape(x, y):
+        cx = min(max(x, radius), width - radius)
+        cy = min(max(y, radius), height - radius)
+        d = math.hypot(x - cx, y - cy)
+        if d > radius:
+            return None
+        edge = min(x, y, width - x, height - y, radius - d + min(x, y, width - x, height - y))
+        return rim if rim and edge < rim_width else fill
+    return shape
+
+
+def circle(size, fill, rim):
+    def shape(x, y):
+        r = math.hypot(x - size / 2, y - size / 2)
+        if r > size / 2 - 0.5:
+            return None
+        return rim if r > size / 2 - 3 else fill
+    return shape
+
+
+def ring(size, colour):
+    def shape(x, y):
+        r = math.hypot(x - size / 2, y - size / 2)
+        return colour if size * 0.34 <= r <= size / 2 - 1 else None
+    return shape
+
+
+CONTROL_PICTURES = [
+    ('panel.png', 48, 48, rounded(48, 48, 10, (50, 60, 80, 255), (170, 180, 200, 255), 3)),
+    ('slider_track.png', 240, 16, rounded(240, 16, 8, (60, 60, 70, 255))),
+    ('slider_progress.png', 240, 16, rounded(240, 16, 8, (80, 200, 120, 255))),
+    ('slider_thumb.png', 32, 32, circle(32, (240, 240, 240, 255), (90, 90, 100, 255))),
+    ('switch_mask.png', 100, 40, rounded(100, 40, 20, (255, 255, 255, 255))),
+    ('switch_on.png', 100, 40, rounded(100, 40, 4, (60, 170, 240, 255))),
+    ('switch_off.png', 100, 40, rounded(100, 40, 4, (120, 120, 130, 255))),
+    ('switch_thumb.png', 40, 40, circle(40, (250, 250, 250, 255), (80, 80, 90, 255))),
+    # The stepper writes its own minus and plus over these keys.
+    ('stepper_minus.png', 60, 40, rounded(60, 40, 8, (70, 90, 130, 255), (150, 170, 210, 255), 2)),
+    ('stepper_plus.png', 60, 40, rounded(60, 40, 8, (70, 90, 130, 255), (150, 170, 210, 255), 2)),
+    ('dial_track.png', 100, 100, ring(100, (60, 60, 70, 255))),
+    ('dial_progress.png', 100, 100, ring(100, (240, 160, 60, 255))),
+    ('dial_thumb.png', 24, 24, circle(24, (250, 250, 250, 255), (90, 90, 100, 255))),
+]
+
+
+def write_picker_sheet(folder):
+    os.makedirs(folder, exist_ok=True)
+    picker_texture = PICKER_SHEET + '.png'
+    with open(os.path.join(folder, picker_texture), 'wb') as out:
+        out.write(png_bytes(PICKER_SIZE[0], PICKER_SIZE[1], picker_sheet_rows()))
+    with open(os.path.join(folder, PICKER_SHEET + '.plist'), 'w', encoding='utf-8') as out:
+        out.write(picker_plist_text(picker_texture))
+
+
+def write_control_pictures(folder):
+    images = os.path.join(folder, 'images')
+    os.makedirs(images, exist_ok=True)
+    for name, width, height, shape in CONTROL_PICTURES:
+        with open(os.path.join(images, name), 'wb') as out:
+            out.write(png_bytes(width, height, draw_image(shape, width, height)))
+    write_picker_sheet(os.path.join(folder, 'extensions'))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', default=os.path.join(root, 'demo', 'res', 'images'))
     parser.add_argument('--fonts', default=os.path.join(root, 'demo', 'res', 'fonts'))
     parser.add_argument('--extensions', default=os.path.join(root, 'demo', 'res', 'extensions'))
+    parser.add_argument('--controls', default=os.path.join(root, 'demo-controls', 'res'))
     args = parser.parse_args()
     os.makedirs(args.fonts, exist_ok=True)
     width, height, rows, rects = font_page()
@@ -369,12 +443,8 @@ def main():
         out.write(png_bytes(FRAME * COLUMNS, FRAME * ROWS, sheet_rows()))
     with open(os.path.join(args.out, SHEET_NAME + '.plist'), 'w', encoding='utf-8') as out:
         out.write(plist_text(texture_name))
-    os.makedirs(args.extensions, exist_ok=True)
-    picker_texture = PICKER_SHEET + '.png'
-    with open(os.path.join(args.extensions, picker_texture), 'wb') as out:
-        out.write(png_bytes(PICKER_SIZE[0], PICKER_SIZE[1], picker_sheet_rows()))
-    with open(os.path.join(args.extensions, PICKER_SHEET + '.plist'), 'w', encoding='utf-8') as out:
-        out.write(picker_plist_text(picker_texture))
+    write_picker_sheet(args.extensions)
+    write_control_pictures(args.controls)
 
 
 if __name__ == '__main__':

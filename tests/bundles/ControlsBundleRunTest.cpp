@@ -1,7 +1,7 @@
 // The controls bundle run by the client on fixed frames: a Lua-filled table view scrolled by
-// its script 37 points a frame, beside a horizontal scroll view. Its trace keeps the rows
-// made to those in view plus one and shows the rows following the offset; its last frame
-// matches the reviewed reference.
+// its script 37 points a frame, beside a horizontal scroll view, edit boxes and every control.
+// Its trace keeps the rows made to those in view plus one and shows the rows following the
+// offset; its last frame matches the reviewed reference.
 
 #include <unistd.h>
 
