@@ -6,6 +6,8 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCScrollView/CCScrollView.h"
 #include "LuaGameModules.h"
 #include "MsgSnForLua.h"
 #include "NetDispatcher.h"
@@ -28,6 +30,7 @@
 #include "support/ccUTF8.h"
 #include "support/user_default/CCUserDefault.h"
 #include "textures/CCTextureCache.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
 
 USING_NS_CC;
 
@@ -95,6 +98,22 @@ CCGLProgram* buildProgram(const char* fragmentShader, const char* name)
 CCGLProgram* standardProgram()
 {
     return CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+}
+
+void setDelegatePriority(CCTouchDelegate* delegate, int priority)
+{
+    CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+    if (!delegate || !dispatcher)
+    {
+        return;
+    }
+    if (dispatcher->findHandler(delegate))
+    {
+        dispatcher->setPriority(priority, delegate);
+        return;
+    }
+    dispatcher->removeDelegate(delegate);
+    dispatcher->addTargetedDelegate(delegate, priority, false);
 }
 
 // A missing node or program leaves the node drawing as it did.
@@ -384,6 +403,16 @@ void GameManager::setGray(CCLabelBMFont* label, bool on)
 void GameManager::setHalfColor(CCNode* node, bool on)
 {
     drawWith(dynamic_cast<CCSprite*>(node), on ? m_halfProgram : standardProgram());
+}
+
+void GameManager::setTouchPriority(int priority, extension::CCScrollView* view)
+{
+    setDelegatePriority(view, priority);
+}
+
+void GameManager::setTouchPriority(int priority, extension::CCEditBox* box)
+{
+    setDelegatePriority(box, priority);
 }
 
 void GameManager::setNodeOpacity(CCNode* node, char opacity)

@@ -37,6 +37,10 @@ class CCGLProgram;
 class CCLabelBMFont;
 class CCNode;
 class CCSprite;
+namespace extension {
+class CCEditBox;
+class CCScrollView;
+}
 }
 
 class GameManager : public Singleton<GameManager>, public lantern::CCObject
@@ -87,6 +91,10 @@ public:
     void setGray(lantern::CCSprite* sprite, bool on);
     void setGray(lantern::CCLabelBMFont* label, bool on);
     void setHalfColor(lantern::CCNode* node, bool on);
+    // The touch priority of a view or an edit box on the director's dispatcher: changed when
+    // it is registered, else it is registered for targeted touches that it does not swallow.
+    void setTouchPriority(int priority, lantern::extension::CCScrollView* view);
+    void setTouchPriority(int priority, lantern::extension::CCEditBox* box);
     void setNodeOpacity(lantern::CCNode* node, char opacity);
     void actionPause(lantern::CCAction* action);
     lantern::CCDrawNode* CreateLineNode(const lantern::CCPoint& from, const lantern::CCPoint& to, float radius,

@@ -11,7 +11,14 @@ extern "C" {
 #include "GameTestFixture.h"
 #include "Game_CallBack.h"
 #include "NetDispatcher.h"
+#include "CCDirector.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "GUI/CCScrollView/CCScrollView.h"
 #include "sprite_nodes/CCSprite.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
+#include "touch_dispatcher/CCTargetedTouchHandler.h"
+#include "touch_dispatcher/CCTouchHandler.h"
 #include "tolua_fix.h"
 
 using namespace lantern_test;
@@ -94,6 +101,44 @@ TEST_F(GameBindings, ContainersRefuseWhatWouldBreakThem)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(errorOf(c.code).find(c.error), 0u) << errorOf(c.code);
     }
+}
+
+// A view or box already on the dispatcher moves to the new priority; one that is not is
+// registered for targeted touches that it does not swallow.
+TEST_F(GameBindings, SetTouchPriorityMovesOrRegistersTheViewOrTheBox)
+{
+    lantern::CCTouchDispatcher* dispatcher = lantern::CCDirector::sharedDirector()->getTouchDispatcher();
+    ASSERT_NE(dispatcher, nullptr);
+    lantern::extension::CCScrollView* view = lantern::extension::CCScrollView::create();
+    lantern::extension::CCEditBox* box = lantern::extension::CCEditBox::create(
+        lantern::CCSize(100, 30), lantern::extension::CCScale9Sprite::create());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(box, nullptr);
+    lua_State* state = L();
+    tolua_pushusertype(state, view, "CCScrollView");
+    lua_setglobal(state, "view");
+    tolua_pushusertype(state, box, "CCEditBox");
+    lua_setglobal(state, "box");
+
+    ASSERT_EQ(dispatcher->findHandler(view), nullptr);
+    EXPECT_EQ(run("GameManager:setTouchPriority(-7, view)"), "");
+    lantern::CCTouchHandler* handler = dispatcher->findHandler(view);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getPriority(), -7);
+    lantern::CCTargetedTouchHandler* targeted = dynamic_cast<lantern::CCTargetedTouchHandler*>(handler);
+    ASSERT_NE(targeted, nullptr);
+    EXPECT_FALSE(targeted->isSwallowsTouches());
+
+    EXPECT_EQ(run("GameManager:setTouchPriority(12, view)"), "");
+    ASSERT_NE(dispatcher->findHandler(view), nullptr);
+    EXPECT_EQ(dispatcher->findHandler(view)->getPriority(), 12);
+
+    EXPECT_EQ(run("GameManager:setTouchPriority(-3, box)"), "");
+    ASSERT_NE(dispatcher->findHandler(box), nullptr);
+    EXPECT_EQ(dispatcher->findHandler(box)->getPriority(), -3);
+    dispatcher->removeDelegate(box);
+    EXPECT_NE(run("GameManager:setTouchPriority(1, CCNode:create())"), "");
+    dispatcher->removeDelegate(view);
 }
 
 // The helper rules as scripts meet them.

@@ -42,7 +42,7 @@ const Names kManagerNames = {
     "connectServer", "disConnect", "isConnected", "sendMsg", "getMsgUsn", "getNetDispatcher", "setServerData",
     "getServerNum", "getServer", "getLocalIP", "getPrevMsgTime", "loadFile", "deleteFile", "getTableWidth",
     "getTableHeight", "getTableString", "SetZorder", "setGray", "setHalfColor", "GetLowByteVal", "GetHighByteVal",
-    "actionPause", "setNodeOpacity", "selectArea", "onPromoteCode", "onOpenMemberCenter", "isFileExist", "bitAnd",
+    "setTouchPriority", "actionPause", "setNodeOpacity", "selectArea", "onPromoteCode", "onOpenMemberCenter", "isFileExist", "bitAnd",
     "bitOr", "bit_lshift", "bit_rshift", "bitXor", "getBoolForKey", "utf8_to_utf16", "CreateLineNode",
     "showAnnounce", "closeWebView", "checkRoleName", "addImageAsync", "GetAsyncCount", "GetMemorySize",
     "removeAllBattleRes", "UnLoadAllSam", "getGameSource", "onExit", "getResPath", "getLocaleInfo", "getTickTime", "getMacAddress"};
