@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchClocks.h"
+#include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "SamWriter.h"
 #include "SuperAnimNode.h"
@@ -39,8 +40,6 @@ using namespace lantern;
 
 namespace {
 
-const int kSurfaceWidth = 640;
-const int kSurfaceHeight = 960;
 const int kPartWidth = 26;
 const int kPartHeight = 37;
 const int kObjects = 12;
@@ -51,6 +50,8 @@ const int kWarmUpFrames = 20;
 const int kMeasuredFrames = 90;
 const unsigned int kSeed = 20261213;
 
+using lantern_bench::kSurfaceHeight;
+using lantern_bench::kSurfaceWidth;
 using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
 using lantern_bench::wallSeconds;
@@ -128,29 +129,15 @@ std::string writeCharacter()
 
 bool startEngine()
 {
-    static bool started = false;
-    if (started)
-    {
-        return true;
-    }
-    if (!EAGLView::viewHeadless(kSurfaceWidth, kSurfaceHeight))
+    if (!lantern_bench::startHeadlessEngine(frameClock()))
     {
         return false;
     }
-    CCFrameClock::install(&frameClock());
-    CCDirector* director = CCDirector::sharedDirector();
-    director->setOpenGLView(CCEGLView::sharedOpenGLView());
-    director->setAnimationInterval(kFixedDt);
-    director->startAnimation();
-    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
-        CCSpriteFrame::createWithTexture(partTexture(), CCRect(0, 0, kPartWidth, kPartHeight)), "part.png");
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
-    benchmark::AddCustomContext("hardware_threads", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("surface", "640x960 headless");
-    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(kFixedDt));
-    started = true;
-    return true;
+    static const bool framed = (CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+                                    CCSpriteFrame::createWithTexture(partTexture(), CCRect(0, 0, kPartWidth, kPartHeight)),
+                                    "part.png"),
+                                true);
+    return framed;
 }
 
 // Keeps the draw calls of its visit: the director resets the count after the frame.

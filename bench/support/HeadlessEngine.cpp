@@ -23,7 +23,7 @@ CCFixedStepClock& frameClock()
     return clock;
 }
 
-bool startHeadlessEngine()
+bool startHeadlessEngine(CCFixedStepClock& clock)
 {
     static bool started = false;
     if (started)
@@ -34,9 +34,10 @@ bool startHeadlessEngine()
     {
         return false;
     }
-    CCFrameClock::install(&frameClock());
+    CCFrameClock::install(&clock);
     CCDirector* director = CCDirector::sharedDirector();
     director->setOpenGLView(CCEGLView::sharedOpenGLView());
+    director->setAnimationInterval(clock.getStep());
     director->startAnimation();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
@@ -45,7 +46,7 @@ bool startHeadlessEngine()
     benchmark::AddCustomContext("LP_NUM_THREADS", lpThreads ? lpThreads : "(driver default)");
     benchmark::AddCustomContext("surface", std::to_string(kSurfaceWidth) + "x" + std::to_string(kSurfaceHeight) +
                                                " headless");
-    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(kFixedDt));
+    benchmark::AddCustomContext("fixed_dt_seconds", std::to_string(clock.getStep()));
     started = true;
     return true;
 }

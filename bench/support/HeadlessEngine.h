@@ -16,9 +16,10 @@ const double kFixedDt = 1.0 / 60.0;
 
 lantern::CCFixedStepClock& frameClock();
 
-// Starts the engine once for the process and records the renderer and the surface in the
-// benchmark's context; false when no headless view could be made.
-bool startHeadlessEngine();
+// Starts the engine once for the process on the given fixed-step clock (the director's frame
+// interval is its step) and records the renderer and the surface in the benchmark's context;
+// false when no headless view could be made.
+bool startHeadlessEngine(lantern::CCFixedStepClock& clock = frameClock());
 
 }
 
