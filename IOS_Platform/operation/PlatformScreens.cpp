@@ -86,3 +86,63 @@ void PlatformScreens::playVideo()
 {
     CCLog("platform: intro movie finished");
 }
+
+void PlatformScreens::showDownLoad()
+{
+    CCLog("platform: update view downloading");
+}
+
+void PlatformScreens::showUnZipRes()
+{
+    CCLog("platform: update view unpacking resources");
+}
+
+void PlatformScreens::showUpdateUnZip()
+{
+    CCLog("platform: update view unpacking patches");
+}
+
+void PlatformScreens::setDownTips(const std::string& tip)
+{
+    CCLog("platform: update tip %s", tip.c_str());
+}
+
+void PlatformScreens::setNumber(int percent)
+{
+    CCLog("platform: update %d%%", percent);
+}
+
+void PlatformScreens::hideUpdateView()
+{
+    CCLog("platform: update view hidden");
+}
+
+namespace
+{
+std::string joinButtons(const std::vector<std::string>& buttons)
+{
+    std::string joined;
+    for (const std::string& button : buttons)
+    {
+        joined += joined.empty() ? "" : "|";
+        joined += button;
+    }
+    return joined;
+}
+}
+
+void PlatformScreens::showAlert(int, const std::string& message, const std::vector<std::string>& buttons, Answer)
+{
+    CCLog("alert: %s [%s]", message.c_str(), joinButtons(buttons).c_str());
+}
+
+void PlatformScreens::showActionSheet(int, const std::string& title, const std::vector<std::string>& buttons,
+                                      Answer)
+{
+    CCLog("alert: %s [%s]", title.c_str(), joinButtons(buttons).c_str());
+}
+
+void PlatformScreens::presentWebPage(const std::string& url)
+{
+    CCLog("platform: web page %s", url.c_str());
+}

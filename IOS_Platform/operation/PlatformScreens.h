@@ -5,7 +5,9 @@
 // intro movie. This base logs each request and keeps whether the login form is up; the
 // screens themselves take its place (tests record with a subclass).
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class PlatformScreens
 {
@@ -38,6 +40,26 @@ public:
                          const std::string& content);
 
     virtual void playVideo();
+
+    // The login screen's update view. setNumber runs on the main thread; the updater's worker
+    // hands the number over and waits.
+    virtual void showDownLoad();
+    virtual void showUnZipRes();
+    virtual void showUpdateUnZip();
+    virtual void setDownTips(const std::string& tip);
+    virtual void setNumber(int percent);
+    virtual void hideUpdateView();
+
+    // A modal alert without title, or the share sheet (title, buttons, the last one cancels).
+    // answer runs once, on the main thread, with the index of the pressed button; the sheet
+    // dismissed without a choice answers with the cancel index.
+    typedef std::function<void(int)> Answer;
+    virtual void showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons,
+                           Answer answer);
+    virtual void showActionSheet(int tag, const std::string& title, const std::vector<std::string>& buttons,
+                                 Answer answer);
+    // The modal web page screen for a complete address.
+    virtual void presentWebPage(const std::string& url);
 
 private:
     bool m_loginFormShown = false;
