@@ -6,21 +6,11 @@
 #include <string>
 
 #include "network/CCHttpRequest.h"
+#include "network/CurlEasyOptions.h"
 
 NS_CC_EXT_BEGIN
 
 namespace {
-
-const char* const kAllowedProtocols = "http,https";
-
-struct EasyCleanup
-{
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListCleanup
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 struct TransferState
 {
@@ -56,28 +46,7 @@ int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<TransferState*>(userData)->abort->load() ? 1 : 0;
 }
 
-// Sets options in order; after the first refusal the rest are skipped and it is kept.
-class EasyOptions
-{
-public:
-    explicit EasyOptions(CURL* handle) : m_handle(handle) {}
-
-    template <typename T>
-    void set(CURLoption option, T value)
-    {
-        if (m_result == CURLE_OK)
-        {
-            m_result = curl_easy_setopt(m_handle, option, value);
-        }
-    }
-    CURLcode result() const { return m_result; }
-
-private:
-    CURL* m_handle;
-    CURLcode m_result = CURLE_OK;
-};
-
-void setCommonOptions(EasyOptions& options, HttpJob& job, char* errorBuffer, TransferState* state)
+void setCommonOptions(CurlEasyOptions& options, HttpJob& job, char* errorBuffer, TransferState* state)
 {
     options.set(CURLOPT_ERRORBUFFER, errorBuffer);
     options.set(CURLOPT_TIMEOUT, static_cast<long>(job.timeoutForRead));
@@ -90,22 +59,22 @@ void setCommonOptions(EasyOptions& options, HttpJob& job, char* errorBuffer, Tra
     {
         options.set(CURLOPT_CAINFO, job.caFile.c_str());
     }
-    options.set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    options.set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    options.set(CURLOPT_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
+    options.set(CURLOPT_REDIR_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
     options.set(CURLOPT_MAXREDIRS, kHttpMaxRedirects);
     options.set(CURLOPT_NOPROGRESS, 0L);
     options.set(CURLOPT_XFERINFOFUNCTION, progress);
     options.set(CURLOPT_XFERINFODATA, static_cast<void*>(state));
 }
 
-void setBody(EasyOptions& options, HttpJob& job)
+void setBody(CurlEasyOptions& options, HttpJob& job)
 {
     // A null body would make libcurl read the body from standard input.
     options.set(CURLOPT_POSTFIELDS, job.body.empty() ? "" : job.body.data());
     options.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
 }
 
-void setTypeOptions(EasyOptions& options, HttpJob& job)
+void setTypeOptions(CurlEasyOptions& options, HttpJob& job)
 {
     switch (job.requestType)
     {
@@ -138,8 +107,7 @@ void fail(HttpJob& job, const std::string& error)
 
 void httpTransferGlobalInit()
 {
-    static const CURLcode s_result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)s_result;
+    CurlEasyOptions::globalInit();
 }
 
 void performHttpJob(HttpJob& job, const std::atomic<bool>& abort)
@@ -149,13 +117,13 @@ void performHttpJob(HttpJob& job, const std::atomic<bool>& abort)
         fail(job, job.refusal);
         return;
     }
-    std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
+    CurlEasyOptions::Handle handle(curl_easy_init());
     if (!handle)
     {
         fail(job, "can not create a transfer");
         return;
     }
-    std::unique_ptr<curl_slist, HeaderListCleanup> headerList;
+    CurlEasyOptions::HeaderList headerList;
     for (const std::string& line : job.headers)
     {
         curl_slist* extended = curl_slist_append(headerList.get(), line.c_str());
@@ -170,7 +138,7 @@ void performHttpJob(HttpJob& job, const std::atomic<bool>& abort)
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TransferState state{&job, &abort, false};
-    EasyOptions options(handle.get());
+    CurlEasyOptions options(handle.get());
     setCommonOptions(options, job, errorBuffer, &state);
     if (headerList)
     {

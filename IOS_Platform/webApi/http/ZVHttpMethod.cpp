@@ -5,20 +5,15 @@
 
 #include <memory>
 
+#include "network/CurlEasyOptions.h"
+
+using lantern::extension::CurlEasyOptions;
+
 namespace {
 
-const char* const kAllowedProtocols = "http,https";
 const char* const kContentType = "Content-Type: application/x-www-form-urlencoded; charset=utf-8";
 const char kHexDigits[] = "0123456789ABCDEF";
 
-struct EasyCleanup
-{
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListCleanup
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 bool isAlphanumeric(unsigned char c)
 {
@@ -134,33 +129,6 @@ size_t writeReply(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
-// Sets options in order; after the first refusal the rest are skipped and it is kept.
-class EasyOptions
-{
-public:
-    explicit EasyOptions(CURL* handle) : m_handle(handle) {}
-
-    template <typename T>
-    void set(CURLoption option, T value)
-    {
-        if (m_result == CURLE_OK)
-        {
-            m_result = curl_easy_setopt(m_handle, option, value);
-        }
-    }
-    CURLcode result() const { return m_result; }
-
-private:
-    CURL* m_handle;
-    CURLcode m_result = CURLE_OK;
-};
-
-void globalInit()
-{
-    static const CURLcode s_result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)s_result;
-}
-
 }
 
 std::string ZVHttpMethod::encodeToPercentEscapeString(const std::string& text)
@@ -231,10 +199,10 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     m_requestURL = url;
     m_responseString.reset();
     m_error.reset();
-    globalInit();
+    CurlEasyOptions::globalInit();
 
-    std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
-    std::unique_ptr<curl_slist, HeaderListCleanup> headers(curl_slist_append(nullptr, kContentType));
+    CurlEasyOptions::Handle handle(curl_easy_init());
+    CurlEasyOptions::HeaderList headers(curl_slist_append(nullptr, kContentType));
     if (!handle || !headers)
     {
         m_error = "can not create a transfer";
@@ -243,10 +211,10 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     const std::string body = formBody(parameters);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Reply reply;
-    EasyOptions options(handle.get());
+    CurlEasyOptions options(handle.get());
     options.set(CURLOPT_ERRORBUFFER, errorBuffer);
     options.set(CURLOPT_URL, url.c_str());
-    options.set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    options.set(CURLOPT_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
     options.set(CURLOPT_SSL_VERIFYPEER, 1L);
     options.set(CURLOPT_SSL_VERIFYHOST, 2L);

@@ -1,0 +1,55 @@
+#ifndef LANTERN_EXT_CURLEASYOPTIONS_H
+#define LANTERN_EXT_CURLEASYOPTIONS_H
+
+// libcurl's easy interface as every HTTP user of the client sets it up: handles and header
+// lists owned, options set in order with the first refusal kept, http and https only.
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "CCPlatformMacros.h"
+
+NS_CC_EXT_BEGIN
+
+class CurlEasyOptions
+{
+public:
+    struct HandleCleanup
+    {
+        void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    };
+    struct HeaderListCleanup
+    {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    typedef std::unique_ptr<CURL, HandleCleanup> Handle;
+    typedef std::unique_ptr<curl_slist, HeaderListCleanup> HeaderList;
+
+    // For the protocol and redirect-protocol options.
+    static const char* const kAllowedProtocols;
+
+    // Once per process, before the first handle; later calls do nothing.
+    static void globalInit();
+
+    explicit CurlEasyOptions(CURL* handle) : m_handle(handle) {}
+
+    // After the first refusal the rest are skipped.
+    template <typename T>
+    void set(CURLoption option, T value)
+    {
+        if (m_result == CURLE_OK)
+        {
+            m_result = curl_easy_setopt(m_handle, option, value);
+        }
+    }
+    CURLcode result() const { return m_result; }
+
+private:
+    CURL* m_handle;
+    CURLcode m_result = CURLE_OK;
+};
+
+NS_CC_EXT_END
+
+#endif
