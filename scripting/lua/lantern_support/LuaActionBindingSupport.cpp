@@ -1,6 +1,7 @@
 #include "LuaActionBindingSupport.h"
 
 #include "LuaBindingSupport.h"
+#include "actions/CCAction.h"
 #include "actions/CCPointArray.h"
 #include "cocoa/CCArray.h"
 #include "platform/CCCommon.h"
@@ -75,6 +76,18 @@ int luaPushControlPoints(lua_State* L, CCPointArray* points)
     // No peer table: member lookups find nothing instead of the globals.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
+    return 1;
+}
+
+int luaPushSpeedReverse(lua_State* L, CCSpeed* speed)
+{
+    CCSpeed* reversed = speed->reverse();
+    if (!reversed)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    tolua_pushusertype(L, reversed, "CCSpeed");
     return 1;
 }
 

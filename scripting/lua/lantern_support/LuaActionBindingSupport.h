@@ -13,6 +13,7 @@ namespace lantern {
 class CCAnimation;
 class CCArray;
 class CCPointArray;
+class CCSpeed;
 
 namespace lua_binding {
 
@@ -32,6 +33,10 @@ int luaCopyAnimation(lua_State* L, CCAnimation* animation);
 // call, kept out of the runtime's one-value-per-address table, where a second push of the
 // same list would not survive the runtime's type check.
 int luaPushControlPoints(lua_State* L, CCPointArray* points);
+
+// The engine's reverse of a speed is a speed, no interval action: it is pushed as what it
+// is, so no interval-action form can take it for one. Nil when the inner action has none.
+int luaPushSpeedReverse(lua_State* L, CCSpeed* speed);
 
 // Shuffles the one value a script hands over and pushes it: the engine shuffles an array,
 // and a length above 1 would run past this one element, so it is taken as 1.

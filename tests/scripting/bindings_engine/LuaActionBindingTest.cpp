@@ -164,6 +164,9 @@ TEST_F(LuaBindingTest, ElasticEasesTakeAnOptionalPeriod)
         {"tolua.type(CCEaseElasticInOut:create(CCDelayTime:create(1), 2))", "CCEaseElasticInOut"},
         {"CCEaseBackInOut:create(CCDelayTime:create(2)):reverse():getDuration()", "2"},
         {"CCEaseElasticIn:create(CCRotateTo:create(1, 5)):reverse()", "nil"},
+        {"tolua.type(CCSpeed:create(CCMoveBy:create(2, ccp(4, 0)), 3):reverse())", "CCSpeed"},
+        {"CCSpeed:create(CCMoveBy:create(2, ccp(4, 0)), 3):reverse():getSpeed()", "3"},
+        {"CCSpeed:create(CCEaseElasticIn:create(CCRotateTo:create(1, 5)), 3):reverse()", "nil"},
     };
     expectResults(cases);
     expectRefused("CCEaseElasticOut:create(CCDelayTime:create(1), 'x')", "create");

@@ -781,9 +781,7 @@ struct Gap
     const char* name;
     const char* why;
 };
-const Gap kGaps[] = {
-    {"CCSpeed", "reverse", "the engine's reverse gives a speed, which is no interval action"},
-};
+const std::vector<Gap> kGaps = {};
 
 // The API's totals for all of its 257 classes.
 const int kApiClasses = 257;
