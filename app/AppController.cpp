@@ -2,15 +2,32 @@
 
 #include <SDL2/SDL_events.h>
 
+#include "Game_CallBack.h"
 #include "NativePlatform_Delegate.h"
+#include "PlatForm_Manager.h"
+#include "platform/CCCommon.h"
+
+namespace {
+
+// The event the scripts poll for the share result.
+const int kShareResultEvent = 7;
+const char* const kShareSent = "{\"result\":1}";
+const char* const kShareNotSent = "{\"result\":0}";
+
+}
 
 AppController::AppController()
 {
     SDL_AddEventWatch(&AppController::watchEvent, this);
+    WechatShareSDK::shared().setDelegate(this);
 }
 
 AppController::~AppController()
 {
+    if (WechatShareSDK::shared().delegate() == this)
+    {
+        WechatShareSDK::shared().setDelegate(nullptr);
+    }
     SDL_DelEventWatch(&AppController::watchEvent, this);
 }
 
@@ -73,4 +90,16 @@ void AppController::applicationWillEnterForeground()
 void AppController::applicationDidReceiveMemoryWarning()
 {
     NativePlatform_Delegate::purgeCachedData();
+}
+
+void AppController::onSendMessageResponse(const WechatSendMessageResponse& response)
+{
+    if (response.errCode != 0)
+    {
+        lantern::CCLog("分享失败， errorCode:%d, errorMsg: %s", response.errCode, response.errStr.c_str());
+        Game_CallBack::Call_back(kShareResultEvent, kShareNotSent);
+        return;
+    }
+    Platform_Manager::sharePlatformManager()->onShareSuccess();
+    Game_CallBack::Call_back(kShareResultEvent, kShareSent);
 }

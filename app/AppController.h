@@ -3,16 +3,19 @@
 
 // The application's side of the window: it turns the window's life-cycle events into the
 // game's pause, resume, background, foreground and memory-warning calls while it is alive.
-// Headless runs have no window and so no such events.
+// Headless runs have no window and so no such events. It also receives the share SDK's
+// answers, in every run.
+
+#include "WechatShareSDK.h"
 
 union SDL_Event;
 
-class AppController
+class AppController : public WechatShareDelegate
 {
 public:
-    // Starts watching the window's events.
+    // Starts watching the window's events and the share SDK's answers.
     AppController();
-    ~AppController();
+    ~AppController() override;
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -27,6 +30,10 @@ public:
 
     // Forwards one event; false for events that are no life-cycle change.
     bool handleEvent(const SDL_Event& event);
+
+    // The answer to a share: the game hears the result as its share event, and a share
+    // that went out is reported to the account server.
+    void onSendMessageResponse(const WechatSendMessageResponse& response) override;
 
 private:
     static int watchEvent(void* controller, SDL_Event* event);

@@ -252,11 +252,8 @@ int ClientLauncher::run()
         LauncherPlatform::fill();
     }
     AppDelegate application;
-    std::unique_ptr<AppController> controller;
-    if (!m_options.runsHeadless())
-    {
-        controller.reset(new AppController());
-    }
+    // Headless too: the share answers come through it.
+    std::unique_ptr<AppController> controller(new AppController());
     if (throughPlatform)
     {
         ZVCommonData::setAccountServer(m_options.accountServer);

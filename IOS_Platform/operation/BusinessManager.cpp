@@ -13,6 +13,7 @@
 #include "JSONUtils.h"
 #include "MainQueue.h"
 #include "Path_Help.h"
+#include "PlatForm_Manager.h"
 #include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
@@ -304,7 +305,7 @@ void BusinessManager::StartGame()
 
 void BusinessManager::exit()
 {
-    PlatformServices::engine().exitApplication();
+    Platform_Manager::sharePlatformManager()->ExitAppliaction();
 }
 
 void BusinessManager::RunCallBack()
@@ -408,7 +409,7 @@ void BusinessManager::showAnnounce(int x, int y, int width, int height, bool vba
                             "&site=" + common.site.value_or(std::string()) + "&area=" + std::to_string(areaId) +
                             "&channel=" + common.channel.value_or(std::string()) +
                             "&announceType=" + std::to_string(type);
-    PlatformServices::screens().showWebView(url, x, y, width, height, vbar, hbar);
+    Platform_Manager::sharePlatformManager()->ShowWebView(url, x, y, width, height, vbar, hbar);
 }
 
 void BusinessManager::openMemberCenter()
@@ -421,7 +422,7 @@ void BusinessManager::openMemberCenter()
 
 void BusinessManager::CloseWebView()
 {
-    PlatformServices::screens().closeWebView();
+    Platform_Manager::sharePlatformManager()->CloseWebView();
 }
 
 void BusinessManager::reset()

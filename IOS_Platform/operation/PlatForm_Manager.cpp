@@ -1,5 +1,8 @@
 #include "PlatForm_Manager.h"
 
+#include <iterator>
+
+#include "BackgroundQueue.h"
 #include "BusinessManager.h"
 #include "GameEngineHost.h"
 #include "InfoPlist.h"
@@ -7,13 +10,60 @@
 #include "NetUtils.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
+#include "ResourceUpdater.h"
 #include "StatisticsDelegate.h"
 #include "TalvokDelegate.h"
+#include "WechatManager.h"
 #include "ZVCommonData.h"
+#include "ZVCommonUtils.h"
+#include "ZVUserSession.h"
+#include "ZVWebApi.h"
+#include "http/ZVHttpMethod.h"
+#include "platform/CCCommon.h"
 
 namespace {
 
 const double kSplashSeconds = 2.0;
+
+// Alerts, web views and share sheet.
+const char* const kNetworkError = "网络连接错误";
+const char* const kForcedUpdate = "发现新版本。本次更新为强制更新,建议您使用Wifi升级版本,否则软件将无法正常运行！";
+const char* const kOptionalUpdate = "发现新版本，是否更新？";
+const char* const kQuit = "退出";
+const char* const kRetry = "重试";
+const char* const kOk = "确定";
+const char* const kLater = "稍后更新";
+const char* const kUpdateNow = "立即更新";
+const char* const kShareTo = "分享到：";
+const char* const kShareScenes[] = {"会话", "朋友圈", "收藏"};
+const char* const kCancel = "取消";
+const char* const kTextSetKey = "Text_Set";
+const int kFirstButton = 0;
+const int kSecondButton = 1;
+
+// The player's data the web page screen receives, each value escaped.
+std::string playerQuery()
+{
+    const ZVUserSession::Values session = ZVUserSession::sharedInstance()->values();
+    const ZVCommonData::Values common = ZVCommonData::sharedInstance()->values();
+    const std::pair<const char*, std::string> fields[] = {
+        {"accessToken", session.accessToken.value_or(std::string())},
+        {"roleId", ZVUserSession::sharedInstance()->roleId().value_or(std::string())},
+        {"roleName", session.roleName.value_or(std::string())},
+        {"gameCode", common.gameCode.value_or(std::string())},
+        {"area", std::to_string(ZVUserSession::sharedInstance()->areaId())},
+        {"site", common.site.value_or(std::string())},
+        {"channel", common.channel.value_or(std::string())},
+    };
+    std::string query;
+    for (const auto& field : fields)
+    {
+        query += query.empty() ? "" : "&";
+        query += field.first;
+        query += "=" + ZVHttpMethod::encodeToPercentEscapeString(field.second);
+    }
+    return query;
+}
 
 }
 
@@ -63,11 +113,13 @@ void Platform_Manager::Start()
 void Platform_Manager::Init()
 {
     m_isInit = false;
+    // The web view open before is left where it is.
+    m_webView = nullptr;
     PlatformServices::screens().changeBgFrame("Login_Bg");
     PlatformServices::screens().enableLoginBtn(ZVCommonData::sharedInstance()->btnLoginAfterInit());
     if (!NetUtils::isConnectedToNetwork())
     {
-        PlatformServices::screens().alertNetTip();
+        alertNetTip();
         return;
     }
     m_isInit = true;
@@ -78,3 +130,198 @@ void Platform_Manager::ExitAppliaction()
 {
     PlatformServices::engine().exitApplication();
 }
+
+void Platform_Manager::reset()
+{
+    m_isInit = false;
+    m_webViewsOnScreen.clear();
+    m_webView = nullptr;
+    m_shareType = 0;
+    m_shareUrl.clear();
+    m_shareIcon.clear();
+    m_shareTitle.clear();
+    m_shareContent.clear();
+}
+
+// --- Alerts, web views, web page screen and share sheet.
+
+void Platform_Manager::showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons)
+{
+    PlatformServices::screens().showAlert(tag, message, buttons, [this, tag](int buttonIndex) {
+        alertViewClickedButtonAtIndex(tag, buttonIndex);
+    });
+}
+
+void Platform_Manager::alertNetTip()
+{
+    showAlert(kTagNetwork, kNetworkError, {kQuit, kRetry});
+}
+
+void Platform_Manager::alertApplicationCloseTip(const std::string& message)
+{
+    showAlert(kTagCloseApplication, message, {kOk});
+}
+
+void Platform_Manager::alertTip(const std::string& message)
+{
+    showAlert(kTagNone, message, {kOk});
+}
+
+void Platform_Manager::alertForcedUpdate()
+{
+    showAlert(kTagForcedUpdate, kForcedUpdate, {kLater, kUpdateNow});
+}
+
+void Platform_Manager::alertOptionalUpdate()
+{
+    showAlert(kTagOptionalUpdate, kOptionalUpdate, {kLater, kUpdateNow});
+}
+
+void Platform_Manager::alertViewClickedButtonAtIndex(int tag, int buttonIndex)
+{
+    switch (tag)
+    {
+    case kTagNetwork:
+        if (buttonIndex == kFirstButton)
+        {
+            ExitAppliaction();
+            return;
+        }
+        if (buttonIndex == kSecondButton && !NetUtils::isConnectedToNetwork())
+        {
+            alertNetTip();
+            return;
+        }
+        break;
+    case kTagForcedUpdate:
+        if (buttonIndex == kFirstButton || buttonIndex == kSecondButton)
+        {
+            if (buttonIndex == kSecondButton)
+            {
+                PlatformServices::updater().updateAPP();
+            }
+            ExitAppliaction();
+            return;
+        }
+        break;
+    case kTagOptionalUpdate:
+        if (buttonIndex == kSecondButton)
+        {
+            PlatformServices::updater().updateAPP();
+            ExitAppliaction();
+            return;
+        }
+        if (buttonIndex == kFirstButton)
+        {
+            PlatformServices::updater().checkGameUpdate(&BusinessManager::StartGame);
+        }
+        break;
+    case kTagCloseApplication:
+        ExitAppliaction();
+        return;
+    default:
+        break;
+    }
+    if (!m_isInit)
+    {
+        Init();
+    }
+}
+
+void Platform_Manager::ShowWebView(const std::string& url, int x, int y, int width, int height, bool showVB,
+                                   bool showHB)
+{
+    const float scale = static_cast<float>(PlatformServices::screens().mainScreen().scale());
+    std::unique_ptr<WebView> view(new WebView);
+    view->url = url;
+    view->x = static_cast<float>(x) / scale;
+    view->y = static_cast<float>(y) / scale;
+    view->width = static_cast<float>(width) / scale;
+    view->height = static_cast<float>(height) / scale;
+    view->showVerticalBar = showVB;
+    view->showHorizontalBar = showHB;
+    m_webView = view.get();
+    m_webViewsOnScreen.push_back(std::move(view));
+    lantern::CCLog("webview: %s", url.c_str());
+}
+
+void Platform_Manager::CloseWebView()
+{
+    if (!m_webView)
+    {
+        return;
+    }
+    for (auto view = m_webViewsOnScreen.begin(); view != m_webViewsOnScreen.end(); ++view)
+    {
+        if (view->get() == m_webView)
+        {
+            m_webViewsOnScreen.erase(view);
+            break;
+        }
+    }
+    m_webView = nullptr;
+}
+
+std::vector<Platform_Manager::WebView> Platform_Manager::webViewsOnScreen() const
+{
+    std::vector<WebView> views;
+    for (const std::unique_ptr<WebView>& view : m_webViewsOnScreen)
+    {
+        views.push_back(*view);
+    }
+    return views;
+}
+
+void Platform_Manager::openWebpage(const std::string& url)
+{
+    const char* separator = url.find('?') == std::string::npos ? "?" : "&";
+    PlatformServices::screens().presentWebPage(url + separator + playerQuery());
+}
+
+void Platform_Manager::onShareType(int type, const std::string& url, const std::string& icon,
+                                   const std::string& title, const std::string& content)
+{
+    m_shareType = type;
+    m_shareUrl = url;
+    m_shareIcon = icon;
+    m_shareTitle = title;
+    m_shareContent = content;
+    std::vector<std::string> buttons(std::begin(kShareScenes), std::end(kShareScenes));
+    buttons.push_back(kCancel);
+    PlatformServices::screens().showActionSheet(kTagShareSheet, kShareTo, buttons, [this](int buttonIndex) {
+        actionSheetClickedButtonAtIndex(kTagShareSheet, buttonIndex);
+    });
+}
+
+void Platform_Manager::actionSheetClickedButtonAtIndex(int tag, int buttonIndex)
+{
+    const int sceneCount = static_cast<int>(std::size(kShareScenes));
+    // The cancel button, and the sheet dismissed without a choice, share nothing.
+    if (tag != kTagShareSheet || buttonIndex < 0 || buttonIndex >= sceneCount)
+    {
+        return;
+    }
+    WechatManager::sharedInstance()->shareForType(m_shareType, m_shareUrl, m_shareIcon, m_shareTitle,
+                                                  m_shareContent, buttonIndex);
+}
+
+void Platform_Manager::onShareSuccess()
+{
+    BackgroundQueue::sharedQueue()->async([] {
+        try
+        {
+            ZVWebApi().shareSuccess();
+        }
+        catch (const std::exception& e)
+        {
+            ZVCommonUtils::LogException(e);
+        }
+    });
+}
+
+std::optional<std::string> Platform_Manager::GetInfoTextByIndex(int index) const
+{
+    return InfoPlist::applicationPlist().textAt(kTextSetKey, index);
+}
+
+// --- End of the alerts and share block.

@@ -3,7 +3,13 @@
 
 // The screen side of the platform layer: the launch steps of the application delegate,
 // the start-up sequence (splash delays on the frame clock, the network check) and the end
-// of the application. Main thread.
+// of the application; the alerts with their one handler, the web views the game places
+// over its screen, the web page screen, the share sheet and the share report. Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class Platform_Manager
 {
@@ -15,15 +21,94 @@ public:
     void Start();
     // Also run by the retry button of the network alert.
     void Init();
+    // Ends the client with status 0 through the engine host, so that its teardown runs.
     void ExitAppliaction();
 
     bool isInit() const { return m_isInit; }
 
+    // --- Alerts, web views, web page screen and share sheet.
+
+    // The tags the one alert handler tells the alerts and the sheet apart by.
+    enum AlertTag
+    {
+        kTagNone = 0,
+        kTagNetwork = 1,
+        kTagCloseApplication = 2,
+        kTagForcedUpdate = 4,
+        kTagOptionalUpdate = 5,
+        kTagShareSheet = 11,
+    };
+
+    // An embedded web view: the page and its frame in points.
+    struct WebView
+    {
+        std::string url;
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+        bool showVerticalBar = false;
+        bool showHorizontalBar = false;
+    };
+
+    void alertNetTip();
+    void alertApplicationCloseTip(const std::string& message);
+    void alertTip(const std::string& message);
+    // The update alerts the updater shows; their buttons reach the handler below.
+    void alertForcedUpdate();
+    void alertOptionalUpdate();
+    void alertViewClickedButtonAtIndex(int tag, int buttonIndex);
+    void actionSheetClickedButtonAtIndex(int tag, int buttonIndex);
+
+    // The frame comes in pixels of the screen. A web view already open stays on screen but
+    // is no longer the manager's.
+    void ShowWebView(const std::string& url, int x, int y, int width, int height, bool showVB, bool showHB);
+    void CloseWebView();
+    // The current web view, or null.
+    const WebView* webView() const { return m_webView; }
+    // Every web view on screen, oldest first.
+    std::vector<WebView> webViewsOnScreen() const;
+
+    // Presents the web page screen for the address with the player's data appended.
+    void openWebpage(const std::string& url);
+
+    void onShareType(int type, const std::string& url, const std::string& icon, const std::string& title,
+                     const std::string& content);
+    // Reports the share to the account server in the background; failures are logged only.
+    void onShareSuccess();
+
+    // Entry index of the property list's "Text_Set"; nothing outside it.
+    std::optional<std::string> GetInfoTextByIndex(int index) const;
+
+    int shareType() const { return m_shareType; }
+    void setShareType(int type) { m_shareType = type; }
+    const std::string& shareUrl() const { return m_shareUrl; }
+    void setShareUrl(const std::string& url) { m_shareUrl = url; }
+    const std::string& shareIcon() const { return m_shareIcon; }
+    void setShareIcon(const std::string& icon) { m_shareIcon = icon; }
+    const std::string& shareTitle() const { return m_shareTitle; }
+    void setShareTitle(const std::string& title) { m_shareTitle = title; }
+    const std::string& shareContent() const { return m_shareContent; }
+    void setShareContent(const std::string& content) { m_shareContent = content; }
+
+    // --- End of the alerts and share block.
+
     // Back to the state at process start (tests).
-    void reset() { m_isInit = false; }
+    void reset();
 
 private:
+    void showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons);
+
     bool m_isInit = false;
+
+    // Alerts, web views and share sheet.
+    std::vector<std::unique_ptr<WebView>> m_webViewsOnScreen;
+    WebView* m_webView = nullptr;
+    int m_shareType = 0;
+    std::string m_shareUrl;
+    std::string m_shareIcon;
+    std::string m_shareTitle;
+    std::string m_shareContent;
 };
 
 #endif

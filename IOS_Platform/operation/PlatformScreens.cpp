@@ -1,6 +1,7 @@
 #include "PlatformScreens.h"
 
 #include "platform/CCCommon.h"
+#include "platform/linux/EAGLView.h"
 
 using lantern::CCLog;
 
@@ -49,42 +50,6 @@ void PlatformScreens::dismissLoginForm()
 {
     m_loginFormShown = false;
     CCLog("platform: login form closed");
-}
-
-void PlatformScreens::alertNetTip()
-{
-    CCLog("platform: alert 网络连接错误");
-}
-
-void PlatformScreens::alertApplicationCloseTip(const std::string& message)
-{
-    CCLog("platform: alert %s", message.c_str());
-}
-
-void PlatformScreens::showWebView(const std::string& url, int x, int y, int width, int height, bool, bool)
-{
-    CCLog("platform: web view %s at %d,%d %dx%d", url.c_str(), x, y, width, height);
-}
-
-void PlatformScreens::closeWebView()
-{
-    CCLog("platform: web view closed");
-}
-
-void PlatformScreens::openWebpage(const std::string& url)
-{
-    CCLog("platform: web page %s", url.c_str());
-}
-
-void PlatformScreens::onShare(int type, const std::string& url, const std::string&, const std::string& title,
-                              const std::string&)
-{
-    CCLog("platform: share %d %s %s", type, url.c_str(), title.c_str());
-}
-
-void PlatformScreens::playVideo()
-{
-    CCLog("platform: intro movie finished");
 }
 
 void PlatformScreens::showDownLoad()
@@ -145,4 +110,14 @@ void PlatformScreens::showActionSheet(int, const std::string& title, const std::
 void PlatformScreens::presentWebPage(const std::string& url)
 {
     CCLog("platform: web page %s", url.c_str());
+}
+
+MainScreen PlatformScreens::mainScreen() const
+{
+    const lantern::EAGLView* view = lantern::EAGLView::sharedEGLView();
+    if (!view)
+    {
+        return MainScreen();
+    }
+    return MainScreen(view->getWidth(), view->getHeight(), view->getWidth() > view->getHeight(), false);
 }

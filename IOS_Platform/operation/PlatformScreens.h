@@ -1,13 +1,16 @@
 #ifndef TALVOK_PLATFORMSCREENS_H
 #define TALVOK_PLATFORMSCREENS_H
 
-// What the start-up and login road asks of the screens, alerts, web pages, share sheet and
-// intro movie. This base logs each request and keeps whether the login form is up; the
-// screens themselves take its place (tests record with a subclass).
+// What the platform layer asks of the screens: the login screen, alerts, the share sheet,
+// the web page screen and the update view, and the screen's measures. This base logs each
+// request and keeps whether the login form is up; the screens themselves take its place
+// (tests record with a subclass).
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "MainScreen.h"
 
 class PlatformScreens
 {
@@ -29,18 +32,6 @@ public:
     virtual void dismissLoginForm();
     bool loginFormShown() const { return m_loginFormShown; }
 
-    // The retry alert while the network is down; its retry button runs Platform_Manager Init.
-    virtual void alertNetTip();
-    virtual void alertApplicationCloseTip(const std::string& message);
-
-    virtual void showWebView(const std::string& url, int x, int y, int width, int height, bool vbar, bool hbar);
-    virtual void closeWebView();
-    virtual void openWebpage(const std::string& url);
-    virtual void onShare(int type, const std::string& url, const std::string& icon, const std::string& title,
-                         const std::string& content);
-
-    virtual void playVideo();
-
     // The login screen's update view. setNumber runs on the main thread; the updater's worker
     // hands the number over and waits.
     virtual void showDownLoad();
@@ -60,6 +51,10 @@ public:
                                  Answer answer);
     // The modal web page screen for a complete address.
     virtual void presentWebPage(const std::string& url);
+
+    // The screen the views are measured on; this base reads the engine's view (phone idiom,
+    // landscape when wider than tall), or the default surface when there is none yet.
+    virtual MainScreen mainScreen() const;
 
 private:
     bool m_loginFormShown = false;

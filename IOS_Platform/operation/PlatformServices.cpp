@@ -10,11 +10,11 @@ namespace {
 struct Installed
 {
     PlatformScreens baseScreens;
-    StatisticsDelegate baseStatistics;
     ResourceUpdater baseUpdater;
     GameEngineHost baseEngine;
     PlatformScreens* screens = &baseScreens;
-    StatisticsDelegate* statistics = &baseStatistics;
+    // None: the facade the property list names.
+    StatisticsDelegate* statistics = nullptr;
     ResourceUpdater* updater = &baseUpdater;
     GameEngineHost* engine = &baseEngine;
 };
@@ -28,7 +28,20 @@ Installed& installed()
 }
 
 PlatformScreens& PlatformServices::screens() { return *installed().screens; }
-StatisticsDelegate& PlatformServices::statistics() { return *installed().statistics; }
+StatisticsDelegate& PlatformServices::statistics()
+{
+    if (StatisticsDelegate* statistics = installed().statistics)
+    {
+        return *statistics;
+    }
+    if (StatisticsDelegate* named = StatisticsDelegate::GetNowDelegate())
+    {
+        return *named;
+    }
+    // Reports to no facade are dropped.
+    static StatisticsDelegate s_dropping;
+    return s_dropping;
+}
 ResourceUpdater& PlatformServices::updater() { return *installed().updater; }
 GameEngineHost& PlatformServices::engine() { return *installed().engine; }
 
@@ -48,7 +61,7 @@ void PlatformServices::reset()
     current.baseScreens = PlatformScreens();
     current.baseUpdater = ResourceUpdater();
     current.screens = &current.baseScreens;
-    current.statistics = &current.baseStatistics;
+    current.statistics = nullptr;
     current.updater = &current.baseUpdater;
     current.engine = &current.baseEngine;
 }

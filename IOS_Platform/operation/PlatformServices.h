@@ -2,8 +2,9 @@
 #define TALVOK_PLATFORMSERVICES_H
 
 // Where the platform layer finds the screens, the statistics facade, the updater and the
-// engine host in use. Each starts as its logging base; the launcher and tests install
-// their own (not owned, kept until replaced or reset). Main thread.
+// engine host in use. Each starts as its logging base, the statistics as the facade the
+// property list names; the launcher and tests install their own (not owned, kept until
+// replaced or reset). Installing is for the main thread; statistics() answers any thread.
 
 class GameEngineHost;
 class PlatformScreens;

@@ -30,3 +30,13 @@ void ResourceUpdater::checkUpdate(std::function<void()> completion)
         MainQueue::sharedQueue()->post(std::move(completion));
     }
 }
+
+void ResourceUpdater::updateAPP()
+{
+    lantern::CCLog("platform: application update opened");
+}
+
+void ResourceUpdater::checkGameUpdate(std::function<void()> completion)
+{
+    checkUpdate(std::move(completion));
+}

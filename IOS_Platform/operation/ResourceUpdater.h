@@ -21,6 +21,11 @@ public:
     // object; the information held so far stays then.
     virtual void FillUpdateInfo(const CSJson::Value& reply);
     virtual void checkUpdate(std::function<void()> completion);
+    // What the update alerts ask for: open the application-update address, or run the
+    // resource update and then the completion. This base logs the first and runs
+    // checkUpdate for the second.
+    virtual void updateAPP();
+    virtual void checkGameUpdate(std::function<void()> completion);
 
     const CSJson::Value& updateInfo() const { return m_updateInfo; }
 

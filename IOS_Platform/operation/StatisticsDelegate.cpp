@@ -1,22 +1,70 @@
 #include "StatisticsDelegate.h"
 
-#include "platform/CCCommon.h"
+#include <map>
+#include <mutex>
 
-using lantern::CCLog;
+#include "InfoPlist.h"
+#include "ZVCommonData.h"
 
-void StatisticsDelegate::didFinishLaunchingWithOptions() { CCLog("statistics: launched"); }
-void StatisticsDelegate::onStart() { CCLog("statistics: start"); }
-void StatisticsDelegate::onEventActionID(const std::string& id) { CCLog("statistics: event %s", id.c_str()); }
-void StatisticsDelegate::setServer(const std::string& server) { CCLog("statistics: server %s", server.c_str()); }
-void StatisticsDelegate::setRoleId(const std::string& roleId) { CCLog("statistics: role id %s", roleId.c_str()); }
-void StatisticsDelegate::setRoleName(const std::string& roleName) { CCLog("statistics: role name %s", roleName.c_str()); }
-void StatisticsDelegate::setAccountId(const std::string& accountId) { CCLog("statistics: account %s", accountId.c_str()); }
-void StatisticsDelegate::onLogin(const std::string& accountId) { CCLog("statistics: login %s", accountId.c_str()); }
-void StatisticsDelegate::onRegister(const std::string& accountId) { CCLog("statistics: register %s", accountId.c_str()); }
-void StatisticsDelegate::setLevel(int level) { CCLog("statistics: level %d", level); }
-void StatisticsDelegate::onUpgrade(int level) { CCLog("statistics: upgrade %d", level); }
+namespace {
 
-void StatisticsDelegate::onItemUse(const std::string& itemId, const std::string& itemName, int count)
+const char* const kDelegateKey = "Statistics_Delegate";
+const char* const kBaseClassName = "StatisticsDelegate";
+
+// Facades are asked for from the patch and login threads too.
+struct Registry
 {
-    CCLog("statistics: item %s %s %d", itemId.c_str(), itemName.c_str(), count);
+    std::mutex mutex;
+    std::map<std::string, StatisticsDelegate::SharedDelegateFunction> classes{
+        {kBaseClassName, &StatisticsDelegate::SharedDelegate}};
+};
+
+Registry& registry()
+{
+    static Registry s_registry;
+    return s_registry;
+}
+
+}
+
+StatisticsDelegate* StatisticsDelegate::GetNowDelegate()
+{
+    const std::optional<std::string> name = InfoPlist::applicationPlist().text(kDelegateKey);
+    if (!name)
+    {
+        return nullptr;
+    }
+    SharedDelegateFunction sharedDelegate = nullptr;
+    {
+        Registry& classes = registry();
+        std::lock_guard<std::mutex> lock(classes.mutex);
+        auto found = classes.classes.find(*name);
+        sharedDelegate = found == classes.classes.end() ? nullptr : found->second;
+    }
+    return sharedDelegate ? sharedDelegate() : nullptr;
+}
+
+StatisticsDelegate* StatisticsDelegate::SharedDelegate()
+{
+    static StatisticsDelegate s_delegate;
+    return &s_delegate;
+}
+
+void StatisticsDelegate::registerClass(const std::string& name, SharedDelegateFunction sharedDelegate)
+{
+    Registry& classes = registry();
+    std::lock_guard<std::mutex> lock(classes.mutex);
+    classes.classes[name] = sharedDelegate;
+}
+
+void StatisticsDelegate::unregisterClass(const std::string& name)
+{
+    Registry& classes = registry();
+    std::lock_guard<std::mutex> lock(classes.mutex);
+    classes.classes.erase(name);
+}
+
+void StatisticsDelegate::updateUniqueKey(const std::string& key)
+{
+    ZVCommonData::sharedInstance()->setUniqueKey(key);
 }

@@ -6,9 +6,11 @@
 #include "BackgroundQueue.h"
 #include "BusinessManager.h"
 #include "GameEngineHost.h"
+#include "IOSPlayVideo.h"
 #include "InfoPlist.h"
 #include "JSONUtils.h"
 #include "MainQueue.h"
+#include "PlatForm_Manager.h"
 #include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
@@ -26,6 +28,7 @@ namespace {
 const char* const kPlatformHostInfoKey = "Platform_Host";
 const char* const kPlatformTypeKey = "Platform_Type";
 const char* const kFetchingUser = "获取用户信息";
+const char* const kIntroMovie = "corvel.mp4";
 // Sent as the user's address by channel logins that want one; a private address, never
 // the device's own.
 const char* const kChannelUserIp = "192.168.1.1";
@@ -318,15 +321,15 @@ void TalvokDelegate::closeProgress()
 
 void TalvokDelegate::alertApplicationCloseTip(const std::string& message)
 {
-    PlatformServices::screens().alertApplicationCloseTip(message);
+    Platform_Manager::sharePlatformManager()->alertApplicationCloseTip(message);
 }
 
 void TalvokDelegate::ExitApplication()
 {
-    PlatformServices::engine().exitApplication();
+    Platform_Manager::sharePlatformManager()->ExitAppliaction();
 }
 
 void TalvokDelegate::playVideo()
 {
-    PlatformServices::screens().playVideo();
+    IOSPlayVideo::playVideoForIOS(kIntroMovie);
 }

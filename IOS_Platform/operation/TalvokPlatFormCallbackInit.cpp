@@ -8,6 +8,7 @@
 #include "LinuxDevice.h"
 #include "NetUtils.h"
 #include "Path_Help.h"
+#include "PlatForm_Manager.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
 #include "Platform_CallBack.h"
@@ -145,7 +146,7 @@ void UseItem(CSJson::Value* item)
 
 void ShowWebView(const char* url, int x, int y, int width, int height, bool vbar, bool hbar, int, int)
 {
-    PlatformServices::screens().showWebView(url ? url : "", x, y, width, height, vbar, hbar);
+    Platform_Manager::sharePlatformManager()->ShowWebView(url ? url : "", x, y, width, height, vbar, hbar);
 }
 
 void LoginOut()
@@ -161,9 +162,9 @@ const char* pipline(const char* path) { return keep<11>(BusinessManager::shared(
 void onShare(CSJson::Value* share)
 {
     const std::string type = memberText(share, "type");
-    PlatformServices::screens().onShare(JSONUtils::readInteger(CSJson::Value(type)), memberText(share, "url"),
-                                        memberText(share, "icon"), memberText(share, "title"),
-                                        memberText(share, "content"));
+    Platform_Manager::sharePlatformManager()->onShareType(JSONUtils::readInteger(CSJson::Value(type)),
+                                                          memberText(share, "url"), memberText(share, "icon"),
+                                                          memberText(share, "title"), memberText(share, "content"));
 }
 
 const char* isAppStore() { return InfoPlist::applicationPlist().has("IsAppstore") ? "1" : "0"; }
@@ -180,7 +181,7 @@ void logEvent(CSJson::Value* event)
     PlatformServices::statistics().onEventActionID(std::to_string(memberInt(event, "action")));
 }
 
-void onOpenWebpage(const char* url) { PlatformServices::screens().openWebpage(url ? url : ""); }
+void onOpenWebpage(const char* url) { Platform_Manager::sharePlatformManager()->openWebpage(url ? url : ""); }
 
 }
 

@@ -5,6 +5,7 @@
 
 #include "BusinessManager.h"
 #include "JSONUtils.h"
+#include "PlatForm_Manager.h"
 #include "PlatformRoadFixture.h"
 #include "Platform_CallBack.h"
 #include "TalvokDelegate.h"
@@ -119,8 +120,10 @@ TEST_F(PlatformCallsTest, GameCallsReachStatisticsScreensAndDelegate)
 
     ZVUserSession::sharedInstance()->setAreaId(0);
     Platform_CallBack::showAnnounce(1, 2, 30, 40, true, false, 7, 2);
-    EXPECT_TRUE(m_screens.saw("web view http://127.0.0.1:9/game/announce?gameCode=game01&site=mobile_ios_appstore"
-                              "&area=7&channel=appstore&announceType=2"));
+    const Platform_Manager::WebView* announce = Platform_Manager::sharePlatformManager()->webView();
+    ASSERT_NE(announce, nullptr);
+    EXPECT_EQ(announce->url, "http://127.0.0.1:9/game/announce?gameCode=game01&site=mobile_ios_appstore"
+                             "&area=7&channel=appstore&announceType=2");
     Platform_CallBack::onExit();
     EXPECT_EQ(m_engine.exits, 1);
     EXPECT_STREQ(Platform_CallBack::pipline("no-slash"), "");

@@ -76,7 +76,6 @@ TEST_F(PlatformLoginTest, StoredTokenSignsInRotatesTheTokenAndStartsTheGameOnce)
     EXPECT_EQ(m_updater.checks, 1);
     EXPECT_TRUE(m_screens.saw("progress 获取用户信息"));
     EXPECT_TRUE(m_screens.saw("progress closed"));
-    EXPECT_TRUE(m_screens.saw("movie"));
     EXPECT_FALSE(m_screens.saw("login form"));
     EXPECT_EQ(m_server->journal().back()["params"]["gameVersion"].asString(), "8");
 

@@ -6,6 +6,7 @@
 
 #include "BackgroundQueue.h"
 #include "BusinessManager.h"
+#include "IOSPlayVideo.h"
 #include "InfoPlist.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
@@ -33,6 +34,7 @@ void resetPlatform()
     MainQueue::sharedQueue()->reset();
     BusinessManager::shared()->reset();
     Platform_Manager::sharePlatformManager()->reset();
+    IOSPlayVideo::purge();
     TalvokDelegate::purgeInstances();
     Platform_CallBack::Clear();
     ZVCommonData::sharedInstance()->setValues(ZVCommonData::Values());
@@ -58,6 +60,51 @@ bool RecordingScreens::saw(const std::string& what) const
         }
     }
     return false;
+}
+
+std::string RecordingScreens::last() const
+{
+    return calls.empty() ? std::string() : calls.back().substr(calls.back().find(' ') + 1);
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& buttons)
+{
+    std::string text;
+    for (const std::string& button : buttons)
+    {
+        text += (text.empty() ? "" : "|") + button;
+    }
+    return text;
+}
+
+}
+
+void RecordingScreens::showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons,
+                                 Answer answer)
+{
+    record("alert " + std::to_string(tag) + " " + message + " [" + joined(buttons) + "]");
+    m_waiting = std::move(answer);
+}
+
+void RecordingScreens::showActionSheet(int tag, const std::string& title, const std::vector<std::string>& buttons,
+                                       Answer answer)
+{
+    record("sheet " + std::to_string(tag) + " " + title + " [" + joined(buttons) + "]");
+    m_waiting = std::move(answer);
+}
+
+bool RecordingScreens::answer(int buttonIndex)
+{
+    if (!m_waiting)
+    {
+        return false;
+    }
+    Answer waiting = std::move(m_waiting);
+    m_waiting = nullptr;
+    waiting(buttonIndex);
+    return true;
 }
 
 void PlatformRoadTest::SetUp()

@@ -34,17 +34,29 @@ public:
         PlatformScreens::presentLoginForm();
         record("login form");
     }
-    void alertNetTip() override { record("net alert"); }
-    void showWebView(const std::string& url, int, int, int, int, bool, bool) override { record("web view " + url); }
-    void playVideo() override { record("movie"); }
+    // "alert TAG MESSAGE [B0|B1]" (the sheet as "sheet ..."); the answer waits for answer().
+    void showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons,
+                   Answer answer) override;
+    void showActionSheet(int tag, const std::string& title, const std::vector<std::string>& buttons,
+                         Answer answer) override;
+    void presentWebPage(const std::string& url) override { record("web page " + url); }
+    MainScreen mainScreen() const override { return screen; }
+
+    // Presses a button of the alert or sheet shown last, once; false when none waits.
+    bool answer(int buttonIndex);
 
     // "<frame> <what>" for each call, frames as the fixture counts them.
     std::vector<std::string> calls;
     std::function<int()> frame;
+    MainScreen screen;
     bool saw(const std::string& what) const;
+    // The last call, without its frame.
+    std::string last() const;
 
 private:
     void record(const std::string& what) { calls.push_back(std::to_string(frame ? frame() : 0) + " " + what); }
+
+    Answer m_waiting;
 };
 
 class RecordingStatistics : public StatisticsDelegate
@@ -70,7 +82,9 @@ public:
         ++checks;
         ResourceUpdater::checkUpdate(std::move(completion));
     }
+    void updateAPP() override { ++appUpdates; }
     int checks = 0;
+    int appUpdates = 0;
 };
 
 class RecordingEngine : public GameEngineHost

@@ -80,7 +80,7 @@ TEST_F(PlatformStartupTest, SplashDelaysAreFramesOnTheClock)
                 << c.name;
         }
         // The network was off: the retry alert, and the business side never started.
-        EXPECT_TRUE(m_screens.saw("net alert")) << c.name;
+        EXPECT_TRUE(m_screens.saw("alert 1 网络连接错误 [退出|重试]")) << c.name;
         EXPECT_FALSE(Platform_Manager::sharePlatformManager()->isInit()) << c.name;
         EXPECT_EQ(BusinessManager::shared()->state(), BusinessManager::kStateNone) << c.name;
         const std::vector<std::string> started = {"1", "2"};

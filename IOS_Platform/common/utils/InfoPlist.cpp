@@ -134,6 +134,17 @@ std::optional<std::string> InfoPlist::text(const std::string& dictionary, const 
     return m_root ? textOf(item(item(m_root->node, dictionary), key)) : std::nullopt;
 }
 
+std::optional<std::string> InfoPlist::textAt(const std::string& key, long index) const
+{
+    plist_t array = m_root ? item(m_root->node, key) : nullptr;
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY || index < 0 ||
+        static_cast<unsigned long>(index) >= plist_array_get_size(array))
+    {
+        return std::nullopt;
+    }
+    return textOf(plist_array_get_item(array, static_cast<uint32_t>(index)));
+}
+
 bool InfoPlist::flag(const std::string& key) const
 {
     plist_t node = m_root ? item(m_root->node, key) : nullptr;

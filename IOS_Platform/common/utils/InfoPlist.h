@@ -28,6 +28,9 @@ public:
     bool flag(const std::string& key) const;
     // The text under key inside the dictionary under dictionary.
     std::optional<std::string> text(const std::string& dictionary, const std::string& key) const;
+    // Entry index of the array under key, as text; nothing for no array, an index outside
+    // it (negative included) or an entry of another kind.
+    std::optional<std::string> textAt(const std::string& key, long index) const;
 
 private:
     struct Root;
