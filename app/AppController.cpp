@@ -5,6 +5,9 @@
 #include "Game_CallBack.h"
 #include "NativePlatform_Delegate.h"
 #include "PlatForm_Manager.h"
+#include "PlatformServices.h"
+#include "StatisticsDelegate.h"
+#include "TalvokDelegate.h"
 #include "platform/CCCommon.h"
 
 namespace {
@@ -44,6 +47,11 @@ bool AppController::handleEvent(const SDL_Event& event)
         applicationDidReceiveMemoryWarning();
         return true;
     }
+    if (event.type == SDL_APP_TERMINATING)
+    {
+        applicationWillTerminate();
+        return true;
+    }
     if (event.type != SDL_WINDOWEVENT)
     {
         return false;
@@ -67,24 +75,49 @@ bool AppController::handleEvent(const SDL_Event& event)
     }
 }
 
+// The game side first, then the platform delegate, then the statistics facade.
 void AppController::applicationWillResignActive()
 {
     NativePlatform_Delegate::pause();
+    if (TalvokDelegate* delegate = TalvokDelegate::GetNowDelegate())
+    {
+        delegate->applicationWillResignActive();
+    }
+    PlatformServices::statistics().applicationWillResignActive();
 }
 
 void AppController::applicationDidBecomeActive()
 {
     NativePlatform_Delegate::resume();
+    if (TalvokDelegate* delegate = TalvokDelegate::GetNowDelegate())
+    {
+        delegate->applicationDidBecomeActive();
+    }
+    PlatformServices::statistics().applicationDidBecomeActive();
 }
 
 void AppController::applicationDidEnterBackground()
 {
     NativePlatform_Delegate::applicationDidEnterBackground();
+    if (TalvokDelegate* delegate = TalvokDelegate::GetNowDelegate())
+    {
+        delegate->applicationDidEnterBackground();
+    }
+    PlatformServices::statistics().applicationDidEnterBackground();
 }
 
 void AppController::applicationWillEnterForeground()
 {
     NativePlatform_Delegate::applicationWillEnterForeground();
+    if (TalvokDelegate* delegate = TalvokDelegate::GetNowDelegate())
+    {
+        delegate->applicationWillEnterForeground();
+    }
+}
+
+void AppController::applicationWillTerminate()
+{
+    PlatformServices::statistics().applicationWillTerminate();
 }
 
 void AppController::applicationDidReceiveMemoryWarning()

@@ -2,7 +2,8 @@
 #define LANTERN_APPCONTROLLER_H
 
 // The application's side of the window: it turns the window's life-cycle events into the
-// game's pause, resume, background, foreground and memory-warning calls while it is alive.
+// game's pause, resume, background, foreground and memory-warning calls while it is alive,
+// and tells the platform delegate and the statistics facade their share of them.
 // Headless runs have no window and so no such events. It also receives the share SDK's
 // answers, in every run.
 
@@ -27,6 +28,8 @@ public:
     void applicationWillEnterForeground();
     // The director drops its cached data.
     void applicationDidReceiveMemoryWarning();
+    // The system ends the application: only the statistics facade is told.
+    void applicationWillTerminate();
 
     // Forwards one event; false for events that are no life-cycle change.
     bool handleEvent(const SDL_Event& event);
