@@ -1,0 +1,705 @@
+#include "ZVLoginViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "BackgroundQueue.h"
+#include "BusinessManager.h"
+#include "MainQueue.h"
+#include "PlatformException.h"
+#include "PlatformScreens.h"
+#include "PlatformServices.h"
+#include "ZVCommonUtils.h"
+#include "ZVUserSession.h"
+#include "ZVWebApi.h"
+#include "GUI/CCEditBox/linux/CustomUITextField.h"
+#include "base_nodes/CCNode.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "platform/CCCommon.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/StatusBarOrientation.h"
+#include "support/CCPointExtension.h"
+#include "text_input_node/CCIMEDelegate.h"
+
+USING_NS_CC;
+using lantern::extension::CustomUITextField;
+
+namespace {
+
+const char* const kEnterAccount = "请输入账号";
+const char* const kEnterPassword = "请输入密码";
+const char* const kLoggingIn = "登录中";
+const char* const kRegistering = "注册中";
+const char* const kAlertButton = "确定";
+const char* const kFontName = "Helvetica";
+
+// Layout in points of a 320-point-wide phone screen, origin top left, scaled to the view's
+// width.
+const float kReferenceWidth = 320.0f;
+const CCRect kTitleFrame(20, 48, 280, 32);
+const CCRect kFieldsFrame(20, 100, 280, 88);
+const CCRect kAccountFieldFrame(28, 100, 264, 44);
+const CCRect kSplitFrame(20, 144, 280, 0.5f);
+const CCRect kPasswordFieldFrame(28, 144, 264, 44);
+const CCRect kSubmitFrame(20, 200, 280, 44);
+const CCRect kSwitchPageFrame(20, 256, 280, 30);
+const CCRect kCloseFrame(250, 12, 60, 30);
+const float kFontSize = 16.0f;
+const float kBorderWidth = 0.5f;
+
+const ccColor4B kPageColour = {236, 236, 240, 255};
+const ccColor4B kFieldsColour = {255, 255, 255, 255};
+const ccColor4B kBorderColour = {200, 200, 200, 255};
+const ccColor4B kButtonColour = {40, 110, 200, 255};
+const ccColor4B kClear = {0, 0, 0, 0};
+const ccColor3B kTextColour = {30, 30, 30};
+const ccColor3B kLinkColour = {40, 110, 200};
+
+// The surface in points; a phone screen without a view.
+CCSize screenSize()
+{
+    EAGLView* view = EAGLView::sharedEGLView();
+    return view ? view->getFrame().size : CCSize(kReferenceWidth, 480.0f);
+}
+
+CCRect scaled(const CCRect& rect, float scale)
+{
+    return CCRect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
+}
+
+bool isLandscape()
+{
+    const int orientation = StatusBarOrientation::get();
+    return orientation == kStatusBarOrientationLandscapeLeft || orientation == kStatusBarOrientationLandscapeRight;
+}
+
+double clamp01(double value)
+{
+    return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+}
+
+}
+
+// The form's root: moves for the keyboard and flips its pages on the frame clock, so a run of
+// fixed frames draws the same positions.
+class ZVLoginViewController::FormView : public CCNode
+{
+public:
+    static FormView* create()
+    {
+        FormView* view = new FormView();
+        view->init();
+        view->autorelease();
+        return view;
+    }
+
+    // Animated from where the view is now to y (points, origin bottom left).
+    void moveTo(float y, double seconds)
+    {
+        m_moveFrom = getPositionY();
+        m_moveTo = y;
+        m_moveStart = now();
+        m_moveSeconds = seconds;
+        m_moving = true;
+    }
+
+    void flip(CCNode* from, CCNode* to, double seconds)
+    {
+        m_flipFrom = from;
+        m_flipTo = to;
+        m_flipStart = now();
+        m_flipSeconds = seconds;
+        m_flipping = true;
+        step();
+    }
+
+    bool isFlipping()
+    {
+        step();
+        return m_flipping;
+    }
+    bool isMoving() const { return m_moving; }
+
+    void visit() override
+    {
+        step();
+        CCNode::visit();
+    }
+
+    // Brings the animations to the frame clock's time.
+    void step()
+    {
+        if (m_moving)
+        {
+            const double t = clamp01((now() - m_moveStart) / m_moveSeconds);
+            setPositionY(static_cast<float>(m_moveFrom + (m_moveTo - m_moveFrom) * t));
+            m_moving = t < 1.0;
+        }
+        if (m_flipping)
+        {
+            // The old page turns edge-on in the first half, the new one turns in during the
+            // second.
+            const double t = clamp01((now() - m_flipStart) / m_flipSeconds);
+            const bool firstHalf = t < 0.5;
+            m_flipFrom->setVisible(firstHalf);
+            m_flipFrom->setScaleX(static_cast<float>(firstHalf ? 1.0 - 2.0 * t : 1.0));
+            m_flipTo->setVisible(!firstHalf);
+            m_flipTo->setScaleX(static_cast<float>(firstHalf ? 0.0 : 2.0 * t - 1.0));
+            m_flipping = t < 1.0;
+        }
+    }
+
+private:
+    static double now() { return MainQueue::sharedQueue()->clock(); }
+
+    bool m_moving = false;
+    double m_moveFrom = 0.0;
+    double m_moveTo = 0.0;
+    double m_moveStart = 0.0;
+    double m_moveSeconds = 0.0;
+    bool m_flipping = false;
+    CCNode* m_flipFrom = nullptr;
+    CCNode* m_flipTo = nullptr;
+    double m_flipStart = 0.0;
+    double m_flipSeconds = 0.0;
+};
+
+// The keyboard notifications, observed while the form lives.
+class ZVLoginViewController::KeyboardObserver : public CCIMEDelegate
+{
+public:
+    explicit KeyboardObserver(ZVLoginViewController* form) : m_form(form) {}
+
+    void keyboardWillShow(CCIMEKeyboardNotificationInfo& info) override { m_form->keyboardWillShow(info.end); }
+    void keyboardDidShow(CCIMEKeyboardNotificationInfo& info) override { m_form->keyboardDidShow(info.end); }
+    void keyboardWillHide(CCIMEKeyboardNotificationInfo& info) override { m_form->keyboardWillHide(info.end); }
+
+private:
+    ZVLoginViewController* m_form;
+};
+
+ZVLoginViewController::ZVLoginViewController() : m_alive(std::make_shared<bool>(true))
+{
+    loadView();
+    viewDidLoad();
+}
+
+ZVLoginViewController::~ZVLoginViewController()
+{
+    m_keyboardObserver.reset();
+    for (TextField* field : {loginAuthValueTF(), loginpPasswordTF(), regAuthValueTF(), regPasswordTF()})
+    {
+        field->setDelegate(nullptr);
+    }
+    m_view->removeFromParentAndCleanup(true);
+    m_view->release();
+}
+
+int ZVLoginViewController::keyboardOffset(double screenHeight, double y, double h)
+{
+    const float room = static_cast<float>(screenHeight) - static_cast<float>(kKeyboardHeight);
+    const double needed = std::fabs(y) + h + static_cast<double>(kKeyboardMargin);
+    return static_cast<int>(room) - static_cast<int>(needed);
+}
+
+CCNode* ZVLoginViewController::getView() const
+{
+    return m_view;
+}
+
+void ZVLoginViewController::loadView()
+{
+    const CCSize size = screenSize();
+    m_scale = size.width / kReferenceWidth;
+
+    m_view = FormView::create();
+    m_view->retain();
+    m_view->setContentSize(size);
+
+    CCNode* pages[2] = {nullptr, nullptr};
+    const char* titles[2] = {"账号登录", "注册账号"};
+    for (int i = 0; i < 2; ++i)
+    {
+        CCLayerColor* page = CCLayerColor::create(kPageColour, size.width, size.height);
+        // Turned about its middle by the flips.
+        page->ignoreAnchorPointForPosition(false);
+        page->setAnchorPoint(ccp(0.5f, 0.5f));
+        page->setPosition(ccp(size.width / 2, size.height / 2));
+        m_view->addChild(page);
+        CCLabelTTF* title = CCLabelTTF::create(titles[i], kFontName, kFontSize * 1.25f * m_scale);
+        title->setColor(kTextColour);
+        const CCRect frame = scaled(kTitleFrame, m_scale);
+        title->setPosition(ccp(frame.getMidX(), size.height - frame.getMidY()));
+        page->addChild(title);
+        pages[i] = page;
+    }
+    m_loginView = pages[0];
+    m_registerView = pages[1];
+    m_registerView->setVisible(false);
+
+    m_loginFieldsView = makeFrameView(m_loginView, kFieldsFrame);
+    m_loginAuthValueTF = makeField(m_loginFieldsView, kFieldsFrame, kAccountFieldFrame, "账号");
+    m_loginpPasswordTF = makeField(m_loginFieldsView, kFieldsFrame, kPasswordFieldFrame, "密码");
+    const CCRect split = scaled(kSplitFrame, m_scale);
+    m_loginSplitView = CCLayerColor::create(kBorderColour, split.size.width, std::max(1.0f, split.size.height));
+    m_loginSplitView->setPosition(ccp(split.origin.x, size.height - split.getMaxY()));
+    m_loginView->addChild(m_loginSplitView);
+    m_loginBtn = makeButton(m_loginView, kSubmitFrame, "登录", false);
+    m_goRegisterBtn = makeButton(m_loginView, kSwitchPageFrame, "注册新账号", true);
+
+    m_regFieldsView = makeFrameView(m_registerView, kFieldsFrame);
+    m_regAuthValueTF = makeField(m_regFieldsView, kFieldsFrame, kAccountFieldFrame, "账号");
+    m_regPasswordTF = makeField(m_regFieldsView, kFieldsFrame, kPasswordFieldFrame, "密码");
+    CCNode* regSplit = CCLayerColor::create(kBorderColour, split.size.width, std::max(1.0f, split.size.height));
+    regSplit->setPosition(m_loginSplitView->getPosition());
+    m_registerView->addChild(regSplit);
+    m_regBtn = makeButton(m_registerView, kSubmitFrame, "注册", false);
+    m_goLoginBtn = makeButton(m_registerView, kSwitchPageFrame, "返回登录", true);
+
+    // Above both pages: it closes the form from either.
+    m_closeBtn = makeButton(m_view, kCloseFrame, "关闭", true);
+}
+
+CCNode* ZVLoginViewController::makeFrameView(CCNode* page, const CCRect& frame)
+{
+    const CCRect box = scaled(frame, m_scale);
+    const float height = page->getContentSize().height;
+    CCLayerColor* border = CCLayerColor::create(kClear, box.size.width, box.size.height);
+    border->setPosition(ccp(box.origin.x, height - box.getMaxY()));
+    page->addChild(border);
+    // The light-grey border is the edge of a white face inset by its width.
+    const float inset = std::max(1.0f, kBorderWidth * m_scale);
+    CCLayerColor* face = CCLayerColor::create(kFieldsColour, box.size.width - 2 * inset, box.size.height - 2 * inset);
+    face->setPosition(ccp(inset, inset));
+    border->addChild(face, -1);
+    CCLayerColor* edge = CCLayerColor::create(kBorderColour, box.size.width, box.size.height);
+    border->addChild(edge, -2);
+    return border;
+}
+
+std::unique_ptr<CustomUITextField> ZVLoginViewController::makeField(CCNode* container, const CCRect& containerFrame,
+                                                                   const CCRect& frame, const char* placeholder)
+{
+    const CCRect box = scaled(frame, m_scale);
+    const CCRect outer = scaled(containerFrame, m_scale);
+    std::unique_ptr<CustomUITextField> field(new CustomUITextField(box));
+    field->setFont(kFontName, kFontSize * m_scale);
+    field->setTextColor(kTextColour);
+    field->setPlaceholder(placeholder);
+    field->setDelegate(this);
+    field->setHidden(false);
+    CCNode* display = field->getDisplayNode();
+    display->setContentSize(box.size);
+    // In the container's coordinates, origin bottom left.
+    display->setPosition(ccp(box.origin.x - outer.origin.x, outer.getMaxY() - box.getMaxY()));
+    container->addChild(display);
+    return field;
+}
+
+CCNode* ZVLoginViewController::makeButton(CCNode* page, const CCRect& frame, const char* caption, bool link)
+{
+    const CCRect box = scaled(frame, m_scale);
+    const float height = page->getContentSize().height;
+    CCLayerColor* button = CCLayerColor::create(link ? kClear : kButtonColour, box.size.width, box.size.height);
+    button->setPosition(ccp(box.origin.x, height - box.getMaxY()));
+    CCLabelTTF* label = CCLabelTTF::create(caption, kFontName, kFontSize * m_scale);
+    label->setColor(link ? kLinkColour : ccWHITE);
+    label->setPosition(ccp(box.size.width / 2, box.size.height / 2));
+    button->addChild(label);
+    page->addChild(button);
+    return button;
+}
+
+void ZVLoginViewController::viewDidLoad()
+{
+    const std::optional<std::string> authValue = ZVUserSession::sharedInstance()->values().authValue;
+    if (authValue && !authValue->empty())
+    {
+        loginAuthValueTF()->setText(*authValue);
+    }
+    loginpPasswordTF()->setSecureTextEntry(true);
+    // The registration password is masked as well: a password is never shown.
+    regPasswordTF()->setSecureTextEntry(true);
+    EAGLView* view = EAGLView::sharedEGLView();
+    for (TextField* field : {loginAuthValueTF(), loginpPasswordTF(), regAuthValueTF(), regPasswordTF()})
+    {
+        field->addToSuperview(view);
+    }
+    m_keyboardObserver.reset(new KeyboardObserver(this));
+}
+
+CCRect ZVLoginViewController::frameOf(CCNode* node) const
+{
+    // Every outlet sits directly on a page or a fields view that fills a page's width.
+    CCRect box = node->boundingBox();
+    CCNode* parent = node->getParent();
+    if (parent && parent != m_loginView && parent != m_registerView && parent != m_view)
+    {
+        box.origin = box.origin + parent->getPosition();
+    }
+    const float height = m_view->getContentSize().height;
+    return CCRect(box.origin.x, height - box.getMaxY(), box.size.width, box.size.height);
+}
+
+void ZVLoginViewController::doLogin()
+{
+    send(loginAuthValueTF(), loginpPasswordTF(), kLoggingIn, false);
+}
+
+void ZVLoginViewController::doRegister()
+{
+    send(regAuthValueTF(), regPasswordTF(), kRegistering, true);
+}
+
+void ZVLoginViewController::send(TextField* accountField, TextField* passwordField, const char* progress,
+                                 bool registering)
+{
+    const std::string account = accountField->getText();
+    const std::string password = passwordField->getText();
+    accountField->resignFirstResponder();
+    passwordField->resignFirstResponder();
+    if (account.empty())
+    {
+        showTip(kEnterAccount);
+        return;
+    }
+    if (password.empty())
+    {
+        showTip(kEnterPassword);
+        return;
+    }
+    showProgressTip(progress);
+    std::weak_ptr<bool> alive = m_alive;
+    dispatchBlockAsync([this, alive, account, password, registering] {
+        CSJson::Value reply;
+        try
+        {
+            reply = registering ? ZVWebApi().registerWithAuthValue(account, password)
+                                : ZVWebApi().loginWithAuthValue(account, password);
+        }
+        catch (const std::exception& e)
+        {
+            ZVCommonUtils::LogException(e);
+            const std::string reason = e.what();
+            dispatchBlockOnUI([alive, reason] {
+                closeProgressTip();
+                if (!alive.lock())
+                {
+                    return;
+                }
+                // The form stays up with its texts; the alert's button does nothing more.
+                PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
+            });
+            return;
+        }
+        dispatchBlockOnUI([this, alive, reply] {
+            closeProgressTip();
+            if (alive.lock())
+            {
+                close();
+            }
+            try
+            {
+                BusinessManager::shared()->DealLoginInfo(reply);
+            }
+            catch (const PlatformException& e)
+            {
+                // A reply the login flow can not read is a failed login: the form comes back.
+                ZVCommonUtils::LogException(e);
+                PlatformServices::screens().presentLoginForm();
+            }
+        });
+    });
+}
+
+void ZVLoginViewController::goRegister()
+{
+    flip(true);
+}
+
+void ZVLoginViewController::goLogin()
+{
+    flip(false);
+}
+
+void ZVLoginViewController::flip(bool toRegister)
+{
+    if (isFlipping() || toRegister == m_onRegisterPage)
+    {
+        return;
+    }
+    m_onRegisterPage = toRegister;
+    m_view->flip(toRegister ? m_loginView : m_registerView, toRegister ? m_registerView : m_loginView, kFlipSeconds);
+    std::weak_ptr<bool> alive = m_alive;
+    MainQueue::sharedQueue()->postAfter(kFlipSeconds, [this, alive, toRegister] {
+        if (!alive.lock())
+        {
+            return;
+        }
+        m_view->step();
+        if (toRegister)
+        {
+            loginpPasswordTF()->setText("");
+            return;
+        }
+        regAuthValueTF()->setText("");
+        regPasswordTF()->setText("");
+    });
+}
+
+bool ZVLoginViewController::isFlipping() const
+{
+    return m_view->isFlipping();
+}
+
+bool ZVLoginViewController::showsRegisterPage() const
+{
+    return m_onRegisterPage;
+}
+
+void ZVLoginViewController::close()
+{
+    dismissKeyboard();
+    PlatformServices::screens().dismissLoginForm();
+}
+
+void ZVLoginViewController::dismissKeyboard()
+{
+    EAGLView* view = EAGLView::sharedEGLView();
+    if (!view)
+    {
+        return;
+    }
+    for (TextField* field : {loginAuthValueTF(), loginpPasswordTF(), regAuthValueTF(), regPasswordTF()})
+    {
+        if (view->getFirstResponderSubview() == field)
+        {
+            field->resignFirstResponder();
+        }
+    }
+}
+
+CCNode* ZVLoginViewController::buttonAt(const CCPoint& pointInView) const
+{
+    const bool registerPage = showsRegisterPage();
+    CCNode* candidates[] = {m_closeBtn, registerPage ? m_regBtn : m_loginBtn,
+                            registerPage ? m_goLoginBtn : m_goRegisterBtn};
+    for (CCNode* button : candidates)
+    {
+        const CCRect frame = frameOf(button);
+        const CCPoint topLeft(pointInView.x, m_view->getContentSize().height - pointInView.y);
+        if (frame.containsPoint(topLeft))
+        {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void ZVLoginViewController::tapAt(const CCPoint& point)
+{
+    if (isFlipping())
+    {
+        return;
+    }
+    const CCPoint inView = m_view->convertToNodeSpace(point);
+    if (CCNode* button = buttonAt(inView))
+    {
+        if (button == m_closeBtn)
+            close();
+        else if (button == m_loginBtn)
+            doLogin();
+        else if (button == m_regBtn)
+            doRegister();
+        else if (button == m_goRegisterBtn)
+            goRegister();
+        else if (button == m_goLoginBtn)
+            goLogin();
+        return;
+    }
+    const bool registerPage = showsRegisterPage();
+    for (TextField* field : {registerPage ? regAuthValueTF() : loginAuthValueTF(),
+                             registerPage ? regPasswordTF() : loginpPasswordTF()})
+    {
+        const CCRect frame = field->getFrame();
+        const CCPoint topLeft(inView.x, m_view->getContentSize().height - inView.y);
+        if (frame.containsPoint(topLeft))
+        {
+            field->becomeFirstResponder();
+            return;
+        }
+    }
+    dismissKeyboard();
+}
+
+CCNode* ZVLoginViewController::nodeNamed(const std::string& name) const
+{
+    // Nothing can be acted on while the pages turn.
+    if (isFlipping())
+    {
+        return nullptr;
+    }
+    const bool registerPage = showsRegisterPage();
+    struct Named
+    {
+        const char* name;
+        CCNode* node;
+        bool onRegisterPage;
+    };
+    const Named nodes[] = {
+        {"registerView", m_registerView, true},   {"loginView", m_loginView, false},
+        {"loginFieldsView", m_loginFieldsView, false}, {"loginSplitView", m_loginSplitView, false},
+        {"loginBtn", m_loginBtn, false},           {"regFieldsView", m_regFieldsView, true},
+        {"regBtn", m_regBtn, true},                {"goRegisterBtn", m_goRegisterBtn, false},
+        {"goLoginBtn", m_goLoginBtn, true},
+    };
+    if (name == "closeBtn")
+    {
+        return m_closeBtn;
+    }
+    for (const Named& named : nodes)
+    {
+        if (name == named.name)
+        {
+            return named.onRegisterPage == registerPage ? named.node : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+ZVLoginViewController::TextField* ZVLoginViewController::fieldNamed(const std::string& name) const
+{
+    if (isFlipping())
+    {
+        return nullptr;
+    }
+    const bool registerPage = showsRegisterPage();
+    if (name == "loginAuthValueTF" && !registerPage)
+        return loginAuthValueTF();
+    if (name == "loginpPasswordTF" && !registerPage)
+        return loginpPasswordTF();
+    if (name == "regAuthValueTF" && registerPage)
+        return regAuthValueTF();
+    if (name == "regPasswordTF" && registerPage)
+        return regPasswordTF();
+    return nullptr;
+}
+
+void ZVLoginViewController::keyboardWillShow(const CCRect&)
+{
+}
+
+void ZVLoginViewController::keyboardDidShow(const CCRect& end)
+{
+    CCLog("keyboard height: %d", static_cast<int>(end.size.height));
+}
+
+void ZVLoginViewController::keyboardWillHide(const CCRect&)
+{
+    if (viewOffset() < 0)
+    {
+        moveView(0);
+    }
+}
+
+void ZVLoginViewController::moveView(int originY)
+{
+    // A frame origin of (0, originY) in the top-left system moves the view up by -originY.
+    m_view->moveTo(static_cast<float>(-originY), kResizeForKeyboardSeconds);
+}
+
+bool ZVLoginViewController::textFieldShouldBeginEditing(TextField* textField)
+{
+    const double screenHeight = screenSize().height;
+    double y = 0.0;
+    double h = 0.0;
+    if (!isLandscape())
+    {
+        const CCRect button = frameOf(m_loginBtn);
+        y = button.origin.y;
+        h = button.size.height;
+    }
+    else
+    {
+        // The field's origin taken from the view's coordinates into its container's.
+        CCNode* container = textField == loginAuthValueTF() || textField == loginpPasswordTF() ? m_loginFieldsView
+                                                                                                : m_regFieldsView;
+        h = textField->getFrame().size.height;
+        y = textField->getFrame().origin.y - frameOf(container).origin.y;
+    }
+    m_viewOffset = keyboardOffset(screenHeight, y, h);
+    if (viewOffset() >= 0)
+    {
+        return true;
+    }
+    moveView(viewOffset());
+    return true;
+}
+
+bool ZVLoginViewController::textFieldShouldEndEditing(TextField*)
+{
+    return true;
+}
+
+bool ZVLoginViewController::textFieldShouldChangeCharacters(TextField*, int, int, const std::string&)
+{
+    return true;
+}
+
+void ZVLoginViewController::textFieldTextChanged(TextField*)
+{
+}
+
+bool ZVLoginViewController::textFieldShouldReturn(TextField* textField)
+{
+    if (textField == loginAuthValueTF())
+    {
+        loginpPasswordTF()->becomeFirstResponder();
+    }
+    else if (textField == loginpPasswordTF())
+    {
+        textField->resignFirstResponder();
+        doLogin();
+    }
+    else if (textField == regAuthValueTF())
+    {
+        regPasswordTF()->becomeFirstResponder();
+    }
+    else if (textField == regPasswordTF())
+    {
+        textField->resignFirstResponder();
+        doRegister();
+    }
+    return true;
+}
+
+void ZVLoginViewController::alertViewClickedButtonAtIndex(int)
+{
+}
+
+void ZVLoginViewController::showTip(const std::string& text)
+{
+    PlatformServices::screens().showTip(text);
+}
+
+void ZVLoginViewController::showProgressTip(const std::string& text)
+{
+    PlatformServices::screens().showProgress(text);
+}
+
+void ZVLoginViewController::closeProgressTip()
+{
+    PlatformServices::screens().closeProgress();
+}
+
+void ZVLoginViewController::dispatchBlockOnUI(std::function<void()> block)
+{
+    MainQueue::sharedQueue()->post(std::move(block));
+}
+
+void ZVLoginViewController::dispatchBlockAsync(std::function<void()> block)
+{
+    BackgroundQueue::sharedQueue()->async(std::move(block));
+}
