@@ -118,16 +118,6 @@ protected:
         }
     }
 
-    bool sawAlert(const std::vector<std::string>& lines, const std::string& message) const
-    {
-        for (const std::string& line : lines)
-        {
-            if (line == "Lantern: alert: " + message + " [确定]")
-                return true;
-        }
-        return false;
-    }
-
     EAGLView* view = nullptr;
     std::unique_ptr<SDLInput> input;
     std::unique_ptr<ZVLoginViewController> form;
@@ -238,7 +228,7 @@ TEST_F(LoginFormTest, FailuresAlertTheReasonKeepTheTextsAndLogNoPassword)
                                           MainQueue::sharedQueue()->postedCount() == 0; }));
         runFrames(1);
         const std::vector<std::string>& lines = log.lines();
-        EXPECT_TRUE(sawAlert(lines, c.reason));
+        EXPECT_TRUE(m_screens.saw(std::string("alert 0 ") + c.reason + " [确定]"));
         EXPECT_EQ(account->getText(), c.account);
         EXPECT_EQ(password->getText(), kPassword);
         EXPECT_EQ(m_engine.runs, 0);
