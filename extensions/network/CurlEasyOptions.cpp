@@ -10,4 +10,13 @@ void CurlEasyOptions::globalInit()
     (void)s_result;
 }
 
+void CurlEasyOptions::setVerifiedHttpOnly()
+{
+    set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+}
+
 NS_CC_EXT_END

@@ -45,6 +45,10 @@ public:
     }
     CURLcode result() const { return m_result; }
 
+    // http and https only (redirects too), the peer and its host name verified, and no
+    // signals, which time-outs would otherwise raise on a worker thread.
+    void setVerifiedHttpOnly();
+
 private:
     CURL* m_handle;
     CURLcode m_result = CURLE_OK;

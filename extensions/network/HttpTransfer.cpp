@@ -51,16 +51,11 @@ void setCommonOptions(CurlEasyOptions& options, HttpJob& job, char* errorBuffer,
     options.set(CURLOPT_ERRORBUFFER, errorBuffer);
     options.set(CURLOPT_TIMEOUT, static_cast<long>(job.timeoutForRead));
     options.set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.timeoutForConnect));
-    // Time-outs must not raise signals in a worker thread.
-    options.set(CURLOPT_NOSIGNAL, 1L);
-    options.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    options.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    options.setVerifiedHttpOnly();
     if (!job.caFile.empty())
     {
         options.set(CURLOPT_CAINFO, job.caFile.c_str());
     }
-    options.set(CURLOPT_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
-    options.set(CURLOPT_REDIR_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
     options.set(CURLOPT_MAXREDIRS, kHttpMaxRedirects);
     options.set(CURLOPT_NOPROGRESS, 0L);
     options.set(CURLOPT_XFERINFOFUNCTION, progress);

@@ -4,6 +4,59 @@
 
 #include "LinuxDevice.h"
 #include "ZVCommonData.h"
+#include "network/CurlEasyOptions.h"
+
+using lantern::extension::CurlEasyOptions;
+
+const char* const NetUtils::kCurrentIPPage = "https://api.ipify.org";
+
+namespace
+{
+const long kAddressPageSeconds = 10;
+const long kAddressPageRedirects = 5;
+
+size_t appendPage(char* data, size_t size, size_t count, void* userData)
+{
+    std::string* page = static_cast<std::string*>(userData);
+    const size_t bytes = size * count;
+    if (bytes > NetUtils::kMaxAddressPageBytes - page->size())
+    {
+        return 0;
+    }
+    page->append(data, bytes);
+    return bytes;
+}
+}
+
+std::string NetUtils::getCurrentIP()
+{
+    return getCurrentIP(kCurrentIPPage);
+}
+
+std::string NetUtils::getCurrentIP(const std::string& page)
+{
+    CurlEasyOptions::globalInit();
+    CurlEasyOptions::Handle handle(curl_easy_init());
+    if (!handle)
+    {
+        return std::string();
+    }
+    std::string text;
+    CurlEasyOptions options(handle.get());
+    options.set(CURLOPT_URL, page.c_str());
+    options.setVerifiedHttpOnly();
+    options.set(CURLOPT_FOLLOWLOCATION, 1L);
+    options.set(CURLOPT_MAXREDIRS, kAddressPageRedirects);
+    options.set(CURLOPT_TIMEOUT, kAddressPageSeconds);
+    options.set(CURLOPT_FAILONERROR, 1L);
+    options.set(CURLOPT_WRITEFUNCTION, appendPage);
+    options.set(CURLOPT_WRITEDATA, static_cast<void*>(&text));
+    if (options.result() != CURLE_OK || curl_easy_perform(handle.get()) != CURLE_OK)
+    {
+        return std::string();
+    }
+    return text;
+}
 
 bool NetUtils::isLoopbackHost(const std::string& baseAddress)
 {

@@ -214,12 +214,8 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     CurlEasyOptions options(handle.get());
     options.set(CURLOPT_ERRORBUFFER, errorBuffer);
     options.set(CURLOPT_URL, url.c_str());
-    options.set(CURLOPT_PROTOCOLS_STR, CurlEasyOptions::kAllowedProtocols);
+    options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
-    options.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    options.set(CURLOPT_SSL_VERIFYHOST, 2L);
-    // Time-outs must not raise signals on a background thread.
-    options.set(CURLOPT_NOSIGNAL, 1L);
     options.set(CURLOPT_CONNECTTIMEOUT, kSilenceLimitSeconds);
     // Fewer than one byte a second over the limit: the server stays silent.
     options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
