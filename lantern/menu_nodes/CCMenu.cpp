@@ -75,22 +75,28 @@ CCMenu::~CCMenu() = default;
 
 CCMenu* CCMenu::create()
 {
-    return createWithArray(nullptr);
+    return createWithItem(nullptr);
 }
 
 CCMenu* CCMenu::create(CCMenuItem* item, ...)
+{
+    va_list args;
+    va_start(args, item);
+    CCMenu* menu = createWithItems(item, args);
+    va_end(args);
+    return menu;
+}
+
+CCMenu* CCMenu::createWithItems(CCMenuItem* item, va_list args)
 {
     CCArray* items = nullptr;
     if (item)
     {
         items = CCArray::create(item, nullptr);
-        va_list args;
-        va_start(args, item);
         while (CCMenuItem* next = va_arg(args, CCMenuItem*))
         {
             items->addObject(next);
         }
-        va_end(args);
     }
     return createWithArray(items);
 }

@@ -5,6 +5,8 @@
 // priority -128), keeps the item under the finger selected and activates the item the touch
 // ends on. It lays its items out in a column, a row or a grid. Main thread only.
 
+#include <cstdarg>
+
 #include "layers_scenes_transitions_nodes/CCLayerRGBA.h"
 
 NS_CC_BEGIN
@@ -34,6 +36,8 @@ public:
     static CCMenu* create();
     // The items up to the first null.
     static CCMenu* create(CCMenuItem* item, ...);
+    // item, then the items of args up to the first null; no item gives an empty menu.
+    static CCMenu* createWithItems(CCMenuItem* item, va_list args);
     static CCMenu* createWithArray(CCArray* pArrayOfItems);
     static CCMenu* createWithItem(CCMenuItem* item);
 

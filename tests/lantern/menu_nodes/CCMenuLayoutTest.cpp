@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/CCPointExtension.h"
 #include "CCDirector.h"
@@ -155,4 +157,52 @@ TEST_F(MenuLayout, CreateWithArrayLeavesOutWhatIsNotANode)
     EXPECT_EQ(item->getParent(), menu);
     EXPECT_EQ(item->getTag(), 7);
     EXPECT_EQ(item->getZOrder(), 1);
+}
+
+namespace {
+
+// Hands its variable arguments to createWithItems, as a wrapper of the menu would.
+CCMenu* menuFromList(CCMenuItem* first, ...)
+{
+    va_list args;
+    va_start(args, first);
+    CCMenu* menu = CCMenu::createWithItems(first, args);
+    va_end(args);
+    return menu;
+}
+
+}
+
+TEST_F(MenuLayout, CreateWithItemsTakesTheListUpToItsFirstNull)
+{
+    using Items = std::vector<CCMenuItem*>;
+    struct Case
+    {
+        const char* name;
+        std::function<CCMenu*(const Items&)> make;  // over three new items
+        std::vector<size_t> children;                // indexes into those items
+    };
+    const Case cases[] = {
+        {"two", [](const Items& i) { return menuFromList(i[0], i[1], nullptr); }, {0, 1}},
+        {"one", [](const Items& i) { return menuFromList(i[2], nullptr); }, {2}},
+        {"stops at the first null", [](const Items& i) { return menuFromList(i[0], nullptr, i[1], nullptr); }, {0}},
+        // Without a first item the rest of the list is not read.
+        {"no first item", [](const Items& i) { return menuFromList(nullptr, i[1], nullptr); }, {}},
+        {"variadic create", [](const Items& i) { return CCMenu::create(i[0], i[1], i[2], nullptr); }, {0, 1, 2}},
+        {"single item", [](const Items& i) { return CCMenu::createWithItem(i[1]); }, {1}},
+        {"empty", [](const Items&) { return CCMenu::create(); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Items items = {CCMenuItem::create(), CCMenuItem::create(), CCMenuItem::create()};
+        CCMenu* menu = c.make(items);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getChildrenCount(), c.children.size());
+        for (size_t k = 0; k < c.children.size(); ++k)
+        {
+            EXPECT_EQ(menu->getChildren()->objectAtIndex(k), items[c.children[k]]);
+        }
+        EXPECT_TRUE(menu->isTouchEnabled());
+    }
 }
