@@ -4,10 +4,12 @@
 #include <mutex>
 #include <thread>
 
+#include "LanternAudio/CDAsynchInitialiser.h"
 #include "platform/CCCommon.h"
 #include "support/CCNotificationCenter.h"
 
 using lantern::CCLog;
+using lantern::SEL_CallFunc;
 using lantern::SEL_CallFuncO;
 
 namespace LanternAudio {
@@ -21,6 +23,8 @@ CDAudioManager* s_sharedManager = nullptr;
 int s_configuredMode = kAMM_FxPlusMusicIfNoOtherAudio;
 bool s_configured = false;
 int s_managerState = kAMStateUninitialised;
+// Opening the device for the manager to come, while an asynchronous start runs.
+CDAsynchInitialiser* s_initialiser = nullptr;
 
 void sleepSeconds(double seconds)
 {
@@ -44,6 +48,7 @@ lantern::CCNotificationCenter* notificationCenter()
 CDAudioManager* CDAudioManager::sharedManager()
 {
     bool created = false;
+    CDAsynchInitialiser* initialiser = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_classLock);
         if (!s_sharedManager)
@@ -53,10 +58,17 @@ CDAudioManager* CDAudioManager::sharedManager()
                 s_configuredMode = kAMM_FxPlusMusicIfNoOtherAudio;
             }
             s_managerState = kAMStateInitialising;
-            s_sharedManager = new CDAudioManager(s_configuredMode);
+            initialiser = s_initialiser;
+            s_initialiser = nullptr;
+            CDSoundEngine* engine = initialiser ? initialiser->takeSoundEngine() : nullptr;
+            s_sharedManager = new CDAudioManager(s_configuredMode, engine);
             s_managerState = kAMStateInitialised;
             created = true;
         }
+    }
+    if (initialiser)
+    {
+        initialiser->release();
     }
     // Posted outside the lock: an observer may ask for the manager.
     if (created)
@@ -78,18 +90,41 @@ void CDAudioManager::configure(int mode)
     s_configured = true;
 }
 
+void CDAudioManager::initAsynchronously(int mode)
+{
+    std::lock_guard<std::mutex> lock(s_classLock);
+    s_configuredMode = mode;
+    s_configured = true;
+    if (s_sharedManager || s_initialiser)
+    {
+        return;
+    }
+    s_managerState = kAMStateInitialising;
+    s_initialiser = new CDAsynchInitialiser();
+    s_initialiser->start();
+}
+
 void CDAudioManager::end()
 {
     CDAudioManager* manager = nullptr;
+    CDAsynchInitialiser* initialiser = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_classLock);
         manager = s_sharedManager;
         s_sharedManager = nullptr;
+        initialiser = s_initialiser;
+        s_initialiser = nullptr;
         s_managerState = kAMStateUninitialised;
     }
     if (manager)
     {
         manager->release();
+    }
+    // The scheduler still holds it: it must stop polling, or it would finish a new manager.
+    if (initialiser)
+    {
+        initialiser->cancel();
+        initialiser->release();
     }
 }
 
@@ -98,11 +133,11 @@ void CDAudioManager::setReactivationSleep(std::function<void(double)> sleep)
     s_reactivationSleep = sleep ? sleep : sleepSeconds;
 }
 
-CDAudioManager::CDAudioManager(int mode)
+CDAudioManager::CDAudioManager(int mode, CDSoundEngine* engine)
 {
     session()->setDelegate(this);
     setMode(mode);
-    soundEngine_ = new CDSoundEngine();
+    soundEngine_ = engine ? engine : new CDSoundEngine();
     for (int channel = kASC_Left; channel <= kASC_Right; ++channel)
     {
         audioSourceChannels.push_back(new CDLongAudioSource(soundEngine_->openALDevice()));
@@ -321,6 +356,101 @@ void CDAudioManager::cdAudioSourceDidFinishPlaying(CDLongAudioSource* audioSourc
     {
         m_completionListener();
     }
+    if (backgroundMusicCompletionListener && backgroundMusicCompletionSelector)
+    {
+        (backgroundMusicCompletionListener->*backgroundMusicCompletionSelector)();
+    }
+}
+
+void CDAudioManager::setBackgroundMusicCompletionListener(lantern::CCObject* listener, SEL_CallFunc selector)
+{
+    backgroundMusicCompletionListener = listener;
+    backgroundMusicCompletionSelector = selector;
+}
+
+void CDAudioManager::setResignBehavior(int resignBehavior, bool autoHandle)
+{
+    _resignBehavior = resignBehavior;
+    if (!autoHandle || _isObservingAppEvents)
+    {
+        return;
+    }
+    lantern::CCNotificationCenter* center = notificationCenter();
+    center->addObserver(this, callfuncO_selector(CDAudioManager::applicationWillResignActive),
+                        "UIApplicationWillResignActiveNotification", nullptr);
+    center->addObserver(this, callfuncO_selector(CDAudioManager::applicationDidBecomeActive),
+                        "UIApplicationDidBecomeActiveNotification", nullptr);
+    center->addObserver(this, callfuncO_selector(CDAudioManager::applicationWillTerminate),
+                        "UIApplicationWillTerminateNotification", nullptr);
+    _isObservingAppEvents = true;
+}
+
+void CDAudioManager::applicationWillResignActive()
+{
+    _resigned = true;
+    audioSessionSetCategory(CDAudioSession::kCategoryAmbient);
+    if (_resignBehavior == kAMRB_PauseAndResume)
+    {
+        for (CDLongAudioSource* channel : audioSourceChannels)
+        {
+            CDAudioPlayer* player = channel->audioSourcePlayer();
+            channel->setSystemPaused(channel->isPlaying());
+            channel->setSystemPauseLocation(player ? player->currentTime() : 0);
+        }
+    }
+    if (_resignBehavior == kAMRB_PauseAndResume || _resignBehavior == kAMRB_Stop)
+    {
+        for (CDLongAudioSource* channel : audioSourceChannels)
+        {
+            channel->stop();
+        }
+    }
+    CCLog("LanternAudio::CDAudioManager - handled resign active");
+}
+
+void CDAudioManager::applicationWillResignActive(lantern::CCObject*)
+{
+    applicationWillResignActive();
+}
+
+void CDAudioManager::applicationDidBecomeActive()
+{
+    if (!_resigned)
+    {
+        return;
+    }
+    _resigned = false;
+    // Another application may have taken the audio meanwhile.
+    setMode(_mode);
+    if (_resignBehavior == kAMRB_PauseAndResume && willPlayBackgroundMusic_)
+    {
+        // A stopped player keeps its position: resuming goes on from there.
+        for (CDLongAudioSource* channel : audioSourceChannels)
+        {
+            if (channel->systemPaused())
+            {
+                channel->resume();
+                channel->setSystemPaused(false);
+            }
+        }
+    }
+    CCLog("LanternAudio::CDAudioManager - audio manager handled become active");
+}
+
+void CDAudioManager::applicationDidBecomeActive(lantern::CCObject*)
+{
+    applicationDidBecomeActive();
+}
+
+void CDAudioManager::applicationWillTerminate()
+{
+    CCLog("LanternAudio::CDAudioManager - audio manager handling terminate");
+    stopBackgroundMusic();
+}
+
+void CDAudioManager::applicationWillTerminate(lantern::CCObject*)
+{
+    applicationWillTerminate();
 }
 
 void CDAudioManager::beginInterruption()

@@ -32,11 +32,22 @@ enum tAudioManagerState
     kAMStateInitialised = 2,
 };
 
+// What the manager does with its channels when the application resigns active.
+enum tAudioManagerResignBehavior
+{
+    kAMRB_DoNothing = 0,
+    // Stops the channels that play and plays them on from where they were on return.
+    kAMRB_PauseAndResume = 1,
+    kAMRB_Stop = 2,
+};
+
 enum tAudioSourceChannel
 {
     kASC_Left = 0,
     kASC_Right = 1,
 };
+
+class CDAsynchInitialiser;
 
 class CDAudioManager : public lantern::CCObject,
                        public CDAudioSessionDelegate,
@@ -49,6 +60,9 @@ public:
     static CDAudioManager* sharedManager();
     static int sharedManagerState();
     static void configure(int mode);
+    // Configures the mode and opens the audio device on a thread of its own; the manager is
+    // finished on the main thread when the thread is done, or at once by sharedManager.
+    static void initAsynchronously(int mode);
     static void end();
     // The wait between reactivation attempts; tests replace the sleep.
     static void setReactivationSleep(std::function<void(double seconds)> sleep);
@@ -81,8 +95,23 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
-    // Told once when the music ends; nothing in the game sets it.
+    // Told once when the music ends; nothing in the game sets them. The listener object is
+    // not retained: it clears itself before it goes.
     void setBackgroundMusicCompletionListener(std::function<void()> listener) { m_completionListener = listener; }
+    void setBackgroundMusicCompletionListener(lantern::CCObject* listener, lantern::SEL_CallFunc selector);
+
+    // Resign handling, off until asked for. With autoHandle the manager observes the
+    // application's "UIApplicationWillResignActiveNotification",
+    // "UIApplicationDidBecomeActiveNotification" and "UIApplicationWillTerminateNotification".
+    void setResignBehavior(int resignBehavior, bool autoHandle);
+    int resignBehavior() const { return _resignBehavior; }
+    void applicationWillResignActive();
+    void applicationWillResignActive(lantern::CCObject* notification);
+    void applicationDidBecomeActive();
+    void applicationDidBecomeActive(lantern::CCObject* notification);
+    void applicationWillTerminate();
+    void applicationWillTerminate(lantern::CCObject* notification);
+    bool resigned() const { return _resigned; }
 
     void cdAudioSourceDidFinishPlaying(CDLongAudioSource* audioSource) override;
     void beginInterruption() override;
@@ -95,7 +124,8 @@ public:
     bool audioSessionActive() const { return _audioSessionActive; }
 
 private:
-    explicit CDAudioManager(int mode);
+    // engine: one already opened by the asynchronous initialiser, or null to open one here.
+    CDAudioManager(int mode, CDSoundEngine* engine);
     void audioSessionInterrupted();
     void audioSessionResumed();
 
@@ -105,11 +135,16 @@ private:
     std::string _audioSessionCategory;
     int _mode = kAMM_FxPlusMusicIfNoOtherAudio;
     std::function<void()> m_completionListener;
+    lantern::CCObject* backgroundMusicCompletionListener = nullptr;
+    lantern::SEL_CallFunc backgroundMusicCompletionSelector = nullptr;
     bool willPlayBackgroundMusic_ = false;
     bool _mute = false;
+    bool _resigned = false;
     bool _interrupted = false;
     bool _audioSessionActive = false;
     bool enabled_ = true;
+    bool _isObservingAppEvents = false;
+    int _resignBehavior = kAMRB_DoNothing;
 };
 
 }

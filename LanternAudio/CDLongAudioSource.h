@@ -50,6 +50,11 @@ public:
     void setNumberOfLoops(int loops);
 
     bool paused() const { return paused_; }
+    // Whether the channel played when the application resigned active, and where.
+    bool systemPaused() const { return systemPaused_; }
+    void setSystemPaused(bool systemPaused) { systemPaused_ = systemPaused; }
+    double systemPauseLocation() const { return systemPauseLocation_; }
+    void setSystemPauseLocation(double seconds) { systemPauseLocation_ = seconds; }
     bool backgroundMusic() const { return backgroundMusic_; }
     void setBackgroundMusic(bool backgroundMusic) { backgroundMusic_ = backgroundMusic; }
     CDLongAudioSourceDelegate* delegate() const { return m_delegate; }
@@ -78,6 +83,7 @@ private:
     bool enabled_ = true;
     bool paused_ = false;
     bool systemPaused_ = false;
+    double systemPauseLocation_ = 0;
     bool backgroundMusic_ = false;
     int m_state = 0;
 };

@@ -731,7 +731,7 @@ bool CDSoundEngine::sourceGroupEnabled(int sourceGroupId)
 
 namespace LanternAudio {
 
-void CDSoundEngine::dumpSourceGroupsInfo()
+void CDSoundEngine::_dumpSourceGroupsInfo()
 {
     CCLog("-------------- source Group Info --------------");
     int start = 0;

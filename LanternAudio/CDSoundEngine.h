@@ -117,7 +117,8 @@ public:
     void setSourceGroupNonInterruptible(int sourceGroupId, bool isNonInterruptible);
     void setSourceGroupEnabled(int sourceGroupId, bool enabled);
     bool sourceGroupEnabled(int sourceGroupId);
-    void dumpSourceGroupsInfo();
+    // Logs every group, its flags and its members' statuses.
+    void _dumpSourceGroupsInfo();
 
     // A handle on a source of the group, locked for it and holding soundId's buffer at pitch 1,
     // pan 0, gain 1, not looping; autoreleased. Null when no source or buffer is to be had.

@@ -166,4 +166,9 @@ void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
     platform()->unloadEffect(resolve(pszFilePath));
 }
 
+CDSoundSource* SimpleAudioEngine::soundSourceForFile(const char* pszFilePath)
+{
+    return platform()->soundSourceForFile(resolve(pszFilePath));
+}
+
 }

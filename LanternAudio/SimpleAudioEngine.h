@@ -7,6 +7,8 @@
 
 namespace LanternAudio {
 
+class CDSoundSource;
+
 class SimpleAudioEngine
 {
 public:
@@ -42,6 +44,9 @@ public:
     void stopAllEffects();
     void preloadEffect(const char* pszFilePath);
     void unloadEffect(const char* pszFilePath);
+    // A handle on one source holding the effect, for pitch, pan and gain of its own;
+    // autoreleased. Null when the file does not load or no source is free.
+    CDSoundSource* soundSourceForFile(const char* pszFilePath);
 
 private:
     SimpleAudioEngine() = default;

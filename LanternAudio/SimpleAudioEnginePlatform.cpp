@@ -172,6 +172,22 @@ void SimpleAudioEnginePlatform::unloadEffect(const std::string& filePath)
     bufferManager->releaseBufferForFile(filePath);
 }
 
+CDSoundSource* SimpleAudioEnginePlatform::soundSourceForFile(const std::string& filePath)
+{
+    const int soundId = bufferManager->bufferForFile(filePath, true);
+    if (soundId == -1)
+    {
+        lantern::CCLog("LanternAudio::SimpleAudioEngine sound failed to preload %s", filePath.c_str());
+        return nullptr;
+    }
+    CDSoundSource* source = soundEngine->soundSourceForSound(soundId, 0);
+    if (source)
+    {
+        lantern::CCLog("LanternAudio::SimpleAudioEngine sound source created for %s", filePath.c_str());
+    }
+    return source;
+}
+
 void SimpleAudioEnginePlatform::setMute(bool mute)
 {
     if (mute == mute_)

@@ -16,6 +16,7 @@ namespace LanternAudio {
 
 class CDAudioManager;
 class CDSoundEngine;
+class CDSoundSource;
 
 class SimpleAudioEnginePlatform
 {
@@ -46,6 +47,9 @@ public:
     void stopAllEffects();
     void preloadEffect(const std::string& filePath);
     void unloadEffect(const std::string& filePath);
+    // A handle on a source of group 0 holding the file's buffer (loaded now if need be),
+    // autoreleased; null when the file does not load or no source is free.
+    CDSoundSource* soundSourceForFile(const std::string& filePath);
 
     bool mute() const { return mute_; }
     void setMute(bool mute);

@@ -1,10 +1,12 @@
 // The audio manager: modes and their session categories, the notice of its creation,
-// interruptions and the reactivation cycle, the lost-context notice, and background music
-// streamed on the null driver.
+// interruptions and the reactivation cycle, the lost-context notice, background music
+// streamed on the null driver with its completion listeners, and the resign handling.
 
 #include <sndfile.h>
 
 #include <unistd.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ using namespace LanternAudio;
 using lantern_test::AudioTest;
 using lantern_test::NoticeCounter;
 using lantern_test::Tone;
+using lantern::SEL_CallFunc;
 using lantern::SEL_CallFuncO;
 
 namespace {
@@ -235,4 +238,172 @@ TEST_F(ManagerTest, ChannelWhoseFileDidNotOpenAnswersEveryCallAsANoOp)
     channel->setMute(true);
     EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
     EXPECT_FLOAT_EQ(channel->volume(), 0.5f);
+}
+
+namespace {
+
+// Counts the calls of its selector, as a script-side listener object would.
+class CompletionTarget : public lantern::CCObject
+{
+public:
+    void onFinished() { ++calls; }
+    int calls = 0;
+};
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}
+
+TEST_F(ManagerTest, MusicEndCallsTheSelectorOnItsListenerBesideTheFunction)
+{
+    CompletionTarget target;
+    int functionCalls = 0;
+    manager()->setBackgroundMusicCompletionListener([&functionCalls] { ++functionCalls; });
+    manager()->setBackgroundMusicCompletionListener(&target, callfunc_selector(CompletionTarget::onFinished));
+    manager()->playBackgroundMusic(music("short.wav", 0.2), false);
+    ASSERT_TRUE(framesUntil([&target] { return target.calls > 0; }));
+    for (int i = 0; i < 10; ++i)
+        tick(1.0f / 60);
+    EXPECT_EQ(target.calls, 1);
+    EXPECT_EQ(functionCalls, 1);
+
+    // Cleared, the listener hears nothing of the next end.
+    manager()->setBackgroundMusicCompletionListener(nullptr, nullptr);
+    manager()->playBackgroundMusic(music("short.wav", 0.2), false);
+    ASSERT_TRUE(framesUntil([&functionCalls] { return functionCalls > 1; }));
+    EXPECT_EQ(target.calls, 1);
+}
+
+TEST_F(ManagerTest, ResignAndReturnFollowTheBehaviour)
+{
+    struct Case
+    {
+        int behaviour;
+        bool playingWhileResigned;
+        bool systemPaused;
+        bool playingOnReturn;
+    };
+    const Case cases[] = {
+        {kAMRB_DoNothing, true, false, true},
+        {kAMRB_PauseAndResume, false, true, true},
+        {kAMRB_Stop, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        manager()->setResignBehavior(c.behaviour, false);
+        EXPECT_EQ(manager()->resignBehavior(), c.behaviour);
+        manager()->playBackgroundMusic(music(), true);
+        CDLongAudioSource* channel = manager()->backgroundMusic();
+        CDAudioPlayer* player = channel->audioSourcePlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(framesUntil([player] { return player->currentTime() > 0.05; }));
+
+        ::testing::internal::CaptureStdout();
+        manager()->applicationWillResignActive();
+        std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("LanternAudio::CDAudioManager - handled resign active\n"), std::string::npos) << log;
+        EXPECT_TRUE(manager()->resigned());
+        EXPECT_EQ(session()->category(), CDAudioSession::kCategoryAmbient);
+        EXPECT_EQ(manager()->isBackgroundMusicPlaying(), c.playingWhileResigned);
+        EXPECT_EQ(channel->systemPaused(), c.systemPaused);
+        // The second channel held nothing, so it was not playing.
+        EXPECT_FALSE(manager()->audioSourceForChannel(kASC_Right)->systemPaused());
+        if (c.systemPaused) {
+            EXPECT_GT(channel->systemPauseLocation(), 0.05);
+            EXPECT_NEAR(channel->systemPauseLocation(), player->currentTime(), 0.001);
+        }
+        const double resignedAt = player->currentTime();
+
+        ::testing::internal::CaptureStdout();
+        manager()->applicationDidBecomeActive();
+        log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("LanternAudio::CDAudioManager - audio manager handled become active\n"), std::string::npos);
+        EXPECT_FALSE(manager()->resigned());
+        EXPECT_EQ(session()->category(), CDAudioSession::kCategorySoloAmbient);  // the mode again
+        EXPECT_EQ(manager()->isBackgroundMusicPlaying(), c.playingOnReturn);
+        EXPECT_FALSE(channel->systemPaused());
+        if (c.systemPaused) {
+            EXPECT_GE(player->currentTime(), resignedAt);  // on from where it was, not from the start
+        }
+        manager()->stopBackgroundMusic();
+    }
+}
+
+TEST_F(ManagerTest, ReturnLeavesMusicStoppedWhenAnotherApplicationTookTheAudio)
+{
+    manager()->setResignBehavior(kAMRB_PauseAndResume, false);
+    manager()->playBackgroundMusic(music(), true);
+    manager()->applicationWillResignActive();
+    EXPECT_TRUE(manager()->backgroundMusic()->systemPaused());
+    session()->setOtherAudioPlaying(true);
+    manager()->applicationDidBecomeActive();
+    EXPECT_FALSE(manager()->willPlayBackgroundMusic());
+    EXPECT_EQ(session()->category(), CDAudioSession::kCategoryAmbient);
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+}
+
+TEST_F(ManagerTest, ReturnWithoutAResignChangesNothing)
+{
+    manager()->setResignBehavior(kAMRB_PauseAndResume, false);
+    manager()->playBackgroundMusic(music(), true);
+    session()->setOtherAudioPlaying(true);
+    ::testing::internal::CaptureStdout();
+    manager()->applicationDidBecomeActive();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("handled become active"), std::string::npos);
+    EXPECT_TRUE(manager()->willPlayBackgroundMusic());  // the mode was not applied again
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+}
+
+TEST_F(ManagerTest, TerminateStopsTheMusic)
+{
+    manager()->playBackgroundMusic(music(), true);
+    ::testing::internal::CaptureStdout();
+    manager()->applicationWillTerminate();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("LanternAudio::CDAudioManager - audio manager handling terminate\n"), std::string::npos);
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+}
+
+TEST_F(ManagerTest, ApplicationNoticesReachTheManagerOnlyWhenAutoHandled)
+{
+    lantern::CCNotificationCenter* center = lantern::CCNotificationCenter::sharedNotificationCenter();
+    manager()->setResignBehavior(kAMRB_Stop, false);
+    manager()->playBackgroundMusic(music(), true);
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_FALSE(manager()->resigned());
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+
+    // Asked twice, the manager still observes each notice once.
+    manager()->setResignBehavior(kAMRB_Stop, true);
+    manager()->setResignBehavior(kAMRB_PauseAndResume, true);
+    ::testing::internal::CaptureStdout();
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, "handled resign active"), 1u);
+    EXPECT_TRUE(manager()->resigned());
+    EXPECT_TRUE(manager()->backgroundMusic()->systemPaused());  // the later behaviour holds
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+
+    center->postNotification("UIApplicationDidBecomeActiveNotification");
+    EXPECT_FALSE(manager()->resigned());
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+
+    ::testing::internal::CaptureStdout();
+    center->postNotification("UIApplicationWillTerminateNotification");
+    log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, "handling terminate"), 1u);
+    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+
+    // Ended, the manager observes nothing more.
+    CDAudioManager::end();
+    ::testing::internal::CaptureStdout();
+    center->postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().find("handled resign active"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include "SoundEngineTestFixture.h"
 #include "LanternAudio/CDBufferManager.h"
 #include "LanternAudio/CDSoundEngine.h"
+#include "LanternAudio/CDSoundSource.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -211,4 +212,31 @@ TEST_F(AudioTest, EngineWithoutAContextIsNotFunctioningAndRefusesEverything)
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Loading buffer failed because sound engine state != functioning"), std::string::npos);
     EXPECT_NE(log.find("sound playback aborted because sound engine is not functioning"), std::string::npos);
+}
+
+TEST_F(SoundEngineTest, DumpLogsEveryGroupWithItsFlagsAndLockedMembers)
+{
+    const int beepId = buffers->bufferForFile(beep, true);
+    engine->defineSourceGroups({2, 3});
+    engine->setSourceGroupEnabled(0, true);  // silences it
+    engine->setSourceGroupNonInterruptible(1, true);
+    CDSoundSource* handle = engine->soundSourceForSound(beepId, 1);  // locks source 2
+    ASSERT_NE(handle, nullptr);
+
+    ::testing::internal::CaptureStdout();
+    engine->_dumpSourceGroupsInfo();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log,
+              "Lantern: -------------- source Group Info --------------\n"
+              "Lantern: Group: 0 start:0 total:2\n"
+              "Lantern: ----- mute:1 nonInterruptible:0\n"
+              "Lantern: ----- Source statuses ----\n"
+              "Lantern: Source status:0 index=0 locked=0\n"
+              "Lantern: Source status:2 index=1 locked=0\n"
+              "Lantern: Group: 1 start:2 total:3\n"
+              "Lantern: ----- mute:0 nonInterruptible:1\n"
+              "Lantern: ----- Source statuses ----\n"
+              "Lantern: Source status:5 index=2 locked=1\n"
+              "Lantern: Source status:6 index=3 locked=0\n"
+              "Lantern: Source status:8 index=4 locked=0\n");
 }

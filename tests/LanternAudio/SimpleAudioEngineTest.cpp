@@ -1,16 +1,20 @@
 // The audio facade over the whole engine on the null driver: effect ids and failures,
-// volume clamps, shared buffers, and end followed by a fresh engine.
+// volume clamps, shared buffers, sound-source handles, and end followed by a fresh engine.
 
 #include <sndfile.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDAudioManager.h"
+#include "LanternAudio/CDSoundSource.h"
 #include "LanternAudio/SimpleAudioEngine.h"
+#include "cocoa/CCPoolManager.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -121,4 +125,54 @@ TEST_F(AudioTest, EndClosesEverythingAndTheNextUseBuildsAnew)
     EXPECT_LT(audio()->playEffect(beep.c_str()), kCDEffectNotPlayed);
     EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 1.0f);
     EXPECT_EQ(audio()->getClassTypeInfo(), audio()->getClassTypeInfo());
+}
+
+TEST_F(AudioTest, SoundSourcesHoldTheirOwnSourcesUntilNoneIsLeft)
+{
+    const std::string beep = tone("beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.2});
+    ::testing::internal::CaptureStdout();
+    CDSoundSource* first = audio()->soundSourceForFile(beep.c_str());
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(log.find("LanternAudio::SimpleAudioEngine sound source created for " + beep + "\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(first->soundId(), 0);  // the file's buffer, loaded for it
+    EXPECT_FLOAT_EQ(first->pitch(), 1.0f);
+    EXPECT_FALSE(first->looping());
+    EXPECT_TRUE(first->play());
+
+    // Every handle locks its source: effects and later handles go round the others.
+    std::vector<CDSoundSource*> handles = {first};
+    first->retain();
+    const int sources = CDAudioManager::sharedManager()->soundEngine()->sourceTotal();
+    for (int i = 1; i < sources; ++i) {
+        CDSoundSource* handle = audio()->soundSourceForFile(beep.c_str());
+        ASSERT_NE(handle, nullptr) << i;
+        handle->retain();
+        handles.push_back(handle);
+    }
+    std::set<ALuint> names;
+    for (CDSoundSource* handle : handles)
+        names.insert(handle->sourceId());
+    EXPECT_EQ(names.size(), handles.size());
+    EXPECT_EQ(audio()->soundSourceForFile(beep.c_str()), nullptr);
+    EXPECT_EQ(audio()->playEffect(beep.c_str()), kCDNoSourceAvailable);
+
+    // Out of the pool and let go, a handle frees its source.
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    handles.back()->release();
+    handles.pop_back();
+    EXPECT_LT(audio()->playEffect(beep.c_str()), kCDEffectNotPlayed);
+    for (CDSoundSource* handle : handles)
+        handle->release();
+}
+
+TEST_F(AudioTest, SoundSourceOfAMissingFileIsNone)
+{
+    const std::string absent = path("absent.wav");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(audio()->soundSourceForFile(absent.c_str()), nullptr);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("LanternAudio::SimpleAudioEngine sound failed to preload " + absent), std::string::npos) << log;
+    EXPECT_EQ(log.find("sound source created"), std::string::npos);
 }
