@@ -263,6 +263,45 @@ void writeImageSeeds(const std::filesystem::path& root)
     jpegSeeds.add("grey-2x2.jpg", image_test::jpegBytes(Bytes{0, 80, 160, 255}, 2, 2, 1, 75));
     jpegSeeds.add("truncated.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
 
+    image_test::TiffSpec tiffRgba;
+    tiffRgba.width = 2;
+    tiffRgba.height = 2;
+    tiffRgba.samplesPerPixel = 4;
+    tiffRgba.extraSample = 2;  // straight alpha
+    tiffRgba.rowsPerStrip = 1;
+    tiffRgba.samples = rgba.samples;
+    image_test::TiffSpec tiffGrey16;
+    tiffGrey16.samplesPerPixel = 1;
+    tiffGrey16.bitsPerSample = 16;
+    tiffGrey16.photometric = 1;  // black is zero
+    tiffGrey16.height = 2;
+    tiffGrey16.bigEndian = true;
+    tiffGrey16.samples = {0, 65535};
+    image_test::TiffSpec tiffLzw;
+    tiffLzw.width = 3;
+    tiffLzw.compression = 5;  // LZW
+    tiffLzw.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    image_test::TiffSpec tiffPalette;
+    tiffPalette.width = 3;
+    tiffPalette.samplesPerPixel = 1;
+    tiffPalette.photometric = 3;
+    tiffPalette.samples = {0, 1, 2};
+    tiffPalette.colormap.assign(3 * 256, 0);
+    tiffPalette.colormap[0] = 0xFFFF;
+    tiffPalette.colormap[256 + 1] = 0xFFFF;
+    tiffPalette.colormap[512 + 2] = 0xFFFF;
+    const Bytes tiff = image_test::tiffBytes(tiffRgba);
+    const Bytes greyTiff = image_test::greyTiffBytes(2, 2, Bytes{0, 80, 160, 255});
+
+    const SeedFolder tiffSeeds(root, "image_tiff");
+    tiffSeeds.add("rgba-2x2-strips.tif", tiff);
+    tiffSeeds.add("grey16-big-endian.tif", image_test::tiffBytes(tiffGrey16));
+    tiffSeeds.add("rgb-lzw.tif", image_test::tiffBytes(tiffLzw));
+    tiffSeeds.add("palette.tif", image_test::tiffBytes(tiffPalette));
+    tiffSeeds.add("grey-directory-first.tif", greyTiff);
+    tiffSeeds.add("truncated-strip.tif", Bytes(greyTiff.begin(), greyTiff.end() - 2));
+    tiffSeeds.add("truncated.tif", Bytes(tiff.begin(), tiff.begin() + tiff.size() / 2));
+
     const SeedFolder webpSeeds(root, "image_webp");
     webpSeeds.add("lossless-2x2.webp", webp);
     webpSeeds.add("lossy-4x4.webp", image_test::webpLossyBytes(Bytes(48, 70), 4, 4));
@@ -272,6 +311,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     autoSeeds.add("rgba.png", png);
     autoSeeds.add("rgb.jpg", jpeg);
     autoSeeds.add("lossless.webp", webp);
+    autoSeeds.add("rgba.tif", tiff);
 }
 
 void writeTgaSeeds(const std::filesystem::path& root)

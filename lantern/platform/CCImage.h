@@ -89,7 +89,7 @@ protected:
     bool _initWithWebpData(void* pData, int nDataLen);
     bool _initWithRawData(void* pData, int nDataLen, int nWidth, int nHeight,
                           int nBitsPerComponent, bool bPreMulti);
-    // PNG and JPEG through the platform codec, recognised by content.
+    // PNG, JPEG and TIFF through the platform codec, recognised by content.
     bool _initWithEncodedData(void* pData, int nDataLen);
 
     // Takes ownership of a new[] buffer of width × height × 4 bytes, replacing the old one.

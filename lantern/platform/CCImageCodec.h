@@ -1,7 +1,7 @@
 #ifndef LANTERN_CCIMAGECODEC_H
 #define LANTERN_CCIMAGECODEC_H
 
-// The platform's image file decoder and encoder behind CCImage: PNG and JPEG data
+// The platform's image file decoder and encoder behind CCImage: PNG, JPEG and TIFF data
 // recognised by content to straight (not premultiplied) RGBA8888, and pixels to PNG or
 // JPEG bytes. Implementations keep no state between calls, so any thread may use them.
 

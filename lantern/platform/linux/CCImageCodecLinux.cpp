@@ -3,6 +3,7 @@
 #include "platform/CCCommon.h"
 #include "platform/linux/CCImageJpegLinux.h"
 #include "platform/linux/CCImagePngLinux.h"
+#include "platform/linux/CCImageTiffLinux.h"
 
 NS_CC_BEGIN
 
@@ -17,7 +18,11 @@ bool CCImageCodecLinux::decode(const unsigned char* data, size_t length, size_t 
     {
         return CCImageJpegLinux::decode(data, length, maxBytes, out);
     }
-    CCLog("CCImage: data of %zu bytes is neither PNG nor JPEG", length);
+    if (CCImageTiffLinux::matches(data, length))
+    {
+        return CCImageTiffLinux::decode(data, length, maxBytes, out);
+    }
+    CCLog("CCImage: data of %zu bytes is neither PNG, JPEG nor TIFF", length);
     return false;
 }
 

@@ -1,8 +1,8 @@
 #ifndef LANTERN_CCIMAGECODECLINUX_H
 #define LANTERN_CCIMAGECODECLINUX_H
 
-// The Linux image codec: libpng for PNG, libjpeg-turbo for JPEG, chosen by the data's
-// first bytes. TIFF and other formats are not decoded.
+// The Linux image codec: libpng for PNG, libjpeg-turbo for JPEG, libtiff for TIFF (read
+// only), chosen by the data's first bytes.
 
 #include "platform/CCImageCodec.h"
 

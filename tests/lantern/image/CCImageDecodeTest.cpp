@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <tiffio.h>
+
 #include "ImageFixtures.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
@@ -74,6 +76,48 @@ Bytes halves(Rgba left, Rgba right)
     return rgb;
 }
 
+TiffSpec tiff(unsigned int width, unsigned int height, int samplesPerPixel, int extraSample,
+              std::vector<unsigned int> samples)
+{
+    TiffSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.samplesPerPixel = samplesPerPixel;
+    spec.photometric = samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    spec.extraSample = extraSample;
+    spec.samples = std::move(samples);
+    return spec;
+}
+
+TiffSpec with(TiffSpec spec, int compression, unsigned int rowsPerStrip, bool bigEndian)
+{
+    spec.compression = compression;
+    spec.rowsPerStrip = rowsPerStrip;
+    spec.bigEndian = bigEndian;
+    return spec;
+}
+
+TiffSpec wide(TiffSpec spec)
+{
+    spec.bitsPerSample = 16;
+    return spec;
+}
+
+// 8-bit indexes into a palette whose first entries are the given colours.
+TiffSpec tiffPalette(unsigned int width, std::vector<Rgba> colours, std::vector<unsigned int> indexes)
+{
+    TiffSpec spec = tiff(width, 1, 1, -1, std::move(indexes));
+    spec.photometric = PHOTOMETRIC_PALETTE;
+    spec.colormap.assign(3 * 256, 0);
+    for (size_t i = 0; i < colours.size(); ++i)
+    {
+        spec.colormap[i] = static_cast<uint16_t>(colours[i].r * 257);
+        spec.colormap[256 + i] = static_cast<uint16_t>(colours[i].g * 257);
+        spec.colormap[512 + i] = static_cast<uint16_t>(colours[i].b * 257);
+    }
+    return spec;
+}
+
 std::vector<DecodeCase> decodeCases()
 {
     return {
@@ -108,6 +152,37 @@ std::vector<DecodeCase> decodeCases()
          {{3, 3, {90, 90, 90, 255}}}, 2},
         {"JpegRecognisedWithoutFormat", jpegBytes(Bytes(64 * 3, 160), 8, 8, 3, 100), CCImage::kFmtUnKnown, 8, 8,
          false, {{0, 0, {160, 160, 160, 255}}}, 2},
+        {"TiffRgb", tiffBytes(tiff(2, 1, 3, -1, {10, 20, 30, 250, 128, 1})), CCImage::kFmtTiff, 2, 1, false,
+         {{0, 0, {10, 20, 30, 255}}, {1, 0, {250, 128, 1, 255}}}, 0},
+        {"TiffBigEndianLzwOneRowAStrip",
+         tiffBytes(with(tiff(2, 3, 3, -1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}),
+                        COMPRESSION_LZW, 1, true)),
+         CCImage::kFmtTiff, 2, 3, false, {{0, 0, {1, 2, 3, 255}}, {1, 1, {10, 11, 12, 255}}, {1, 2, {16, 17, 18, 255}}},
+         0},
+        {"TiffDeflate", tiffBytes(with(tiff(1, 2, 3, -1, {200, 0, 100, 0, 50, 250}), COMPRESSION_ADOBE_DEFLATE, 0, false)),
+         CCImage::kFmtTiff, 1, 2, false, {{0, 0, {200, 0, 100, 255}}, {0, 1, {0, 50, 250, 255}}}, 0},
+        {"TiffRgbaStraightAlpha",
+         tiffBytes(tiff(3, 1, 4, EXTRASAMPLE_UNASSALPHA, {255, 0, 0, 255, 0, 0, 255, 128, 10, 20, 30, 0})),
+         CCImage::kFmtTiff, 3, 1, true, {{0, 0, {255, 0, 0, 255}}, {1, 0, {0, 0, 128, 128}}, {2, 0, {0, 0, 0, 0}}}, 1},
+        {"TiffRgbaPremultipliedAlpha",
+         tiffBytes(tiff(2, 1, 4, EXTRASAMPLE_ASSOCALPHA, {0, 0, 128, 128, 40, 60, 80, 100})), CCImage::kFmtTiff, 2, 1,
+         true, {{0, 0, {0, 0, 128, 128}}, {1, 0, {40, 60, 80, 100}}}, 1},
+        {"TiffGrey", tiffBytes(tiff(2, 1, 1, -1, {0, 200})), CCImage::kFmtTiff, 2, 1, false,
+         {{0, 0, {0, 0, 0, 255}}, {1, 0, {200, 200, 200, 255}}}, 0},
+        {"TiffGreyAlpha", tiffBytes(tiff(2, 1, 2, EXTRASAMPLE_UNASSALPHA, {200, 255, 200, 100})), CCImage::kFmtTiff, 2,
+         1, true, {{0, 0, {200, 200, 200, 255}}, {1, 0, {78, 78, 78, 100}}}, 1},
+        {"TiffGreyPremultipliedAlpha", tiffBytes(tiff(2, 1, 2, EXTRASAMPLE_ASSOCALPHA, {200, 255, 78, 100})),
+         CCImage::kFmtTiff, 2, 1, true, {{0, 0, {200, 200, 200, 255}}, {1, 0, {78, 78, 78, 100}}}, 1},
+        {"TiffRgba16BitStraightAlpha",
+         tiffBytes(wide(tiff(1, 1, 4, EXTRASAMPLE_UNASSALPHA, {0xFFFF, 0x0000, 0xFFFF, 0x8080}))), CCImage::kFmtTiff, 1,
+         1, true, {{0, 0, {128, 0, 128, 128}}}, 1},
+        {"TiffRgb16Bit", tiffBytes(wide(tiff(1, 2, 3, -1, {0xFFFF, 0x8000, 0x0000, 0x1234, 0x0101, 0xFF00}))),
+         CCImage::kFmtTiff, 1, 2, false, {{0, 0, {255, 128, 0, 255}}, {0, 1, {18, 1, 255, 255}}}, 1},
+        {"TiffPalette", tiffBytes(tiffPalette(3, {{255, 0, 0, 255}, {0, 128, 255, 255}}, {1, 0, 1})),
+         CCImage::kFmtTiff, 3, 1, false, {{0, 0, {0, 128, 255, 255}}, {1, 0, {255, 0, 0, 255}}, {2, 0, {0, 128, 255, 255}}},
+         0},
+        {"TiffRecognisedWithoutFormat", tiffBytes(tiff(1, 1, 3, -1, {7, 8, 9})), CCImage::kFmtUnKnown, 1, 1, false,
+         {{0, 0, {7, 8, 9, 255}}}, 0},
         {"WebpLosslessKeepsStraightAlpha",
          webpLosslessBytes({255, 0, 0, 255, 0, 0, 255, 128, 0, 255, 0, 255, 9, 9, 9, 255}, 2, 2), CCImage::kFmtWebp, 2,
          2, false, {{0, 0, {255, 0, 0, 255}}, {1, 0, {0, 0, 255, 128}}, {0, 1, {0, 255, 0, 255}}, {1, 1, {9, 9, 9, 255}}}, 0},

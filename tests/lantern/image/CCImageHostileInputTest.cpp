@@ -122,6 +122,51 @@ TEST(ImageHostileInput, TruncatedWebpIsRefused)
     }
 }
 
+Bytes ramp(size_t count)
+{
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        bytes[i] = static_cast<unsigned char>(i * 11);
+    }
+    return bytes;
+}
+
+TEST(ImageHostileInput, EveryTruncationOfATiffIsRefused)
+{
+    // libtiff writes its directory last; the hand-laid file has its strip last.
+    TiffSpec spec;
+    spec.width = 3;
+    spec.height = 3;
+    spec.samplesPerPixel = 4;
+    spec.extraSample = 2;  // straight alpha
+    spec.rowsPerStrip = 1;
+    for (unsigned char v : ramp(36))
+    {
+        spec.samples.push_back(v);
+    }
+    const Bytes grey = ramp(16);
+    for (const Bytes& tiff : {tiffBytes(spec), greyTiffBytes(4, 4, grey)})
+    {
+        Bytes whole = tiff;
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageData(whole.data(), static_cast<int>(whole.size()), CCImage::kFmtTiff));
+        for (size_t length = 0; length < tiff.size(); ++length)
+        {
+            SCOPED_TRACE("length " + std::to_string(length) + " of " + std::to_string(tiff.size()));
+            expectRefused(Bytes(tiff.begin(), tiff.begin() + length), CCImage::kFmtTiff);
+        }
+    }
+}
+
+TEST(ImageHostileInput, TiffClaimingHugeOrEmptySizesIsRefused)
+{
+    expectRefused(greyTiffBytes(100000, 100000, ramp(16)), CCImage::kFmtTiff);
+    expectRefused(greyTiffBytes(0xFFFFFFFF, 0xFFFFFFFF, ramp(16)), CCImage::kFmtTiff);
+    expectRefused(greyTiffBytes(70000, 1, Bytes(70000)), CCImage::kFmtTiff);  // wider than 16 bits
+    expectRefused(greyTiffBytes(0, 4, ramp(16)), CCImage::kFmtTiff);
+}
+
 TEST(ImageHostileInput, GarbageIsRefusedUnderEveryFormat)
 {
     const Bytes garbage(64, 0x42);

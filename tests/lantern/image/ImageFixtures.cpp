@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <tiffio.h>
+#include <unistd.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -173,6 +176,121 @@ Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height)
     const size_t size = WebPEncodeRGB(rgb.data(), static_cast<int>(width), static_cast<int>(height),
                                       static_cast<int>(width * 3), 100.0f, &output);
     return takeWebpOutput(output, size);
+}
+
+Bytes tiffBytes(const TiffSpec& spec)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "lantern-tiff-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+    {
+        throw std::runtime_error("mkstemp failed");
+    }
+    close(fd);
+    TIFF* tiff = TIFFOpen(path.c_str(), spec.bigEndian ? "wb" : "wl");
+    if (!tiff)
+    {
+        std::filesystem::remove(path);
+        throw std::runtime_error("TIFFOpen failed");
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : spec.height);
+    if (spec.extraSample >= 0)
+    {
+        const uint16_t kind = static_cast<uint16_t>(spec.extraSample);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    if (!spec.colormap.empty())
+    {
+        const size_t entries = spec.colormap.size() / 3;
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, spec.colormap.data(), spec.colormap.data() + entries,
+                     spec.colormap.data() + 2 * entries);
+    }
+    const size_t rowSamples = static_cast<size_t>(spec.width) * spec.samplesPerPixel;
+    const size_t sampleBytes = spec.bitsPerSample / 8;
+    std::vector<unsigned char> row(rowSamples * sampleBytes);
+    for (unsigned int y = 0; y < spec.height; ++y)
+    {
+        for (size_t i = 0; i < rowSamples; ++i)
+        {
+            const unsigned int value = spec.samples.at(y * rowSamples + i);
+            if (sampleBytes == 2)
+            {
+                const uint16_t wide = static_cast<uint16_t>(value);
+                memcpy(&row[i * 2], &wide, 2);  // native order: libtiff swaps as the file asks
+            }
+            else
+            {
+                row[i] = static_cast<unsigned char>(value);
+            }
+        }
+        TIFFWriteScanline(tiff, row.data(), y, 0);
+    }
+    TIFFClose(tiff);
+    Bytes bytes = readFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+namespace {
+
+void putLittle(Bytes& bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+    {
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+}  // namespace
+
+Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
+{
+    const uint16_t kShort = 3;
+    const uint16_t kLong = 4;
+    struct Entry
+    {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t value;
+    };
+    const uint32_t entryCount = 9;
+    const uint32_t stripOffset = 8 + 2 + entryCount * 12 + 4;
+    const Entry entries[] = {
+        {256, kLong, width},
+        {257, kLong, height},
+        {258, kShort, 8},                                 // bits per sample
+        {259, kShort, 1},                                 // no compression
+        {262, kShort, 1},                                 // black is zero
+        {273, kLong, stripOffset},                        // strip offsets
+        {277, kShort, 1},                                 // samples per pixel
+        {278, kLong, height},                             // rows per strip
+        {279, kLong, static_cast<uint32_t>(width * height)},  // strip byte counts
+    };
+    Bytes bytes = {'I', 'I', 42, 0};
+    putLittle(bytes, 8, 4);
+    putLittle(bytes, entryCount, 2);
+    for (const Entry& entry : entries)
+    {
+        putLittle(bytes, entry.tag, 2);
+        putLittle(bytes, entry.type, 2);
+        putLittle(bytes, 1, 4);
+        putLittle(bytes, entry.value, entry.type == kShort ? 2 : 4);
+        if (entry.type == kShort)
+        {
+            putLittle(bytes, 0, 2);
+        }
+    }
+    putLittle(bytes, 0, 4);  // no next directory
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    return bytes;
 }
 
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data)

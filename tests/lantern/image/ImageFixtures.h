@@ -38,6 +38,29 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
 Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height);
 Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);
 
+// A TIFF written by libtiff: samples are the row data, width × samplesPerPixel values a
+// row, each of bitsPerSample (8 or 16) bits. Constants are libtiff's tag values.
+struct TiffSpec
+{
+    unsigned int width = 1;
+    unsigned int height = 1;
+    int samplesPerPixel = 3;
+    int bitsPerSample = 8;
+    int photometric = 2;       // PHOTOMETRIC_RGB
+    int extraSample = -1;      // none, or an EXTRASAMPLE_ kind for the last sample
+    int compression = 1;       // COMPRESSION_NONE
+    unsigned int rowsPerStrip = 0;  // 0: one strip for the whole picture
+    bool bigEndian = false;
+    std::vector<unsigned int> samples;
+    std::vector<uint16_t> colormap;  // palette: every red, then every green, then every blue
+};
+Bytes tiffBytes(const TiffSpec& spec);
+
+// A little-endian, uncompressed, 8-bit grey TIFF laid out by hand with its directory before
+// its one strip, so that cutting the file short damages the pixels, not the directory.
+// The sizes are written as given, whatever the pixel bytes hold.
+Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels);
+
 // An 18-byte TGA header followed by the given pixel or packet bytes.
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data);
 

@@ -1,0 +1,283 @@
+#include "platform/linux/CCImageTiffLinux.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+const size_t kRgbaBytes = 4;
+// Room for libtiff's own buffers beside the bitmap: a strip of 16-bit samples may be twice
+// the size of the RGBA8 picture it decodes to.
+const tmsize_t kWorkingAllocationFactor = 2;
+
+struct MemoryStream
+{
+    const unsigned char* data;
+    size_t length;
+    size_t offset;
+};
+
+MemoryStream* streamOf(thandle_t handle)
+{
+    return static_cast<MemoryStream*>(handle);
+}
+
+tmsize_t readStream(thandle_t handle, void* out, tmsize_t count)
+{
+    MemoryStream* stream = streamOf(handle);
+    if (count <= 0 || stream->offset >= stream->length)
+    {
+        return 0;
+    }
+    const size_t n = std::min(static_cast<size_t>(count), stream->length - stream->offset);
+    memcpy(out, stream->data + stream->offset, n);
+    stream->offset += n;
+    return static_cast<tmsize_t>(n);
+}
+
+// The data is read-only.
+tmsize_t writeStream(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t seekStream(thandle_t handle, toff_t offset, int whence)
+{
+    MemoryStream* stream = streamOf(handle);
+    const toff_t failed = static_cast<toff_t>(-1);
+    toff_t base = 0;
+    switch (whence)
+    {
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = stream->offset;
+        break;
+    case SEEK_END:
+        base = stream->length;
+        break;
+    default:
+        return failed;
+    }
+    // libtiff passes negative relative offsets as wrapped unsigned values.
+    const toff_t target = base + offset;
+    if (target > stream->length)
+    {
+        return failed;
+    }
+    stream->offset = static_cast<size_t>(target);
+    return target;
+}
+
+int closeStream(thandle_t)
+{
+    return 0;
+}
+
+toff_t streamSize(thandle_t handle)
+{
+    return streamOf(handle)->length;
+}
+
+int mapNothing(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void unmapNothing(thandle_t, void*, toff_t)
+{
+}
+
+int onError(TIFF*, void*, const char* module, const char* format, va_list args)
+{
+    char message[256];
+    vsnprintf(message, sizeof(message), format, args);
+    CCLog("CCImage: TIFF: %s: %s", module ? module : "", message);
+    return 1;
+}
+
+// Unknown tags and the like do not stop a decode.
+int onWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+struct OptionsDeleter
+{
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+struct TiffCloser
+{
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+class RgbaReader
+{
+public:
+    RgbaReader() { memset(&m_image, 0, sizeof(m_image)); }
+    ~RgbaReader()
+    {
+        if (m_begun)
+        {
+            TIFFRGBAImageEnd(&m_image);
+        }
+    }
+    RgbaReader(const RgbaReader&) = delete;
+    RgbaReader& operator=(const RgbaReader&) = delete;
+
+    bool begin(TIFF* tiff)
+    {
+        char reason[1024] = "";
+        if (!TIFFRGBAImageOK(tiff, reason))
+        {
+            CCLog("CCImage: TIFF: %s", reason);
+            return false;
+        }
+        // Stop at the first damaged strip or tile.
+        m_begun = TIFFRGBAImageBegin(&m_image, tiff, 1, reason) != 0;
+        if (!m_begun)
+        {
+            CCLog("CCImage: TIFF: %s", reason);
+        }
+        return m_begun;
+    }
+
+    TIFFRGBAImage& image() { return m_image; }
+
+private:
+    TIFFRGBAImage m_image;
+    bool m_begun = false;
+};
+
+// libtiff's RGB readers premultiply straight alpha, its grey readers pass it through, and
+// premultiplied files come out as stored. The codec's callers expect straight alpha.
+bool comesOutPremultiplied(const TIFFRGBAImage& image)
+{
+    if (image.alpha == EXTRASAMPLE_ASSOCALPHA)
+    {
+        return true;
+    }
+    return image.photometric != PHOTOMETRIC_MINISBLACK && image.photometric != PHOTOMETRIC_MINISWHITE;
+}
+
+unsigned char unpremultiplied(uint32_t channel, uint32_t alpha)
+{
+    if (alpha == 0)
+    {
+        return 0;
+    }
+    return static_cast<unsigned char>(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+}
+
+void toBytes(const std::vector<uint32_t>& raster, bool hasAlpha, bool premultiplied, unsigned char* out)
+{
+    for (uint32_t abgr : raster)
+    {
+        const uint32_t a = TIFFGetA(abgr);
+        if (hasAlpha && premultiplied)
+        {
+            out[0] = unpremultiplied(TIFFGetR(abgr), a);
+            out[1] = unpremultiplied(TIFFGetG(abgr), a);
+            out[2] = unpremultiplied(TIFFGetB(abgr), a);
+            out[3] = static_cast<unsigned char>(a);
+        }
+        else
+        {
+            out[0] = static_cast<unsigned char>(TIFFGetR(abgr));
+            out[1] = static_cast<unsigned char>(TIFFGetG(abgr));
+            out[2] = static_cast<unsigned char>(TIFFGetB(abgr));
+            out[3] = hasAlpha ? static_cast<unsigned char>(a) : 0xFF;
+        }
+        out += kRgbaBytes;
+    }
+}
+
+std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(size_t maxBytes)
+{
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options)
+    {
+        return options;
+    }
+    const tmsize_t limit = std::numeric_limits<tmsize_t>::max() / kWorkingAllocationFactor;
+    const tmsize_t bound = maxBytes > static_cast<size_t>(limit) ? limit : static_cast<tmsize_t>(maxBytes);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), bound * kWorkingAllocationFactor);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
+    return options;
+}
+
+}  // namespace
+
+bool CCImageTiffLinux::matches(const unsigned char* data, size_t length)
+{
+    if (!data || length < 4)
+    {
+        return false;
+    }
+    const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0;
+    const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
+    return little || big;
+}
+
+bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t maxBytes, CCDecodedImage& out)
+{
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options = openOptions(maxBytes);
+    if (!options)
+    {
+        CCLog("CCImage: TIFF: out of memory");
+        return false;
+    }
+    MemoryStream stream = {data, length, 0};
+    // "m": no memory mapping, the stream is already memory.
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("memory", "rm", &stream, readStream, writeStream,
+                                                             seekStream, closeStream, streamSize, mapNothing,
+                                                             unmapNothing, options.get()));
+    if (!tiff)
+    {
+        return false;
+    }
+    RgbaReader reader;
+    if (!reader.begin(tiff.get()))
+    {
+        return false;
+    }
+    TIFFRGBAImage& image = reader.image();
+    const unsigned long long pixelCount = static_cast<unsigned long long>(image.width) * image.height;
+    if (image.width == 0 || image.height == 0 || pixelCount * kRgbaBytes > maxBytes)
+    {
+        CCLog("CCImage: TIFF of %u x %u is too large", image.width, image.height);
+        return false;
+    }
+
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    std::vector<uint32_t> raster(static_cast<size_t>(pixelCount));
+    if (!TIFFRGBAImageGet(&image, raster.data(), image.width, image.height))
+    {
+        CCLog("CCImage: TIFF pixel data is damaged");
+        return false;
+    }
+    const bool hasAlpha = image.alpha != 0;
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[pixelCount * kRgbaBytes]);
+    toBytes(raster, hasAlpha, comesOutPremultiplied(image), pixels.get());
+    out.pixels = std::move(pixels);
+    out.width = image.width;
+    out.height = image.height;
+    out.hasAlpha = hasAlpha;
+    return true;
+}
+
+NS_CC_END
