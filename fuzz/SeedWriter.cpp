@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Drosna.h"
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
 #include "support/CCBWriter.h"
@@ -471,6 +472,36 @@ void writeZipSeeds(const std::filesystem::path& root)
     seeds.add("escaping-name.zip", zipOf({{"../up", "x"}}, 0));
 }
 
+void writePatchArchiveSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "drosna");
+    seeds.add("patch.zip", zipOf({{"res/version", "2"}, {"res\\sub\\a.txt", std::string(300, 'a')},
+                                  {"empty/", ""}}, Z_DEFLATED));
+    seeds.add("stored.zip", zipOf({{"a", "stored"}}, 0));
+    seeds.add("escaping-name.zip", zipOf({{"ok", "x"}, {"..\\up", "x"}}, 0));
+    Bytes cut = zipOf({{"a", std::string(2000, 'q')}}, Z_DEFLATED);
+    cut.resize(cut.size() - 10);
+    seeds.add("cut.zip", cut);
+    Bytes crc = zipOf({{"a", "crc checked"}}, 0);
+    const std::string text(crc.begin(), crc.end());
+    crc[text.find("crc checked")] ^= 0x01;
+    seeds.add("crc-mismatch.zip", crc);
+    // Encrypted with the harness's password by the archive class's own writing side.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string source = (folder / "lantern-seed-entry.txt").string();
+    const std::string encrypted = (folder / "lantern-seed-encrypted.zip").string();
+    {
+        std::ofstream(source, std::ios::binary) << std::string(500, 'e');
+        Drosna writer;
+        writer.CreateZipFile2(encrypted, "fuzz");
+        writer.addFileToZip(source, "res/encrypted.txt");
+        writer.CloseZipFile2();
+    }
+    seeds.add("encrypted.zip", image_test::readFile(encrypted));
+    std::filesystem::remove(source);
+    std::filesystem::remove(encrypted);
+}
+
 std::string base64Of(const Bytes& bytes)
 {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -750,6 +781,7 @@ int main(int argc, char** argv)
     writeTextSeeds(root);
     writeSheetSeeds(root);
     writeZipSeeds(root);
+    writePatchArchiveSeeds(root);
     writeTileMapSeeds(root);
     writeFontSeeds(root);
     writeParticleSeeds(root);

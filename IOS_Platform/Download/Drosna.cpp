@@ -1,0 +1,487 @@
+#include "Drosna.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "DrosnaDelegate.h"
+#include "ZipCrypto.h"
+#include "ZipEntryReader.h"
+#include "platform/CCCommon.h"
+
+namespace {
+
+const size_t kCopyBufferBytes = 4096;
+// Entry names longer than this are refused rather than cut.
+const size_t kMaxEntryNameBytes = 4096;
+
+struct FileCloser
+{
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+typedef std::unique_ptr<FILE, FileCloser> FilePtr;
+
+struct CurrentEntry
+{
+    std::string name;
+    bool isDirectory = false;
+    unz_file_info64 info;
+};
+
+// The current entry's description; false when it cannot be read or its name is too long.
+bool describeCurrentEntry(unzFile archive, CurrentEntry& entry)
+{
+    std::vector<char> name(kMaxEntryNameBytes + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &entry.info, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        entry.info.size_filename > kMaxEntryNameBytes)
+    {
+        return false;
+    }
+    entry.name.assign(name.data());
+    entry.isDirectory = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\');
+    entry.name = Drosna::SlashedName(entry.name);
+    return true;
+}
+
+std::time_t entryTime(const tm_unz& stored)
+{
+    std::tm parts{};
+    parts.tm_sec = static_cast<int>(stored.tm_sec);
+    parts.tm_min = static_cast<int>(stored.tm_min);
+    parts.tm_hour = static_cast<int>(stored.tm_hour);
+    parts.tm_mday = static_cast<int>(stored.tm_mday);
+    parts.tm_mon = static_cast<int>(stored.tm_mon);
+    parts.tm_year = static_cast<int>(stored.tm_year) - 1900;
+    parts.tm_isdst = -1;
+    return std::mktime(&parts);
+}
+
+bool setModificationTime(const std::string& path, std::time_t when)
+{
+    if (when == static_cast<std::time_t>(-1))
+    {
+        return false;
+    }
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = when;
+    times[1].tv_nsec = 0;
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+int percentOf(unsigned long done, unsigned long total)
+{
+    if (total == 0)
+    {
+        return 100;
+    }
+    return static_cast<int>(static_cast<float>(done) / static_cast<float>(total) * 100.0f);
+}
+
+}
+
+Drosna::~Drosna()
+{
+    UnzipCloseFile();
+    CloseZipFile2();
+}
+
+bool Drosna::UnzipOpenFile(const std::string& path)
+{
+    UnzipCloseFile();
+    m_unzFile = unzOpen64(path.c_str());
+    if (!m_unzFile)
+    {
+        return false;
+    }
+    unz_global_info64 info;
+    if (unzGetGlobalInfo64(m_unzFile, &info) == UNZ_OK)
+    {
+        m_fileNums = static_cast<unsigned long>(info.number_entry);
+        lantern::CCLog("%lu entries in the zip file", m_fileNums);
+    }
+    return true;
+}
+
+bool Drosna::UnzipOpenFile(const std::string& path, const std::string& password)
+{
+    const bool opened = UnzipOpenFile(path);
+    m_password = password;
+    return opened;
+}
+
+bool Drosna::IsSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/')
+    {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string Drosna::SlashedName(const std::string& name)
+{
+    std::string slashed = name;
+    for (char& c : slashed)
+    {
+        c = c == '\\' ? '/' : c;
+    }
+    return slashed;
+}
+
+bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std::function<void(int)>& process)
+{
+    if (!m_unzFile)
+    {
+        OutputErrorMessage("Failed");
+        return false;
+    }
+    int moved = unzGoToFirstFile(m_unzFile);
+    if (moved != UNZ_OK)
+    {
+        OutputErrorMessage("Failed");
+        return false;
+    }
+    unsigned long count = 0;
+    while (moved == UNZ_OK)
+    {
+        CurrentEntry entry;
+        if (!describeCurrentEntry(m_unzFile, entry))
+        {
+            OutputErrorMessage("Error occurs while getting file info");
+            return false;
+        }
+        ZipEntryReader reader(m_unzFile, entry.info, m_password);
+        if (!reader.open())
+        {
+            OutputErrorMessage("Error occurs");
+            return false;
+        }
+        if (!IsSafeEntryName(entry.name))
+        {
+            lantern::CCLog("zip entry refused, it leaves the target folder: %s", entry.name.c_str());
+            OutputErrorMessage("Error occurs");
+            return false;
+        }
+        const std::string fullPath = directory + "/" + entry.name;
+        std::error_code ignored;
+        std::filesystem::create_directories(
+            entry.isDirectory ? std::filesystem::path(fullPath) : std::filesystem::path(fullPath).parent_path(), ignored);
+        if (!overWrite && !entry.isDirectory && std::filesystem::exists(fullPath, ignored) && !OverWrite(fullPath))
+        {
+            reader.close();
+            moved = unzGoToNextFile(m_unzFile);
+            continue;
+        }
+        if (!copyEntry(reader, fullPath, entry.isDirectory))
+        {
+            return false;
+        }
+        if (!setModificationTime(fullPath, entryTime(entry.info.tmu_date)))
+        {
+            lantern::CCLog("Failed to set attributes");
+        }
+        moved = unzGoToNextFile(m_unzFile);
+        ++count;
+        if (process)
+        {
+            process(percentOf(count, m_fileNums));
+        }
+    }
+    if (moved != UNZ_END_OF_LIST_OF_FILE)
+    {
+        OutputErrorMessage("Error occurs");
+        return false;
+    }
+    return true;
+}
+
+// Copies the open entry to fullPath and closes the entry; false when the data cannot be
+// read or written, or its CRC does not match.
+bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory)
+{
+    FilePtr out;
+    if (!isDirectory)
+    {
+        out.reset(std::fopen(fullPath.c_str(), "wb"));
+        if (!out)
+        {
+            lantern::CCLog("can not write %s: %s", fullPath.c_str(), std::strerror(errno));
+            OutputErrorMessage("Error occurs");
+            return false;
+        }
+    }
+    char buffer[kCopyBufferBytes];
+    for (;;)
+    {
+        const int read = reader.read(buffer, sizeof(buffer));
+        if (read < 0)
+        {
+            OutputErrorMessage("Failed to reading zip file");
+            return false;
+        }
+        if (read == 0)
+        {
+            break;
+        }
+        if (out && std::fwrite(buffer, 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
+        {
+            lantern::CCLog("can not write %s: %s", fullPath.c_str(), std::strerror(errno));
+            OutputErrorMessage("Error occurs");
+            return false;
+        }
+    }
+    const bool flushed = !out || std::fclose(out.release()) == 0;
+    if (!reader.close())
+    {
+        lantern::CCLog("zip entry damaged (CRC): %s", fullPath.c_str());
+        OutputErrorMessage("Error occurs");
+        return false;
+    }
+    if (!flushed)
+    {
+        lantern::CCLog("can not write %s", fullPath.c_str());
+        OutputErrorMessage("Error occurs");
+        return false;
+    }
+    return true;
+}
+
+bool Drosna::UnzipVerify(UnzipBudget& budget)
+{
+    if (!m_unzFile)
+    {
+        return false;
+    }
+    if (m_fileNums > budget.entries)
+    {
+        lantern::CCLog("zip refused: %lu entries, %llu allowed", m_fileNums,
+                       static_cast<unsigned long long>(budget.entries));
+        return false;
+    }
+    char buffer[kCopyBufferBytes];
+    for (int moved = unzGoToFirstFile(m_unzFile); moved != UNZ_END_OF_LIST_OF_FILE; moved = unzGoToNextFile(m_unzFile))
+    {
+        CurrentEntry entry;
+        if (moved != UNZ_OK || budget.entries == 0 || !describeCurrentEntry(m_unzFile, entry))
+        {
+            lantern::CCLog("zip refused: damaged or too many entries");
+            return false;
+        }
+        if (!IsSafeEntryName(entry.name))
+        {
+            lantern::CCLog("zip entry refused, it leaves the target folder: %s", entry.name.c_str());
+            return false;
+        }
+        --budget.entries;
+        ZipEntryReader reader(m_unzFile, entry.info, m_password);
+        if (!reader.open())
+        {
+            lantern::CCLog("zip entry can not be opened: %s", entry.name.c_str());
+            return false;
+        }
+        int read = 0;
+        while ((read = reader.read(buffer, sizeof(buffer))) > 0)
+        {
+            if (static_cast<uint64_t>(read) > budget.bytes)
+            {
+                lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
+                return false;
+            }
+            budget.bytes -= static_cast<uint64_t>(read);
+        }
+        if (!reader.close() || read < 0)
+        {
+            lantern::CCLog("zip entry damaged (CRC): %s", entry.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Drosna::UnzipCloseFile()
+{
+    m_password.clear();
+    if (!m_unzFile)
+    {
+        return true;
+    }
+    const bool closed = unzClose(m_unzFile) == UNZ_OK;
+    m_unzFile = nullptr;
+    m_fileNums = 0;
+    return closed;
+}
+
+bool Drosna::CreateZipFile2(const std::string& path)
+{
+    CloseZipFile2();
+    m_zipFile = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    return m_zipFile != nullptr;
+}
+
+bool Drosna::CreateZipFile2(const std::string& path, const std::string& password)
+{
+    const bool created = CreateZipFile2(path);
+    m_password = password;
+    return created;
+}
+
+bool Drosna::addFileToZip(const std::string& file, const std::string& newname)
+{
+    if (!m_zipFile)
+    {
+        return false;
+    }
+    struct stat status;
+    std::tm local{};
+    if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !localtime_r(&status.st_mtime, &local))
+    {
+        return false;
+    }
+    zip_fileinfo info{};
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+
+    FilePtr in(std::fopen(file.c_str(), "rb"));
+    if (!in)
+    {
+        return false;
+    }
+    char buffer[kCopyBufferBytes];
+    size_t read = 0;
+    if (!m_password.empty())
+    {
+        // The traditional encryption checks the password against the CRC of the whole file.
+        uLong crc = crc32(0L, Z_NULL, 0);
+        while ((read = std::fread(buffer, 1, sizeof(buffer), in.get())) > 0)
+        {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(read));
+        }
+        if (std::ferror(in.get()))
+        {
+            return false;
+        }
+        std::rewind(in.get());
+        return writeEncrypted(in.get(), newname, info, crc, static_cast<unsigned long long>(status.st_size));
+    }
+    if (zipOpenNewFileInZip3_64(m_zipFile, newname.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                1) != ZIP_OK)
+    {
+        return false;
+    }
+    bool written = true;
+    while (written && (read = std::fread(buffer, 1, sizeof(buffer), in.get())) > 0)
+    {
+        written = zipWriteInFileInZip(m_zipFile, buffer, static_cast<unsigned>(read)) == ZIP_OK;
+    }
+    written = written && !std::ferror(in.get());
+    return zipCloseFileInZip(m_zipFile) == ZIP_OK && written;
+}
+
+// The entry as raw data minizip stores as it stands: the encryption header, then the file
+// deflated here and encrypted, all flagged as encrypted.
+bool Drosna::writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
+                            unsigned long long size)
+{
+    const unsigned long kEncryptedFlag = 1;
+    if (zipOpenNewFileInZip4_64(m_zipFile, newname.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                kEncryptedFlag, 1) != ZIP_OK)
+    {
+        return false;
+    }
+    ZipCrypto crypto(m_password);
+    std::array<unsigned char, ZipCrypto::kHeaderBytes> header =
+        crypto.makeHeader(static_cast<unsigned char>((crc >> 24) & 0xffu));
+    bool written = zipWriteInFileInZip(m_zipFile, header.data(), static_cast<unsigned>(header.size())) == ZIP_OK;
+
+    z_stream stream{};
+    written = written && deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY) == Z_OK;
+    const bool deflating = written;
+    unsigned char input[kCopyBufferBytes];
+    unsigned char output[kCopyBufferBytes];
+    int flush = Z_NO_FLUSH;
+    while (written && flush != Z_FINISH)
+    {
+        const size_t read = std::fread(input, 1, sizeof(input), in);
+        flush = read < sizeof(input) ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = input;
+        stream.avail_in = static_cast<uInt>(read);
+        do
+        {
+            stream.next_out = output;
+            stream.avail_out = sizeof(output);
+            const int deflated = deflate(&stream, flush);
+            const unsigned produced = static_cast<unsigned>(sizeof(output) - stream.avail_out);
+            crypto.encrypt(output, produced);
+            written = deflated != Z_STREAM_ERROR &&
+                      (produced == 0 || zipWriteInFileInZip(m_zipFile, output, produced) == ZIP_OK);
+        } while (written && stream.avail_out == 0);
+    }
+    written = written && !std::ferror(in);
+    if (deflating)
+    {
+        deflateEnd(&stream);
+    }
+    return zipCloseFileInZipRaw64(m_zipFile, size, crc) == ZIP_OK && written;
+}
+
+bool Drosna::CloseZipFile2()
+{
+    m_password.clear();
+    if (!m_zipFile)
+    {
+        return false;
+    }
+    const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
+    m_zipFile = nullptr;
+    return closed;
+}
+
+void Drosna::OutputErrorMessage(const std::string& message)
+{
+    if (m_delegate)
+    {
+        m_delegate->ErrorMessage(message);
+    }
+}
+
+bool Drosna::OverWrite(const std::string& path)
+{
+    return m_delegate ? m_delegate->OverWriteOperation(path) : true;
+}
+
+std::time_t Drosna::Date1980()
+{
+    std::tm parts{};
+    parts.tm_mday = 1;
+    parts.tm_year = 80;
+    parts.tm_isdst = -1;
+    return std::mktime(&parts);
+}

@@ -1,0 +1,81 @@
+#ifndef TALVOK_DROSNA_H
+#define TALVOK_DROSNA_H
+
+// One zip archive over minizip: read and unpacked into a folder (entry names with
+// backslashes read as folders, stored times kept), or written from files (deflate at the
+// default level, optionally with the traditional encryption). An entry whose name is
+// absolute or climbs out with ".." is refused, and every entry's CRC is checked as it is
+// read.
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+class DrosnaDelegate;
+class ZipEntryReader;
+
+class Drosna
+{
+public:
+    // What one update may unpack at most; UnzipVerify spends from it.
+    struct UnzipBudget
+    {
+        uint64_t entries;
+        uint64_t bytes;
+    };
+
+    Drosna() = default;
+    // Closes what is still open; an archive being written is completed.
+    ~Drosna();
+    Drosna(const Drosna&) = delete;
+    Drosna& operator=(const Drosna&) = delete;
+
+    void setDelegate(DrosnaDelegate* delegate) { m_delegate = delegate; }
+
+    // Reading side. Opening reads the entry count (GetNums).
+    bool UnzipOpenFile(const std::string& path);
+    bool UnzipOpenFile(const std::string& path, const std::string& password);
+    // Unpacks every entry under directory; process hears the share of entries done
+    // (0 to 100) after each. False at the first entry that cannot be opened, described,
+    // placed inside directory, written or whose CRC does not match.
+    bool UnzipFileTo(const std::string& directory, bool overWrite, const std::function<void(int)>& process);
+    // Reads every entry through without writing: names inside the target, CRCs matching,
+    // the entries and their unpacked bytes within budget (which is spent).
+    bool UnzipVerify(UnzipBudget& budget);
+    bool UnzipCloseFile();
+    unsigned long GetNums() const { return m_fileNums; }
+
+    // Writing side.
+    bool CreateZipFile2(const std::string& path);
+    bool CreateZipFile2(const std::string& path, const std::string& password);
+    bool addFileToZip(const std::string& file, const std::string& newname);
+    bool CloseZipFile2();
+
+    void OutputErrorMessage(const std::string& message);
+    bool OverWrite(const std::string& path);
+    // Midnight of 1 January 1980, local time: the earliest date a zip entry can hold.
+    static std::time_t Date1980();
+
+    // The name with backslashes made slashes, when it stays inside the folder it is
+    // appended to: not empty, not absolute, no ".." component.
+    static bool IsSafeEntryName(const std::string& name);
+    static std::string SlashedName(const std::string& name);
+
+private:
+    bool copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory);
+    bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
+                        unsigned long long size);
+
+    zipFile m_zipFile = nullptr;
+    unzFile m_unzFile = nullptr;
+    std::string m_password;
+    DrosnaDelegate* m_delegate = nullptr;
+    unsigned long m_fileNums = 0;
+};
+
+#endif

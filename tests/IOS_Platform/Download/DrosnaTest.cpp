@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AccountServerProcess.h"
+#include "Drosna.h"
+#include "DrosnaDelegate.h"
+#include "ZipFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace lantern_test;
+
+namespace {
+
+class RecordingArchiveDelegate : public DrosnaDelegate
+{
+public:
+    void ErrorMessage(const std::string& message) override { messages.push_back(message); }
+    bool OverWriteOperation(const std::string& path) override
+    {
+        asked.push_back(fs::path(path).filename().string());
+        return allow;
+    }
+
+    bool allow = true;
+    std::vector<std::string> messages;
+    std::vector<std::string> asked;
+};
+
+class DrosnaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = makeTemporaryFolder();
+        m_target = m_root + "/target";
+        fs::create_directories(m_target);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    std::string file(const std::string& name, const std::string& text, long long mtime)
+    {
+        const std::string path = m_root + "/" + name;
+        EXPECT_TRUE(writeBytes(path, text));
+        EXPECT_TRUE(setModificationTime(path, mtime));
+        return path;
+    }
+
+    // Unpacks archive into the target folder and returns the progress reports.
+    std::vector<int> unpack(const std::string& archive, bool overWrite, bool* result,
+                            DrosnaDelegate* delegate = nullptr, const std::string& password = "")
+    {
+        std::vector<int> progress;
+        Drosna drosna;
+        drosna.setDelegate(delegate);
+        EXPECT_TRUE(password.empty() ? drosna.UnzipOpenFile(archive) : drosna.UnzipOpenFile(archive, password));
+        *result = drosna.UnzipFileTo(m_target, overWrite, [&](int percent) { progress.push_back(percent); });
+        EXPECT_TRUE(drosna.UnzipCloseFile());
+        return progress;
+    }
+
+    std::string m_root;
+    std::string m_target;
+};
+
+// Seconds since the epoch, even: zip times have two-second steps.
+const long long kFirstTime = 1600000000;
+const long long kSecondTime = 1500000002;
+const size_t ZipCryptoHeaderBytes = 12;
+
+TEST_F(DrosnaTest, WrittenArchiveUnpacksWithFoldersFromBackslashesAndStoredTimes)
+{
+    const std::string archive = m_root + "/patch.zip";
+    Drosna writer;
+    ASSERT_TRUE(writer.CreateZipFile2(archive));
+    ASSERT_TRUE(writer.addFileToZip(file("a", std::string(10000, 'a'), kFirstTime), "res\\sub\\a.txt"));
+    ASSERT_TRUE(writer.addFileToZip(file("b", "bee", kSecondTime), "res/b.txt"));
+    ASSERT_TRUE(writer.addFileToZip(file("c", "", kFirstTime), "c.txt"));
+    ASSERT_TRUE(writer.CloseZipFile2());
+
+    Drosna reader;
+    ASSERT_TRUE(reader.UnzipOpenFile(archive));
+    EXPECT_EQ(reader.GetNums(), 3u);
+    EXPECT_TRUE(reader.UnzipCloseFile());
+
+    bool result = false;
+    EXPECT_EQ(unpack(archive, true, &result), (std::vector<int>{33, 66, 100}));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(readBytes(m_target + "/res/sub/a.txt") == std::string(10000, 'a'));
+    EXPECT_EQ(readBytes(m_target + "/res/b.txt"), "bee");
+    EXPECT_TRUE(fs::is_regular_file(m_target + "/c.txt"));
+    EXPECT_EQ(modificationTime(m_target + "/res/sub/a.txt"), kFirstTime);
+    EXPECT_EQ(modificationTime(m_target + "/res/b.txt"), kSecondTime);
+    EXPECT_FALSE(fs::exists(m_target + "/res\\sub\\a.txt"));
+}
+
+TEST_F(DrosnaTest, PasswordArchiveOpensOnlyWithItsPassword)
+{
+    const std::string archive = m_root + "/secret.zip";
+    const std::string big(20000, 'h');
+    Drosna writer;
+    ASSERT_TRUE(writer.CreateZipFile2(archive, "s3cret"));
+    ASSERT_TRUE(writer.addFileToZip(file("a", "hidden text", kFirstTime), "a.txt"));
+    ASSERT_TRUE(writer.addFileToZip(file("big", big, kSecondTime), "dir\\big.txt"));
+    ASSERT_TRUE(writer.addFileToZip(file("empty", "", kFirstTime), "empty.txt"));
+    ASSERT_TRUE(writer.CloseZipFile2());
+
+    struct Case
+    {
+        std::string password;
+        bool unpacks;
+    };
+    for (const Case& c : std::vector<Case>{{"wrong", false}, {"", false}, {"s3cret", true}})
+    {
+        SCOPED_TRACE(c.password);
+        fs::remove_all(m_target);
+        fs::create_directories(m_target);
+        bool result = !c.unpacks;
+        const std::vector<int> progress = unpack(archive, true, &result, nullptr, c.password);
+        EXPECT_EQ(result, c.unpacks);
+        if (c.unpacks)
+        {
+            EXPECT_EQ(progress, (std::vector<int>{33, 66, 100}));
+            EXPECT_EQ(readBytes(m_target + "/a.txt"), "hidden text");
+            EXPECT_TRUE(readBytes(m_target + "/dir/big.txt") == big);
+            EXPECT_EQ(readBytes(m_target + "/empty.txt"), "");
+            EXPECT_EQ(modificationTime(m_target + "/dir/big.txt"), kSecondTime);
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(m_target + "/a.txt"));
+        }
+    }
+
+    // The password's check byte passes about once in 256 wrong passwords; the CRC still refuses.
+    std::string damaged = readBytes(archive);
+    auto little16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(damaged[at])) |
+               static_cast<size_t>(static_cast<unsigned char>(damaged[at + 1])) << 8;
+    };
+    // The first entry's data follows its local header, name and extra field.
+    const size_t data = 30 + little16(26) + little16(28) + ZipCryptoHeaderBytes;
+    damaged[data] ^= 0x40;
+    ASSERT_TRUE(writeBytes(archive, damaged));
+    Drosna reader;
+    ASSERT_TRUE(reader.UnzipOpenFile(archive, "s3cret"));
+    Drosna::UnzipBudget budget{10, 1 << 20};
+    EXPECT_FALSE(reader.UnzipVerify(budget));
+}
+
+TEST_F(DrosnaTest, PlainArchiveUnpacksWithAPasswordGiven)
+{
+    const std::string archive = m_root + "/plain.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "plain"}}));
+    bool result = false;
+    unpack(archive, true, &result, nullptr, "unused");
+    EXPECT_TRUE(result);
+    EXPECT_EQ(readBytes(m_target + "/a.txt"), "plain");
+}
+
+TEST_F(DrosnaTest, DirectoryEntriesMakeFoldersAndCountForProgress)
+{
+    const std::string archive = m_root + "/dirs.zip";
+    ASSERT_TRUE(writeZip(archive, {{"empty/", ""}, {"win\\folder\\", ""}, {"win\\folder\\f.txt", "f"}, {"g", "g"}}));
+    bool result = false;
+    EXPECT_EQ(unpack(archive, true, &result), (std::vector<int>{25, 50, 75, 100}));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(fs::is_directory(m_target + "/empty"));
+    EXPECT_TRUE(fs::is_directory(m_target + "/win/folder"));
+    EXPECT_EQ(readBytes(m_target + "/win/folder/f.txt"), "f");
+    EXPECT_EQ(modificationTime(m_target + "/g"), zipFixtureTime());
+}
+
+TEST_F(DrosnaTest, OverwriteAsksTheDelegateOnlyWhenNotForced)
+{
+    const std::string archive = m_root + "/over.zip";
+    ASSERT_TRUE(writeZip(archive, {{"old.txt", "new"}, {"fresh.txt", "fresh"}}));
+    struct Case
+    {
+        const char* name;
+        bool overWrite;
+        bool useDelegate;
+        bool allow;
+        std::string expected;
+        std::vector<int> progress;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"forced", true, true, false, "new", {50, 100}, {}},
+        {"delegate refuses", false, true, false, "old", {50}, {"old.txt"}},
+        {"delegate allows", false, true, true, "new", {50, 100}, {"old.txt"}},
+        {"no delegate", false, false, false, "new", {50, 100}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(m_target + "/old.txt", "old"));
+        fs::remove(m_target + "/fresh.txt");
+        RecordingArchiveDelegate delegate;
+        delegate.allow = c.allow;
+        bool result = false;
+        EXPECT_EQ(unpack(archive, c.overWrite, &result, c.useDelegate ? &delegate : nullptr), c.progress);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(readBytes(m_target + "/old.txt"), c.expected);
+        EXPECT_EQ(readBytes(m_target + "/fresh.txt"), "fresh");
+        EXPECT_EQ(delegate.asked, c.asked);
+    }
+}
+
+TEST_F(DrosnaTest, EntriesLeavingTheTargetAreRefused)
+{
+    for (const std::string name : {"../escaped.txt", "/tmp/absolute.txt", "a/../../escaped.txt", "..\\escaped.txt",
+                                   "a\\..\\..\\escaped.txt", "../"})
+    {
+        SCOPED_TRACE(name);
+        const std::string archive = m_root + "/slip.zip";
+        ASSERT_TRUE(writeZip(archive, {{"inside.txt", "in"}, {name, "out"}}));
+        RecordingArchiveDelegate delegate;
+        bool result = true;
+        unpack(archive, true, &result, &delegate);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(delegate.messages, std::vector<std::string>{"Error occurs"});
+        EXPECT_FALSE(fs::exists(m_root + "/escaped.txt"));
+        EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
+
+        Drosna verifier;
+        ASSERT_TRUE(verifier.UnzipOpenFile(archive));
+        Drosna::UnzipBudget budget{100, 1000};
+        EXPECT_FALSE(verifier.UnzipVerify(budget));
+    }
+}
+
+TEST_F(DrosnaTest, DamagedArchivesAreRefused)
+{
+    const std::string good = m_root + "/good.zip";
+    const std::string text = "stored text that the test damages";
+    ASSERT_TRUE(writeZip(good, {{"a.txt", text, 0}, {"b.txt", std::string(5000, 'b')}}));
+    const std::string bytes = readBytes(good);
+    const size_t stored = bytes.find(text);
+    ASSERT_NE(stored, std::string::npos);
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string emptyPath = m_root + "/empty.zip";
+    ASSERT_TRUE(writeZip(emptyPath, {}));
+    std::string flipped = bytes;
+    flipped[stored + 3] ^= 0x20;
+    const std::vector<Case> cases = {
+        {"crc mismatch", flipped},
+        {"cut in the central directory", bytes.substr(0, bytes.size() - 30)},
+        {"cut in the data", bytes.substr(0, stored + 10)},
+        {"empty file", ""},
+        {"archive without entries", readBytes(emptyPath)},
+        {"not a zip", std::string(200, 'x')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string archive = m_root + "/damaged.zip";
+        ASSERT_TRUE(writeBytes(archive, c.bytes));
+        Drosna drosna;
+        // Refused when opened, or else when read.
+        if (!drosna.UnzipOpenFile(archive))
+        {
+            continue;
+        }
+        Drosna::UnzipBudget budget{100, 1 << 20};
+        EXPECT_FALSE(drosna.UnzipVerify(budget));
+        EXPECT_FALSE(drosna.UnzipFileTo(m_target, true, nullptr));
+    }
+}
+
+TEST_F(DrosnaTest, VerifySpendsTheBudgetAndRefusesBeyondIt)
+{
+    const std::string archive = m_root + "/budget.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a", std::string(3000, 'a')}, {"dir/", ""}, {"b", std::string(2000, 'b')}}));
+    struct Case
+    {
+        const char* name;
+        Drosna::UnzipBudget budget;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"enough", {3, 5000}, true},
+        {"too few entries", {2, 5000}, false},
+        {"too few bytes", {3, 4999}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drosna drosna;
+        ASSERT_TRUE(drosna.UnzipOpenFile(archive));
+        Drosna::UnzipBudget budget = c.budget;
+        EXPECT_EQ(drosna.UnzipVerify(budget), c.passes);
+        if (c.passes)
+        {
+            EXPECT_EQ(budget.entries, 0u);
+            EXPECT_EQ(budget.bytes, 0u);
+        }
+    }
+}
+
+TEST_F(DrosnaTest, CallsWithoutAnArchiveFail)
+{
+    Drosna drosna;
+    EXPECT_FALSE(drosna.UnzipOpenFile(m_root + "/missing.zip"));
+    EXPECT_TRUE(drosna.UnzipCloseFile());
+    EXPECT_FALSE(drosna.UnzipFileTo(m_target, true, nullptr));
+    EXPECT_FALSE(drosna.CloseZipFile2());
+    EXPECT_FALSE(drosna.addFileToZip(file("a", "a", kFirstTime), "a"));
+    ASSERT_TRUE(drosna.CreateZipFile2(m_root + "/new.zip"));
+    EXPECT_FALSE(drosna.addFileToZip(m_root + "/missing", "missing"));
+    EXPECT_FALSE(drosna.addFileToZip(m_target, "folder"));
+    EXPECT_FALSE(drosna.CreateZipFile2(m_root + "/no-such-folder/new.zip"));
+}
+
+TEST(DrosnaNames, SafeNamesStayInsideTheirFolder)
+{
+    const std::map<std::string, bool> cases = {
+        {"a.txt", true},       {"res/version", true}, {"dir/", true},        {"..a/b..", true}, {"./a", true},
+        {"", false},           {"/etc/x", false},     {"..", false},         {"../a", false},  {"a/..", false},
+        {"a/../b", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Drosna::IsSafeEntryName(c.first), c.second) << c.first;
+    }
+    EXPECT_EQ(Drosna::SlashedName("a\\b\\"), "a/b/");
+}
+
+TEST(DrosnaNames, Date1980IsItsFirstDay)
+{
+    const std::time_t when = Drosna::Date1980();
+    std::tm local{};
+    ASSERT_TRUE(localtime_r(&when, &local));
+    EXPECT_EQ(local.tm_year, 80);
+    EXPECT_EQ(local.tm_mon, 0);
+    EXPECT_EQ(local.tm_mday, 1);
+    EXPECT_EQ(local.tm_hour, 0);
+}
+
+}
