@@ -1,9 +1,11 @@
 #include "PlatForm_Manager.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "BackgroundQueue.h"
 #include "BusinessManager.h"
+#include "DownLoadManager.h"
 #include "GameEngineHost.h"
 #include "InfoPlist.h"
 #include "MainQueue.h"
@@ -134,6 +136,10 @@ void Platform_Manager::ExitAppliaction()
 void Platform_Manager::reset()
 {
     m_isInit = false;
+    ++m_pollGeneration;
+    m_isInThread = false;
+    m_zipNum.store(0);
+    m_nowNum.store(0);
     m_webViewsOnScreen.clear();
     m_webView = nullptr;
     m_shareType = 0;
@@ -325,3 +331,146 @@ std::optional<std::string> Platform_Manager::GetInfoTextByIndex(int index) const
 }
 
 // --- End of the alerts and share block.
+
+// ---- The resource update's polling and progress --------------------------------------
+
+namespace {
+
+const double kPollSeconds = 0.1;
+const double kTipSeconds = 15.0;
+
+}
+
+void Platform_Manager::NetThreadStart()
+{
+    const uint64_t generation = ++m_pollGeneration;
+    PlatformServices::screens().showDownLoad();
+    MainQueue::sharedQueue()->postAfter(kPollSeconds, [this, generation] { netThreadloop(generation); });
+    downTips(generation);
+}
+
+void Platform_Manager::NetThreadloop()
+{
+    netThreadloop(m_pollGeneration);
+}
+
+void Platform_Manager::SetDownTips()
+{
+    downTips(m_pollGeneration);
+}
+
+void Platform_Manager::netThreadloop(uint64_t generation)
+{
+    if (!pollEnded(generation))
+    {
+        MainQueue::sharedQueue()->postAfter(kPollSeconds, [this, generation] { netThreadloop(generation); });
+    }
+}
+
+void Platform_Manager::downTips(uint64_t generation)
+{
+    if (pollEnded(generation))
+    {
+        return;
+    }
+    PlatformServices::screens().setDownTips(DownLoadManager::shared()->Getromdomstr());
+    MainQueue::sharedQueue()->postAfter(kTipSeconds, [this, generation] { downTips(generation); });
+}
+
+bool Platform_Manager::pollEnded(uint64_t generation)
+{
+    if (generation != m_pollGeneration)
+    {
+        return true;
+    }
+    DownLoadManager* update = DownLoadManager::shared();
+    return update->UpdteFinish() == 1 || !update->updateRunning();
+}
+
+void Platform_Manager::SetProgressNum(int number)
+{
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        if (m_progressCancelled)
+        {
+            return;
+        }
+        if (std::this_thread::get_id() == m_mainThread)
+        {
+            PlatformServices::screens().setNumber(number);
+            return;
+        }
+        ticket = ++m_progressPosted;
+    }
+    MainQueue::sharedQueue()->post([this, number, ticket] {
+        PlatformServices::screens().setNumber(number);
+        {
+            std::lock_guard<std::mutex> lock(m_progressMutex);
+            m_progressDone = std::max(m_progressDone, ticket);
+        }
+        m_progressShown.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(m_progressMutex);
+    m_progressShown.wait(lock, [this, ticket] { return m_progressCancelled || m_progressDone >= ticket; });
+}
+
+void Platform_Manager::cancelProgressWaits()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        m_progressCancelled = true;
+    }
+    m_progressShown.notify_all();
+}
+
+void Platform_Manager::allowProgressWaits()
+{
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_progressCancelled = false;
+    m_mainThread = std::this_thread::get_id();
+}
+
+void Platform_Manager::StartZipUpdate()
+{
+    MainQueue::sharedQueue()->post([] { PlatformServices::screens().showUpdateUnZip(); });
+}
+
+void Platform_Manager::UpdateZipNum(int percent)
+{
+    SetProgressNum(DownLoadManager::OverallProgress(m_zipNum.load(), m_nowNum.load(), percent));
+}
+
+void Platform_Manager::setZipCounts(int zipNum, int nowNum)
+{
+    m_zipNum.store(zipNum);
+    m_nowNum.store(nowNum);
+}
+
+void Platform_Manager::ThreadStart()
+{
+    PlatformServices::screens().showUnZipRes();
+    m_isInThread = true;
+    MainQueue::sharedQueue()->postAfter(kPollSeconds, [this] { Threadloop(); });
+}
+
+void Platform_Manager::Threadloop()
+{
+    if (m_isInThread)
+    {
+        MainQueue::sharedQueue()->postAfter(kPollSeconds, [this] { Threadloop(); });
+        return;
+    }
+    PlatformServices::screens().hideUpdateView();
+    BusinessManager::shared()->RunCallBack();
+}
+
+void Platform_Manager::NetUpdate()
+{
+    if (!DownLoadManager::shared()->allDownloaded())
+    {
+        MainQueue::sharedQueue()->postAfter(kPollSeconds, [this] { NetUpdate(); });
+        return;
+    }
+    DownLoadManager::shared()->StartUnZip();
+}

@@ -4,11 +4,17 @@
 // The screen side of the platform layer: the launch steps of the application delegate,
 // the start-up sequence (splash delays on the frame clock, the network check) and the end
 // of the application; the alerts with their one handler, the web views the game places
-// over its screen, the web page screen, the share sheet and the share report. Main thread.
+// over its screen, the web page screen, the share sheet and the share report; the
+// resource update's polling and progress. Main thread unless said.
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class Platform_Manager
@@ -96,7 +102,39 @@ public:
     // Back to the state at process start (tests).
     void reset();
 
+    // ---- The resource update's polling and progress ----------------------------------
+    // Shows the download view, then polls the update every 0.1 s and rotates the tips
+    // every 15.0 s on the frame clock until it finishes or fails.
+    void NetThreadStart();
+    void NetThreadloop();
+    void SetDownTips();
+    // Any thread: the number goes to the login screen on the main thread; a worker waits
+    // until it is shown, or until the waits are cancelled.
+    void SetProgressNum(int number);
+    // Worker thread: the unpacking text, without waiting.
+    void StartZipUpdate();
+    // Worker thread: progress inside the archive being unpacked, as overall progress.
+    void UpdateZipNum(int percent);
+    // Worker thread: archives to unpack and unpacked so far.
+    void setZipCounts(int zipNum, int nowNum);
+    int ZipNum() const { return m_zipNum.load(); }
+    int NowNum() const { return m_nowNum.load(); }
+    // Any thread: ends every wait of SetProgressNum (the end of a run), until allowed again.
+    void cancelProgressWaits();
+    void allowProgressWaits();
+
+    // The route that unpacks once the downloads have all ended, offered but not started.
+    void ThreadStart();
+    void Threadloop();
+    void SetIsInThread(bool inThread) { m_isInThread = inThread; }
+    bool IsInThread() const { return m_isInThread; }
+    void NetUpdate();
+
 private:
+    void netThreadloop(uint64_t generation);
+    void downTips(uint64_t generation);
+    bool pollEnded(uint64_t generation);
+
     void showAlert(int tag, const std::string& message, const std::vector<std::string>& buttons);
 
     bool m_isInit = false;
@@ -109,6 +147,19 @@ private:
     std::string m_shareIcon;
     std::string m_shareTitle;
     std::string m_shareContent;
+
+    // ---- The resource update's polling and progress ----------------------------------
+    std::thread::id m_mainThread;
+    // Pollers of an earlier update drop out when a new one starts.
+    uint64_t m_pollGeneration = 0;
+    bool m_isInThread = false;
+    std::atomic<int> m_zipNum{0};
+    std::atomic<int> m_nowNum{0};
+    std::mutex m_progressMutex;
+    std::condition_variable m_progressShown;
+    uint64_t m_progressPosted = 0;
+    uint64_t m_progressDone = 0;
+    bool m_progressCancelled = false;
 };
 
 #endif

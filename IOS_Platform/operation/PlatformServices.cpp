@@ -1,5 +1,6 @@
 #include "PlatformServices.h"
 
+#include "DownLoadManager.h"
 #include "GameEngineHost.h"
 #include "PlatformScreens.h"
 #include "ResourceUpdater.h"
@@ -10,12 +11,11 @@ namespace {
 struct Installed
 {
     PlatformScreens baseScreens;
-    ResourceUpdater baseUpdater;
     GameEngineHost baseEngine;
     PlatformScreens* screens = &baseScreens;
     // None: the facade the property list names.
     StatisticsDelegate* statistics = nullptr;
-    ResourceUpdater* updater = &baseUpdater;
+    ResourceUpdater* updater = DownLoadManager::shared();
     GameEngineHost* engine = &baseEngine;
 };
 
@@ -59,9 +59,9 @@ void PlatformServices::reset()
 {
     Installed& current = installed();
     current.baseScreens = PlatformScreens();
-    current.baseUpdater = ResourceUpdater();
+    DownLoadManager::shared()->reset();
     current.screens = &current.baseScreens;
     current.statistics = nullptr;
-    current.updater = &current.baseUpdater;
+    current.updater = DownLoadManager::shared();
     current.engine = &current.baseEngine;
 }

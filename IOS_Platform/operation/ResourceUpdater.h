@@ -4,7 +4,8 @@
 // The resource update as the login road uses it: the login reply's update information is
 // read first (its "gameVersionInfos" must be a JSON object), then the update runs and ends
 // in the completion on the main queue. This base reads the information and, downloading
-// nothing, posts the completion at once; the updater takes its place.
+// nothing, posts the completion at once (tests of the login road use it); the resource
+// update, DownLoadManager, takes its place.
 
 #include <json/value.h>
 

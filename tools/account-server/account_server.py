@@ -18,6 +18,15 @@ Every post must carry the common parameters (COMMON_PARAMETERS); errors carry a 
   Test switches, each naming a path (repeatable): --silent (never answers),
   --invalid-escape, --no-status (success without "returnStatus"), --non-object; and
   --omit PATH:KEY (the replies of PATH lack KEY).
+
+Patches are served from the update folder under /patches/NAME, with Range requests
+answered by 206 (resume). Patch faults, each for the requests of NAME without a Range
+header (so that a resumed request succeeds), repeatable: --patch-missing NAME (404),
+--patch-stall NAME:N (the first N bytes, then silence), --patch-close NAME:N (the first N
+bytes, then the connection closes); and for Range requests of NAME: --patch-ignore-range
+NAME (the whole file with 200), --patch-shift-range NAME (206 from byte 0, whatever was
+asked). /moved/NAME redirects to /patches/NAME. Patch requests are journaled with their
+"range".
 """
 import argparse
 import base64
@@ -43,6 +52,7 @@ PBKDF2_ROUNDS = 100000
 MAX_BODY_BYTES = 1 << 20
 SILENT_HOLD_SECONDS = 60
 PATCH_PREFIX = "/patches/"
+MOVED_PREFIX = "/moved/"
 # The account type of accounts with a password here; store-channel accounts keep theirs.
 OWN_ACCOUNT_TYPE = 1
 
@@ -263,13 +273,16 @@ class Server:
     # --- bookkeeping -------------------------------------------------------------------
 
     def log(self, path, params):
-        if not self.args.journal:
-            return
         shown = dict(params)
         if "passwd" in shown:
             shown["passwd"] = "***"
+        self.log_entry({"path": path, "params": shown})
+
+    def log_entry(self, entry):
+        if not self.args.journal:
+            return
         with self.journal_lock, open(self.args.journal, "a", encoding="utf-8") as journal:
-            journal.write(json.dumps({"path": path, "params": shown}, ensure_ascii=False) + "\n")
+            journal.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
     def answer_post(self, path, body):
         """(status, bytes) of the reply, or None for a path held silent."""
@@ -344,11 +357,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith(PATCH_PREFIX):
             self.send_patch(urllib.parse.unquote(path[len(PATCH_PREFIX):]))
             return
+        if path.startswith(MOVED_PREFIX):
+            self.send_body(302, b"", "text/plain", [("Location", PATCH_PREFIX + path[len(MOVED_PREFIX):])])
+            return
         self.send_body(404, b"", "text/plain")
 
     def send_patch(self, name):
-        folder = self.server.app.config.get("update", {}).get("folder")
+        app = self.server.app
+        ranged = self.headers.get("Range")
+        app.log_entry({"path": PATCH_PREFIX + name, "params": {}, "range": ranged or ""})
+        folder = app.config.get("update", {}).get("folder")
         if not folder or "/" in name or name in ("", ".", ".."):
+            self.send_body(404, b"", "text/plain")
+            return
+        if not ranged and name in app.args.patch_missing:
             self.send_body(404, b"", "text/plain")
             return
         try:
@@ -358,7 +380,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(404, b"", "text/plain")
             return
         match = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers.get("Range", ""))
-        if not match:
+        if match and name in app.args.patch_shift_range:
+            self.send_body(206, data, "application/zip",
+                           [("Content-Range", "bytes 0-%d/%d" % (len(data) - 1, len(data)))])
+            return
+        if not match or name in app.args.patch_ignore_range:
+            if not ranged and self.send_broken_patch(name, data):
+                return
             self.send_body(200, data, "application/zip", [("Accept-Ranges", "bytes")])
             return
         start = int(match.group(1))
@@ -369,6 +397,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         end = min(end, len(data) - 1)
         self.send_body(206, data[start:end + 1], "application/zip",
                        [("Content-Range", "bytes %d-%d/%d" % (start, end, len(data)))])
+
+
+    def send_broken_patch(self, name, data):
+        """Sends the start of data and then stalls or closes, when a fault names the patch."""
+        args = self.server.app.args
+        for faults, stall in ((args.patch_stall, True), (args.patch_close, False)):
+            for fault_name, count in faults:
+                if fault_name != name:
+                    continue
+                self.send_response(200)
+                self.send_header("Content-Type", "application/zip")
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Accept-Ranges", "bytes")
+                self.end_headers()
+                self.wfile.write(data[:count])
+                self.wfile.flush()
+                if stall:
+                    self.server.silence.wait(SILENT_HOLD_SECONDS)
+                self.close_connection = True
+                return True
+        return False
 
 
 class ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -384,7 +433,19 @@ def parse_arguments(argv):
     for switch in ("silent", "invalid-escape", "no-status", "non-object"):
         parser.add_argument("--" + switch, action="append", default=[], metavar="PATH")
     parser.add_argument("--omit", action="append", default=[], metavar="PATH:KEY")
+    for switch in ("patch-missing", "patch-ignore-range", "patch-shift-range"):
+        parser.add_argument("--" + switch, action="append", default=[], metavar="NAME")
+    for switch in ("patch-stall", "patch-close"):
+        parser.add_argument("--" + switch, action="append", default=[], metavar="NAME:N",
+                            type=name_and_count)
     return parser.parse_args(argv)
+
+
+def name_and_count(text):
+    name, _, count = text.rpartition(":")
+    if not name or not count.isdigit():
+        raise argparse.ArgumentTypeError("expected NAME:N, got %r" % text)
+    return name, int(count)
 
 
 def make_server(args):

@@ -2,6 +2,7 @@
 import json
 import os
 import shutil
+import socket
 import stat
 import subprocess
 import sys
@@ -201,6 +202,65 @@ class AccountServerTest(unittest.TestCase):
         for name in ("..%2Fconfig.json", "missing.zip"):
             with self.assertRaises(urllib.error.HTTPError):
                 server.get(server.url("/patches/" + name))
+
+    def test_patch_faults_break_whole_requests_and_ranges_resume(self):
+        patches = os.path.join(self.folder, "patches")
+        os.mkdir(patches)
+        data = bytes(range(256)) * 4
+        for name in ("gone.zip", "stall.zip", "close.zip", "fine.zip"):
+            with open(os.path.join(patches, name), "wb") as out:
+                out.write(data)
+        config = self.write_config({"update": {"folder": patches, "patches": []}})
+        server = self.start("--config", config, "--patch-missing", "gone.zip", "--patch-stall", "stall.zip:100",
+                            "--patch-close", "close.zip:300")
+        with self.assertRaises(urllib.error.HTTPError) as missing:
+            server.get(server.url("/patches/gone.zip"))
+        self.assertEqual(missing.exception.code, 404)
+        self.assertEqual(server.get(server.url("/patches/fine.zip"))[2], data)
+        for name, count in (("stall.zip", 100), ("close.zip", 300)):
+            with socket.create_connection(("127.0.0.1", server.port), timeout=5) as connection:
+                connection.sendall(("GET /patches/%s HTTP/1.1\r\nHost: x\r\n\r\n" % name).encode())
+                connection.settimeout(1.0 if name == "stall.zip" else 5.0)
+                received = b""
+                try:
+                    while True:
+                        chunk = connection.recv(4096)
+                        if not chunk:
+                            break
+                        received += chunk
+                except socket.timeout:
+                    pass
+            head, _, body = received.partition(b"\r\n\r\n")
+            self.assertIn(b"Content-Length: %d" % len(data), head, name)
+            self.assertEqual(body, data[:count], name)
+            status, headers, body = server.get(server.url("/patches/" + name), {"Range": "bytes=%d-" % count})
+            self.assertEqual((status, body), (206, data[count:]), name)
+        status, _, body = server.get(server.url("/patches/gone.zip"), {"Range": "bytes=0-"})
+        self.assertEqual((status, body), (206, data))
+        status, _, body = server.get(server.url("/moved/fine.zip"))
+        self.assertEqual((status, body), (200, data))
+        ranges = [(line["path"], line["range"]) for line in server.journal_lines() if "range" in line]
+        self.assertIn(("/patches/stall.zip", "bytes=100-"), ranges)
+        self.assertIn(("/patches/close.zip", ""), ranges)
+
+    def test_range_faults_answer_other_than_asked(self):
+        patches = os.path.join(self.folder, "patches")
+        os.mkdir(patches)
+        for name in ("whole.zip", "shifted.zip"):
+            with open(os.path.join(patches, name), "wb") as out:
+                out.write(b"0123456789")
+        config = self.write_config({"update": {"folder": patches, "patches": []}})
+        server = self.start("--config", config, "--patch-ignore-range", "whole.zip",
+                            "--patch-shift-range", "shifted.zip")
+        status, _, body = server.get(server.url("/patches/whole.zip"), {"Range": "bytes=4-"})
+        self.assertEqual((status, body), (200, b"0123456789"))
+        status, headers, body = server.get(server.url("/patches/shifted.zip"), {"Range": "bytes=4-"})
+        self.assertEqual((status, body, headers["Content-Range"]), (206, b"0123456789", "bytes 0-9/10"))
+
+    def test_patch_fault_arguments_need_a_count(self):
+        result = subprocess.run([sys.executable, "-B", SERVER, "--patch-stall", "stall.zip"],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 2)
 
     def test_switches_break_replies_of_their_path_only(self):
         server = self.start("--no-status", "/user/active", "--non-object", "/game/share",

@@ -1,0 +1,442 @@
+#include "DownLoadManager.h"
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "DownLoadNode.h"
+#include "Drosna.h"
+#include "JSONUtils.h"
+#include "MainQueue.h"
+#include "PlatForm_Manager.h"
+#include "PlatformScreens.h"
+#include "PlatformServices.h"
+#include "StatisticsDelegate.h"
+#include "TalvokThread.h"
+#include "Talvok_Singleton.h"
+#include "UpdateStaging.h"
+#include "ZVCommonUtils.h"
+#include "platform/CCCommon.h"
+#include "platform/linux/CCPlatformPaths.h"
+
+using lantern::CCLog;
+
+namespace {
+
+const char* const kUpdateFailedMessage = "资源更新失败";
+const char* const kQuitButton = "退出";
+const char* const kRetryButton = "重试";
+
+const CSJson::Value& member(const CSJson::Value& object, const char* key)
+{
+    static const CSJson::Value s_none;
+    return object.isObject() && object.isMember(key) ? object[key] : s_none;
+}
+
+bool readFlag(const CSJson::Value& value)
+{
+    if (value.isBool())
+    {
+        return value.asBool();
+    }
+    return value.isNumeric() && value.asDouble() != 0.0;
+}
+
+HUpdateInfo readUpdateInfo(const CSJson::Value& config)
+{
+    return HUpdateInfo{JSONUtils::readText(member(config, "updatePackageUrl")),
+                       JSONUtils::readText(member(config, "updateFileName"))};
+}
+
+void sendEvent(const char* id)
+{
+    PlatformServices::statistics().onEventActionID(id);
+}
+
+}
+
+DownLoadManager* DownLoadManager::shared()
+{
+    return Talvok_Singleton<DownLoadManager>::GetInstancePtr();
+}
+
+DownLoadManager::DownLoadManager()
+{
+    // The progress hand-over lives in the platform manager: built first, it goes last.
+    Platform_Manager::sharePlatformManager();
+}
+
+DownLoadManager::~DownLoadManager()
+{
+    m_cancelled.store(true);
+    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    joinWorker();
+}
+
+void DownLoadManager::FillUpdateInfo(const CSJson::Value& reply)
+{
+    ResourceUpdater::FillUpdateInfo(reply);
+    const CSJson::Value& info = updateInfo();
+    m_appNeedUpdate = readFlag(member(info, "appNeedUpdate"));
+    m_appUpdateRequired = readFlag(member(info, "appUpdateRequired"));
+    m_resourceNeedUpdate = readFlag(member(info, "resourceNeedUpdate"));
+    m_resourceUpdateRequired = readFlag(member(info, "resourceUpdateRequired"));
+    m_appVerCode = JSONUtils::readInteger(member(info, "appVerCode"));
+    m_appVerDesc = JSONUtils::readText(member(info, "appVerDesc"));
+    m_appVerName = JSONUtils::readText(member(info, "appVerName"));
+    m_appUpdateInfo.reset();
+    if (m_appNeedUpdate)
+    {
+        m_appUpdateInfo = readUpdateInfo(member(info, "appUpdateConfig"));
+    }
+    m_patchList.clear();
+    const CSJson::Value& patches = member(info, "resourceUpdateConfigs");
+    for (CSJson::ArrayIndex i = 0; patches.isArray() && i < patches.size(); ++i)
+    {
+        m_patchList.push_back(readUpdateInfo(patches[i]));
+    }
+    m_tipList.clear();
+    const CSJson::Value& tips = member(member(info, "updateTips"), "contents");
+    for (CSJson::ArrayIndex i = 0; tips.isArray() && i < tips.size(); ++i)
+    {
+        m_tipList.push_back(JSONUtils::readText(tips[i]));
+    }
+}
+
+void DownLoadManager::checkUpdate(std::function<void()> callback)
+{
+    if (!m_appNeedUpdate)
+    {
+        checkGameUpdate(std::move(callback));
+        return;
+    }
+    // The alert's answer goes to Platform_Manager's handler; the callback is not kept.
+    Platform_Manager* manager = Platform_Manager::sharePlatformManager();
+    if (m_appUpdateRequired)
+    {
+        manager->alertForcedUpdate();
+        return;
+    }
+    manager->alertOptionalUpdate();
+}
+
+void DownLoadManager::checkGameUpdate(std::function<void()> callback)
+{
+    sendEvent("12");
+    if (m_patchList.empty())
+    {
+        if (callback)
+        {
+            callback();
+        }
+        sendEvent("14");
+        return;
+    }
+    if (m_running.load())
+    {
+        CCLog("update: already running");
+        return;
+    }
+    sendEvent("14");
+    m_allDownloaded.store(false);
+    m_patchIndex.store(0);
+    m_updateFinished.store(false);
+    m_finishCallback = std::move(callback);
+    sendEvent("15");
+    if (m_patchList.size() > kMaxPatches)
+    {
+        CCLog("update: %zu patches, at most %zu are applied", m_patchList.size(), kMaxPatches);
+        showFailure();
+        return;
+    }
+    startWorker(Route::Whole);
+    Platform_Manager::sharePlatformManager()->NetThreadStart();
+}
+
+void DownLoadManager::startWorker(Route route)
+{
+    joinWorker();
+    m_workPatches = m_patchList;
+    m_workDocuments = lantern::CCPlatformPaths::getDocumentsRoot();
+    m_route = route;
+    m_cancelled.store(false);
+    m_running.store(true);
+    Platform_Manager::sharePlatformManager()->allowProgressWaits();
+    MainQueue::sharedQueue()->beginBackgroundWork();
+    m_worker = std::thread(Talvok::_thread_t<DownLoadManager, &DownLoadManager::runWorker>, this);
+}
+
+void DownLoadManager::runWorker()
+{
+    if (m_route == Route::Whole)
+    {
+        StartDownLoad();
+    }
+    else
+    {
+        UnZipGamePath();
+    }
+    MainQueue::sharedQueue()->endBackgroundWork();
+}
+
+void DownLoadManager::joinWorker()
+{
+    if (m_worker.joinable())
+    {
+        m_worker.join();
+    }
+}
+
+void DownLoadManager::StartDownLoad()
+{
+    if (m_workPatches.empty())
+    {
+        finish();
+        return;
+    }
+    if (!downloadAll())
+    {
+        return;
+    }
+    Platform_Manager::sharePlatformManager()->StartZipUpdate();
+    UnZipGamePath();
+}
+
+bool DownLoadManager::downloadAll()
+{
+    const int count = static_cast<int>(m_workPatches.size());
+    for (m_patchIndex.store(0); m_patchIndex.load() < count; ++m_patchIndex)
+    {
+        UpdateOnePatch();
+        if (m_cancelled.load())
+        {
+            return false;
+        }
+        if (!m_lastDownloadOk)
+        {
+            fail("a patch did not download");
+            return false;
+        }
+    }
+    m_allDownloaded.store(true);
+    return true;
+}
+
+void DownLoadManager::UpdateOnePatch()
+{
+    const int count = static_cast<int>(m_workPatches.size());
+    const int index = m_patchIndex.load();
+    m_lastDownloadOk = false;
+    if (index >= count)
+    {
+        m_allDownloaded.store(true);
+        return;
+    }
+    const HUpdateInfo& patch = m_workPatches[static_cast<size_t>(index)];
+    if (!Drosna::IsSafeEntryName(patch.updateFileName))
+    {
+        CCLog("update: file name refused, it leaves Documents: %s", patch.updateFileName.c_str());
+        return;
+    }
+    Platform_Manager* manager = Platform_Manager::sharePlatformManager();
+    m_lastDownloadOk = DownLoadNode::Download(
+        patch.updatePackageUrl, m_workDocuments + "/" + patch.updateFileName,
+        [manager, count, index](int percent) { manager->SetProgressNum(OverallProgress(count, index, percent)); },
+        &m_cancelled);
+}
+
+void DownLoadManager::UnZipGamePath()
+{
+    // The staging folder is gone before the failure is shown.
+    const std::string failure = unpackAll();
+    if (m_cancelled.load())
+    {
+        return;
+    }
+    if (!failure.empty())
+    {
+        fail(failure);
+        return;
+    }
+    ZVCommonUtils::readDocVersion();
+    finish();
+}
+
+std::string DownLoadManager::unpackAll()
+{
+    Platform_Manager* manager = Platform_Manager::sharePlatformManager();
+    manager->setZipCounts(static_cast<int>(m_workPatches.size()), 0);
+    UpdateStaging staging(m_workDocuments);
+    if (!staging.prepare())
+    {
+        return "the staging folder can not be made";
+    }
+    Drosna::UnzipBudget budget{kMaxEntriesPerUpdate, kMaxUnpackedBytesPerUpdate};
+    std::vector<std::unique_ptr<Drosna>> archives;
+    for (const HUpdateInfo& patch : m_workPatches)
+    {
+        const std::string path = m_workDocuments + "/" + patch.updateFileName;
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        archives.push_back(std::make_unique<Drosna>());
+        if (!Drosna::IsSafeEntryName(patch.updateFileName) || error || size > DownLoadNode::kMaxArchiveBytes ||
+            !archives.back()->UnzipOpenFile(path) || !archives.back()->UnzipVerify(budget))
+        {
+            return "archive refused: " + patch.updateFileName;
+        }
+        if (m_cancelled.load())
+        {
+            return "cancelled";
+        }
+    }
+    int done = 0;
+    for (std::unique_ptr<Drosna>& archive : archives)
+    {
+        const bool unpacked =
+            archive->UnzipFileTo(staging.folder(), true, [manager](int percent) { manager->UpdateZipNum(percent); });
+        archive->UnzipCloseFile();
+        archive.reset();
+        if (m_cancelled.load())
+        {
+            return "cancelled";
+        }
+        if (!unpacked)
+        {
+            return "an archive did not unpack";
+        }
+        manager->setZipCounts(static_cast<int>(m_workPatches.size()), ++done);
+    }
+    if (m_cancelled.load())
+    {
+        return "cancelled";
+    }
+    if (!staging.commit())
+    {
+        return "the unpacked files could not be moved into Documents";
+    }
+    return std::string();
+}
+
+void DownLoadManager::finish()
+{
+    MainQueue::sharedQueue()->post([this] {
+        m_running.store(false);
+        m_updateFinished.store(true);
+        sendEvent("16");
+        if (m_route == Route::UnzipOnly && m_finishCallback)
+        {
+            std::function<void()> callback = std::move(m_finishCallback);
+            m_finishCallback = nullptr;
+            callback();
+        }
+    });
+}
+
+void DownLoadManager::fail(const std::string& reason)
+{
+    CCLog("update failed: %s", reason.c_str());
+    if (m_cancelled.load())
+    {
+        return;
+    }
+    MainQueue::sharedQueue()->post([this] {
+        m_running.store(false);
+        showFailure();
+    });
+}
+
+void DownLoadManager::showFailure()
+{
+    m_running.store(false);
+    PlatformServices::screens().showAlert(kUpdateFailedTipViewTag, kUpdateFailedMessage, {kQuitButton, kRetryButton},
+                                          [this](int index) {
+                                              if (index == 0)
+                                              {
+                                                  Platform_Manager::sharePlatformManager()->ExitAppliaction();
+                                              }
+                                              else if (index == 1)
+                                              {
+                                                  checkGameUpdate(m_finishCallback);
+                                              }
+                                          });
+}
+
+void DownLoadManager::updateAPP()
+{
+    m_openedAddress = m_appUpdateInfo ? m_appUpdateInfo->updatePackageUrl : std::string();
+    CCLog("updateAPP: %s", m_openedAddress.c_str());
+}
+
+int DownLoadManager::UpdteFinish()
+{
+    if (!m_updateFinished.load())
+    {
+        return 0;
+    }
+    if (m_finishCallback)
+    {
+        std::function<void()> callback = std::move(m_finishCallback);
+        m_finishCallback = nullptr;
+        callback();
+    }
+    return 1;
+}
+
+std::string DownLoadManager::Getromdomstr()
+{
+    if (m_tipList.empty())
+    {
+        return std::string();
+    }
+    static std::mt19937 s_engine{std::random_device{}()};
+    return m_tipList[s_engine() % m_tipList.size()];
+}
+
+void DownLoadManager::StartUnZip()
+{
+    if (m_running.load())
+    {
+        CCLog("update: already running");
+        return;
+    }
+    m_updateFinished.store(false);
+    startWorker(Route::UnzipOnly);
+}
+
+int DownLoadManager::OverallProgress(int count, int index, int percent)
+{
+    if (count <= 0)
+    {
+        return 0;
+    }
+    // The share of the items done in double precision, the item's own share in single, the
+    // sum rounded to single precision: 2 items, the second at 50 per cent, show 75.
+    const float overall = static_cast<float>(100.0 / count * index + static_cast<float>(percent) / static_cast<float>(count));
+    return static_cast<int>(overall);
+}
+
+void DownLoadManager::reset()
+{
+    m_cancelled.store(true);
+    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    joinWorker();
+    static_cast<ResourceUpdater&>(*this) = ResourceUpdater();
+    m_running.store(false);
+    m_cancelled.store(false);
+    m_appNeedUpdate = false;
+    m_appUpdateRequired = false;
+    m_resourceNeedUpdate = false;
+    m_resourceUpdateRequired = false;
+    m_appVerCode = 0;
+    m_appVerDesc.clear();
+    m_appVerName.clear();
+    m_appUpdateInfo.reset();
+    m_patchList.clear();
+    m_patchIndex.store(0);
+    m_finishCallback = nullptr;
+    m_allDownloaded.store(false);
+    m_updateFinished.store(false);
+    m_tipList.clear();
+    m_openedAddress.clear();
+    m_workPatches.clear();
+}

@@ -1,0 +1,122 @@
+#ifndef TALVOK_DOWNLOADMANAGER_H
+#define TALVOK_DOWNLOADMANAGER_H
+
+// The application and resource update after a login: the login reply's update
+// information, the application-update alerts, and the patches downloaded one after another
+// on a worker thread, checked and unpacked over Documents, before the completion starts
+// the game. A patch set is applied whole or not at all: every archive is checked (names,
+// CRCs, limits) and unpacked into a staging folder first, "res/version" moves last, and any
+// failure leaves Documents and the version as they were and offers "重试" or "退出".
+// Main thread unless said.
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HUpdateInfo.h"
+#include "ResourceUpdater.h"
+
+class DownLoadManager : public ResourceUpdater
+{
+public:
+    static const int kUpdateFailedTipViewTag = 3;
+    static const size_t kMaxPatches = 64;
+    static const unsigned long kMaxEntriesPerUpdate = 100000;
+    static const unsigned long long kMaxUnpackedBytesPerUpdate = 2ull * 1024 * 1024 * 1024;
+
+    static DownLoadManager* shared();
+
+    DownLoadManager();
+    // Cancels and joins the worker.
+    ~DownLoadManager() override;
+    DownLoadManager(const DownLoadManager&) = delete;
+    DownLoadManager& operator=(const DownLoadManager&) = delete;
+
+    void FillUpdateInfo(const CSJson::Value& reply) override;
+    void checkUpdate(std::function<void()> callback) override;
+    // The application-update alerts (Platform_Manager's) come first when a build is offered.
+    void checkGameUpdate(std::function<void()> callback) override;
+    // Records the install address of the new build and logs it; nothing opens it here.
+    void updateAPP() override;
+    // 0 while the update runs; once finished, runs the stored callback once and returns 1.
+    int UpdteFinish();
+    std::string Getromdomstr();
+    // Whether the worker is downloading or unpacking (the pollers stop otherwise).
+    bool updateRunning() const { return m_running.load(); }
+
+    // The worker's steps.
+    void StartDownLoad();
+    void UpdateOnePatch();
+    void UnZipGamePath();
+    // The unpack alone, for the route that waits for the downloads itself; the callback
+    // runs on the main thread once it has finished.
+    void StartUnZip();
+
+    // The overall percentage of item index of count with percent done inside it.
+    static int OverallProgress(int count, int index, int percent);
+
+    // Cancels the worker, waits for it and forgets the update (the end of a run, tests).
+    void reset();
+
+    bool appNeedUpdate() const { return m_appNeedUpdate; }
+    bool appUpdateRequired() const { return m_appUpdateRequired; }
+    bool resourceNeedUpdate() const { return m_resourceNeedUpdate; }
+    bool resourceUpdateRequired() const { return m_resourceUpdateRequired; }
+    int appVerCode() const { return m_appVerCode; }
+    const std::string& appVerDesc() const { return m_appVerDesc; }
+    const std::string& appVerName() const { return m_appVerName; }
+    const std::optional<HUpdateInfo>& appUpdateInfo() const { return m_appUpdateInfo; }
+    const std::vector<HUpdateInfo>& patchList() const { return m_patchList; }
+    const std::vector<std::string>& tipList() const { return m_tipList; }
+    bool allDownloaded() const { return m_allDownloaded.load(); }
+    bool updateFinished() const { return m_updateFinished.load(); }
+    // The address updateAPP was asked to open last.
+    const std::string& openedAddress() const { return m_openedAddress; }
+
+private:
+    enum class Route
+    {
+        Whole,
+        UnzipOnly
+    };
+
+    void startWorker(Route route);
+    void runWorker();
+    bool downloadAll();
+    // Empty when every archive reached Documents, else why not.
+    std::string unpackAll();
+    void finish();
+    void fail(const std::string& reason);
+    void showFailure();
+    void joinWorker();
+
+    bool m_appNeedUpdate = false;
+    bool m_appUpdateRequired = false;
+    bool m_resourceNeedUpdate = false;
+    bool m_resourceUpdateRequired = false;
+    int m_appVerCode = 0;
+    std::string m_appVerDesc;
+    std::string m_appVerName;
+    std::optional<HUpdateInfo> m_appUpdateInfo;
+    std::vector<HUpdateInfo> m_patchList;
+    std::atomic<int> m_patchIndex{0};
+    std::function<void()> m_finishCallback;
+    std::atomic<bool> m_allDownloaded{false};
+    std::atomic<bool> m_updateFinished{false};
+    std::vector<std::string> m_tipList;
+    std::string m_openedAddress;
+
+    // The worker reads only these, set before it starts.
+    std::vector<HUpdateInfo> m_workPatches;
+    Route m_route = Route::Whole;
+    std::string m_workDocuments;
+    bool m_lastDownloadOk = false;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_cancelled{false};
+    std::thread m_worker;
+};
+
+#endif

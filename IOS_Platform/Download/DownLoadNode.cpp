@@ -1,0 +1,317 @@
+#include "DownLoadNode.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "network/CurlEasyOptions.h"
+#include "platform/CCCommon.h"
+
+using lantern::extension::CurlEasyOptions;
+
+const char* const DownLoadNode::kStallSecondsVariable = "LANTERN_DOWNLOAD_STALL_SECONDS";
+
+namespace {
+
+std::atomic<bool> s_isInDown{false};
+std::atomic<int> s_percent{0};
+
+const long kMaxRedirects = 5;
+
+struct FileCloser
+{
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// One request of a download: where it starts in the file and what the reply did.
+struct Attempt
+{
+    CURL* handle = nullptr;
+    std::string partPath;
+    uint64_t offset = 0;
+    uint64_t written = 0;
+    std::unique_ptr<FILE, FileCloser> file;
+    // The start of the last reply's Content-Range, or -1.
+    long long rangeStart = -1;
+    bool decided = false;
+    // The reply does not continue the part: start again from zero.
+    bool restart = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    long status = 0;
+    int percent = -1;
+    const DownLoadNode::Progress* progress = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    Attempt* attempt = static_cast<Attempt*>(user);
+    const size_t bytes = size * count;
+    const std::string line(data, bytes);
+    // Every reply of a redirect chain starts with its status line.
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        attempt->rangeStart = -1;
+        return bytes;
+    }
+    const char* const kRange = "content-range:";
+    if (line.size() > std::strlen(kRange) && strncasecmp(line.c_str(), kRange, std::strlen(kRange)) == 0)
+    {
+        unsigned long long start = 0;
+        if (std::sscanf(line.c_str() + std::strlen(kRange), " bytes %llu-", &start) == 1)
+        {
+            attempt->rangeStart = static_cast<long long>(start);
+        }
+    }
+    return bytes;
+}
+
+// At the first byte of the final reply: continue the part, start it again, or give up.
+bool decide(Attempt& attempt)
+{
+    attempt.decided = true;
+    curl_easy_getinfo(attempt.handle, CURLINFO_RESPONSE_CODE, &attempt.status);
+    const char* mode = nullptr;
+    if (attempt.status == 206 && attempt.offset > 0 && attempt.rangeStart == static_cast<long long>(attempt.offset))
+    {
+        mode = "ab";
+    }
+    else if (attempt.status == 200)
+    {
+        attempt.offset = 0;
+        mode = "wb";
+    }
+    else if (attempt.status == 206 || attempt.status == 416)
+    {
+        attempt.restart = attempt.offset > 0;
+        return false;
+    }
+    else
+    {
+        return false;
+    }
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(attempt.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+        attempt.offset + static_cast<uint64_t>(length) > DownLoadNode::kMaxArchiveBytes)
+    {
+        attempt.tooLarge = true;
+        return false;
+    }
+    attempt.file.reset(std::fopen(attempt.partPath.c_str(), mode));
+    attempt.writeFailed = !attempt.file;
+    return attempt.file != nullptr;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    Attempt* attempt = static_cast<Attempt*>(user);
+    const size_t bytes = size * count;
+    if (!attempt->decided && !decide(*attempt))
+    {
+        return 0;
+    }
+    if (!attempt->file)
+    {
+        return 0;
+    }
+    if (attempt->offset + attempt->written + bytes > DownLoadNode::kMaxArchiveBytes)
+    {
+        attempt->tooLarge = true;
+        return 0;
+    }
+    if (std::fwrite(data, 1, bytes, attempt->file.get()) != bytes)
+    {
+        attempt->writeFailed = true;
+        return 0;
+    }
+    attempt->written += bytes;
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    Attempt* attempt = static_cast<Attempt*>(user);
+    if (attempt->cancel && attempt->cancel->load())
+    {
+        return 1;
+    }
+    if (total <= 0 || !attempt->decided || !attempt->file)
+    {
+        return 0;
+    }
+    const float received = static_cast<float>(attempt->offset + static_cast<uint64_t>(now));
+    const float whole = static_cast<float>(attempt->offset + static_cast<uint64_t>(total));
+    const int percent = static_cast<int>(received / whole * 100.0f);
+    if (percent != attempt->percent)
+    {
+        attempt->percent = percent;
+        s_percent.store(percent);
+        if (*attempt->progress)
+        {
+            (*attempt->progress)(percent);
+        }
+    }
+    return 0;
+}
+
+uint64_t partSize(const std::string& path)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<uint64_t>(size);
+}
+
+// One request; its error text, empty on success.
+std::string perform(const std::string& url, Attempt& attempt)
+{
+    CurlEasyOptions::Handle handle(curl_easy_init());
+    if (!handle)
+    {
+        return "no transfer handle";
+    }
+    attempt.handle = handle.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const long silence = DownLoadNode::silenceLimitSeconds();
+    const std::string range = std::to_string(attempt.offset) + "-";
+    CURL* h = handle.get();
+    CurlEasyOptions options(h);
+    options.set(CURLOPT_ERRORBUFFER, errorBuffer);
+    options.set(CURLOPT_URL, url.c_str());
+    options.setVerifiedHttpOnly();
+    options.set(CURLOPT_FOLLOWLOCATION, 1L);
+    options.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    options.set(CURLOPT_CONNECTTIMEOUT, silence);
+    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.set(CURLOPT_LOW_SPEED_TIME, silence);
+    options.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(DownLoadNode::kMaxArchiveBytes));
+    if (attempt.offset > 0)
+    {
+        options.set(CURLOPT_RANGE, range.c_str());
+    }
+    options.set(CURLOPT_HEADERFUNCTION, onHeader);
+    options.set(CURLOPT_HEADERDATA, static_cast<void*>(&attempt));
+    options.set(CURLOPT_WRITEFUNCTION, onBody);
+    options.set(CURLOPT_WRITEDATA, static_cast<void*>(&attempt));
+    options.set(CURLOPT_NOPROGRESS, 0L);
+    options.set(CURLOPT_XFERINFOFUNCTION, onProgress);
+    options.set(CURLOPT_XFERINFODATA, static_cast<void*>(&attempt));
+    if (options.result() != CURLE_OK)
+    {
+        return curl_easy_strerror(options.result());
+    }
+    const CURLcode performed = curl_easy_perform(h);
+    const bool closed = !attempt.file || std::fclose(attempt.file.release()) == 0;
+    attempt.handle = nullptr;
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    // A range past the end comes back without a body: the part is no use.
+    attempt.restart = attempt.restart || (!attempt.decided && attempt.offset > 0 && status == 416);
+    if (attempt.restart)
+    {
+        return "the reply does not continue the partial file";
+    }
+    if (attempt.tooLarge)
+    {
+        return "the file is larger than an archive may be";
+    }
+    if (attempt.writeFailed || !closed)
+    {
+        return "can not write " + attempt.partPath + ": " + std::strerror(errno);
+    }
+    if (status != 0 && status != 200 && status != 206)
+    {
+        return "HTTP status " + std::to_string(status);
+    }
+    if (performed != CURLE_OK)
+    {
+        return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(performed));
+    }
+    if (!attempt.decided)
+    {
+        return "no data";
+    }
+    return std::string();
+}
+
+}
+
+long DownLoadNode::silenceLimitSeconds()
+{
+    const char* text = std::getenv(kStallSecondsVariable);
+    if (!text)
+    {
+        return kSilenceLimitSeconds;
+    }
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && seconds > 0 ? seconds : kSilenceLimitSeconds;
+}
+
+bool DownLoadNode::getState()
+{
+    return s_isInDown.load();
+}
+
+void DownLoadNode::setstate(bool state)
+{
+    s_isInDown.store(state);
+}
+
+int DownLoadNode::GetNowPercent()
+{
+    return s_percent.load();
+}
+
+bool DownLoadNode::Download(const std::string& url, const std::string& target, const Progress& progress,
+                            const std::atomic<bool>* cancel)
+{
+    s_percent.store(0);
+    s_isInDown.store(true);
+    CurlEasyOptions::globalInit();
+    std::string error;
+    Attempt attempt;
+    attempt.partPath = partPath(target);
+    attempt.offset = partSize(attempt.partPath);
+    attempt.progress = &progress;
+    attempt.cancel = cancel;
+    error = perform(url, attempt);
+    if (attempt.restart)
+    {
+        lantern::CCLog("download restarts from zero: %s", url.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(attempt.partPath, ignored);
+        Attempt fresh;
+        fresh.partPath = attempt.partPath;
+        fresh.progress = &progress;
+        fresh.cancel = cancel;
+        error = perform(url, fresh);
+    }
+    if (error.empty())
+    {
+        std::error_code renamed;
+        std::filesystem::rename(attempt.partPath, target, renamed);
+        if (renamed)
+        {
+            error = "can not rename " + attempt.partPath + ": " + renamed.message();
+        }
+    }
+    // The TLS library keeps state per thread until the thread ends.
+    OPENSSL_thread_stop();
+    s_isInDown.store(false);
+    if (!error.empty())
+    {
+        lantern::CCLog("Error: %s", error.c_str());
+        return false;
+    }
+    s_percent.store(100);
+    lantern::CCLog("Successfully downloaded file to ");
+    return true;
+}
