@@ -268,20 +268,17 @@ void CCRenderTexture::begin()
     const CCSize& texSize = m_pTexture->getContentSizeInPixels();
     glViewport(0, 0, static_cast<GLsizei>(texSize.width), static_cast<GLsizei>(texSize.height));
 
-    // Window coordinates then land on the texture at the window's scale.
+    // Window coordinates then land on the texture at the window's scale, the window's origin
+    // on the texture's. The scale goes after the model-view's look-at of the 3D projection: put
+    // on the projection it would scale about the eye's axis, and a target smaller than the
+    // window would receive nothing drawn near the window's origin. Depth is left as it is.
     const CCSize winSize = director->getWinSizeInPixels();
     if (winSize.width > 0 && winSize.height > 0)
     {
-        const float widthRatio = winSize.width / texSize.width;
-        const float heightRatio = winSize.height / texSize.height;
-        // Near 1 and far -1 leave depth as it is: the usual -1 and 1 would mirror it, putting
-        // everything behind the eye of the director's 3D projection, so nothing would land.
-        kmMat4 orthoMatrix;
-        kmMat4OrthographicProjection(&orthoMatrix, -1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
-                                     1.0f / heightRatio, 1, -1);
-        kmGLMatrixMode(KM_GL_PROJECTION);
-        kmGLMultMatrix(&orthoMatrix);
+        kmMat4 windowScale;
+        kmMat4Scaling(&windowScale, winSize.width / texSize.width, winSize.height / texSize.height, 1);
         kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLMultMatrix(&windowScale);
     }
 
     ccGLCalls().getIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);

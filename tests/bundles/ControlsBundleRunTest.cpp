@@ -3,28 +3,17 @@
 // Its trace keeps the rows made to those in view plus one and shows the rows following the
 // offset; its last frame matches the reviewed reference.
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BundleRunFixture.h"
 #include "support/GLPixels.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 struct TraceLine
 {
@@ -48,23 +37,8 @@ std::vector<TraceLine> traceLines(const std::string& log)
     return lines;
 }
 
-class ControlsBundleRun : public ::testing::Test
+class ControlsBundleRun : public lantern_test::BundleRunTest
 {
-protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/lantern-controls-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + m_root + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
-    std::string m_root;
 };
 
 }
@@ -72,13 +46,9 @@ protected:
 TEST_F(ControlsBundleRun, TheScriptScrolledTableRecyclesItsRowsAndDrawsAsReviewed)
 {
     const std::string png = m_root + "/frame.png";
-    const std::string err = m_root + "/stderr.txt";
-    const std::string command = std::string("'") + CLIENT_BINARY + "' --bundle '" + CONTROLS_BUNDLE +
-                                "' --documents '" + m_root + "/Documents' --headless --size 320x480 --frames 45"
-                                " --fixed-dt 0.0333 --debug-log --screenshot '" + png + "' > '" + m_root +
-                                "/stdout.txt' 2> '" + err + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(err);
-    const std::string log = readFile(err) + readFile(m_root + "/stdout.txt");
+    const lantern_test::ClientRun run = runClient(CONTROLS_BUNDLE, "320x480", 45, "0.0333", png);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::string log = run.log + run.output;
     EXPECT_EQ(log.find("LUA ERROR"), std::string::npos) << log;
 
     const std::vector<TraceLine> lines = traceLines(log);

@@ -121,4 +121,66 @@ TEST_F(Switch, DisabledSwitchIsDimAndRefusesTouches)
               nullptr);
 }
 
+
+// A capsule of 80 x 30: opaque inside, clear outside its rounded ends.
+std::vector<uint8_t> capsulePixels()
+{
+    const int width = 80;
+    const int height = 30;
+    const float radius = height / 2.0f;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const float cx = std::min(std::max(x + 0.5f, radius), width - radius);
+            const float dx = x + 0.5f - cx;
+            const float dy = y + 0.5f - radius;
+            if (dx * dx + dy * dy > radius * radius)
+            {
+                pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] = 0;
+            }
+        }
+    }
+    return pixels;
+}
+
+// The switch drawn through a capsule mask under either projection the director offers (the
+// client runs the 3D one): its sides are rendered into a texture of the mask's size, which
+// must receive them wherever the switch sits in the window. The 3D projection's eye distance
+// is not exact, so its edges fall a fraction of a pixel apart: a reference each.
+TEST_F(Switch, DrawsItsSidesThroughTheMaskUnderEitherProjection)
+{
+    writePngFile("capsule.png", 80, 30, capsulePixels());
+    m_scene->removeAllChildren();
+    struct Case
+    {
+        ccDirectorProjection projection;
+        bool on;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {kCCDirectorProjection2D, true, "control_switch_on_2d"},
+        {kCCDirectorProjection3D, true, "control_switch_on_3d"},
+        {kCCDirectorProjection2D, false, "control_switch_off_2d"},
+        {kCCDirectorProjection3D, false, "control_switch_off_3d"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        CCDirector::sharedDirector()->setProjection(c.projection);
+        CCControlSwitch* control = CCControlSwitch::create(CCSprite::create("capsule.png"), CCSprite::create("on.png"),
+                                                           CCSprite::create("off.png"), CCSprite::create("thumb.png"));
+        ASSERT_NE(control, nullptr);
+        control->setOn(c.on);
+        // Away from the centre of the window, about which a wrong scale would gather it.
+        control->setPosition(CCPoint(100, 200));
+        m_scene->addChild(control);
+        frame();
+        // The switch and its thumb, which stands out past the on side's end.
+        const lantern_test::RGBAImage shot = lantern_test::readPixels(40, 175, 120, 50);
+        EXPECT_TRUE(lantern_test::matchesReference(shot, c.reference, 2));
+        m_scene->removeChild(control, true);
+    }
+}
 }

@@ -2,6 +2,7 @@
 // saves, how the node shows it, the power-of-two path, and the targets and paths refused.
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -99,27 +100,40 @@ TEST_F(RenderTextureTest, ReadBackPutsTheTopRowFirstOnlyWhenFlipped)
 }
 
 // The director's default projection is the 3D one, in which the transitions take their
-// window-sized snapshots; what is drawn lands there as well.
-TEST_F(RenderTextureTest, AWindowSizedTargetTakesDrawingUnderEitherProjection)
+// window-sized snapshots and the switch control renders its sides into a small target; what
+// is drawn lands there as well, the window's origin on the texture's.
+TEST_F(RenderTextureTest, TargetsOfAnySizeTakeDrawingUnderEitherProjection)
 {
     const CCSize win = director()->getWinSize();
+    const CCSize sizes[] = {win, CCSize(16, 8), CCSize(100, 40)};
     for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D})
     {
-        SCOPED_TRACE(projection);
-        director()->setProjection(projection);
-        CCRenderTexture* target = CCRenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
-        ASSERT_NE(target, nullptr);
-        CCLayerColor* top = CCLayerColor::create(ccc4(255, 0, 0, 255), win.width, win.height / 2);
-        top->setPosition(CCPoint(0, win.height / 2));
-        target->beginWithClear(0, 0, 1, 1);
-        top->visit();
-        target->end();
+        for (const CCSize& size : sizes)
+        {
+            SCOPED_TRACE(std::to_string(projection) + ": " + std::to_string(static_cast<int>(size.width)) + " x " +
+                         std::to_string(static_cast<int>(size.height)));
+            director()->setProjection(projection);
+            CCRenderTexture* target =
+                CCRenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+            ASSERT_NE(target, nullptr);
+            CCLayerColor* top = CCLayerColor::create(ccc4(255, 0, 0, 255), size.width, size.height / 2);
+            top->setPosition(CCPoint(0, size.height / 2));
+            target->beginWithClear(0, 0, 1, 1);
+            top->visit();
+            target->end();
 
-        std::unique_ptr<CCImage> picture(target->newCCImage(true));
-        ASSERT_NE(picture, nullptr);
-        const RGBAImage pixels = pixelsOf(picture.get());
-        EXPECT_TRUE(pixelNear(pixels.at(10, 10), 255, 0, 0, 255, 1)) << "top half";
-        EXPECT_TRUE(pixelNear(pixels.at(10, pixels.height - 10), 0, 0, 255, 255, 1)) << "bottom half";
+            std::unique_ptr<CCImage> picture(target->newCCImage(true));
+            ASSERT_NE(picture, nullptr);
+            const RGBAImage pixels = pixelsOf(picture.get());
+            for (int x : {0, pixels.width - 1})
+            {
+                SCOPED_TRACE(x);
+                EXPECT_TRUE(pixelNear(pixels.at(x, 0), 255, 0, 0, 255, 1)) << "top row";
+                EXPECT_TRUE(pixelNear(pixels.at(x, pixels.height / 2 - 1), 255, 0, 0, 255, 1)) << "top half";
+                EXPECT_TRUE(pixelNear(pixels.at(x, pixels.height / 2), 0, 0, 255, 255, 1)) << "bottom half";
+                EXPECT_TRUE(pixelNear(pixels.at(x, pixels.height - 1), 0, 0, 255, 255, 1)) << "bottom row";
+            }
+        }
     }
 }
 
