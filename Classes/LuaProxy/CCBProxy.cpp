@@ -9,6 +9,13 @@
 #include "CCBReader/CCBReader.h"
 #include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
+#include "CCFanSprite.h"
+#include "CCMultiColorLabelTTF.h"
+#include "CCMultiColorLabelTTFLoader.h"
+#include "CCScrollMenu.h"
+#include "CCScrollMenuLoader.h"
+#include "CCSoundMenuItemImage.h"
+#include "CCSoundMenuItemImageLoader.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCScrollView/CCScrollView.h"
@@ -110,8 +117,9 @@ const TypedPushEntry kLuaTypes[] = {
 };
 
 // A node of the class is copied by the class's parameterless create and filled from the
-// source; false for a node of another class.
-template <typename T>
+// source by the overload of Filled (a base of the class or the class itself); false for a
+// node of another class.
+template <typename T, typename Filled = T>
 bool typedCopy(CCNode* node, CCNode** copy)
 {
     T* source = dynamic_cast<T*>(node);
@@ -122,10 +130,21 @@ bool typedCopy(CCNode* node, CCNode** copy)
     T* made = T::create();
     if (made)
     {
-        CCBProxy::duplicate(made, source);
+        CCBProxy::duplicate(static_cast<Filled*>(made), static_cast<Filled*>(source));
     }
     *copy = made;
     return true;
+}
+
+template <typename T>
+T* menuItemCopy(CCMenuItemImage* source)
+{
+    T* made = T::create();
+    if (made)
+    {
+        CCBProxy::duplicate(static_cast<CCMenuItemImage*>(made), source);
+    }
+    return made;
 }
 
 // The first class of the node in this order decides.
@@ -133,8 +152,16 @@ CCNode* copyOfClass(CCNode* node)
 {
     typedef bool (*Copy)(CCNode*, CCNode**);
     static const Copy kCopies[] = {
-        typedCopy<CCLabelTTF>, typedCopy<CCLabelBMFont>, typedCopy<CCParticleSystemQuad>, typedCopy<CCSprite>,
-        typedCopy<CCScale9Sprite>, typedCopy<CCMenu>, typedCopy<CCScrollView>,
+        typedCopy<CCMultiColorLabelTTF, CCLabelTTF>,
+        typedCopy<CCLabelTTF>,
+        typedCopy<CCLabelBMFont>,
+        typedCopy<CCParticleSystemQuad>,
+        typedCopy<CCFanSprite>,
+        typedCopy<CCSprite>,
+        typedCopy<CCScale9Sprite>,
+        typedCopy<CCScrollMenu, CCMenu>,
+        typedCopy<CCMenu>,
+        typedCopy<CCScrollView>,
     };
     CCNode* copy = nullptr;
     for (Copy attempt : kCopies)
@@ -177,7 +204,12 @@ CCBProxy* CCBProxy::create()
 CCNode* CCBProxy::readCCBFromFile(const char* fileName, float scale)
 {
     (void)scale;
-    CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    // The library keeps the first loader registered under a name: later reads add nothing.
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    library->registerCCNodeLoader("CCMultiColorLabelTTF", CCMultiColorLabelTTFLoader::loader());
+    library->registerCCNodeLoader("CCScrollMenu", CCScrollMenuLoader::loader());
+    library->registerCCNodeLoader("CCSoundMenuItemImage", CCSoundMenuItemImageLoader::loader());
+    CCBReader* reader = new CCBReader(library);
     reader->autorelease();
     CCNode* root = reader->readNodeGraphFromFile(fileName, this);
     if (!root)
@@ -449,15 +481,19 @@ CCNode* CCBProxy::copyNode(CCNode* node)
         return nullptr;
     }
     CCNode* copy = copyOfClass(node);
-    if (CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(node))
+    // Children of menu items are not copied.
+    if (CCSoundMenuItemImage* item = dynamic_cast<CCSoundMenuItemImage*>(node))
     {
-        // Children of menu items are not copied.
-        CCMenuItemImage* itemCopy = CCMenuItemImage::create();
+        CCSoundMenuItemImage* itemCopy = menuItemCopy<CCSoundMenuItemImage>(item);
         if (itemCopy)
         {
-            duplicate(itemCopy, item);
+            itemCopy->setSoundId(item->getSoundId());
         }
         return itemCopy;
+    }
+    if (CCMenuItemImage* item = dynamic_cast<CCMenuItemImage*>(node))
+    {
+        return menuItemCopy<CCMenuItemImage>(item);
     }
     if (!copy)
     {
@@ -526,6 +562,16 @@ void CCBProxy::duplicate(CCSprite* destination, CCSprite* source)
     destination->setFlipY(source->isFlipY());
     destination->setBlendFunc(source->getBlendFunc());
     duplicate(static_cast<CCNode*>(destination), static_cast<CCNode*>(source));
+}
+
+void CCBProxy::duplicate(CCFanSprite* destination, CCFanSprite* source)
+{
+    if (!destination || !source)
+    {
+        return;
+    }
+    destination->Copy(source);
+    duplicate(static_cast<CCSprite*>(destination), static_cast<CCSprite*>(source));
 }
 
 void CCBProxy::duplicate(CCLabelTTF* destination, CCLabelTTF* source)

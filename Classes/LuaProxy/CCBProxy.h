@@ -34,6 +34,7 @@ class CCScrollView;
 }
 }
 
+class CCFanSprite;
 class LuaEventHandler;
 
 class CCBProxy : public lantern::CCLayer,
@@ -106,6 +107,7 @@ public:
     static void duplicate(lantern::CCLabelTTF* destination, lantern::CCLabelTTF* source);
     static void duplicate(lantern::CCLabelBMFont* destination, lantern::CCLabelBMFont* source);
     static void duplicate(lantern::CCParticleSystemQuad* destination, lantern::CCParticleSystemQuad* source);
+    static void duplicate(CCFanSprite* destination, CCFanSprite* source);
     static void duplicate(lantern::CCSprite* destination, lantern::CCSprite* source);
     static void duplicate(lantern::extension::CCScale9Sprite* destination,
                           lantern::extension::CCScale9Sprite* source);

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "CCBProxy.h"
+#include "CCFanSprite.h"
+#include "CCMultiColorLabelTTF.h"
+#include "CCScrollMenu.h"
+#include "CCSoundMenuItemImage.h"
 #include "LuaProxyFixture.h"
 #include "cocoa/CCArray.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -15,6 +19,8 @@
 #include "menu_nodes/CCMenuItemImage.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "sprite_nodes/CCSprite.h"
+#include "support/GLPixels.h"
+#include "textures/CCTexture2D.h"
 
 USING_NS_CC;
 
@@ -40,6 +46,16 @@ protected:
     {
         EXPECT_EQ(run("picked = " + expression), "");
         return objectNamed("picked");
+    }
+
+    // A 16 x 16 picture under the bundle, for sprites that need a texture.
+    void writePicture(const std::string& relativePath)
+    {
+        RGBAImage picture;
+        picture.width = 16;
+        picture.height = 16;
+        picture.pixels.assign(16 * 16 * 4, 200);
+        ASSERT_TRUE(writePng(picture, m_folders.writeBundleFile(relativePath, "")));
     }
 
     // The copy that CCBProxy:copyNode gives to Lua for the node.
@@ -165,6 +181,130 @@ TEST_F(ProxyNodes, CopyNodeCopiesByTheNodesClass)
         c.check(copy);
     }
     EXPECT_EQ(eval("CCBProxy:copyNode(nil)"), "nil");
+}
+
+// The game's own nodes are copied as their own classes, keeping what is theirs beside what
+// their engine base classes keep.
+TEST_F(ProxyNodes, CopyNodeCopiesTheGamesNodesAsTheirOwnClasses)
+{
+    writePicture("fan.png");
+    const struct
+    {
+        const char* title;
+        std::function<CCNode*()> make;
+        std::function<void(CCNode*, CCNode*)> check;
+    } cases[] = {
+        {"a fan sprite",
+         []() -> CCNode* {
+             CCFanSprite* fan = CCFanSprite::create("fan.png");
+             if (!fan)
+             {
+                 return nullptr;
+             }
+             fan->setTag(11);
+             const CCPoint points[] = {CCPoint(0, 0), CCPoint(1, 0), CCPoint(1, 0.5f), CCPoint(0.5f, 1)};
+             for (const CCPoint& point : points)
+             {
+                 fan->AddFanPoint(&point);
+             }
+             fan->setFlipX(true);
+             fan->setOpacity(90);
+             fan->addChild(withTag(CCSprite::create(), 12));
+             return fan;
+         },
+         [](CCNode* source, CCNode* copy) {
+             CCFanSprite* fan = dynamic_cast<CCFanSprite*>(copy);
+             ASSERT_NE(fan, nullptr);
+             const std::vector<CCPoint>& points = static_cast<CCFanSprite*>(source)->fanPoints();
+             ASSERT_EQ(fan->fanPoints().size(), points.size());
+             for (size_t i = 0; i < points.size(); ++i)
+             {
+                 EXPECT_TRUE(fan->fanPoints()[i].equals(points[i])) << "point " << i;
+             }
+             EXPECT_EQ(fan->getTexture(), static_cast<CCSprite*>(source)->getTexture());
+             EXPECT_TRUE(fan->isFlipX());
+             EXPECT_EQ(fan->getOpacity(), 90);
+             EXPECT_EQ(fan->getTag(), 11);
+             ASSERT_EQ(copy->getChildrenCount(), 1u);
+             EXPECT_EQ(childAt(copy, 0)->getTag(), 12);
+         }},
+        {"a multi-colour label",
+         [] {
+             CCMultiColorLabelTTF* label = CCMultiColorLabelTTF::create("ab#cFF0000cd", "Helvetica", 20);
+             label->setTag(13);
+             return label;
+         },
+         [](CCNode* source, CCNode* copy) {
+             CCMultiColorLabelTTF* label = dynamic_cast<CCMultiColorLabelTTF*>(copy);
+             ASSERT_NE(label, nullptr);
+             EXPECT_STREQ(label->getString(), "");
+             EXPECT_EQ(label->getFontSize(), 20);
+             EXPECT_EQ(label->getTag(), 13);
+             // Its own segment shows through the source's picture of it.
+             EXPECT_EQ(label->getTexture(), static_cast<CCSprite*>(source)->getTexture());
+             ASSERT_EQ(copy->getChildrenCount(), 1u);
+             CCLabelTTF* segment = dynamic_cast<CCLabelTTF*>(childAt(copy, 0));
+             ASSERT_NE(segment, nullptr);
+             EXPECT_STREQ(segment->getString(), "cd");
+             EXPECT_EQ(segment->getColor().r, 255);
+             EXPECT_EQ(segment->getColor().g, 0);
+             EXPECT_TRUE(segment->getPosition().equals(childAt(source, 0)->getPosition()));
+         }},
+        {"a scroll menu with an item",
+         [] {
+             CCScrollMenu* menu = withTag(CCScrollMenu::create(), 14);
+             menu->setTouchPriority(-5);
+             menu->setEnabled(false);
+             menu->addChild(withTag(CCMenuItemImage::create(), 15));
+             return menu;
+         },
+         [](CCNode*, CCNode* copy) {
+             CCScrollMenu* menu = dynamic_cast<CCScrollMenu*>(copy);
+             ASSERT_NE(menu, nullptr);
+             EXPECT_EQ(menu->getTouchPriority(), -5);
+             EXPECT_FALSE(menu->isEnabled());
+             EXPECT_EQ(menu->getTag(), 14);
+             ASSERT_EQ(copy->getChildrenCount(), 1u);
+             EXPECT_EQ(childAt(copy, 0)->getTag(), 15);
+             EXPECT_NE(dynamic_cast<CCMenuItemImage*>(childAt(copy, 0)), nullptr);
+         }},
+        {"a sound item with a child",
+         [] {
+             CCSoundMenuItemImage* item = withTag(CCSoundMenuItemImage::create(), 16);
+             item->setSoundId(3);
+             item->setEnabled(false);
+             item->addChild(CCNode::create());
+             return item;
+         },
+         [](CCNode*, CCNode* copy) {
+             CCSoundMenuItemImage* item = dynamic_cast<CCSoundMenuItemImage*>(copy);
+             ASSERT_NE(item, nullptr);
+             EXPECT_EQ(item->getSoundId(), 3);
+             EXPECT_FALSE(item->isEnabled());
+             EXPECT_EQ(item->getTag(), 16);
+             EXPECT_EQ(copy->getChildrenCount(), 0u);
+         }},
+        {"a silent sound item",
+         [] {
+             CCSoundMenuItemImage* item = CCSoundMenuItemImage::create();
+             item->setSoundId(-1);
+             return item;
+         },
+         [](CCNode*, CCNode* copy) {
+             CCSoundMenuItemImage* item = dynamic_cast<CCSoundMenuItemImage*>(copy);
+             ASSERT_NE(item, nullptr);
+             EXPECT_EQ(item->getSoundId(), -1);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        CCNode* source = c.make();
+        ASSERT_NE(source, nullptr);
+        CCNode* copy = copyFromLua(source);
+        ASSERT_NE(copy, nullptr);
+        c.check(source, copy);
+    }
 }
 
 TEST_F(ProxyNodes, DuplicateCopiesWhatTheTypeNameSays)

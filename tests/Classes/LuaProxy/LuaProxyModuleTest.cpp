@@ -11,6 +11,9 @@ extern "C" {
 }
 
 #include "CCBProxy.h"
+#include "CCMultiColorLabelTTF.h"
+#include "CCScrollMenu.h"
+#include "CCSoundMenuItemImage.h"
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBReader.h"
 #include "CCDirector.h"
@@ -114,6 +117,55 @@ TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
     CCNode* node = static_cast<CCNode*>(objectNamed("root"));
     ASSERT_NE(node, nullptr);
     EXPECT_NE(dynamic_cast<CCBAnimationManager*>(node->getUserObject()), nullptr);
+}
+
+// The game's label, scroll menu and sound item are made by the loaders the proxy registers
+// before each read; a second read finds them registered.
+TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters)
+{
+    CCBNodeSpec label = tagged("CCMultiColorLabelTTF", 1, "label");
+    label.properties.push_back(CCBPropertySpec{kCCBPropTypeFontTTF, "fontName", cachedString("Helvetica")});
+    label.properties.push_back(CCBPropertySpec{kCCBPropTypeFloatScale, "fontSize", floatScale(20, 0)});
+    label.properties.push_back(CCBPropertySpec{kCCBPropTypeText, "string", cachedString("ab#c00FF00cd")});
+    CCBNodeSpec sounding = tagged("CCSoundMenuItemImage", 3, "sounding");
+    sounding.properties.push_back(CCBPropertySpec{kCCBPropTypeInteger, "mSoundId", integer(4)});
+    CCBNodeSpec plain = tagged("CCSoundMenuItemImage", 4, "plain");
+    CCBNodeSpec menu = tagged("CCScrollMenu", 2, "menu");
+    menu.children = {sounding, plain};
+    CCBNodeSpec root{"CCNode"};
+    root.children = {label, menu};
+    writeLayout("ui/game.ccbi", layoutOf(root));
+
+    for (int read = 1; read <= 2; ++read)
+    {
+        SCOPED_TRACE(read);
+        ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/game.ccbi')"), "");
+        ASSERT_NE(objectNamed("root"), nullptr);
+        const LuaCase cases[] = {
+            {"proxy:getNode('label'):getTag()", "1"},
+            {"proxy:getNode('menu'):getChildByTag(3):getTag()", "3"},
+            {"proxy:getMemberName(proxy:getNode('menu'):getChildByTag(4))", "plain"},
+        };
+        expectResults(cases);
+
+        CCMultiColorLabelTTF* madeLabel = dynamic_cast<CCMultiColorLabelTTF*>(m_proxy->getNode("label"));
+        ASSERT_NE(madeLabel, nullptr);
+        EXPECT_EQ(madeLabel->getFontSize(), 20);
+        ASSERT_EQ(madeLabel->getChildrenCount(), 1u) << "the markup made a green segment";
+        CCLabelTTF* segment = static_cast<CCLabelTTF*>(madeLabel->getChildren()->objectAtIndex(0));
+        EXPECT_STREQ(segment->getString(), "cd");
+        EXPECT_EQ(segment->getColor().g, 255);
+        EXPECT_EQ(segment->getColor().r, 0);
+
+        EXPECT_NE(dynamic_cast<CCScrollMenu*>(m_proxy->getNode("menu")), nullptr);
+        CCSoundMenuItemImage* soundingItem = dynamic_cast<CCSoundMenuItemImage*>(m_proxy->getNode("sounding"));
+        ASSERT_NE(soundingItem, nullptr);
+        EXPECT_EQ(soundingItem->getSoundId(), 4);
+        CCSoundMenuItemImage* plainItem = dynamic_cast<CCSoundMenuItemImage*>(m_proxy->getNode("plain"));
+        ASSERT_NE(plainItem, nullptr);
+        EXPECT_EQ(plainItem->getSoundId(), 1) << "the sound of a new item";
+        EXPECT_EQ(plainItem->getTag(), 4) << "other integers are the node loader's";
+    }
 }
 
 TEST_F(ProxyModule, ADocumentThatCanNotBeReadGivesNilAndSetsNoUserObject)
