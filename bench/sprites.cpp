@@ -9,8 +9,9 @@
 // Per frame: wall time from frame start to the end of present (the reported iteration
 // time), the main thread's work (wall and thread CPU time; its update part up to the scene
 // visit and the visit itself, which holds quad building and GL command submission), the
-// wait in present, the draw calls, and the heap allocations of the main thread and of the
-// whole process (driver threads included). Counters give the median and the 95th
+// wait in present, the draw calls, and the heap allocations: the main thread's own, those
+// the GL driver made on the main thread (inside the GL and EGL calls), and the whole
+// process's (driver threads included). Counters give the median and the 95th
 // percentile over the measured frames; the context holds the GL renderer and the thread
 // count.
 //
@@ -78,6 +79,7 @@ struct FrameSample
     double present = 0;
     double draws = 0;
     double threadAllocations = 0;
+    double driverAllocations = 0;
     double processAllocations = 0;
 };
 
@@ -94,6 +96,7 @@ void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samp
         {"engine_cpu_ms", &FrameSample::engineCpu, 1e3},  {"update_ms", &FrameSample::update, 1e3},
         {"visit_ms", &FrameSample::visit, 1e3},           {"present_ms", &FrameSample::present, 1e3},
         {"draw_calls", &FrameSample::draws, 1.0},         {"allocs_main_thread", &FrameSample::threadAllocations, 1.0},
+        {"allocs_driver_main_thread", &FrameSample::driverAllocations, 1.0},
         {"allocs_process", &FrameSample::processAllocations, 1.0},
     };
     for (const Column& column : columns)
@@ -181,13 +184,16 @@ CCTexture2D* spriteTexture()
     return texture;
 }
 
-// The shared headless engine, with this benchmark's own context.
+// The shared headless engine, with this benchmark's own context; the driver, loaded with
+// the context, has its allocations counted apart from the engine's.
 bool startEngine()
 {
     if (!lantern_bench::startHeadlessEngine())
     {
         return false;
     }
+    static const bool separated = lantern_bench::separateDriverAllocations();
+    (void)separated;
     static const bool contextAdded = (benchmark::AddCustomContext("warm_up_frames", std::to_string(kWarmUpFrames)), true);
     (void)contextAdded;
     return true;
@@ -255,13 +261,17 @@ FrameSample timedFrame(Frame frame)
 {
     FrameSample sample;
     const unsigned long long threadAllocationsBefore = lantern_bench::threadAllocations();
+    const unsigned long long driverAllocationsBefore = lantern_bench::threadDriverAllocations();
     const unsigned long long processAllocationsBefore = lantern_bench::processAllocations();
     sample.start = wallSeconds();
     const double cpuStart = threadCpuSeconds();
     frame();
     sample.engineCpu = threadCpuSeconds() - cpuStart;
     sample.frame = wallSeconds() - sample.start;
-    sample.threadAllocations = static_cast<double>(lantern_bench::threadAllocations() - threadAllocationsBefore);
+    const unsigned long long driverAllocations = lantern_bench::threadDriverAllocations() - driverAllocationsBefore;
+    sample.driverAllocations = static_cast<double>(driverAllocations);
+    sample.threadAllocations =
+        static_cast<double>(lantern_bench::threadAllocations() - threadAllocationsBefore - driverAllocations);
     sample.processAllocations = static_cast<double>(lantern_bench::processAllocations() - processAllocationsBefore);
     return sample;
 }

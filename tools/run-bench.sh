@@ -74,8 +74,9 @@ for path in sys.argv[1:]:
             print(f"{b['name']:40s} {values}")
         else:
             label = (' ' + b['label']) if b.get('label') else ''
-            allocs = (f"  allocs/frame main {b['allocs_main_thread_median']:5.0f} all {b['allocs_process_median']:5.0f}"
-                      if 'allocs_main_thread_median' in b else '')
+            allocs = (f"  allocs/frame engine {b['allocs_main_thread_median']:3.0f}"
+                      f" driver {b['allocs_driver_main_thread_median']:4.0f} all {b['allocs_process_median']:5.0f}"
+                      if 'allocs_driver_main_thread_median' in b else '')
             print(f"{b['name'].split('/iter')[0] + label:40s} frame {b['frame_ms_median']:7.2f} ms  "
                   f"main-thread cpu {b['engine_cpu_ms_median']:6.2f} ms  draws {b['draw_calls_median']:6.0f}{allocs}")
 PY
