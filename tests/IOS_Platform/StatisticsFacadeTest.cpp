@@ -1,6 +1,7 @@
 #include <json/value.h>
 
 #include <mutex>
+#include <thread>
 
 #include "BusinessManager.h"
 #include "PlatForm_Manager.h"
@@ -125,6 +126,31 @@ TEST_F(StatisticsFacadeTest, AFacadeMayReplaceTheDeviceKey)
     ASSERT_TRUE(ZVCommonData::sharedInstance()->values().uniqueKey.has_value());
     RecordingFacade::shared().updateUniqueKey("analytics-key-1");
     EXPECT_EQ(ZVCommonData::sharedInstance()->values().uniqueKey, std::optional<std::string>("analytics-key-1"));
+}
+
+TEST_F(StatisticsFacadeTest, ReportsFromSeveralThreadsReachTheNamedFacade)
+{
+    writeBundle("<key>Statistics_Delegate</key><string>RecordingFacade</string>");
+    const int kThreads = 4;
+    const int kReports = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([] {
+            for (int i = 0; i < kReports; ++i)
+            {
+                PlatformServices::statistics().onEventActionID("16");
+            }
+        });
+    }
+    // The main thread registers meanwhile, as a late facade would.
+    StatisticsDelegate::registerClass<FacadeWithoutSharedDelegate>("LateFacade");
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    StatisticsDelegate::unregisterClass("LateFacade");
+    EXPECT_EQ(RecordingFacade::shared().takeEvents().size(), static_cast<size_t>(kThreads * kReports));
 }
 
 }
