@@ -19,8 +19,11 @@
 #include "LauncherPlatform.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
+#include "OverlayScreens.h"
+#include "PlatformOverlay.h"
 #include "PlatformServices.h"
 #include "ZVCommonData.h"
+#include "ZVViewController.h"
 #include "NativePlatform_Delegate.h"
 #include "UIScript.h"
 #include "cocoa/CCPoolManager.h"
@@ -37,6 +40,7 @@
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/EGLHeadlessSurface.h"
 #include "platform/linux/SDLWindowSurface.h"
+#include "platform/linux/StatusBarOrientation.h"
 #include "script_support/CCScriptEngineManager.h"
 
 USING_NS_CC;
@@ -245,6 +249,8 @@ int ClientLauncher::run()
 
     const bool throughPlatform = startsThroughPlatform();
     LauncherEngineHost engineHost;
+    // Outlives the services' reset, which lets go of it.
+    std::unique_ptr<OverlayScreens> screens;
     ScopedPlatformServices services(&engineHost);
     if (!throughPlatform)
     {
@@ -254,8 +260,14 @@ int ClientLauncher::run()
     AppDelegate application;
     // Headless too: the share answers come through it.
     std::unique_ptr<AppController> controller(new AppController());
+    // The platform's own screens, over the engine and before it.
+    std::unique_ptr<PlatformOverlay> overlay;
     if (throughPlatform)
     {
+        StatusBarOrientation::set(ZVViewController::startOrientation());
+        overlay.reset(new PlatformOverlay(view.get()));
+        screens.reset(new OverlayScreens());
+        PlatformServices::install(screens.get(), nullptr, nullptr, nullptr);
         ZVCommonData::setAccountServer(m_options.accountServer);
         Platform_Manager::sharePlatformManager()->didFinishLaunching();
     }
@@ -270,7 +282,7 @@ int ClientLauncher::run()
     loop.setEventSource(uiScript.get());
     if (throughPlatform)
     {
-        loop.setFrameTask([this, &engineHost](double dt) {
+        loop.setFrameTask([this, &engineHost, &overlay](double dt) {
             // Fixed frames wait for a request in flight, so the road takes the same frames
             // on every machine.
             if (m_options.fixedDt > 0.0)
@@ -278,7 +290,12 @@ int ClientLauncher::run()
                 MainQueue::sharedQueue()->waitWhileBackgroundBusy();
             }
             MainQueue::sharedQueue()->runFrame(dt);
-            return !engineHost.exitRequested();
+            if (engineHost.exitRequested())
+            {
+                return false;
+            }
+            overlay->runFrame();
+            return true;
         });
     }
     loop.run();
@@ -289,6 +306,8 @@ int ClientLauncher::run()
         code = fail("can not write the screenshot " + m_options.screenshot);
     }
     controller.reset();
+    // Its views go while the director that draws them still stands.
+    overlay.reset();
     shutDownEngine();
     return code;
 }

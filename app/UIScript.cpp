@@ -6,6 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "CCDirector.h"
+#include "PlatformOverlay.h"
+#include "ZVChoiceView.h"
+#include "platform/linux/CCDirectorCaller.h"
+
 namespace {
 
 // Longest wait a step may ask, in frames (a day at 60 frames a second).
@@ -26,6 +31,34 @@ bool readInteger(const std::string& text, long low, long high, long* value)
     }
     *value = read;
     return true;
+}
+
+// The game runs once the director ticks on its display link with a scene.
+bool gameSceneRuns()
+{
+    lantern::CCDirectorCaller* caller = lantern::CCDirectorCaller::existingDirectorCaller();
+    return caller && caller->hasDisplayLink() && lantern::CCDirector::sharedDirector()->getRunningScene();
+}
+
+// The button of that title of the alert or sheet on top, in window coordinates.
+bool findAnswer(const std::string& title, lantern::CCPoint* window)
+{
+    PlatformOverlay* overlay = PlatformOverlay::current();
+    if (!overlay || !dynamic_cast<ZVChoiceView*>(overlay->topModal()))
+    {
+        return false;
+    }
+    return overlay->findControl(title, window);
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+    {
+        return std::string();
+    }
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 }
@@ -115,6 +148,27 @@ bool UIScript::parseLine(const std::string& line, Step* step, std::string* error
         step->y = static_cast<int>(y);
         return true;
     }
+    if (name == "answer")
+    {
+        step->kind = Step::Kind::Answer;
+        step->title = trimmed(line.substr(name.size()));
+        if (step->title.empty())
+        {
+            *error = "answer takes the title of a button";
+            return false;
+        }
+        return true;
+    }
+    if (name == "wait-game")
+    {
+        if (!arguments.empty())
+        {
+            *error = "wait-game takes nothing";
+            return false;
+        }
+        step->kind = Step::Kind::WaitGame;
+        return true;
+    }
     *error = "unknown step \"" + name + "\"";
     return false;
 }
@@ -125,30 +179,66 @@ const std::vector<SDL_Event>& UIScript::eventsForTick()
     if (m_releasePending)
     {
         m_releasePending = false;
-        const Step& tap = m_steps[m_next - 1];
-        pushButton(SDL_MOUSEBUTTONUP, tap.x, tap.y);
+        pushButton(SDL_MOUSEBUTTONUP, m_releaseX, m_releaseY);
         return m_events;
     }
     while (m_next < m_steps.size())
     {
-        const Step& step = m_steps[m_next];
-        if (step.kind == Step::Kind::Wait)
+        bool done = false;
+        const bool tookTick = takeStep(m_steps[m_next], &done);
+        if (done)
         {
-            if (m_waited < step.frames)
-            {
-                ++m_waited;
-                return m_events;
-            }
-            m_waited = 0;
             ++m_next;
-            continue;
         }
-        pushButton(SDL_MOUSEBUTTONDOWN, step.x, step.y);
-        m_releasePending = true;
-        ++m_next;
-        return m_events;
+        if (tookTick || !done)
+        {
+            break;
+        }
     }
     return m_events;
+}
+
+bool UIScript::takeStep(const Step& step, bool* done)
+{
+    switch (step.kind)
+    {
+    case Step::Kind::Wait:
+        if (m_waited < step.frames)
+        {
+            ++m_waited;
+            return true;
+        }
+        m_waited = 0;
+        *done = true;
+        return false;
+    case Step::Kind::TapAt:
+        press(step.x, step.y);
+        *done = true;
+        return true;
+    case Step::Kind::Answer:
+    {
+        lantern::CCPoint window;
+        if (!findAnswer(step.title, &window))
+        {
+            return false;
+        }
+        press(static_cast<int>(window.x), static_cast<int>(window.y));
+        *done = true;
+        return true;
+    }
+    case Step::Kind::WaitGame:
+        *done = gameSceneRuns();
+        return false;
+    }
+    return false;
+}
+
+void UIScript::press(int x, int y)
+{
+    pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+    m_releasePending = true;
+    m_releaseX = x;
+    m_releaseY = y;
 }
 
 void UIScript::pushButton(Uint32 type, int x, int y)

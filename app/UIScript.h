@@ -4,8 +4,12 @@
 // Scripted input for unattended runs (--ui-script FILE), one step per line:
 //   wait N        N frames pass with no input
 //   tap-at X Y    a press at window pixel (X, Y), released on the next frame
-// Blank lines and lines starting with "#" are skipped. The steps become mouse events that
-// enter where the window's events do, so they reach the touch dispatcher the same way.
+//   answer TITLE  a tap on the button of that title of the alert or sheet shown, once one
+//                 is (the title is the rest of the line)
+//   wait-game     frames pass until the game's scene runs
+// Blank lines and lines starting with "#" are skipped. Each step waits until it can act.
+// The steps become mouse events that enter where the window's events do, so they reach the
+// platform's views and the touch dispatcher the same way.
 
 #include <memory>
 #include <string>
@@ -31,20 +35,28 @@ private:
         {
             Wait,
             TapAt,
+            Answer,
+            WaitGame,
         };
         Kind kind = Kind::Wait;
         unsigned long frames = 0;
         int x = 0;
         int y = 0;
+        std::string title;
     };
 
     static bool parseLine(const std::string& line, Step* step, std::string* error);
+    // Whether the step is done this tick (events pushed or nothing left to wait for).
+    bool takeStep(const Step& step, bool* done);
+    void press(int x, int y);
     void pushButton(Uint32 type, int x, int y);
 
     std::vector<Step> m_steps;
     size_t m_next = 0;
     unsigned long m_waited = 0;
     bool m_releasePending = false;
+    int m_releaseX = 0;
+    int m_releaseY = 0;
     std::vector<SDL_Event> m_events;
 };
 

@@ -65,6 +65,10 @@ TEST(UIScript, WrongStepsAreRefusedWithTheirLine)
         {"tap-at 1 -2\n", "line 1: tap-at takes two window pixel coordinates from 0"},
         {"tap-at 1 2 3\n", "line 1: tap-at takes two window pixel coordinates from 0"},
         {"tap-at 1.5 2\n", "line 1: tap-at takes two window pixel coordinates from 0"},
+        {"wait 1\nanswer\n", "line 2: answer takes the title of a button"},
+        {"answer \t \n", "line 1: answer takes the title of a button"},
+        {"wait-game now\n", "line 1: wait-game takes nothing"},
+        {"wait-games\n", "line 1: unknown step \"wait-games\""},
     };
     for (const auto& c : cases)
     {

@@ -83,6 +83,7 @@ EAGLView* installInWindow(std::unique_ptr<GLSurface> surface)
 EAGLView::EAGLView(std::unique_ptr<GLSurface> surface)
     : m_surface(std::move(surface)),
       m_pIMEDelegate(CCIMEDispatcherBridge::sharedBridge()),
+      m_pTouchFilter(nullptr),
       m_pResponderSubview(nullptr),
       m_keyboardShowNotification(),
       m_bHasKeyboardShowNotification(false),
@@ -183,6 +184,25 @@ void EAGLView::handleTouches(TouchPhase phase, int count, const int ids[], const
         CCLog("EAGLView: touch event with %d touches and missing arrays ignored", count);
         return;
     }
+    int keptIds[kMaxTouchesPerEvent];
+    float keptXs[kMaxTouchesPerEvent];
+    float keptYs[kMaxTouchesPerEvent];
+    if (m_pTouchFilter)
+    {
+        count = std::min(count, kMaxTouchesPerEvent);
+        std::copy(ids, ids + count, keptIds);
+        std::copy(xs, xs + count, keptXs);
+        std::copy(ys, ys + count, keptYs);
+        const int offered = count;
+        count = filterTouches(phase, count, keptIds, keptXs, keptYs);
+        if (offered > 0 && count == 0)
+        {
+            return;
+        }
+        ids = keptIds;
+        xs = keptXs;
+        ys = keptYs;
+    }
     if (m_bKeyboardShown)
     {
         if (phase == TouchPhase::Began)
@@ -244,6 +264,24 @@ void EAGLView::handleTouches(TouchPhase phase, int count, const int ids[], const
         glView->handleTouchesCancel(passed, passedIds, passedXs, passedYs);
         break;
     }
+}
+
+int EAGLView::filterTouches(TouchPhase phase, int count, int ids[], float xs[], float ys[])
+{
+    const float scale = getContentScaleFactor();
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_pTouchFilter->filterTouch(phase, ids[i], xs[i] * scale, ys[i] * scale))
+        {
+            continue;
+        }
+        ids[kept] = ids[i];
+        xs[kept] = xs[i];
+        ys[kept] = ys[i];
+        ++kept;
+    }
+    return kept;
 }
 
 void EAGLView::handleTouchesAfterKeyboardShow()

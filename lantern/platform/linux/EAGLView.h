@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cocoa/CCGeometry.h"
+#include "platform/linux/EAGLTouchFilter.h"
 #include "platform/linux/EAGLViewIMEDelegate.h"
 #include "platform/linux/GLSurface.h"
 
@@ -63,6 +64,10 @@ public:
     void touchesMoved(int count, const int ids[], const float xs[], const float ys[]);
     void touchesEnded(int count, const int ids[], const float xs[], const float ys[]);
     void touchesCancelled(int count, const int ids[], const float xs[], const float ys[]);
+    // Asked first about every touch; the touches it takes go no further. Not owned; null
+    // for none.
+    void setTouchFilter(EAGLTouchFilter* pFilter) { m_pTouchFilter = pFilter; }
+    EAGLTouchFilter* getTouchFilter() const { return m_pTouchFilter; }
 
     void setIMEDelegate(EAGLViewIMEDelegate* pDelegate) { m_pIMEDelegate = pDelegate; }
     bool canBecomeFirstResponder();
@@ -107,13 +112,7 @@ public:
     EAGLSubview* getFirstResponderSubview() const { return m_pResponderSubview; }
 
 private:
-    enum class TouchPhase
-    {
-        Began,
-        Moved,
-        Ended,
-        Cancelled,
-    };
+    using TouchPhase = EAGLTouchPhase;
     struct KeyboardNotice
     {
         CCRect begin;
@@ -123,6 +122,8 @@ private:
 
     void handleTouches(TouchPhase phase, int count, const int ids[], const float xs[],
                        const float ys[]);
+    // Keeps in ids/xs/ys the touches the filter leaves; returns how many.
+    int filterTouches(TouchPhase phase, int count, int ids[], float xs[], float ys[]);
     void handleTouchesAfterKeyboardShow();
     void dropMarkedText() { m_markedText.clear(); }
     void postSimulatedKeyboard(bool show);
@@ -131,6 +132,7 @@ private:
 
     std::unique_ptr<GLSurface> m_surface;
     EAGLViewIMEDelegate* m_pIMEDelegate;
+    EAGLTouchFilter* m_pTouchFilter;
     std::vector<EAGLSubview*> m_subviews;
     EAGLSubview* m_pResponderSubview;
     // Ids passed to the engine as began and not yet ended.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,39 @@ TEST_F(PlatformView, OnlyTenTouchesOfAnEventArePassedOn)
     EXPECT_EQ(touches.lines.back(), "ended 0(10,20) 1(10,20) 2(10,20) 3(10,20)");
     ended({5});
     EXPECT_EQ(touches.lines.back(), "ended 4(10,20)");
+}
+
+// Takes the touches of the ids it is given and writes down what it saw, in pixels.
+class IdFilter : public EAGLTouchFilter
+{
+public:
+    explicit IdFilter(std::vector<int> taken) : m_taken(std::move(taken)) {}
+    bool filterTouch(EAGLTouchPhase phase, int id, float x, float y) override
+    {
+        seen.push_back(std::to_string(static_cast<int>(phase)) + " " + std::to_string(id) + "(" +
+                       std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) + ")");
+        return std::find(m_taken.begin(), m_taken.end(), id) != m_taken.end();
+    }
+    std::vector<std::string> seen;
+
+private:
+    std::vector<int> m_taken;
+};
+
+TEST_F(PlatformView, TheTouchFilterSeesEveryTouchFirstInPixelsAndKeepsWhatItTakes)
+{
+    makeView(2);
+    IdFilter filter({1, 3});
+    view->setTouchFilter(&filter);
+    began({1, 2, 3}, 10, 20);
+    ended({1, 2, 3}, 10, 20);
+    // Every touch of an event taken: the engine hears nothing at all.
+    began({3}, 10, 20);
+    ended({3}, 10, 20);
+    view->setTouchFilter(nullptr);
+    EXPECT_EQ(filter.seen, (std::vector<std::string>{"0 1(20,40)", "0 2(20,40)", "0 3(20,40)", "2 1(20,40)",
+                                                    "2 2(20,40)", "2 3(20,40)", "0 3(20,40)", "2 3(20,40)"}));
+    EXPECT_EQ(touches.lines, (std::vector<std::string>{"began 0(20,40)", "ended 0(20,40)"}));
 }
 
 TEST_F(PlatformView, WhileTheKeyboardShowsTouchesStayAwayButOldOnesMayEnd)

@@ -1,0 +1,7 @@
+#include "OverlayStyle.h"
+
+namespace OverlayStyle {
+
+const char* const kFontName = "WenQuanYi Micro Hei";
+
+}
