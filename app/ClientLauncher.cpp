@@ -268,6 +268,8 @@ int ClientLauncher::run()
         overlay.reset(new PlatformOverlay(view.get()));
         screens.reset(new OverlayScreens());
         PlatformServices::install(screens.get(), nullptr, nullptr, nullptr);
+        // The login screen is up from launch, as the application delegate makes it.
+        screens->loginScreens().loginFrame();
         ZVCommonData::setAccountServer(m_options.accountServer);
         Platform_Manager::sharePlatformManager()->didFinishLaunching();
     }

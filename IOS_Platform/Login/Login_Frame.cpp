@@ -7,15 +7,17 @@
 #include "InfoPlist.h"
 #include "PlatForm_Manager.h"
 #include "MainQueue.h"
+#include "OverlayButton.h"
+#include "OverlayStyle.h"
+#include "PlatformScreens.h"
+#include "PlatformServices.h"
 #include "TalvokDelegate.h"
 #include "ZVCommonData.h"
 #include "base_nodes/CCNode.h"
 #include "label_nodes/CCLabelTTF.h"
-#include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
-#include "platform/linux/EAGLView.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/CCPointExtension.h"
 #include "textures/CCTexture2D.h"
@@ -32,7 +34,6 @@ const char* const kSplashImage = "Talvok_Splash";
 const char* const kDefaultSuffix = "320.png";
 // "%d" followed by the full-width percent sign.
 const char* const kPercentFormat = "%d\xEF\xBC\x85";
-const char* const kFontName = "Helvetica";
 const char* const kLoginCaption = "登录游戏";
 
 // The stage texts by index, as the update display names them.
@@ -100,21 +101,10 @@ private:
     double m_start = MainQueue::sharedQueue()->clock();
 };
 
-// The surface in points; a screen of the default mode without a view.
-CCSize screenSize()
-{
-    EAGLView* view = EAGLView::sharedEGLView();
-    if (!view)
-    {
-        return CCSize(kReferenceWidth, 480.0f);
-    }
-    return view->getFrame().size;
-}
-
 // Blank until an operation of the update display writes it.
 CCLabelTTF* makeLabel(float scale)
 {
-    return CCLabelTTF::create(" ", kFontName, kFontSize * scale);
+    return CCLabelTTF::create(" ", OverlayStyle::kFontName, kFontSize * scale);
 }
 
 // Stretches the sprite's whole texture over size, as an image view scaled to fill.
@@ -134,14 +124,12 @@ void fillWithTexture(CCSprite* sprite, CCTexture2D* texture, const CCSize& size)
 
 Login_Frame::Login_Frame() : m_mainThread(std::this_thread::get_id()), m_alive(std::make_shared<bool>(true))
 {
-    loadView();
-    viewDidLoad();
+    initWithNibName(isIPAD() ? "Login_Frame-iPad" : "Login_Frame-iPhone", "");
+    view();
 }
 
 Login_Frame::~Login_Frame()
 {
-    m_view->removeFromParentAndCleanup(true);
-    m_view->release();
 }
 
 std::string Login_Frame::backgroundSuffix(int widthPixels, int heightPixels)
@@ -156,25 +144,22 @@ std::string Login_Frame::backgroundSuffix(int widthPixels, int heightPixels)
     return kDefaultSuffix;
 }
 
-void Login_Frame::loadView()
+void Login_Frame::viewDidLoad()
 {
-    const CCSize size = screenSize();
+    CCNode* root = view();
+    const CCSize size = root->getContentSize();
     const float scale = size.width / kReferenceWidth;
-
-    m_view = CCNode::create();
-    m_view->retain();
-    m_view->setContentSize(size);
 
     m_bgImgView = CCSprite::create();
     m_bgImgView->setAnchorPoint(CCPointZero);
     m_bgImgView->setVisible(false);
-    m_view->addChild(m_bgImgView);
+    root->addChild(m_bgImgView);
 
     m_updateView = CCNode::create();
     m_updateView->setContentSize(CCSize(size.width, kUpdateViewHeight * scale));
     m_updateView->setPosition(ccp(0, kUpdateViewBottom * scale));
     m_updateView->setVisible(false);
-    m_view->addChild(m_updateView);
+    root->addChild(m_updateView);
 
     const float lineHeight = kUpdateViewHeight * scale / 2;
     m_updateImage = SpinnerSprite::create();
@@ -196,27 +181,25 @@ void Login_Frame::loadView()
     m_updateText2->setPosition(ccp(kMargin * scale, lineHeight * 0.5f));
     m_updateView->addChild(m_updateText2);
 
-    CCLayerColor* button = CCLayerColor::create(kButtonColour, kButtonWidth * scale, kButtonHeight * scale);
-    button->ignoreAnchorPointForPosition(false);
-    button->setAnchorPoint(ccp(0.5f, 0.5f));
-    button->setPosition(ccp(size.width / 2, kButtonCentreFromBottom * scale));
-    CCLabelTTF* caption = CCLabelTTF::create(kLoginCaption, kFontName, kFontSize * 1.3f * scale);
-    caption->setPosition(ccp(kButtonWidth * scale / 2, kButtonHeight * scale / 2));
-    button->addChild(caption);
-    button->setVisible(false);
-    m_beginLoginBtn = button;
-    m_view->addChild(m_beginLoginBtn);
-}
+    m_beginLoginBtn = OverlayButton::create("beginLoginBtn", kLoginCaption,
+                                            CCSize(kButtonWidth * scale, kButtonHeight * scale), kFontSize * 1.3f * scale);
+    m_beginLoginBtn->setBackgroundColor(kButtonColour);
+    m_beginLoginBtn->setTitleColor(ccWHITE);
+    m_beginLoginBtn->ignoreAnchorPointForPosition(false);
+    m_beginLoginBtn->setAnchorPoint(ccp(0.5f, 0.5f));
+    m_beginLoginBtn->setPosition(ccp(size.width / 2, kButtonCentreFromBottom * scale));
+    m_beginLoginBtn->setVisible(false);
+    m_beginLoginBtn->setAction([this] { beginLogin(); });
+    root->addChild(m_beginLoginBtn);
+    addControl(m_beginLoginBtn);
 
-void Login_Frame::viewDidLoad()
-{
     const std::string spinnerPath = CCPlatformPaths::getBundleRoot() + "/" + kSpinnerImage;
     CCTexture2D* spinner = CCFileSystem::exists(spinnerPath)
                                ? CCTextureCache::sharedTextureCache()->addImage(spinnerPath.c_str())
                                : nullptr;
     if (spinner)
     {
-        const float side = kSpinnerSize * getView()->getContentSize().width / kReferenceWidth;
+        const float side = kSpinnerSize * scale;
         fillWithTexture(m_updateImage, spinner, CCSize(side, side));
     }
     if (InfoPlist::applicationPlist().has(kShowSplashKey))
@@ -227,9 +210,8 @@ void Login_Frame::viewDidLoad()
 
 void Login_Frame::ChangeBgFrame(const std::string& baseName)
 {
-    EAGLView* view = EAGLView::sharedEGLView();
-    // Without a surface there is no screen mode: the default image.
-    const std::string suffix = view ? backgroundSuffix(view->getWidth(), view->getHeight()) : kDefaultSuffix;
+    const MainScreen screen = PlatformServices::screens().mainScreen();
+    const std::string suffix = backgroundSuffix(screen.pixelWidth(), screen.pixelHeight());
     const std::string name = baseName + suffix;
     const std::string path = CCPlatformPaths::getBundleRoot() + "/" + name;
     if (!CCFileSystem::exists(path))
@@ -242,18 +224,13 @@ void Login_Frame::ChangeBgFrame(const std::string& baseName)
         CCLog("Login_Frame: can not load the background %s", path.c_str());
         return;
     }
-    fillWithTexture(m_bgImgView, texture, m_view->getContentSize());
+    fillWithTexture(m_bgImgView, texture, view()->getContentSize());
     m_bgImgView->setVisible(true);
     m_backgroundName = name;
 }
 
-void Login_Frame::tapAt(const CCPoint& point)
+void Login_Frame::backgroundTapped(const CCPoint&)
 {
-    if (m_beginLoginBtn->isVisible() && m_beginLoginBtn->boundingBox().containsPoint(point))
-    {
-        beginLogin();
-        return;
-    }
     bgViewClicked();
 }
 

@@ -3,45 +3,40 @@
 
 // The login screen shown before the game: the splash or login background picked by the
 // surface size, a tap anywhere to log in, the optional login button and the update view on
-// which the resource update shows its stage, tip and percentage. Engine nodes built in code;
-// main thread, except SetNumber.
+// which the resource update shows its stage, tip and percentage. Built in code; main thread,
+// except SetNumber.
 
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "cocoa/CCGeometry.h"
+#include "ZVViewController.h"
 
 namespace lantern {
 class CCLabelTTF;
-class CCNode;
 class CCSprite;
 }
 
-class Login_Frame
+class OverlayButton;
+
+class Login_Frame : public ZVViewController
 {
 public:
     // The spinner's image in the bundle's resource folder.
     static const char* const kSpinnerImage;
 
     Login_Frame();
-    ~Login_Frame();
-    Login_Frame(const Login_Frame&) = delete;
-    Login_Frame& operator=(const Login_Frame&) = delete;
+    ~Login_Frame() override;
 
     // The suffix of the background image for a surface of that many pixels.
     static std::string backgroundSuffix(int widthPixels, int heightPixels);
 
-    // The screen's root node, the size of the surface in points.
-    lantern::CCNode* getView() const { return m_view; }
+    void viewDidLoad() override;
 
     void ChangeBgFrame(const std::string& baseName);
     // The image shown in bgImgView, empty while there is none.
     const std::string& backgroundName() const { return m_backgroundName; }
 
-    // A tap at a point of the view (origin bottom left): the login button's action when it
-    // is shown and hit, else the background's.
-    void tapAt(const lantern::CCPoint& point);
     void bgViewClicked();
     void beginLogin();
     void enableLoginBtn();
@@ -62,22 +57,22 @@ public:
     lantern::CCSprite* Update_Image() const { return m_updateImage; }
     lantern::CCLabelTTF* Update_Text1() const { return m_updateText1; }
     lantern::CCLabelTTF* Update_Text2() const { return m_updateText2; }
-    lantern::CCNode* beginLoginBtn() const { return m_beginLoginBtn; }
+    OverlayButton* beginLoginBtn() const { return m_beginLoginBtn; }
+
+protected:
+    void backgroundTapped(const lantern::CCPoint& world) override;
 
 private:
-    void loadView();
-    void viewDidLoad();
     static std::string stageText(int index);
     static void login();
 
-    lantern::CCNode* m_view = nullptr;
     lantern::CCSprite* m_bgImgView = nullptr;
     lantern::CCNode* m_updateView = nullptr;
     lantern::CCLabelTTF* m_updateLabel = nullptr;
     lantern::CCSprite* m_updateImage = nullptr;
     lantern::CCLabelTTF* m_updateText1 = nullptr;
     lantern::CCLabelTTF* m_updateText2 = nullptr;
-    lantern::CCNode* m_beginLoginBtn = nullptr;
+    OverlayButton* m_beginLoginBtn = nullptr;
     std::string m_backgroundName;
     std::thread::id m_mainThread;
     // Tasks posted for this screen run only while it lives.

@@ -7,9 +7,13 @@
 #include "BackgroundQueue.h"
 #include "BusinessManager.h"
 #include "MainQueue.h"
+#include "OverlayButton.h"
+#include "OverlayStyle.h"
+#include "OverlayTextField.h"
 #include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
+#include "MainScreen.h"
 #include "ZVCommonUtils.h"
 #include "ZVUserSession.h"
 #include "ZVWebApi.h"
@@ -33,7 +37,6 @@ const char* const kEnterPassword = "请输入密码";
 const char* const kLoggingIn = "登录中";
 const char* const kRegistering = "注册中";
 const char* const kAlertButton = "确定";
-const char* const kFontName = "Helvetica";
 
 // Layout in points of a 320-point-wide phone screen, origin top left, scaled to the view's
 // width.
@@ -57,22 +60,9 @@ const ccColor4B kClear = {0, 0, 0, 0};
 const ccColor3B kTextColour = {30, 30, 30};
 const ccColor3B kLinkColour = {40, 110, 200};
 
-// The surface in points; a phone screen without a view.
-CCSize screenSize()
-{
-    EAGLView* view = EAGLView::sharedEGLView();
-    return view ? view->getFrame().size : CCSize(kReferenceWidth, 480.0f);
-}
-
 CCRect scaled(const CCRect& rect, float scale)
 {
     return CCRect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
-}
-
-bool isLandscape()
-{
-    const int orientation = StatusBarOrientation::get();
-    return orientation == kStatusBarOrientationLandscapeLeft || orientation == kStatusBarOrientationLandscapeRight;
 }
 
 double clamp01(double value)
@@ -182,8 +172,8 @@ private:
 
 ZVLoginViewController::ZVLoginViewController() : m_alive(std::make_shared<bool>(true))
 {
-    loadView();
-    viewDidLoad();
+    initWithNibName(isIPAD() ? "ZVLoginViewController-ipad" : "ZVLoginViewController-iphone", "");
+    view();
 }
 
 ZVLoginViewController::~ZVLoginViewController()
@@ -193,8 +183,26 @@ ZVLoginViewController::~ZVLoginViewController()
     {
         field->setDelegate(nullptr);
     }
-    m_view->removeFromParentAndCleanup(true);
-    m_view->release();
+}
+
+ZVLoginViewController::TextField* ZVLoginViewController::loginAuthValueTF() const
+{
+    return m_loginAuthValueTF->field();
+}
+
+ZVLoginViewController::TextField* ZVLoginViewController::loginpPasswordTF() const
+{
+    return m_loginpPasswordTF->field();
+}
+
+ZVLoginViewController::TextField* ZVLoginViewController::regAuthValueTF() const
+{
+    return m_regAuthValueTF->field();
+}
+
+ZVLoginViewController::TextField* ZVLoginViewController::regPasswordTF() const
+{
+    return m_regPasswordTF->field();
 }
 
 int ZVLoginViewController::keyboardOffset(double screenHeight, double y, double h)
@@ -204,62 +212,73 @@ int ZVLoginViewController::keyboardOffset(double screenHeight, double y, double 
     return static_cast<int>(room) - static_cast<int>(needed);
 }
 
-CCNode* ZVLoginViewController::getView() const
+CCNode* ZVLoginViewController::makePage(const char* titleText)
 {
-    return m_view;
+    const CCSize size = m_formView->getContentSize();
+    CCLayerColor* page = CCLayerColor::create(kPageColour, size.width, size.height);
+    // Turned about its middle by the flips.
+    page->ignoreAnchorPointForPosition(false);
+    page->setAnchorPoint(ccp(0.5f, 0.5f));
+    page->setPosition(ccp(size.width / 2, size.height / 2));
+    m_formView->addChild(page);
+    CCLabelTTF* title = CCLabelTTF::create(titleText, OverlayStyle::kFontName, kFontSize * 1.25f * m_scale);
+    title->setColor(kTextColour);
+    const CCRect frame = scaled(kTitleFrame, m_scale);
+    title->setPosition(ccp(frame.getMidX(), size.height - frame.getMidY()));
+    page->addChild(title);
+    return page;
 }
 
-void ZVLoginViewController::loadView()
+void ZVLoginViewController::viewDidLoad()
 {
-    const CCSize size = screenSize();
+    // The view itself stays clear: the pages have their own faces.
+    CCNode* root = view();
+    const CCSize size = root->getContentSize();
     m_scale = size.width / kReferenceWidth;
+    m_formView = FormView::create();
+    m_formView->setContentSize(size);
+    root->addChild(m_formView);
 
-    m_view = FormView::create();
-    m_view->retain();
-    m_view->setContentSize(size);
-
-    CCNode* pages[2] = {nullptr, nullptr};
-    const char* titles[2] = {"账号登录", "注册账号"};
-    for (int i = 0; i < 2; ++i)
-    {
-        CCLayerColor* page = CCLayerColor::create(kPageColour, size.width, size.height);
-        // Turned about its middle by the flips.
-        page->ignoreAnchorPointForPosition(false);
-        page->setAnchorPoint(ccp(0.5f, 0.5f));
-        page->setPosition(ccp(size.width / 2, size.height / 2));
-        m_view->addChild(page);
-        CCLabelTTF* title = CCLabelTTF::create(titles[i], kFontName, kFontSize * 1.25f * m_scale);
-        title->setColor(kTextColour);
-        const CCRect frame = scaled(kTitleFrame, m_scale);
-        title->setPosition(ccp(frame.getMidX(), size.height - frame.getMidY()));
-        page->addChild(title);
-        pages[i] = page;
-    }
-    m_loginView = pages[0];
-    m_registerView = pages[1];
+    m_loginView = makePage("账号登录");
+    m_registerView = makePage("注册账号");
     m_registerView->setVisible(false);
 
     m_loginFieldsView = makeFrameView(m_loginView, kFieldsFrame);
-    m_loginAuthValueTF = makeField(m_loginFieldsView, kFieldsFrame, kAccountFieldFrame, "账号");
-    m_loginpPasswordTF = makeField(m_loginFieldsView, kFieldsFrame, kPasswordFieldFrame, "密码");
+    m_loginAuthValueTF = makeField(m_loginFieldsView, kFieldsFrame, kAccountFieldFrame, "loginAuthValueTF", "账号");
+    m_loginpPasswordTF = makeField(m_loginFieldsView, kFieldsFrame, kPasswordFieldFrame, "loginpPasswordTF", "密码");
     const CCRect split = scaled(kSplitFrame, m_scale);
     m_loginSplitView = CCLayerColor::create(kBorderColour, split.size.width, std::max(1.0f, split.size.height));
     m_loginSplitView->setPosition(ccp(split.origin.x, size.height - split.getMaxY()));
     m_loginView->addChild(m_loginSplitView);
-    m_loginBtn = makeButton(m_loginView, kSubmitFrame, "登录", false);
-    m_goRegisterBtn = makeButton(m_loginView, kSwitchPageFrame, "注册新账号", true);
+    m_loginBtn = makeButton(m_loginView, kSubmitFrame, "loginBtn", "登录", false);
+    m_goRegisterBtn = makeButton(m_loginView, kSwitchPageFrame, "goRegisterBtn", "注册新账号", true);
 
     m_regFieldsView = makeFrameView(m_registerView, kFieldsFrame);
-    m_regAuthValueTF = makeField(m_regFieldsView, kFieldsFrame, kAccountFieldFrame, "账号");
-    m_regPasswordTF = makeField(m_regFieldsView, kFieldsFrame, kPasswordFieldFrame, "密码");
+    m_regAuthValueTF = makeField(m_regFieldsView, kFieldsFrame, kAccountFieldFrame, "regAuthValueTF", "账号");
+    m_regPasswordTF = makeField(m_regFieldsView, kFieldsFrame, kPasswordFieldFrame, "regPasswordTF", "密码");
     CCNode* regSplit = CCLayerColor::create(kBorderColour, split.size.width, std::max(1.0f, split.size.height));
     regSplit->setPosition(m_loginSplitView->getPosition());
     m_registerView->addChild(regSplit);
-    m_regBtn = makeButton(m_registerView, kSubmitFrame, "注册", false);
-    m_goLoginBtn = makeButton(m_registerView, kSwitchPageFrame, "返回登录", true);
-
+    m_regBtn = makeButton(m_registerView, kSubmitFrame, "regBtn", "注册", false);
+    m_goLoginBtn = makeButton(m_registerView, kSwitchPageFrame, "goLoginBtn", "返回登录", true);
     // Above both pages: it closes the form from either.
-    m_closeBtn = makeButton(m_view, kCloseFrame, "关闭", true);
+    m_closeBtn = makeButton(m_formView, kCloseFrame, "closeBtn", "关闭", true);
+
+    m_loginBtn->setAction([this] { doLogin(); });
+    m_goRegisterBtn->setAction([this] { goRegister(); });
+    m_regBtn->setAction([this] { doRegister(); });
+    m_goLoginBtn->setAction([this] { goLogin(); });
+    m_closeBtn->setAction([this] { close(); });
+
+    const std::optional<std::string> authValue = ZVUserSession::sharedInstance()->values().authValue;
+    if (authValue && !authValue->empty())
+    {
+        loginAuthValueTF()->setText(*authValue);
+    }
+    loginpPasswordTF()->setSecureTextEntry(true);
+    // The registration password is masked as well: a password is never shown.
+    regPasswordTF()->setSecureTextEntry(true);
+    m_keyboardObserver.reset(new KeyboardObserver(this));
 }
 
 CCNode* ZVLoginViewController::makeFrameView(CCNode* page, const CCRect& frame)
@@ -279,55 +298,33 @@ CCNode* ZVLoginViewController::makeFrameView(CCNode* page, const CCRect& frame)
     return border;
 }
 
-std::unique_ptr<CustomUITextField> ZVLoginViewController::makeField(CCNode* container, const CCRect& containerFrame,
-                                                                   const CCRect& frame, const char* placeholder)
+OverlayTextField* ZVLoginViewController::makeField(CCNode* container, const CCRect& containerFrame,
+                                                   const CCRect& frame, const char* name, const char* placeholder)
 {
     const CCRect box = scaled(frame, m_scale);
     const CCRect outer = scaled(containerFrame, m_scale);
-    std::unique_ptr<CustomUITextField> field(new CustomUITextField(box));
-    field->setFont(kFontName, kFontSize * m_scale);
-    field->setTextColor(kTextColour);
-    field->setPlaceholder(placeholder);
-    field->setDelegate(this);
-    field->setHidden(false);
-    CCNode* display = field->getDisplayNode();
-    display->setContentSize(box.size);
+    OverlayTextField* field = OverlayTextField::create(name, placeholder, box.size, kFontSize * m_scale);
+    field->field()->setTextColor(kTextColour);
+    field->field()->setDelegate(this);
     // In the container's coordinates, origin bottom left.
-    display->setPosition(ccp(box.origin.x - outer.origin.x, outer.getMaxY() - box.getMaxY()));
-    container->addChild(display);
+    field->setPosition(ccp(box.origin.x - outer.origin.x, outer.getMaxY() - box.getMaxY()));
+    container->addChild(field);
+    addControl(field);
     return field;
 }
 
-CCNode* ZVLoginViewController::makeButton(CCNode* page, const CCRect& frame, const char* caption, bool link)
+OverlayButton* ZVLoginViewController::makeButton(CCNode* page, const CCRect& frame, const char* name,
+                                                const char* caption, bool link)
 {
     const CCRect box = scaled(frame, m_scale);
     const float height = page->getContentSize().height;
-    CCLayerColor* button = CCLayerColor::create(link ? kClear : kButtonColour, box.size.width, box.size.height);
+    OverlayButton* button = OverlayButton::create(name, caption, box.size, kFontSize * m_scale);
+    button->setBackgroundColor(link ? kClear : kButtonColour);
+    button->setTitleColor(link ? kLinkColour : ccWHITE);
     button->setPosition(ccp(box.origin.x, height - box.getMaxY()));
-    CCLabelTTF* label = CCLabelTTF::create(caption, kFontName, kFontSize * m_scale);
-    label->setColor(link ? kLinkColour : ccWHITE);
-    label->setPosition(ccp(box.size.width / 2, box.size.height / 2));
-    button->addChild(label);
     page->addChild(button);
+    addControl(button);
     return button;
-}
-
-void ZVLoginViewController::viewDidLoad()
-{
-    const std::optional<std::string> authValue = ZVUserSession::sharedInstance()->values().authValue;
-    if (authValue && !authValue->empty())
-    {
-        loginAuthValueTF()->setText(*authValue);
-    }
-    loginpPasswordTF()->setSecureTextEntry(true);
-    // The registration password is masked as well: a password is never shown.
-    regPasswordTF()->setSecureTextEntry(true);
-    EAGLView* view = EAGLView::sharedEGLView();
-    for (TextField* field : {loginAuthValueTF(), loginpPasswordTF(), regAuthValueTF(), regPasswordTF()})
-    {
-        field->addToSuperview(view);
-    }
-    m_keyboardObserver.reset(new KeyboardObserver(this));
 }
 
 CCRect ZVLoginViewController::frameOf(CCNode* node) const
@@ -335,11 +332,11 @@ CCRect ZVLoginViewController::frameOf(CCNode* node) const
     // Every outlet sits directly on a page or a fields view that fills a page's width.
     CCRect box = node->boundingBox();
     CCNode* parent = node->getParent();
-    if (parent && parent != m_loginView && parent != m_registerView && parent != m_view)
+    if (parent && parent != m_loginView && parent != m_registerView && parent != m_formView)
     {
         box.origin = box.origin + parent->getPosition();
     }
-    const float height = m_view->getContentSize().height;
+    const float height = m_formView->getContentSize().height;
     return CCRect(box.origin.x, height - box.getMaxY(), box.size.width, box.size.height);
 }
 
@@ -383,21 +380,21 @@ void ZVLoginViewController::send(TextField* accountField, TextField* passwordFie
         {
             ZVCommonUtils::LogException(e);
             const std::string reason = e.what();
-            dispatchBlockOnUI([alive, reason] {
-                closeProgressTip();
+            dispatchBlockOnUI([this, alive, reason] {
                 if (!alive.lock())
                 {
                     return;
                 }
+                closeProgressTip();
                 // The form stays up with its texts; the alert's button does nothing more.
                 PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
             });
             return;
         }
         dispatchBlockOnUI([this, alive, reply] {
-            closeProgressTip();
             if (alive.lock())
             {
+                closeProgressTip();
                 close();
             }
             try
@@ -431,14 +428,14 @@ void ZVLoginViewController::flip(bool toRegister)
         return;
     }
     m_onRegisterPage = toRegister;
-    m_view->flip(toRegister ? m_loginView : m_registerView, toRegister ? m_registerView : m_loginView, kFlipSeconds);
+    m_formView->flip(toRegister ? m_loginView : m_registerView, toRegister ? m_registerView : m_loginView, kFlipSeconds);
     std::weak_ptr<bool> alive = m_alive;
     MainQueue::sharedQueue()->postAfter(kFlipSeconds, [this, alive, toRegister] {
         if (!alive.lock())
         {
             return;
         }
-        m_view->step();
+        m_formView->step();
         if (toRegister)
         {
             loginpPasswordTF()->setText("");
@@ -449,14 +446,9 @@ void ZVLoginViewController::flip(bool toRegister)
     });
 }
 
-bool ZVLoginViewController::isFlipping() const
+bool ZVLoginViewController::isFlipping()
 {
-    return m_view->isFlipping();
-}
-
-bool ZVLoginViewController::showsRegisterPage() const
-{
-    return m_onRegisterPage;
+    return m_formView->isFlipping();
 }
 
 void ZVLoginViewController::close()
@@ -481,110 +473,9 @@ void ZVLoginViewController::dismissKeyboard()
     }
 }
 
-CCNode* ZVLoginViewController::buttonAt(const CCPoint& pointInView) const
+void ZVLoginViewController::backgroundTapped(const CCPoint&)
 {
-    const bool registerPage = showsRegisterPage();
-    CCNode* candidates[] = {m_closeBtn, registerPage ? m_regBtn : m_loginBtn,
-                            registerPage ? m_goLoginBtn : m_goRegisterBtn};
-    for (CCNode* button : candidates)
-    {
-        const CCRect frame = frameOf(button);
-        const CCPoint topLeft(pointInView.x, m_view->getContentSize().height - pointInView.y);
-        if (frame.containsPoint(topLeft))
-        {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
-void ZVLoginViewController::tapAt(const CCPoint& point)
-{
-    if (isFlipping())
-    {
-        return;
-    }
-    const CCPoint inView = m_view->convertToNodeSpace(point);
-    if (CCNode* button = buttonAt(inView))
-    {
-        if (button == m_closeBtn)
-            close();
-        else if (button == m_loginBtn)
-            doLogin();
-        else if (button == m_regBtn)
-            doRegister();
-        else if (button == m_goRegisterBtn)
-            goRegister();
-        else if (button == m_goLoginBtn)
-            goLogin();
-        return;
-    }
-    const bool registerPage = showsRegisterPage();
-    for (TextField* field : {registerPage ? regAuthValueTF() : loginAuthValueTF(),
-                             registerPage ? regPasswordTF() : loginpPasswordTF()})
-    {
-        const CCRect frame = field->getFrame();
-        const CCPoint topLeft(inView.x, m_view->getContentSize().height - inView.y);
-        if (frame.containsPoint(topLeft))
-        {
-            field->becomeFirstResponder();
-            return;
-        }
-    }
     dismissKeyboard();
-}
-
-CCNode* ZVLoginViewController::nodeNamed(const std::string& name) const
-{
-    // Nothing can be acted on while the pages turn.
-    if (isFlipping())
-    {
-        return nullptr;
-    }
-    const bool registerPage = showsRegisterPage();
-    struct Named
-    {
-        const char* name;
-        CCNode* node;
-        bool onRegisterPage;
-    };
-    const Named nodes[] = {
-        {"registerView", m_registerView, true},   {"loginView", m_loginView, false},
-        {"loginFieldsView", m_loginFieldsView, false}, {"loginSplitView", m_loginSplitView, false},
-        {"loginBtn", m_loginBtn, false},           {"regFieldsView", m_regFieldsView, true},
-        {"regBtn", m_regBtn, true},                {"goRegisterBtn", m_goRegisterBtn, false},
-        {"goLoginBtn", m_goLoginBtn, true},
-    };
-    if (name == "closeBtn")
-    {
-        return m_closeBtn;
-    }
-    for (const Named& named : nodes)
-    {
-        if (name == named.name)
-        {
-            return named.onRegisterPage == registerPage ? named.node : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-ZVLoginViewController::TextField* ZVLoginViewController::fieldNamed(const std::string& name) const
-{
-    if (isFlipping())
-    {
-        return nullptr;
-    }
-    const bool registerPage = showsRegisterPage();
-    if (name == "loginAuthValueTF" && !registerPage)
-        return loginAuthValueTF();
-    if (name == "loginpPasswordTF" && !registerPage)
-        return loginpPasswordTF();
-    if (name == "regAuthValueTF" && registerPage)
-        return regAuthValueTF();
-    if (name == "regPasswordTF" && registerPage)
-        return regPasswordTF();
-    return nullptr;
 }
 
 void ZVLoginViewController::keyboardWillShow(const CCRect&)
@@ -593,7 +484,9 @@ void ZVLoginViewController::keyboardWillShow(const CCRect&)
 
 void ZVLoginViewController::keyboardDidShow(const CCRect& end)
 {
-    CCLog("keyboard height: %d", static_cast<int>(end.size.height));
+    // The notification's rectangle is in pixels of the view; the log gives points.
+    const int scale = PlatformServices::screens().mainScreen().scale();
+    CCLog("keyboard height: %d", static_cast<int>(end.size.height / scale));
 }
 
 void ZVLoginViewController::keyboardWillHide(const CCRect&)
@@ -607,29 +500,35 @@ void ZVLoginViewController::keyboardWillHide(const CCRect&)
 void ZVLoginViewController::moveView(int originY)
 {
     // A frame origin of (0, originY) in the top-left system moves the view up by -originY.
-    m_view->moveTo(static_cast<float>(-originY), kResizeForKeyboardSeconds);
+    const int scale = PlatformServices::screens().mainScreen().scale();
+    m_formView->moveTo(static_cast<float>(-originY * scale), kResizeForKeyboardSeconds);
 }
 
 bool ZVLoginViewController::textFieldShouldBeginEditing(TextField* textField)
 {
-    const double screenHeight = screenSize().height;
+    // In points of the main screen: its pixels over its scale, its bounds portrait-oriented.
+    const MainScreen screen = PlatformServices::screens().mainScreen();
+    const double scale = screen.scale();
     double y = 0.0;
     double h = 0.0;
     if (!isLandscape())
     {
         const CCRect button = frameOf(m_loginBtn);
-        y = button.origin.y;
-        h = button.size.height;
+        y = button.origin.y / scale;
+        h = button.size.height / scale;
     }
     else
     {
         // The field's origin taken from the view's coordinates into its container's.
-        CCNode* container = textField == loginAuthValueTF() || textField == loginpPasswordTF() ? m_loginFieldsView
-                                                                                                : m_regFieldsView;
-        h = textField->getFrame().size.height;
-        y = textField->getFrame().origin.y - frameOf(container).origin.y;
+        OverlayTextField* control = textField == loginAuthValueTF()   ? m_loginAuthValueTF
+                                    : textField == loginpPasswordTF() ? m_loginpPasswordTF
+                                    : textField == regAuthValueTF()   ? m_regAuthValueTF
+                                                                      : m_regPasswordTF;
+        const CCRect field = frameOf(control);
+        h = field.size.height / scale;
+        y = (field.origin.y - frameOf(control->getParent()).origin.y) / scale;
     }
-    m_viewOffset = keyboardOffset(screenHeight, y, h);
+    m_viewOffset = keyboardOffset(screen.portraitHeight(), y, h);
     if (viewOffset() >= 0)
     {
         return true;
@@ -679,27 +578,3 @@ void ZVLoginViewController::alertViewClickedButtonAtIndex(int)
 {
 }
 
-void ZVLoginViewController::showTip(const std::string& text)
-{
-    PlatformServices::screens().showTip(text);
-}
-
-void ZVLoginViewController::showProgressTip(const std::string& text)
-{
-    PlatformServices::screens().showProgress(text);
-}
-
-void ZVLoginViewController::closeProgressTip()
-{
-    PlatformServices::screens().closeProgress();
-}
-
-void ZVLoginViewController::dispatchBlockOnUI(std::function<void()> block)
-{
-    MainQueue::sharedQueue()->post(std::move(block));
-}
-
-void ZVLoginViewController::dispatchBlockAsync(std::function<void()> block)
-{
-    BackgroundQueue::sharedQueue()->async(std::move(block));
-}

@@ -37,6 +37,87 @@ ZVViewController& OverlayScreens::rootViewController()
     return *m_root;
 }
 
+LoginScreens& OverlayScreens::loginScreens()
+{
+    rootViewController();
+    return m_login;
+}
+
+void OverlayScreens::changeBgFrame(const std::string& name)
+{
+    PlatformScreens::changeBgFrame(name);
+    loginScreens().changeBgFrame(name);
+}
+
+void OverlayScreens::enableLoginBtn(bool show)
+{
+    PlatformScreens::enableLoginBtn(show);
+    loginScreens().enableLoginBtn(show);
+}
+
+void OverlayScreens::disableLoginBtn()
+{
+    PlatformScreens::disableLoginBtn();
+    loginScreens().disableLoginBtn();
+}
+
+void OverlayScreens::presentLoginForm()
+{
+    PlatformScreens::presentLoginForm();
+    loginScreens().presentLoginForm();
+}
+
+void OverlayScreens::dismissLoginForm()
+{
+    PlatformScreens::dismissLoginForm();
+    loginScreens().dismissLoginForm();
+}
+
+void OverlayScreens::showGameView()
+{
+    PlatformScreens::showGameView();
+    if (loginFormShown())
+    {
+        PlatformScreens::dismissLoginForm();
+    }
+    loginScreens().showGameView();
+}
+
+void OverlayScreens::showDownLoad()
+{
+    PlatformScreens::showDownLoad();
+    loginScreens().showDownLoad();
+}
+
+void OverlayScreens::showUnZipRes()
+{
+    PlatformScreens::showUnZipRes();
+    loginScreens().showUnZipRes();
+}
+
+void OverlayScreens::showUpdateUnZip()
+{
+    PlatformScreens::showUpdateUnZip();
+    loginScreens().showUpdateUnZip();
+}
+
+void OverlayScreens::setDownTips(const std::string& tip)
+{
+    PlatformScreens::setDownTips(tip);
+    loginScreens().setDownTips(tip);
+}
+
+void OverlayScreens::setNumber(int percent)
+{
+    loginScreens().setNumber(percent);
+}
+
+void OverlayScreens::hideUpdateView()
+{
+    PlatformScreens::hideUpdateView();
+    loginScreens().hideUpdateView();
+}
+
 void OverlayScreens::showProgress(const std::string& label)
 {
     PlatformScreens::showProgress(label);

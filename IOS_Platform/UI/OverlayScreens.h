@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "LoginScreens.h"
 #include "PlatformScreens.h"
 
 class ZVViewController;
@@ -18,6 +19,19 @@ class OverlayScreens : public PlatformScreens
 public:
     OverlayScreens();
     ~OverlayScreens() override;
+
+    void changeBgFrame(const std::string& name) override;
+    void enableLoginBtn(bool show) override;
+    void disableLoginBtn() override;
+    void presentLoginForm() override;
+    void dismissLoginForm() override;
+    void showGameView() override;
+    void showDownLoad() override;
+    void showUnZipRes() override;
+    void showUpdateUnZip() override;
+    void setDownTips(const std::string& tip) override;
+    void setNumber(int percent) override;
+    void hideUpdateView() override;
 
     void showProgress(const std::string& label) override;
     void closeProgress() override;
@@ -31,9 +45,12 @@ public:
 
     // Shown in the current overlay on first use.
     ZVViewController& rootViewController();
+    // The login screen and the form; the root view is shown first, so that tips lie over them.
+    LoginScreens& loginScreens();
 
 private:
     std::shared_ptr<ZVViewController> m_root;
+    LoginScreens m_login;
 };
 
 #endif

@@ -290,6 +290,7 @@ void BusinessManager::DealLoginInfo(const CSJson::Value& reply)
 
 void BusinessManager::StartGame()
 {
+    PlatformServices::screens().showGameView();
     PlatformServices::screens().setRootInteraction(true);
     TalvokDelegate* delegate = nowDelegate();
     if (delegate)

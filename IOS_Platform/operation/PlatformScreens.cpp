@@ -107,6 +107,11 @@ void PlatformScreens::showActionSheet(int, const std::string& title, const std::
     CCLog("alert: %s [%s]", title.c_str(), joinButtons(buttons).c_str());
 }
 
+void PlatformScreens::showGameView()
+{
+    CCLog("platform: game view shown");
+}
+
 void PlatformScreens::presentWebPage(const std::string& url)
 {
     CCLog("platform: web page %s", url.c_str());

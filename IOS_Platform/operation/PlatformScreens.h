@@ -30,6 +30,8 @@ public:
 
     virtual void presentLoginForm();
     virtual void dismissLoginForm();
+    // The game's view replaces the login screen (and the form, should it be up).
+    virtual void showGameView();
     bool loginFormShown() const { return m_loginFormShown; }
 
     // The login screen's update view. setNumber runs on the main thread; the updater's worker

@@ -2,15 +2,17 @@
 // in, the login button and the update display driven as the resource update drives it.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LoginScreenFixture.h"
 #include "Login_Frame.h"
 #include "MainQueue.h"
-#include "LoginScreenFixture.h"
+#include "OverlayButton.h"
 #include "ZVCommonData.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "sprite_nodes/CCSprite.h"
@@ -79,10 +81,11 @@ TEST(LoginFrameBackground, SuffixFollowsTheScreenModeInPixels)
     }
 }
 
-TEST_F(LoginFrameTest, BackgroundIsTheBaseNameWithTheSurfaceSuffixAndAMissingFileKeepsIt)
+TEST_F(LoginFrameTest, BackgroundIsTheBaseNameWithTheScreenSuffixAndAMissingFileKeepsIt)
 {
     writeBundle();
     writeImage("Login_Bg640.png", 200, 40, 40);
+    writeImage("Login_Bg1136.png", 40, 40, 200);
     writeImage("Login_Logo320.png", 40, 200, 40);
     Login_Frame frame;
     EXPECT_EQ(frame.backgroundName(), "");
@@ -98,6 +101,13 @@ TEST_F(LoginFrameTest, BackgroundIsTheBaseNameWithTheSurfaceSuffixAndAMissingFil
     // Only the 320 image exists for this base: the 640 one is looked for and not found.
     frame.ChangeBgFrame("Login_Logo");
     EXPECT_EQ(frame.backgroundName(), "Login_Bg640.png");
+
+    m_screens.screen = MainScreen(640, 1136, false, false);
+    frame.ChangeBgFrame("Login_Bg");
+    EXPECT_EQ(frame.backgroundName(), "Login_Bg1136.png");
+    m_screens.screen = MainScreen(750, 1334, false, false);
+    frame.ChangeBgFrame("Login_Logo");
+    EXPECT_EQ(frame.backgroundName(), "Login_Logo320.png");
 }
 
 TEST_F(LoginFrameTest, SplashShowsAtLoadOnlyWhenThePropertyListAsks)
@@ -116,28 +126,31 @@ TEST_F(LoginFrameTest, SplashShowsAtLoadOnlyWhenThePropertyListAsks)
 TEST_F(LoginFrameTest, TapAnywhereLogsInEvenWithTheButtonHidden)
 {
     writeBundle();
-    Login_Frame frame;
-    ASSERT_FALSE(frame.beginLoginBtn()->isVisible());
-    frame.tapAt(CCPoint(5, 5));
+    auto frame = std::make_shared<Login_Frame>();
+    overlay->present(frame);
+    ASSERT_FALSE(frame->beginLoginBtn()->isVisible());
+    tap(5, 5);
     EXPECT_TRUE(m_screens.saw("login form"));
 }
 
 TEST_F(LoginFrameTest, LoginButtonShowsOnlyWhenTheCommonDataAsksAndItsTapLogsIn)
 {
     writeBundle();
-    Login_Frame frame;
-    frame.enableLoginBtn();
-    EXPECT_FALSE(frame.beginLoginBtn()->isVisible());
+    auto frame = std::make_shared<Login_Frame>();
+    overlay->present(frame);
+    frame->enableLoginBtn();
+    EXPECT_FALSE(frame->beginLoginBtn()->isVisible());
+    CCPoint window;
+    EXPECT_FALSE(overlay->findControl("beginLoginBtn", &window));
 
     ZVCommonData::sharedInstance()->setBtnLoginAfterInit(true);
-    frame.enableLoginBtn();
-    EXPECT_TRUE(frame.beginLoginBtn()->isVisible());
-    const CCRect button = frame.beginLoginBtn()->boundingBox();
-    frame.tapAt(CCPoint(button.getMidX(), button.getMidY()));
+    frame->enableLoginBtn();
+    EXPECT_TRUE(frame->beginLoginBtn()->isVisible());
+    tapControl("beginLoginBtn");
     EXPECT_TRUE(m_screens.saw("login form"));
 
-    frame.disableLoginBtn();
-    EXPECT_FALSE(frame.beginLoginBtn()->isVisible());
+    frame->disableLoginBtn();
+    EXPECT_FALSE(frame->beginLoginBtn()->isVisible());
 }
 
 // What the update display shows after an operation; no text2 while nothing wrote it.
@@ -263,7 +276,7 @@ TEST_F(LoginFrameTest, SpinnerTurnsHalfATurnEveryThreeTenthsOfASecondOfTheFrameC
     for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
     {
         MainQueue::sharedQueue()->runFrame(steps[i]);
-        frame.getView()->visit();
+        frame.view()->visit();
         EXPECT_NEAR(frame.Update_Image()->getRotation(), expected[i], 0.01f) << "step " << i;
     }
 }

@@ -1,10 +1,18 @@
 #ifndef LANTERN_TEST_LOGINSCREENFIXTURE_H
 #define LANTERN_TEST_LOGINSCREENFIXTURE_H
 
-// The platform road with the shared headless GL context for screens that draw: the GPU
-// limits gathered, a pixel projection, and the textures of a case purged after it.
+// The platform road with the overlay over the shared headless view (640 x 960 pixels, a
+// phone screen of 320 x 480 points): the overlay's screens installed with the road's
+// recording stand-ins, touches entering where the window's input does, and the textures of
+// a case purged after it.
 
+#include <memory>
+#include <string>
+
+#include "OverlayScreens.h"
+#include "PlatformOverlay.h"
 #include "PlatformRoadFixture.h"
+#include "platform/linux/SDLInput.h"
 
 namespace lantern_test {
 
@@ -13,6 +21,21 @@ class LoginScreenTest : public PlatformRoadTest
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Window coordinates, origin top left.
+    void tap(float x, float y);
+    // Taps the control of the topmost modal view; fails the case when there is none.
+    void tapControl(const std::string& name);
+    // SDL text and key events into the field holding the keyboard.
+    void type(const std::string& text);
+    void key(int sym);
+    // Frames of 1/60 s until at least seconds passed on the frame clock.
+    void wait(double seconds);
+    // Draws a frame of the overlay.
+    void drawFrame();
+
+    std::unique_ptr<PlatformOverlay> overlay;
+    std::unique_ptr<lantern::SDLInput> input;
 };
 
 }

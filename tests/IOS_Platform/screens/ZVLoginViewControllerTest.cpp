@@ -17,6 +17,8 @@
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
 #include "PlatformException.h"
+#include "OverlayButton.h"
+#include "OverlayTip.h"
 #include "PlatformServices.h"
 #include "LoginScreenFixture.h"
 #include "ZVCommonUtils.h"
@@ -25,7 +27,6 @@
 #include "base_nodes/CCNode.h"
 #include "platform/linux/EAGLSubview.h"
 #include "platform/linux/EAGLView.h"
-#include "platform/linux/SDLInput.h"
 #include "support/HeadlessGL.h"
 #include "support/LogLines.h"
 
@@ -35,29 +36,20 @@ using lantern::extension::CustomUITextField;
 namespace {
 
 const char* const kPassword = "秘密pw-731";
-const double kFrameSeconds = 1.0 / 60.0;
 
 class LoginFormTest : public lantern_test::LoginScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        LoginScreenTest::SetUp();
-        view = lantern_test::HeadlessGL::view();
-        input.reset(new SDLInput(view));
-    }
-
     void TearDown() override
     {
+        if (form)
+            overlay->dismiss(form.get());
         form.reset();
-        if (view->isKeyboardShown())
-            view->hideSimulatedKeyboard();
-        input.reset();
         LoginScreenTest::TearDown();
     }
 
     // The road up to the form: the bundle, the server with the accounts (password "pw"),
-    // start-up with no stored session.
+    // start-up with no stored session, the form shown in the overlay.
     void launchToTheForm(const std::vector<std::string>& accounts = {},
                          const std::vector<std::string>& serverArguments = {})
     {
@@ -68,59 +60,51 @@ protected:
         ZVCommonUtils::setUserDefaults("true", "FirstStart");
         Platform_Manager::sharePlatformManager()->didFinishLaunching();
         ASSERT_TRUE(runUntil([&] { return m_screens.saw("login form"); }));
-        form.reset(new ZVLoginViewController());
+        form = std::make_shared<ZVLoginViewController>();
+        overlay->present(form);
     }
 
-    // A tap at the middle of a node of the form.
-    void tap(CCNode* node)
+    void fill(const std::string& name, const std::string& text)
     {
-        ASSERT_NE(node, nullptr);
-        const CCRect box = node->boundingBox();
-        CCPoint middle(box.getMidX(), box.getMidY());
-        middle = node->getParent()->convertToWorldSpace(middle);
-        form->tapAt(middle);
-    }
-
-    void tapField(CustomUITextField* field)
-    {
-        tap(field->getDisplayNode());
-    }
-
-    void type(const std::string& text)
-    {
-        SDL_Event event = {};
-        event.type = SDL_TEXTINPUT;
-        ASSERT_LT(text.size(), sizeof(event.text.text));
-        strcpy(event.text.text, text.c_str());
-        input->handleEvent(event);
-    }
-
-    void key(SDL_Keycode sym)
-    {
-        SDL_Event event = {};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = sym;
-        input->handleEvent(event);
-    }
-
-    void fill(CustomUITextField* field, const std::string& text)
-    {
-        tapField(field);
-        ASSERT_EQ(view->getFirstResponderSubview(), field);
+        tapControl(name);
+        CustomUITextField* field = fieldNamed(name);
+        ASSERT_EQ(view()->getFirstResponderSubview(), field) << name;
         type(text);
     }
 
-    void wait(double seconds)
+    CustomUITextField* fieldNamed(const std::string& name) const
     {
-        for (double t = 0; t < seconds - 1e-9; t += kFrameSeconds)
-        {
-            runFrames(1);
-        }
+        if (name == "loginAuthValueTF")
+            return form->loginAuthValueTF();
+        if (name == "loginpPasswordTF")
+            return form->loginpPasswordTF();
+        if (name == "regAuthValueTF")
+            return form->regAuthValueTF();
+        return form->regPasswordTF();
     }
 
-    EAGLView* view = nullptr;
-    std::unique_ptr<SDLInput> input;
-    std::unique_ptr<ZVLoginViewController> form;
+    // The tip the form shows, "" for none; busy ones start with "busy ".
+    std::string tip() const
+    {
+        OverlayTip* tip = form->progressTip();
+        if (!tip)
+            return "";
+        return (tip->isBusy() ? "busy " : "") + tip->text();
+    }
+
+    void flipTo(bool registerPage)
+    {
+        if (registerPage != form->showsRegisterPage())
+        {
+            tapControl(registerPage ? "goRegisterBtn" : "goLoginBtn");
+            wait(ZVLoginViewController::kFlipSeconds);
+        }
+        ASSERT_FALSE(form->isFlipping());
+    }
+
+    static EAGLView* view() { return lantern_test::HeadlessGL::view(); }
+
+    std::shared_ptr<ZVLoginViewController> form;
 };
 
 struct ValidationCase
@@ -134,10 +118,10 @@ TEST_F(LoginFormTest, EmptyFieldsShowATipAndSendNothing)
 {
     launchToTheForm();
     const ValidationCase cases[] = {
-        {"", "", "tip 请输入账号"},
-        {"", "pw", "tip 请输入账号"},
-        {"player", "", "tip 请输入密码"},
-        {"   ", "", "tip 请输入密码"},
+        {"", "", "请输入账号"},
+        {"", "pw", "请输入账号"},
+        {"player", "", "请输入密码"},
+        {"   ", "", "请输入密码"},
     };
     for (const ValidationCase& c : cases)
     {
@@ -148,13 +132,13 @@ TEST_F(LoginFormTest, EmptyFieldsShowATipAndSendNothing)
             CustomUITextField* password = registering ? form->regPasswordTF() : form->loginpPasswordTF();
             account->setText(c.account);
             password->setText(c.password);
-            m_screens.calls.clear();
             registering ? form->doRegister() : form->doLogin();
-            ASSERT_EQ(m_screens.calls.size(), 1u);
-            EXPECT_EQ(m_screens.calls[0].substr(m_screens.calls[0].find(' ') + 1), c.tip);
+            EXPECT_EQ(tip(), c.tip);
+            // The tip goes by itself after a second.
+            wait(ZVViewController::kTipSeconds);
+            EXPECT_EQ(tip(), "");
         }
     }
-    runFrames(2);
     EXPECT_EQ(requestCount("/user/login"), 0);
     EXPECT_EQ(requestCount("/user/create"), 0);
 }
@@ -162,15 +146,13 @@ TEST_F(LoginFormTest, EmptyFieldsShowATipAndSendNothing)
 TEST_F(LoginFormTest, TypedAccountAndPasswordLogInClosesTheFormAndStartsTheGame)
 {
     launchToTheForm({"player"});
-    // The stored account name is offered again; a second name is typed over it here.
-    lantern_test::LogLines log;
-    fill(form->loginAuthValueTF(), "player");
-    fill(form->loginpPasswordTF(), "pw");
+    fill("loginAuthValueTF", "player");
+    fill("loginpPasswordTF", "pw");
     EXPECT_STREQ(form->loginpPasswordTF()->getShownText(), "\xE2\x97\x8F\xE2\x97\x8F");
-    tap(form->loginBtn());
-    EXPECT_TRUE(m_screens.saw("progress 登录中"));
+    tapControl("loginBtn");
+    EXPECT_EQ(tip(), "busy 登录中");
     ASSERT_TRUE(runUntil([&] { return m_engine.runs > 0; }));
-    EXPECT_TRUE(m_screens.saw("progress closed"));
+    EXPECT_EQ(tip(), "");
     EXPECT_FALSE(m_screens.loginFormShown());
     EXPECT_EQ(requestCount("/user/login"), 1);
     EXPECT_EQ(ZVUserSession::sharedInstance()->values().authValue, std::string("player"));
@@ -180,17 +162,15 @@ TEST_F(LoginFormTest, TypedAccountAndPasswordLogInClosesTheFormAndStartsTheGame)
 TEST_F(LoginFormTest, RegistrationSendsTheRegisterPageFields)
 {
     launchToTheForm();
-    tap(form->goRegisterBtn());
-    wait(ZVLoginViewController::kFlipSeconds + kFrameSeconds);
-    ASSERT_TRUE(form->showsRegisterPage());
-    fill(form->regAuthValueTF(), "newcomer");
-    fill(form->regPasswordTF(), kPassword);
+    flipTo(true);
+    fill("regAuthValueTF", "newcomer");
+    fill("regPasswordTF", kPassword);
     key(SDLK_RETURN);
-    EXPECT_TRUE(m_screens.saw("progress 注册中"));
+    EXPECT_EQ(tip(), "busy 注册中");
     ASSERT_TRUE(runUntil([&] { return m_engine.runs > 0; }));
     EXPECT_EQ(requestCount("/user/create"), 1);
-    const Json::Value request = m_server->journal().back();
-    EXPECT_EQ(request["path"].asString(), "/user/create");
+    EXPECT_EQ(m_server->journal().back()["params"]["authValue"].asString(), "newcomer");
+    EXPECT_EQ(ZVUserSession::sharedInstance()->values().authValue, std::string("newcomer"));
 }
 
 struct FailureCase
@@ -218,22 +198,25 @@ TEST_F(LoginFormTest, FailuresAlertTheReasonKeepTheTextsAndLogNoPassword)
         {
             m_server.reset();
         }
+        flipTo(c.registering);
         lantern_test::LogLines log;
+        fill(c.registering ? "regAuthValueTF" : "loginAuthValueTF", c.account);
+        fill(c.registering ? "regPasswordTF" : "loginpPasswordTF", kPassword);
+        tapControl(c.registering ? "regBtn" : "loginBtn");
+        ASSERT_TRUE(runUntil([&] { return m_screens.saw(std::string("alert 0 ") + c.reason + " [确定]"); }));
+        EXPECT_EQ(tip(), "");
+        ASSERT_TRUE(m_screens.answer(0));
         CustomUITextField* account = c.registering ? form->regAuthValueTF() : form->loginAuthValueTF();
         CustomUITextField* password = c.registering ? form->regPasswordTF() : form->loginpPasswordTF();
-        account->setText(c.account);
-        password->setText(kPassword);
-        c.registering ? form->doRegister() : form->doLogin();
-        ASSERT_TRUE(runUntil([&] { return MainQueue::sharedQueue()->backgroundWork() == 0 &&
-                                          MainQueue::sharedQueue()->postedCount() == 0; }));
-        runFrames(1);
-        const std::vector<std::string>& lines = log.lines();
-        EXPECT_TRUE(m_screens.saw(std::string("alert 0 ") + c.reason + " [确定]"));
         EXPECT_EQ(account->getText(), c.account);
         EXPECT_EQ(password->getText(), kPassword);
+        EXPECT_TRUE(overlay->isShown(form.get()));
         EXPECT_EQ(m_engine.runs, 0);
-        for (const std::string& line : lines)
+        for (const std::string& line : log.lines())
             EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+        account->setText("");
+        password->setText("");
+        m_screens.calls.clear();
     }
     EXPECT_TRUE(m_screens.loginFormShown());
 }
@@ -263,16 +246,13 @@ TEST_F(LoginFormTest, AReplyTheLoginFlowCanNotReadBringsTheFormBack)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Lantern: Exception Caught json error: json error"), lines.end());
 }
 
-TEST_F(LoginFormTest, ThePasswordIsInNoFileAfterALogin)
+TEST_F(LoginFormTest, ThePasswordIsInNoFileAfterARegistration)
 {
-    launchToTheForm({"player"});
-    // The server keeps the account's password as it was registered ("pw"); the test
-    // registers a second account with the distinctive one.
-    tap(form->goRegisterBtn());
-    wait(ZVLoginViewController::kFlipSeconds + kFrameSeconds);
-    fill(form->regAuthValueTF(), "second");
-    fill(form->regPasswordTF(), kPassword);
-    tap(form->regBtn());
+    launchToTheForm();
+    flipTo(true);
+    fill("regAuthValueTF", "second");
+    fill("regPasswordTF", kPassword);
+    tapControl("regBtn");
     ASSERT_TRUE(runUntil([&] { return m_engine.runs > 0; }));
     for (const std::string& folder : {m_config, m_documents})
     {
@@ -290,53 +270,36 @@ struct ReturnCase
 {
     const char* field;
     const char* account;
-    const char* password;
     const char* nextResponder;
-    const char* effect;
+    const char* tip;
 };
 
 TEST_F(LoginFormTest, ReturnMovesToThePasswordOrSendsTheForm)
 {
     launchToTheForm();
     const ReturnCase cases[] = {
-        {"loginAuthValueTF", "a", "", "loginpPasswordTF", ""},
-        {"loginpPasswordTF", "", "", "", "tip 请输入账号"},
-        {"loginpPasswordTF", "a", "", "", "tip 请输入密码"},
-        {"regAuthValueTF", "a", "", "regPasswordTF", ""},
-        {"regPasswordTF", "a", "", "", "tip 请输入密码"},
+        {"loginAuthValueTF", "a", "loginpPasswordTF", ""},
+        {"loginpPasswordTF", "", "", "请输入账号"},
+        {"loginpPasswordTF", "a", "", "请输入密码"},
+        {"regAuthValueTF", "a", "regPasswordTF", ""},
+        {"regPasswordTF", "", "", "请输入账号"},
+        {"regPasswordTF", "a", "", "请输入密码"},
     };
     for (const ReturnCase& c : cases)
     {
         SCOPED_TRACE(c.field);
         const bool registerPage = std::string(c.field).compare(0, 3, "reg") == 0;
-        if (registerPage != form->showsRegisterPage())
-        {
-            registerPage ? form->goRegister() : form->goLogin();
-            wait(ZVLoginViewController::kFlipSeconds + kFrameSeconds);
-        }
-        CustomUITextField* field = form->fieldNamed(c.field);
-        ASSERT_NE(field, nullptr);
-        CustomUITextField* account = registerPage ? form->regAuthValueTF() : form->loginAuthValueTF();
-        CustomUITextField* password = registerPage ? form->regPasswordTF() : form->loginpPasswordTF();
-        account->setText(c.account);
-        password->setText(c.password);
-        tapField(field);
-        ASSERT_EQ(view->getFirstResponderSubview(), field);
-        m_screens.calls.clear();
+        flipTo(registerPage);
+        wait(ZVViewController::kTipSeconds);
+        (registerPage ? form->regAuthValueTF() : form->loginAuthValueTF())->setText(c.account);
+        fill(c.field, "");
         key(SDLK_RETURN);
-        EAGLSubview* expected = *c.nextResponder ? form->fieldNamed(c.nextResponder) : nullptr;
-        EXPECT_EQ(view->getFirstResponderSubview(), expected);
-        if (*c.effect)
-        {
-            ASSERT_EQ(m_screens.calls.size(), 1u);
-            EXPECT_EQ(m_screens.calls[0].substr(m_screens.calls[0].find(' ') + 1), c.effect);
-        }
-        else
-        {
-            EXPECT_TRUE(m_screens.calls.empty());
-        }
+        EAGLSubview* expected = *c.nextResponder ? fieldNamed(c.nextResponder) : nullptr;
+        EXPECT_EQ(view()->getFirstResponderSubview(), expected);
+        EXPECT_EQ(tip(), c.tip);
         form->dismissKeyboard();
     }
+    EXPECT_EQ(requestCount("/user/login"), 0);
 }
 
 struct ShiftCase
@@ -361,41 +324,40 @@ TEST(LoginFormKeyboardShift, OffsetKeepsTheButtonClearOfTheKeyboard)
     }
 }
 
-TEST_F(LoginFormTest, AButtonUnderTheKeyboardMovesTheViewUpAndBack)
+TEST_F(LoginFormTest, OnA480PointScreenTheButtonAt200StaysAndAt250TheViewMovesUp50)
 {
     launchToTheForm();
-    // The surface is 960 points high: a 44-point button (88 on this surface) at 700 from
-    // the top needs (700 + 88 + 20) - (960 - 216) = 64 points.
-    CCNode* button = form->loginBtn();
-    button->setPositionY(960 - 700 - button->boundingBox().size.height);
     lantern_test::LogLines log;
-    tapField(form->loginAuthValueTF());
-    EXPECT_EQ(form->viewOffset(), -64);
-    const float steps[] = {32.0f, 64.0f, 64.0f};
-    for (float expected : steps)
+    // 640 x 960 pixels are 320 x 480 points; the login button lies at 200 points, 44 high.
+    tapControl("loginAuthValueTF");
+    EXPECT_EQ(form->viewOffset(), 0);
+    wait(0.3);
+    form->view()->visit();
+    EXPECT_EQ(form->loginView()->getParent()->getPositionY(), 0.0f);
+    form->dismissKeyboard();
+    const std::vector<std::string>& lines = log.lines();
+    // The simulated keyboard covers 45% of the view: 432 pixels, 216 points.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Lantern: keyboard height: 216"), lines.end());
+
+    // 50 points (100 pixels) lower.
+    form->loginBtn()->setPositionY(form->loginBtn()->getPositionY() - 100);
+    const double start = MainQueue::sharedQueue()->clock();
+    tapControl("loginpPasswordTF");
+    EXPECT_EQ(form->viewOffset(), -50);
+    CCNode* moving = form->loginView()->getParent();
+    for (int step = 0; step < 3; ++step)
     {
         wait(0.15);
-        form->getView()->visit();
-        EXPECT_NEAR(form->getView()->getPositionY(), expected, 0.01f);
+        form->view()->visit();
+        // Up 100 pixels over 0.3 s of the frame clock.
+        const double done = std::min(1.0, (MainQueue::sharedQueue()->clock() - start) / 0.3);
+        EXPECT_NEAR(moving->getPositionY(), 100.0 * done, 0.01) << "step " << step;
     }
-    const std::vector<std::string>& lines = log.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Lantern: keyboard height: 432"), lines.end());
-
     form->dismissKeyboard();
     wait(0.3);
-    form->getView()->visit();
-    EXPECT_NEAR(form->getView()->getPositionY(), 0.0f, 0.01f);
-    EXPECT_EQ(form->viewOffset(), -64);
-}
-
-TEST_F(LoginFormTest, AButtonClearOfTheKeyboardLeavesTheViewWhereItIs)
-{
-    launchToTheForm();
-    tapField(form->loginpPasswordTF());
-    EXPECT_EQ(form->viewOffset(), 236);
-    wait(0.3);
-    form->getView()->visit();
-    EXPECT_EQ(form->getView()->getPositionY(), 0.0f);
+    form->view()->visit();
+    EXPECT_NEAR(moving->getPositionY(), 0.0f, 0.01f);
+    EXPECT_EQ(form->viewOffset(), -50);
 }
 
 TEST_F(LoginFormTest, FlipsTakeHalfASecondAndEmptyThePasswordsTheyLeave)
@@ -403,27 +365,26 @@ TEST_F(LoginFormTest, FlipsTakeHalfASecondAndEmptyThePasswordsTheyLeave)
     launchToTheForm();
     form->loginAuthValueTF()->setText("player");
     form->loginpPasswordTF()->setText(kPassword);
-    form->goRegister();
-    EXPECT_EQ(form->nodeNamed("regBtn"), nullptr);
+    tapControl("goRegisterBtn");
     wait(0.25);
-    form->getView()->visit();
+    form->view()->visit();
     EXPECT_TRUE(form->isFlipping());
     EXPECT_EQ(form->loginpPasswordTF()->getText(), kPassword);
-    wait(0.25 + kFrameSeconds);
-    form->getView()->visit();
+    wait(0.25);
     EXPECT_FALSE(form->isFlipping());
     EXPECT_TRUE(form->registerView()->isVisible());
     EXPECT_FALSE(form->loginView()->isVisible());
     EXPECT_EQ(form->loginpPasswordTF()->getText(), "");
     EXPECT_EQ(form->loginAuthValueTF()->getText(), "player");
-    EXPECT_EQ(form->nodeNamed("regBtn"), form->regBtn());
-    EXPECT_EQ(form->nodeNamed("loginBtn"), nullptr);
+    CCPoint window;
+    EXPECT_TRUE(overlay->findControl("regBtn", &window));
+    EXPECT_FALSE(overlay->findControl("loginBtn", &window));
 
     form->regAuthValueTF()->setText("someone");
     form->regPasswordTF()->setText(kPassword);
-    tap(form->goLoginBtn());
-    wait(ZVLoginViewController::kFlipSeconds + kFrameSeconds);
-    form->getView()->visit();
+    tapControl("goLoginBtn");
+    wait(ZVLoginViewController::kFlipSeconds);
+    EXPECT_FALSE(form->isFlipping());
     EXPECT_TRUE(form->loginView()->isVisible());
     EXPECT_EQ(form->regAuthValueTF()->getText(), "");
     EXPECT_EQ(form->regPasswordTF()->getText(), "");
@@ -436,17 +397,22 @@ TEST_F(LoginFormTest, TheStoredAccountNameIsOfferedAndTheCloseButtonDismisses)
     launchToTheForm();
     EXPECT_EQ(form->loginAuthValueTF()->getText(), "veteran");
     EXPECT_TRUE(form->loginpPasswordTF()->isSecureTextEntry());
-    tap(form->closeBtn());
+    EXPECT_TRUE(form->regPasswordTF()->isSecureTextEntry());
+    tapControl("closeBtn");
     EXPECT_FALSE(m_screens.loginFormShown());
 }
 
 TEST_F(LoginFormTest, ATapOutsideTheFieldsDismissesTheKeyboard)
 {
     launchToTheForm();
-    tapField(form->loginAuthValueTF());
-    ASSERT_EQ(view->getFirstResponderSubview(), form->loginAuthValueTF());
-    form->tapAt(CCPoint(5, 5));
-    EXPECT_EQ(view->getFirstResponderSubview(), nullptr);
+    tapControl("loginAuthValueTF");
+    ASSERT_EQ(view()->getFirstResponderSubview(), form->loginAuthValueTF());
+    // A tap on another field moves the keyboard to it; one on nothing dismisses it.
+    tapControl("loginpPasswordTF");
+    ASSERT_EQ(view()->getFirstResponderSubview(), form->loginpPasswordTF());
+    tap(5, 950);
+    EXPECT_EQ(view()->getFirstResponderSubview(), nullptr);
+    EXPECT_FALSE(view()->isKeyboardShown());
 }
 
 }
