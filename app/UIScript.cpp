@@ -1,14 +1,19 @@
 #include "UIScript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "CCDirector.h"
+#include "OverlayTextField.h"
 #include "PlatformOverlay.h"
 #include "ZVChoiceView.h"
+#include "ZVViewController.h"
+#include "GUI/CCEditBox/linux/CustomUITextField.h"
 #include "platform/linux/CCDirectorCaller.h"
 
 namespace {
@@ -51,6 +56,73 @@ bool findAnswer(const std::string& title, lantern::CCPoint* window)
     return overlay->findControl(title, window);
 }
 
+// Bytes an SDL text event carries, its terminating zero left out.
+const size_t kTextEventBytes = sizeof(SDL_TextInputEvent::text) - 1;
+
+// A control of the view on top by outlet name, in window coordinates.
+bool findControl(const std::string& name, lantern::CCPoint* window)
+{
+    PlatformOverlay* overlay = PlatformOverlay::current();
+    return overlay && overlay->findControl(name, window);
+}
+
+// Whether the text field of that outlet name on the view on top holds the keyboard.
+bool fieldHoldsKeyboard(const std::string& name)
+{
+    PlatformOverlay* overlay = PlatformOverlay::current();
+    ZVViewController* top = overlay ? overlay->topModal() : nullptr;
+    OverlayTextField* field = top ? dynamic_cast<OverlayTextField*>(top->controlNamed(name)) : nullptr;
+    return field && field->field()->isFirstResponder();
+}
+
+// The length of the UTF-8 character that starts with lead, 0 for no lead byte.
+size_t characterLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0 && lead >= 0xC2)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The text in pieces that fit an SDL text event, cut between characters; false for text
+// that is not UTF-8.
+bool cutText(const std::string& text, std::vector<std::string>* pieces)
+{
+    std::string piece;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = characterLength(static_cast<unsigned char>(text[i]));
+        if (length == 0 || i + length > text.size())
+        {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            {
+                return false;
+            }
+        }
+        if (piece.size() + length > kTextEventBytes)
+        {
+            pieces->push_back(piece);
+            piece.clear();
+        }
+        piece.append(text, i, length);
+        i += length;
+    }
+    if (!piece.empty())
+    {
+        pieces->push_back(piece);
+    }
+    return true;
+}
+
 std::string trimmed(const std::string& text)
 {
     const size_t start = text.find_first_not_of(" \t");
@@ -88,8 +160,14 @@ std::unique_ptr<UIScript> UIScript::parse(const std::string& text, std::string* 
         }
         script->m_steps.push_back(step);
     }
-    // Two events at most per tick: reserved so ticks allocate nothing.
-    script->m_events.reserve(2);
+    // Two events at most per tick, or a typed text's pieces: reserved so ticks allocate
+    // nothing.
+    size_t most = 2;
+    for (const Step& step : script->m_steps)
+    {
+        most = std::max(most, step.pieces.size());
+    }
+    script->m_events.reserve(most);
     return script;
 }
 
@@ -169,6 +247,35 @@ bool UIScript::parseLine(const std::string& line, Step* step, std::string* error
         step->kind = Step::Kind::WaitGame;
         return true;
     }
+    if (name == "tap")
+    {
+        if (arguments.size() != 1)
+        {
+            *error = "tap takes the outlet name of a control";
+            return false;
+        }
+        step->kind = Step::Kind::Tap;
+        step->title = arguments[0];
+        return true;
+    }
+    if (name == "type")
+    {
+        if (arguments.empty())
+        {
+            *error = "type takes the outlet name of a text field and the text";
+            return false;
+        }
+        step->kind = Step::Kind::Type;
+        step->title = arguments[0];
+        const std::string rest = line.substr(line.find(arguments[0], name.size()) + arguments[0].size());
+        // The text itself is never repeated in an error: it may be a password.
+        if (!cutText(trimmed(rest), &step->pieces))
+        {
+            *error = "type takes UTF-8 text";
+            return false;
+        }
+        return true;
+    }
     *error = "unknown step \"" + name + "\"";
     return false;
 }
@@ -229,8 +336,52 @@ bool UIScript::takeStep(const Step& step, bool* done)
     case Step::Kind::WaitGame:
         *done = gameSceneRuns();
         return false;
+    case Step::Kind::Tap:
+    {
+        lantern::CCPoint window;
+        if (!findControl(step.title, &window))
+        {
+            return false;
+        }
+        press(static_cast<int>(window.x), static_cast<int>(window.y));
+        *done = true;
+        return true;
+    }
+    case Step::Kind::Type:
+        return typeInto(step, done);
     }
     return false;
+}
+
+bool UIScript::typeInto(const Step& step, bool* done)
+{
+    if (fieldHoldsKeyboard(step.title))
+    {
+        m_typeTapped = false;
+        for (const std::string& piece : step.pieces)
+        {
+            SDL_Event event = {};
+            event.text.type = SDL_TEXTINPUT;
+            memcpy(event.text.text, piece.data(), piece.size());
+            m_events.push_back(event);
+        }
+        *done = true;
+        return true;
+    }
+    // A tap that gave the field no keyboard (the view was busy) is tried again.
+    if (m_typeTapped)
+    {
+        m_typeTapped = false;
+        return false;
+    }
+    lantern::CCPoint window;
+    if (!findControl(step.title, &window))
+    {
+        return false;
+    }
+    press(static_cast<int>(window.x), static_cast<int>(window.y));
+    m_typeTapped = true;
+    return true;
 }
 
 void UIScript::press(int x, int y)

@@ -7,6 +7,10 @@
 //   answer TITLE  a tap on the button of that title of the alert or sheet shown, once one
 //                 is (the title is the rest of the line)
 //   wait-game     frames pass until the game's scene runs
+//   tap NAME      a tap on the control of that outlet name of the view on top, once it shows
+//   type NAME TEXT
+//                 a tap on the text field of that outlet name, then, once it holds the
+//                 keyboard, TEXT (the rest of the line, UTF-8) as SDL text input
 // Blank lines and lines starting with "#" are skipped. Each step waits until it can act.
 // The steps become mouse events that enter where the window's events do, so they reach the
 // platform's views and the touch dispatcher the same way.
@@ -37,12 +41,17 @@ private:
             TapAt,
             Answer,
             WaitGame,
+            Tap,
+            Type,
         };
         Kind kind = Kind::Wait;
         unsigned long frames = 0;
         int x = 0;
         int y = 0;
+        // The button's title, or the control's outlet name.
         std::string title;
+        // Typed text, cut into SDL text events at character boundaries.
+        std::vector<std::string> pieces;
     };
 
     static bool parseLine(const std::string& line, Step* step, std::string* error);
@@ -50,7 +59,10 @@ private:
     bool takeStep(const Step& step, bool* done);
     void press(int x, int y);
     void pushButton(Uint32 type, int x, int y);
+    bool typeInto(const Step& step, bool* done);
 
+    // A type step tapped its field and waits to see it take the keyboard.
+    bool m_typeTapped = false;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     unsigned long m_waited = 0;
