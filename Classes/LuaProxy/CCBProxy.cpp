@@ -346,6 +346,18 @@ void CCBProxy::handleEvent(CCControlButton* button, int handler, bool multiTouch
     target->attachToControl(button, events);
 }
 
+void CCBProxy::handleEvent(CCEditBox* box, int handler)
+{
+    addHandler(handler)->setTypename("CCEditBox")->attachToEditBox(box);
+}
+
+void CCBProxy::handleEvent(CCBAnimationManager* manager, int handler)
+{
+    // Made here rather than by addHandler: the manager form takes the function's reference itself.
+    LuaEventHandler* added = LuaEventHandler::create(m_state)->handle(manager, handler);
+    m_handlers->addObject(added);
+}
+
 void CCBProxy::handleKeypad(int handler)
 {
     CCDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(addHandler(handler));

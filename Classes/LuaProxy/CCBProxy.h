@@ -29,6 +29,7 @@ class CCString;
 namespace extension {
 class CCBAnimationManager;
 class CCControlButton;
+class CCEditBox;
 class CCScale9Sprite;
 class CCScrollView;
 }
@@ -84,9 +85,13 @@ public:
     LuaEventHandler* addHandler(int handler, bool multiTouches = false);
     void handleEvent(lantern::extension::CCControlButton* button, int handler, bool multiTouches,
                      lantern::extension::CCControlEvent events);
+    // Edit box events reach a new handler, the box's delegate.
+    void handleEvent(lantern::extension::CCEditBox* box, int handler);
+    // A new handler becomes the manager's delegate, hearing of finished sequences.
+    void handleEvent(lantern::extension::CCBAnimationManager* manager, int handler);
     void handleKeypad(int handler);
-    // The handler leaves the array and every control it was attached to; timelines and
-    // the keypad, which keep it alive, keep it.
+    // The handler leaves the array and every control and edit box it was attached to;
+    // timelines and the keypad, which keep it alive, keep it.
     void removeHandler(LuaEventHandler* handler);
     LuaEventHandler* removeFunction(int handler);
     LuaEventHandler* removeKeypadHandler(int handler);

@@ -5,7 +5,9 @@ extern "C" {
 #include "lua.h"
 }
 
+#include "CCBReader/CCBAnimationManager.h"
 #include "CCLuaEngine.h"
+#include "GUI/CCEditBox/CCEditBox.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "LuaBindingSupport.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
@@ -110,7 +112,8 @@ LuaEventHandler::LuaEventHandler()
       m_reference(LUA_NOREF),
       m_multiTouches(false),
       m_priority(0),
-      m_swallows(false)
+      m_swallows(false),
+      m_manager(nullptr)
 {
 }
 
@@ -169,6 +172,41 @@ LuaEventHandler* LuaEventHandler::handle(int handler, bool multiTouches, int pri
     return this;
 }
 
+LuaEventHandler* LuaEventHandler::handle(CCBAnimationManager* manager, int handler)
+{
+    if (handler > 0)
+    {
+        handle(handler);
+    }
+    m_manager = manager;
+    if (manager)
+    {
+        manager->setDelegate(this);
+    }
+    return this;
+}
+
+void LuaEventHandler::completedAnimationSequenceNamed(const char* name)
+{
+    CCLuaStack* stack = installedStack();
+    if (!m_handler || !stack)
+    {
+        return;
+    }
+    lua_State* L = stack->getLuaState();
+    pushObject(L, m_manager, "CCBAnimationManager");
+    if (name)
+    {
+        lua_pushstring(L, name);
+    }
+    else
+    {
+        lua_pushnil(L);
+    }
+    pushObject(L, this, "LuaEventHandler");
+    stack->executeFunctionByHandler(m_handler, 3);
+}
+
 LuaEventHandler* LuaEventHandler::setTypename(const char* name)
 {
     m_typename = name ? name : "";
@@ -212,6 +250,17 @@ void LuaEventHandler::attachToControl(CCControl* control, CCControlEvent events)
     m_controls.emplace_back(control, events);
 }
 
+void LuaEventHandler::attachToEditBox(CCEditBox* box)
+{
+    if (!box)
+    {
+        return;
+    }
+    box->setDelegate(this);
+    box->retain();
+    m_editBoxes.push_back(box);
+}
+
 void LuaEventHandler::detachFromControls()
 {
     std::vector<std::pair<CCControl*, CCControlEvent>> controls;
@@ -222,6 +271,55 @@ void LuaEventHandler::detachFromControls()
             this, cccontrol_selector(LuaEventHandler::controlAction), attached.second);
         attached.first->release();
     }
+    std::vector<CCEditBox*> boxes;
+    boxes.swap(m_editBoxes);
+    for (CCEditBox* box : boxes)
+    {
+        // A box handed to another delegate since keeps that one.
+        if (box->getDelegate() == this)
+        {
+            box->setDelegate(nullptr);
+        }
+        box->release();
+    }
+}
+
+void LuaEventHandler::editBoxEvent(const char* event, CCEditBox* box)
+{
+    CCLuaStack* stack = installedStack();
+    lua_State* L = liveState();
+    if (!m_handler || !event || !L)
+    {
+        return;
+    }
+    lua_pushstring(L, event);
+    lua_pushlightuserdata(L, box);
+    stack->executeFunctionByHandler(m_handler, 2);
+}
+
+void LuaEventHandler::editBoxEditingDidBegin(CCEditBox* box)
+{
+    editBoxEvent("begin", box);
+}
+
+void LuaEventHandler::editBoxEditingDidEnd(CCEditBox* box)
+{
+    editBoxEvent("end", box);
+}
+
+void LuaEventHandler::editBoxTextChanged(CCEditBox* box)
+{
+    editBoxEvent("change", box);
+}
+
+void LuaEventHandler::editBoxTextChanged(CCEditBox* box, const std::string&)
+{
+    editBoxTextChanged(box);
+}
+
+void LuaEventHandler::editBoxReturn(CCEditBox* box)
+{
+    editBoxEvent("return", box);
 }
 
 void LuaEventHandler::callWithInt(int value)

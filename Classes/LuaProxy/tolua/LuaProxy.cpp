@@ -9,8 +9,12 @@ extern "C" {
 }
 
 #include "CCBProxy.h"
+#include "CCBReader/CCBAnimationManager.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCEditBox/CCEditBox.h"
 #include "LuaBindingSupport.h"
+#include "LuaEngineClasses.h"
+#include "CCBReader/CCBFile.h"
 #include "LuaEventHandler.h"
 #include "cocoa/CCArray.h"
 #include "menu_nodes/CCMenuItem.h"
@@ -156,6 +160,50 @@ int nodeToType(lua_State* L)
     CCBProxy* proxy = proxyAt(L);
     CCBProxy::nodeToTypeForLua(L, proxy ? objectAt<CCObject>(L, 2) : nullptr, tolua_tostring(L, 3, nullptr));
     return 1;
+}
+
+// The checks of (proxy, object of the type, function) methods; the function's new handler
+// id, or 0 when the proxy or the object is null (then no id is taken). Raises the message
+// on bad arguments.
+template <typename T>
+int proxyObjectAndFunction(lua_State* L, const char* type, const char* message, CCBProxy** proxy, T** object)
+{
+    tolua_Error err;
+    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, type, 0, &err) ||
+        !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_isnoobj(L, 4, &err))
+    {
+        refuse(L, message, &err);
+        return 0;
+    }
+    *proxy = proxyAt(L);
+    *object = objectAt<T>(L, 2);
+    return *proxy && *object ? toluafix_ref_function(L, 3, 0) : 0;
+}
+
+int handleEditEvent(lua_State* L)
+{
+    CCBProxy* proxy = nullptr;
+    CCEditBox* box = nullptr;
+    const int handler = proxyObjectAndFunction(L, "CCEditBox", "#ferror in function 'CCBProxy.handleEditEvent'.",
+                                               &proxy, &box);
+    if (handler)
+    {
+        proxy->handleEvent(box, handler);
+    }
+    return returnProxy(L);
+}
+
+int handleAnimationComplate(lua_State* L)
+{
+    CCBProxy* proxy = nullptr;
+    CCBAnimationManager* manager = nullptr;
+    const int handler = proxyObjectAndFunction(
+        L, "CCBAnimationManager", "#ferror in function 'CCBProxy.handleAnimationComplate'.", &proxy, &manager);
+    if (handler)
+    {
+        proxy->handleEvent(manager, handler);
+    }
+    return returnProxy(L);
 }
 
 int handleButtonEvent(lua_State* L)
@@ -592,6 +640,18 @@ const TypeName kTypeNames[] = {
     {"CCBFile", "CCNode"},
 };
 
+// tolua.cast hands an engine object on only as a class it really is: the root's user
+// object becomes a CCBAnimationManager, a proxy a CCLayer.
+using lantern::lua_binding::LuaEngineClass;
+using lantern::lua_binding::luaObjectOf;
+using lantern::lua_binding::luaStoredFor;
+const LuaEngineClass kEngineClasses[] = {
+    {"CCBProxy", luaObjectOf<CCBProxy>, luaStoredFor<CCBProxy>},
+    {"CCBAnimationManager", luaObjectOf<CCBAnimationManager>, luaStoredFor<CCBAnimationManager>},
+    {"LuaEventHandler", luaObjectOf<LuaEventHandler>, luaStoredFor<LuaEventHandler>},
+    {"CCBFile", luaObjectOf<CCBFile>, luaStoredFor<CCBFile>},
+};
+
 struct Method
 {
     const char* name;
@@ -605,9 +665,11 @@ const Method kMethods[] = {
     {"getNode", getNode},
     {"getNodeWithType", getNodeWithType},
     {"nodeToType", nodeToType},
+    {"handleEditEvent", handleEditEvent},
     {"handleButtonEvent", handleButtonEvent},
     {"handleKeypad", handleKeypad},
     {"handleMenuEvent", handleMenuEvent},
+    {"handleAnimationComplate", handleAnimationComplate},
     {"handleSelector", handleSelector},
     {"removeHandler", removeHandler},
     {"removeFunction", removeFunction},
@@ -653,5 +715,6 @@ int luaopen_LuaProxy(lua_State* L)
     }
     tolua_endmodule(L);
     tolua_endmodule(L);
+    lantern::lua_binding::luaRegisterEngineClasses(L, kEngineClasses, sizeof(kEngineClasses) / sizeof(kEngineClasses[0]));
     return 1;
 }

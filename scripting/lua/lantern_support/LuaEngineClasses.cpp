@@ -128,13 +128,24 @@ const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name)
 void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_t count)
 {
     lua_pushstring(L, kClassesKey);
-    lua_newtable(L);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    // Modules opened later add their classes to the same table; tolua is wrapped once.
+    const bool first = !lua_istable(L, -1);
+    if (first) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, kClassesKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     for (size_t i = 0; i < count; ++i) {
         lua_pushstring(L, classes[i].name);
         lua_pushlightuserdata(L, const_cast<LuaEngineClass*>(&classes[i]));
         lua_rawset(L, -3);
     }
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    if (!first)
+        return;
 
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {

@@ -43,8 +43,8 @@ void* luaStoredFor(CCObject* object)
 // The engine class registered under the type name ("const " before it is ignored), or null.
 const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name);
 
-// Records the classes (which must outlive the state) and puts the checked cast and
-// takeownership in the tolua table.
+// Records the classes (which must outlive the state) beside those recorded before, and on
+// the first call puts the checked cast and takeownership in the tolua table.
 void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_t count);
 
 }  // namespace lua_binding

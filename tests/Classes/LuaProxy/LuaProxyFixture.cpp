@@ -1,6 +1,7 @@
 #include "LuaProxyFixture.h"
 
 #include "CCBReader/CCNodeLoaderLibrary.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "LuaProxy.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/linux/CCEGLView.h"
@@ -35,6 +36,33 @@ void LuaProxyTest::writeLayout(const std::string& relativePath, const std::vecto
 void LuaProxyTest::endFrame()
 {
     CCPoolManager::sharedPoolManager()->pop();
+}
+
+void ProxyModule::SetUp()
+{
+    LuaProxyTest::SetUp();
+    ASSERT_EQ(run("proxy = CCBProxy:create()"), "");
+    m_proxy = static_cast<CCBProxy*>(objectNamed("proxy"));
+    ASSERT_NE(m_proxy, nullptr);
+    // Kept for the case, as a scene would.
+    m_proxy->retain();
+}
+
+void ProxyModule::TearDown()
+{
+    run("proxy = nil");
+    if (m_proxy)
+    {
+        m_proxy->release();
+    }
+    LuaProxyTest::TearDown();
+}
+
+extension::CCControlButton* ProxyModule::button(const char* global)
+{
+    extension::CCControlButton* made = extension::CCControlButton::create();
+    setGlobalObject(global, made, "CCControlButton");
+    return made;
 }
 
 std::vector<uint8_t> layoutOf(const CCBNodeSpec& root)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LuaBindingFixture.h"
+#include "CCBProxy.h"
 #include "support/CCBWriter.h"
 #include "support/FileTestFolders.h"
 
@@ -40,6 +41,19 @@ protected:
         void TestBody() override {}
     };
     Folders m_folders;
+};
+
+// A case with a proxy made by the module: the global "proxy", kept by the case.
+class ProxyModule : public LuaProxyTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new button under the global name.
+    lantern::extension::CCControlButton* button(const char* global);
+
+    CCBProxy* m_proxy = nullptr;
 };
 
 // A one-record document without sequences.

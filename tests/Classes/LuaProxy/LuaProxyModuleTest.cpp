@@ -59,36 +59,6 @@ bool anyLineHas(const std::vector<std::string>& lines, const std::string& text)
     return false;
 }
 
-class ProxyModule : public LuaProxyTest
-{
-protected:
-    void SetUp() override
-    {
-        LuaProxyTest::SetUp();
-        ASSERT_EQ(run("proxy = CCBProxy:create()"), "");
-        m_proxy = static_cast<CCBProxy*>(objectNamed("proxy"));
-        ASSERT_NE(m_proxy, nullptr);
-        // Kept for the case, as a scene would.
-        m_proxy->retain();
-    }
-
-    void TearDown() override
-    {
-        run("proxy = nil");
-        m_proxy->release();
-        LuaProxyTest::TearDown();
-    }
-
-    CCControlButton* button(const char* global)
-    {
-        CCControlButton* made = CCControlButton::create();
-        setGlobalObject(global, made, "CCControlButton");
-        return made;
-    }
-
-    CCBProxy* m_proxy = nullptr;
-};
-
 TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
 {
     CCBNodeSpec root{"CCNode"};
@@ -108,6 +78,12 @@ TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
         {"proxy:getNodeWithType('layer', 'CCSprite')", "nil"},
         {"tolua.type(proxy:getNodeWithType('layer', 'NoSuchClass'))", "CCNode"},
         {"tolua.type(proxy:nodeToType(root, 'CCNode'))", "CCNode"},
+        // The module's classes are known to the checked cast beside the engine's.
+        {"tolua.type(tolua.cast(root:getUserObject(), 'CCBAnimationManager'))", "CCBAnimationManager"},
+        {"tolua.cast(root, 'CCBAnimationManager')", "nil"},
+        {"tolua.cast(root:getUserObject(), 'LuaEventHandler')", "nil"},
+        {"tolua.cast(proxy, 'CCNode') == proxy", "true"},
+        {"tolua.type(tolua.cast(root, 'CCSprite'))", "nil"},
         {"proxy:readCCBFromFile('ui/members.ccbi', 2):getChildByTag(4):getTag()", "4"},
         {"proxy:readCCBFromFile('ui/missing.ccbi')", "nil"},
     };
@@ -444,6 +420,10 @@ TEST_F(ProxyModule, BadArgumentsRaiseTheMethodsMessage)
         {"proxy:handleButtonEvent(button, 'f', 0)", "CCBProxy.handleButtonEvent"},
         {"proxy:handleButtonEvent(proxy, function() end, 0)", "CCBProxy.handleButtonEvent"},
         {"proxy:handleSelector(1)", "CCBProxy.handleSelector"},
+        {"proxy:handleEditEvent(button, function() end)", "CCBProxy.handleEditEvent"},
+        {"proxy:handleEditEvent(nil, 'f')", "CCBProxy.handleEditEvent"},
+        {"proxy:handleAnimationComplate(button, function() end)", "CCBProxy.handleAnimationComplate"},
+        {"proxy:handleAnimationComplate(nil, function() end, 1)", "CCBProxy.handleAnimationComplate"},
         {"proxy:removeFunction(nil)", "CCBProxy.removeFunction"},
         {"proxy:setSelectorHandler(button)", "CCBProxy.setSelectorHandler"},
         {"proxy:readCCBFromFile({})", "CCBProxy.readCCBFromFile"},

@@ -1,0 +1,338 @@
+// Lua handlers that stand in for native listeners: a timeline's delegate hearing finished
+// sequences over fixed-step frames, and an edit box's delegate hearing the editing cycle
+// typed through the SDL input translation; both as scripts attach them through the proxy.
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include "lua.h"
+}
+
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBReader.h"
+#include "CCDirector.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCEditBox/CCEditBox.h"
+#include "LuaEventHandler.h"
+#include "LuaProxyFixture.h"
+#include "cocoa/CCArray.h"
+#include "platform/linux/EAGLSubview.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/SDLInput.h"
+#include "support/HeadlessGL.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+const float kFrame = 0.25f;
+
+// A 200 x 100 root whose child "mover" slides from x 0 to 100 in "slide" (1 s, chained to
+// "back", 0.5 s, which leaves it where the document puts it: x 10).
+std::vector<uint8_t> slidingDocument(int autoPlayId)
+{
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{1, "slide", 0, 1, {}, {}}, CCBSequenceSpec{0.5f, "back", 1, -1, {}, {}}},
+                          autoPlayId);
+    CCBNodeSpec mover{"CCNode", {{kCCBPropTypePosition, "position", position(10, 0, kCCBPositionTypeRelativeBottomLeft)}}};
+    mover.assignmentType = kCCBTargetTypeOwner;
+    mover.memberName = "mover";
+    mover.timelines = {CCBTimelineSpec{
+        0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                    {CCBKeyframeSpec{0, 1, 0, floatPair(0, 0)}, CCBKeyframeSpec{1, 1, 0, floatPair(100, 0)}}}}}};
+    CCBNodeSpec root{"CCNode", {{kCCBPropTypeSize, "contentSize", size(200, 100, kCCBSizeTypeAbsolute)}}, {mover}};
+    writer.writeNode(root);
+    return writer.document();
+}
+
+class TimelineHandler : public ProxyModule
+{
+protected:
+    void SetUp() override
+    {
+        ProxyModule::SetUp();
+        writeLayout("ui/slide.ccbi", slidingDocument(0));
+        // The script keeps the root; the scheduler runs its actions once it is on stage.
+        ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/slide.ccbi')\n"
+                      "root:retain()\n"
+                      "manager = tolua.cast(root:getUserObject(), 'CCBAnimationManager')\n"
+                      "mover = proxy:getNode('mover')\n"
+                      "heard = {}\n"
+                      "frame = 0\n"
+                      "function onCompleted(m, name, handler)\n"
+                      "  heard[#heard + 1] = frame .. ':' .. name .. ':' .. tolua.type(m) .. ':' ..\n"
+                      "    tostring(m == manager) .. ':' .. tolua.type(handler)\n"
+                      "end"),
+                  "");
+        m_root = static_cast<CCNode*>(objectNamed("root"));
+        ASSERT_NE(m_root, nullptr);
+        m_root->onEnter();
+    }
+
+    void TearDown() override
+    {
+        if (m_root)
+        {
+            m_root->onExit();
+        }
+        run("root:release()");
+        ProxyModule::TearDown();
+    }
+
+    // Steps the frames one by one, telling Lua the frame number.
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(run("frame = frame + 1"), "");
+            tick(kFrame);
+        }
+    }
+
+    CCNode* m_root = nullptr;
+};
+
+TEST_F(TimelineHandler, FinishedSequencesReachLuaWithTheManagerTheNameAndTheHandler)
+{
+    ASSERT_EQ(run("assert(proxy:handleAnimationComplate(manager, onCompleted) == proxy)"), "");
+    ASSERT_EQ(m_proxy->getHandlers()->count(), 1u);
+    LuaEventHandler* handler = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0));
+    EXPECT_EQ(handler->getAnimationManager(), m_root->getUserObject());
+
+    // The first frame of a sequence shows its start: "slide" ends on the fifth, and "back",
+    // chained after the handler heard of it, puts the node back at once.
+    frames(4);
+    EXPECT_EQ(eval("#heard"), "0");
+    EXPECT_EQ(eval("mover:getPositionX()"), "75");
+    frames(1);
+    EXPECT_EQ(eval("mover:getPositionX()"), "10");
+    frames(4);
+    EXPECT_EQ(eval("table.concat(heard, ' ')"),
+              "5:slide:CCBAnimationManager:true:LuaEventHandler "
+              "8:back:CCBAnimationManager:true:LuaEventHandler");
+}
+
+TEST_F(TimelineHandler, TheHandlerHeardIsTheOneThatWasAttached)
+{
+    ASSERT_EQ(run("proxy:handleAnimationComplate(manager, function(m, name, handler)\n"
+                  "  attached = handler\n"
+                  "end)"),
+              "");
+    frames(5);
+    EXPECT_EQ(objectNamed("attached"), m_proxy->getHandlers()->objectAtIndex(0));
+}
+
+// The manager keeps its delegate: the handler outlives the proxy's array and the proxy.
+TEST_F(TimelineHandler, TheManagerKeepsItsHandlerPastTheProxy)
+{
+    const char* removals[] = {"proxy:removeFunction(onCompleted)", "proxy:releaseMembers()", "proxy = nil"};
+    for (const char* removal : removals)
+    {
+        SCOPED_TRACE(removal);
+        ASSERT_EQ(run("heard = {}\n"
+                      "proxy:handleAnimationComplate(manager, onCompleted)\n"),
+                  "");
+        ASSERT_EQ(run(removal), "");
+        if (std::string(removal) == "proxy = nil")
+        {
+            m_proxy->release();
+            m_proxy = nullptr;
+        }
+        else
+        {
+            EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+        }
+        endFrame();
+        frames(5);
+        EXPECT_EQ(eval("#heard"), "1");
+        EXPECT_EQ(eval("heard[1]:match(':slide:')"), ":slide:");
+        if (!m_proxy)
+        {
+            break;
+        }
+        // Back to the start of "slide" for the next removal.
+        frames(3);
+        static_cast<CCBAnimationManager*>(m_root->getUserObject())->runAnimationsForSequenceIdTweenDuration(0, 0);
+    }
+}
+
+TEST_F(TimelineHandler, ASecondHandlerReplacesTheFirstAsDelegate)
+{
+    ASSERT_EQ(run("proxy:handleAnimationComplate(manager, function() heard[#heard + 1] = 'first' end)\n"
+                  "proxy:handleAnimationComplate(manager, function() heard[#heard + 1] = 'second' end)"),
+              "");
+    frames(5);
+    EXPECT_EQ(eval("table.concat(heard, ' ')"), "second");
+    endFrame();
+    // The first, let go by the manager, lives on in the proxy's array alone.
+    EXPECT_EQ(static_cast<CCObject*>(m_proxy->getHandlers()->objectAtIndex(0))->retainCount(), 1u);
+}
+
+TEST_F(TimelineHandler, ANilManagerTakesNoHandler)
+{
+    ASSERT_EQ(run("assert(proxy:handleAnimationComplate(nil, onCompleted) == proxy)"), "");
+    EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+    frames(5);
+    EXPECT_EQ(eval("#heard"), "0");
+}
+
+class EditBoxHandler : public ProxyModule
+{
+protected:
+    void SetUp() override
+    {
+        ProxyModule::SetUp();
+        m_box = CCEditBox::create(CCSize(200, 40), CCScale9Sprite::create());
+        ASSERT_NE(m_box, nullptr);
+        m_box->retain();
+        setGlobalObject("box", m_box, "CCEditBox");
+        ASSERT_EQ(run("events = {}\n"
+                      "function heard(tag)\n"
+                      "  return function(event, sender)\n"
+                      "    events[#events + 1] = tag .. event .. ':' .. type(sender) .. ':' .. box:getText()\n"
+                      "    lastSender = sender\n"
+                      "  end\n"
+                      "end"),
+                  "");
+    }
+
+    void TearDown() override
+    {
+        EAGLView* view = HeadlessGL::view();
+        if (EAGLSubview* field = view->getFirstResponderSubview())
+        {
+            field->resignFirstResponder();
+        }
+        if (view->isKeyboardShown())
+        {
+            view->hideSimulatedKeyboard();
+        }
+        view->doAnimationWhenKeyboardMoveWithDuration(0, -1);
+        if (m_box)
+        {
+            m_box->release();
+        }
+        ProxyModule::TearDown();
+    }
+
+    static void send(const SDL_Event& event)
+    {
+        SDLInput input(HeadlessGL::view());
+        input.handleEvent(event);
+    }
+
+    static void type(const char* text)
+    {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        ASSERT_LT(strlen(text), sizeof(event.text.text));
+        strcpy(event.text.text, text);
+        send(event);
+    }
+
+    static void key(SDL_Keycode sym)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        send(event);
+    }
+
+    // Opens the box, types "hi", deletes a character and presses Return.
+    void editingCycle()
+    {
+        m_box->touchDownAction(m_box, CCControlEventTouchUpInside);
+        type("hi");
+        key(SDLK_BACKSPACE);
+        key(SDLK_RETURN);
+    }
+
+    CCEditBox* m_box = nullptr;
+};
+
+TEST_F(EditBoxHandler, TypedKeysReachLuaAsBeginChangeEndReturn)
+{
+    ASSERT_EQ(run("assert(proxy:handleEditEvent(box, heard('')) == proxy)"), "");
+    ASSERT_EQ(m_proxy->getHandlers()->count(), 1u);
+    LuaEventHandler* handler = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0));
+    EXPECT_EQ(handler->getTypename(), "CCEditBox");
+    EXPECT_EQ(m_box->getDelegate(), handler);
+
+    editingCycle();
+    EXPECT_EQ(eval("table.concat(events, ' ')"),
+              "begin:userdata: change:userdata:hi change:userdata:h end:userdata:h return:userdata:h");
+    // The box itself, as a light userdata.
+    lua_getglobal(L(), "lastSender");
+    EXPECT_TRUE(lua_islightuserdata(L(), -1));
+    EXPECT_EQ(lua_touserdata(L(), -1), static_cast<void*>(m_box));
+    lua_pop(L(), 1);
+}
+
+// However the handler goes, later keystrokes reach nothing (and, under the sanitizers, no
+// freed handler); a box handed to a later handler keeps it.
+TEST_F(EditBoxHandler, ARemovedHandlerLeavesItsBox)
+{
+    const struct
+    {
+        const char* title;
+        const char* attach;
+        // Null: the native removeHandler of the first handler.
+        const char* removal;
+        const char* heard;
+    } cases[] = {
+        {"removeFunction", "proxy:handleEditEvent(box, f)", "proxy:removeFunction(f)", ""},
+        {"removeHandler", "proxy:handleEditEvent(box, f)", nullptr, ""},
+        {"releaseMembers", "proxy:handleEditEvent(box, f)", "proxy:releaseMembers()", ""},
+        {"a later handler stays", "proxy:handleEditEvent(box, f); proxy:handleEditEvent(box, heard('later:'))",
+         "proxy:removeFunction(f)", "later:begin"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(run(std::string("events = {}\nf = heard('')\n") + c.attach), "");
+        if (c.removal)
+        {
+            ASSERT_EQ(run(c.removal), "");
+        }
+        else
+        {
+            m_proxy->removeHandler(static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0)));
+        }
+        endFrame();
+        editingCycle();
+        const std::string expected = c.heard;
+        EXPECT_EQ(eval("events[1] and events[1]:match('^[%a:]*begin') or ''"), expected);
+        if (expected.empty())
+        {
+            EXPECT_EQ(m_box->getDelegate(), nullptr);
+        }
+        // The next case starts from a box with no handler.
+        ASSERT_EQ(run("proxy:releaseMembers()"), "");
+        endFrame();
+    }
+}
+
+TEST_F(EditBoxHandler, ANilBoxTakesNoHandler)
+{
+    ASSERT_EQ(run("assert(proxy:handleEditEvent(nil, heard('')) == proxy)"), "");
+    EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
+}
+
+TEST_F(EditBoxHandler, NoEventWithoutAName)
+{
+    ASSERT_EQ(run("proxy:handleEditEvent(box, heard(''))"), "");
+    LuaEventHandler* handler = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0));
+    handler->editBoxEvent(nullptr, m_box);
+    handler->editBoxEvent("return", m_box);
+    EXPECT_EQ(eval("table.concat(events, ' ')"), "return:userdata:");
+}
+
+}
+}
