@@ -2,9 +2,10 @@
 #define TALVOK_LUAEVENTHANDLER_H
 
 // Stands in for one Lua function wherever the engine expects a native listener: the
-// target of a control's actions, an edit box's or a timeline's delegate, a keypad delegate,
-// the receiver of a layout proxy's menu and control callbacks, and the table and scroll roles. Each callback turns the event
-// into Lua arguments and calls the function kept under the handler id.
+// target of a control's actions, an edit box's or a timeline's delegate, a keypad
+// delegate, the receiver of a layout proxy's menu and control callbacks, and the table and
+// scroll roles. Each callback turns the event into Lua arguments and calls the function
+// kept under the handler id.
 //
 // Controls and edit boxes do not keep their targets and delegates alive, so the handler
 // keeps the controls and boxes it is attached to and detaches from them when it is removed

@@ -6,6 +6,7 @@
 #include "LuaFileFixture.h"
 #include "LuaEngineClasses.h"
 #include "cocoa/CCObject.h"
+#include "sprite_nodes/CCSprite.h"
 
 using lantern_test::LuaCase;
 using lantern_test::LuaFileTest;
@@ -75,4 +76,29 @@ TEST_F(LuaFileTest, UserdataOfEveryClassWithSeveralBasesHoldsItsObjectAddress)
         EXPECT_EQ(engineClass->storedFor(engineClass->objectOf(stored)), stored) << type;
     }
     run("o = nil");
+}
+
+// A module opened after the engine's (the layout proxy's) adds its classes to the same
+// table: the engine's stay known and the cast is wrapped once.
+TEST_F(LuaFileTest, ClassesOfALaterModuleJoinTheEngineClasses)
+{
+    using lantern::lua_binding::LuaEngineClass;
+    static const LuaEngineClass kLater[] = {
+        {"LaterSprite", lantern::lua_binding::luaObjectOf<lantern::CCSprite>,
+         lantern::lua_binding::luaStoredFor<lantern::CCSprite>},
+    };
+    ASSERT_EQ(run("castBefore = tolua.cast"), "");
+    tolua_usertype(L(), "LaterSprite");
+    lantern::lua_binding::luaRegisterEngineClasses(L(), kLater, 1);
+
+    EXPECT_NE(lantern::lua_binding::luaEngineClassNamed(L(), "LaterSprite"), nullptr);
+    EXPECT_NE(lantern::lua_binding::luaEngineClassNamed(L(), "CCSprite"), nullptr);
+    const LuaCase cases[] = {
+        {"tolua.cast == castBefore", "true"},
+        {"tolua.cast(CCSprite:create(), 'LaterSprite') ~= nil", "true"},
+        {"tolua.cast(CCNode:create(), 'LaterSprite')", "nil"},
+        {"tolua.cast(CCNode:create(), 'CCSprite')", "nil"},
+    };
+    expectResults(cases);
+    run("castBefore = nil");
 }
