@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests that run threads (the list in tests/CMakeLists.txt) with ThreadSanitizer
-# (clang) and runs them under CTest with the label tsan. Reports inside Mesa's software
-# rasteriser are suppressed (tools/tsan-suppressions.txt); any other race fails the run.
+# (clang) and runs them under CTest with the label tsan. Reports inside uninstrumented
+# libraries that order their own threads (llvmpipe, OpenAL) are suppressed
+# (tools/tsan-suppressions.txt); any other race fails the run.
 # Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
