@@ -730,6 +730,18 @@ class Emitter:
 
     # -- tests and conversions -------------------------------------------------
 
+    # A required number or usertype argument takes the inline conversion (the same value as
+    # tolua's, see luaToUsertype); one with a default keeps tolua's, which supplies it.
+    def to_number(self, pos, default):
+        if default is None:
+            return f'lua_tonumber(tolua_S,{pos})'
+        return f'tolua_tonumber(tolua_S,{pos},{default})'
+
+    def to_usertype(self, pos, default):
+        if default is None:
+            return f'luaToUsertype(tolua_S,{pos})'
+        return f'tolua_tousertype(tolua_S,{pos},{default})'
+
     def param_test(self, p, pos, where):
         k = self.t.kind(p.ctype, where)
         opt = 1 if p.default is not None else 0
@@ -741,7 +753,7 @@ class Emitter:
         if k == 'number' and self.t.is_enum(p.ctype.name):
             return self.enum_test(p.ctype.name, pos, opt, err)
         if k in ('number', 'numptr', 'numref'):
-            return f'!tolua_isnumber(tolua_S,{pos},{opt},{err})'
+            return f'!luaIsNumber(tolua_S,{pos},{opt},{err})'
         if k in ('bool', 'boolref'):
             return f'!tolua_isboolean(tolua_S,{pos},{opt},{err})'
         if k in ('cstring', 'stdstring'):
@@ -771,7 +783,7 @@ class Emitter:
         d = p.default
         if k == 'number':
             cpp = t.name
-            return [f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], v, []
+            return [f'{cpp} {v} = luaNumberTo<{cpp}>({self.to_number(pos, d)});'], v, []
         if k == 'numptr':
             cpp = t.name
             return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], f'&{v}',
@@ -805,9 +817,9 @@ class Emitter:
         const = 'const ' if t.const else ''
         if k == 'objptr':
             expr = f'*{v}' if 'deref' in p.annots else v
-            return [f'{const}{cpp}* {v} = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},{d or 0});'], expr, []
+            return [f'{const}{cpp}* {v} = ({const}{cpp}*){self.to_usertype(pos, d)};'], expr, []
         # a value type, by reference or by value
-        lines = [f'{const}{cpp}* {v}p = ({const}{cpp}*)tolua_tousertype(tolua_S,{pos},0);']
+        lines = [f'{const}{cpp}* {v}p = ({const}{cpp}*){self.to_usertype(pos, None)};']
         if d is not None:
             lines.append(f'const {cpp} {v}d = {d};')
             lines.append(f'const {cpp}& {v} = {v}p ? *{v}p : {v}d;')
@@ -819,7 +831,7 @@ class Emitter:
     def push_result(self, t, where, expr='tolua_ret'):
         k = self.t.kind(t, where)
         if k == 'number':
-            return [f'tolua_pushnumber(tolua_S,(lua_Number){expr});']
+            return [f'lua_pushnumber(tolua_S,(lua_Number){expr});']
         if k == 'bool':
             return [f'tolua_pushboolean(tolua_S,(bool){expr});']
         if k == 'cstring':
@@ -891,7 +903,7 @@ class Emitter:
         for p in fn.params:
             tests.append(self.param_test(p, pos, where))
             pos += 1
-        tests.append(f'!tolua_isnoobj(tolua_S,{pos},&tolua_err)')
+        tests.append(f'!luaIsNoObj(tolua_S,{pos},&tolua_err)')
 
         kind_word = {'global': 'function', 'ctor': 'method', 'dtor': 'method'}.get(fn.kind, fn.kind)
         owner = f' of class {cls.name}' if cls else ''
@@ -915,7 +927,7 @@ class Emitter:
         const = 'const ' if fn.const else ''
         if fn.has_self:
             self_cpp = self.t.cpp(cls.type_name)
-            body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*)tolua_tousertype(tolua_S,1,0);')
+            body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*)luaToUsertype(tolua_S,1);')
             for other in foreign:
                 # passes the Lua self test but is no object of this class
                 body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self_set,{self.type_index(other)},{_c_str(other)})) self = nullptr;')

@@ -242,10 +242,10 @@ class EmitterTest(unittest.TestCase):
         self.assertRegex(high, r'tolua_isvaluenil\(tolua_S,2,&tolua_err\) \|\| !luaIsUsertype\(tolua_S,2,\d+,"const CCPoint"')
         low = function_body(code, 'tolua_Lantern_CCNode_getZOrder00')
         self.assertIn('"#ferror in function \'getZOrder\'."', low)
-        self.assertIn('!tolua_isnoobj(tolua_S,2,&tolua_err)', low)
+        self.assertIn('!luaIsNoObj(tolua_S,2,&tolua_err)', low)
         self.assertIn('"invalid \'self\' in function \'getZOrder\'"', low)
         # the tests come before any conversion
-        self.assertLess(low.index('tolua_isnoobj'), low.index('tolua_tousertype'))
+        self.assertLess(low.index('luaIsNoObj'), low.index('luaToUsertype'))
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertLess(registration.index('setPosition00'), registration.index('setPosition01'))
 
@@ -301,7 +301,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('toluafix_isfunction(tolua_S,2,"LUA_FUNCTION",0,&tolua_err)', handler)
         self.assertLess(handler.index('toluafix_ref_function'), handler.index("invalid 'self'"))
         position = function_body(code, 'tolua_Lantern_CCNode_getPosition00')
-        self.assertIn('tolua_isnumber(tolua_S,2,1,&tolua_err)', position)
+        self.assertIn('luaIsNumber(tolua_S,2,1,&tolua_err)', position)
         self.assertIn('return 2;', position)
         exist = function_body(code, 'tolua_Lantern_CCNode_isFileExist00')
         self.assertIn('tolua_pushcppstring(tolua_S,arg2);', exist)
@@ -377,10 +377,10 @@ class EmitterTest(unittest.TestCase):
         high = function_body(code, 'tolua_Lantern_CCNode_setMode01')
         self.assertIn('!luaIsEnum(tolua_S,2,0,kEnumValues_Mode,"Mode",&tolua_err)', high)
         self.assertIn('return tolua_Lantern_CCNode_setMode00(tolua_S);', high)  # a lower form may serve
-        self.assertIn('luaNumberTo<Mode>(tolua_tonumber(tolua_S,2,0))', high)
+        self.assertIn('luaNumberTo<Mode>(lua_tonumber(tolua_S,2))', high)
         load = function_body(code, 'tolua_Lantern_CCNode_load00')
         self.assertIn('!luaIsEnum(tolua_S,3,1,kEnumValues_CCImg_EFmt,"CCImg::EFmt",&tolua_err)', load)
-        self.assertIn('tolua_pushnumber(tolua_S,(lua_Number)tolua_ret);', load)
+        self.assertIn('lua_pushnumber(tolua_S,(lua_Number)tolua_ret);', load)
         setter = function_body(code, 'tolua_set_CCNode_side')
         self.assertIn('if (!luaIsEnum(tolua_S,2,0,kEnumValues_Side,"Side",&tolua_err))', setter)
         self.assertIn('"#vinvalid type in variable assignment."', setter)

@@ -1,6 +1,7 @@
 #include "LuaBindingSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -16,13 +17,13 @@
 namespace lantern {
 namespace lua_binding {
 
-const char kLuaTypeSetKey = 0;
-
 namespace {
 
 const char* const kViewOwnersKey = "lantern_view_owners";
 // tolua's registry table of base names: super[metatable][base name] is true.
 const char* const kToluaSuperKey = "tolua_super";
+// The table of property getters that tolua keeps in a class metatable.
+const char* const kToluaGettersKey = ".get";
 
 using TypeIndex = std::unordered_map<std::string_view, size_t>;
 
@@ -80,7 +81,73 @@ void forgetPointerIn(lua_State* L, void* pointer)
     lua_pop(L, 1);
 }
 
+// Puts luaClassIndex in place of tolua's own __index on the class metatable at mt, keeping
+// tolua's as its upvalue, with the name of tolua's property table.
+void useClassIndex(lua_State* L, int mt)
+{
+    lua_pushstring(L, "__index");
+    lua_rawget(L, mt);
+    const lua_CFunction current = lua_tocfunction(L, -1);
+    if (!current || current == luaClassIndex || lua_getupvalue(L, -1, 1)) {
+        lua_settop(L, mt);
+        return;
+    }
+    lua_pushstring(L, kToluaGettersKey);
+    lua_pushcclosure(L, luaClassIndex, 2);
+    lua_pushstring(L, "__index");
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
+    lua_settop(L, mt);
+}
+
+// A key that tolua reads as an index: a number, or a string that converts to one ("10",
+// " 1", "inf", "nan").
+bool readsAsIndex(lua_State* L, int index)
+{
+    size_t length = 0;
+    const char* key = lua_tolstring(L, index, &length);
+    const bool plainName = length > 0 && (isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_') &&
+                           !(key[0] == 'i' || key[0] == 'I' || key[0] == 'n' || key[0] == 'N');
+    return !plainName && lua_isnumber(L, index);
+}
+
 }  // namespace
+
+int luaClassIndex(lua_State* L)
+{
+    // tolua's boxes without a peer table have the registry as their environment; anything
+    // else (a table, a boxed object with a peer) takes tolua's way.
+    lua_getfenv(L, 1);
+    if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX) || lua_type(L, 2) != LUA_TSTRING || !lua_getmetatable(L, 1)) {
+        lua_settop(L, 2);
+        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    }
+    lua_replace(L, 3);
+    // Stack: object key metatable. Each metatable in turn: its own entry, then its getters.
+    for (;;) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 3);
+        if (lua_type(L, -1) != LUA_TNIL) {
+            if (!readsAsIndex(L, 2))
+                return 1;
+            break;
+        }
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_rawget(L, 3);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_type(L, -1) != LUA_TNIL)
+                break;
+        }
+        if (!lua_getmetatable(L, 3))
+            break;
+        lua_replace(L, 3);
+        lua_settop(L, 3);
+    }
+    lua_settop(L, 2);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
 
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode)
 {
@@ -137,9 +204,9 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
         luaL_getmetatable(L, names[i]);
         if (lua_istable(L, -1)) {
             const int mt = lua_gettop(L);
-            lua_pushlightuserdata(L, const_cast<char*>(&kLuaTypeSetKey));
             pushTypeSet(L, mt, super, index, count);
-            lua_rawset(L, mt);
+            lua_rawseti(L, mt, kLuaTypeSetSlot);
+            useClassIndex(L, mt);
         }
         lua_settop(L, super);
     }

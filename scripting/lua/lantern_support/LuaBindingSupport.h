@@ -69,17 +69,17 @@ T luaNumberTo(lua_Number value)
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
 
 // The generated bindings' type test, with tolua_isusertype's answers and error records.
-// Each class metatable carries, under a private light-userdata key, the set of the
-// module's type names (by index) that tolua's test accepts for it: its own name and its
-// bases', read once at registration from tolua's own tables. An argument whose metatable
-// holds the wanted index passes at once; anything else (nil, a table instance, a type
-// registered later, a failure) goes through tolua_isusertype itself.
+// Each class metatable carries, under a private integer key (read without hashing a
+// string), the set of the module's type names (by index) that tolua's test accepts for it:
+// its own name and its bases', read once at registration from tolua's own tables. An
+// argument whose metatable holds the wanted index passes at once; anything else (nil, a
+// table instance, a type registered later, a failure) goes through tolua_isusertype itself.
 struct LuaTypeSet
 {
     size_t count;
     unsigned char bits[1];
 };
-extern const char kLuaTypeSetKey;
+const int kLuaTypeSetSlot = -0x4c54;
 
 inline bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
 {
@@ -94,8 +94,7 @@ inline int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* n
     switch (lua_type(L, index)) {
     case LUA_TUSERDATA:
         if (lua_getmetatable(L, index)) {
-            lua_pushlightuserdata(L, const_cast<char*>(&kLuaTypeSetKey));
-            lua_rawget(L, -2);
+            lua_rawgeti(L, -1, kLuaTypeSetSlot);
             const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
             lua_pop(L, 2);
             if (luaTypeSetHolds(set, type)) {
@@ -130,8 +129,37 @@ inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name,
 }
 
 // Gives the metatable of each of the type names (registered with tolua_usertype and
-// tolua_cclass) its set; call when the module's classes are all registered.
+// tolua_cclass) its set, and its objects the quicker method lookup below; call when the
+// module's classes are all registered.
 void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
+
+// The __index of class metatables in place of tolua's: an object without a peer table
+// whose key is a plain name gets the first value its metatables hold under that name, as
+// tolua's lookup would, without the calls tolua makes first; anything else (a table, a
+// peer, a key that reads as a number, a property getter on the way, a name found nowhere)
+// goes to tolua's own lookup, its first upvalue.
+int luaClassIndex(lua_State* L);
+
+// tolua's tests and conversions with their common case inline: a number argument that is
+// a number, no argument past the last, a self that is a full userdata. Anything else goes
+// to tolua itself, so the answers and error records are tolua's.
+inline int luaIsNumber(lua_State* L, int index, int optional, tolua_Error* err)
+{
+    return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, optional, err);
+}
+
+inline int luaIsNoObj(lua_State* L, int index, tolua_Error* err)
+{
+    return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
+}
+
+inline void* luaToUsertype(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return tolua_tousertype(L, index, nullptr);
+    void* box = lua_touserdata(L, index);
+    return box ? *static_cast<void**>(box) : nullptr;
+}
 
 // A text argument as a standard string: nil arrives as the empty string.
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
