@@ -61,11 +61,14 @@ summarise_engine() {
 import json, sys
 for path in sys.argv[1:]:
     data = json.load(open(path))
+    # Bound calls also as multiples of the bare C function call measured in the same run.
+    bare = [b['ns_per_call'] for b in data['benchmarks'] if b['name'].startswith('ReferenceBareCCall/')]
     for b in data['benchmarks']:
         if b.get('run_type') != 'iteration':
             continue
         if 'ns_per_call' in b:
-            print(f"{b['name'].split('/')[0]:34s} {b['ns_per_call']:9.1f} ns/call  allocs/call {b['allocs_per_call']:.2f}")
+            ratio = f"  {b['ns_per_call'] / bare[0]:5.2f}x bare C call" if bare and bare[0] > 0 else ''
+            print(f"{b['name'].split('/')[0]:34s} {b['ns_per_call']:9.1f} ns/call  allocs/call {b['allocs_per_call']:.2f}{ratio}")
         elif 'frame_ms_median' not in b:
             skip = {'name', 'run_name', 'run_type', 'repetitions', 'repetition_index', 'threads', 'family_index',
                     'per_family_instance_index', 'iterations', 'time_unit'}

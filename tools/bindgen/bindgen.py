@@ -904,6 +904,10 @@ class Emitter:
             tests.append(self.param_test(p, pos, where))
             pos += 1
         tests.append(f'!luaIsNoObj(tolua_S,{pos},&tolua_err)')
+        if form > 0 and fn.has_self:
+            # A higher form's failure only passes the call down, recording nothing that shows:
+            # the arguments, which tell the forms apart, are tested before the costlier self.
+            tests.append(tests.pop(0))
 
         kind_word = {'global': 'function', 'ctor': 'method', 'dtor': 'method'}.get(fn.kind, fn.kind)
         owner = f' of class {cls.name}' if cls else ''

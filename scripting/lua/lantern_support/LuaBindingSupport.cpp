@@ -122,28 +122,29 @@ int luaClassIndex(lua_State* L)
         lua_settop(L, 2);
         return lua_tocfunction(L, lua_upvalueindex(1))(L);
     }
-    lua_replace(L, 3);
-    // Stack: object key metatable. Each metatable in turn: its own entry, then its getters.
+    // Stack: object key environment metatable. Each metatable in turn: its own entry, then
+    // its getters.
+    const int mt = 4;
     for (;;) {
         lua_pushvalue(L, 2);
-        lua_rawget(L, 3);
+        lua_rawget(L, mt);
         if (lua_type(L, -1) != LUA_TNIL) {
             if (!readsAsIndex(L, 2))
                 return 1;
             break;
         }
         lua_pushvalue(L, lua_upvalueindex(2));
-        lua_rawget(L, 3);
+        lua_rawget(L, mt);
         if (lua_istable(L, -1)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, -2);
             if (lua_type(L, -1) != LUA_TNIL)
                 break;
         }
-        if (!lua_getmetatable(L, 3))
+        if (!lua_getmetatable(L, mt))
             break;
-        lua_replace(L, 3);
-        lua_settop(L, 3);
+        lua_replace(L, mt);
+        lua_settop(L, mt);
     }
     lua_settop(L, 2);
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
