@@ -247,6 +247,16 @@ bool UIScript::parseLine(const std::string& line, Step* step, std::string* error
         step->kind = Step::Kind::WaitGame;
         return true;
     }
+    if (name == "quit")
+    {
+        if (!arguments.empty())
+        {
+            *error = "quit takes nothing";
+            return false;
+        }
+        step->kind = Step::Kind::Quit;
+        return true;
+    }
     if (name == "tap")
     {
         if (arguments.size() != 1)
@@ -349,6 +359,14 @@ bool UIScript::takeStep(const Step& step, bool* done)
     }
     case Step::Kind::Type:
         return typeInto(step, done);
+    case Step::Kind::Quit:
+    {
+        SDL_Event event = {};
+        event.type = SDL_QUIT;
+        m_events.push_back(event);
+        *done = true;
+        return true;
+    }
     }
     return false;
 }

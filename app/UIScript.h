@@ -11,6 +11,8 @@
 //   type NAME TEXT
 //                 a tap on the text field of that outlet name, then, once it holds the
 //                 keyboard, TEXT (the rest of the line, UTF-8) as SDL text input
+//   quit          the window's close, as a player's: the run ends after this frame, so an
+//                 unattended run's last frame comes a set number of frames after a step
 // Blank lines and lines starting with "#" are skipped. Each step waits until it can act.
 // The steps become mouse events that enter where the window's events do, so they reach the
 // platform's views and the touch dispatcher the same way.
@@ -43,6 +45,7 @@ private:
             WaitGame,
             Tap,
             Type,
+            Quit,
         };
         Kind kind = Kind::Wait;
         unsigned long frames = 0;

@@ -4,14 +4,17 @@ property list (format 2) that names its four frames; the title's bitmap font:
 demo/res/fonts/title.png, a page of blocky capitals, and title.fnt, its description; and the
 colour picker's sheet: demo/res/extensions/CCControlColourPickerSpriteSheet.png and .plist,
 its seven frames; and the controls bundle's pictures: demo-controls/res/images (panel, slider,
-switch, stepper and dial parts) with the colour picker's sheet under demo-controls/res/extensions.
+switch, stepper and dial parts) with the colour picker's sheet under demo-controls/res/extensions;
+and the platform screens' pictures at the demo bundle's root: Talvok_Splash640.png,
+Login_Bg640.png and Login_Logo640.png for a 640 x 960 screen, and Update_Spinner.png.
 
-The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges, so the
-bundle carries nothing it did not make itself. Only the standard library and zlib are used.
+The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges (the
+full-screen ones with soft-edged shapes, one sample per pixel), so the bundle carries nothing
+it did not make itself. Only the standard library and zlib are used.
 
     python3 tools/make-demo-assets.py [--out demo/res/images] [--fonts demo/res/fonts]
                                       [--extensions demo/res/extensions]
-                                      [--controls demo-controls/res]
+                                      [--controls demo-controls/res] [--screens demo]
 """
 
 import argparse
@@ -405,6 +408,171 @@ CONTROL_PICTURES = [
 ]
 
 
+# The platform's own screens, full-screen for a 640 x 960 screen: the splash, the login
+# background and the logo, and the update display's spinner. The screens are painted one
+# sample per pixel on a canvas; each shape carries its own soft edge, and only the pixels
+# of its box are visited.
+SCREEN_W, SCREEN_H = 640, 960
+SCREEN_SUFFIX = '640.png'
+SPINNER_NAME = 'Update_Spinner.png'
+SPINNER_SIZE = 40
+
+
+def edge(distance):
+    """How much of a pixel a shape covers, given the signed distance (negative inside)."""
+    return min(1.0, max(0.0, 0.5 - distance))
+
+
+def gradient(stops, t):
+    """The colour at t (0..1) of a gradient through (position, colour) stops."""
+    for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+        if t <= t1:
+            f = 0.0 if t1 == t0 else max(0.0, (t - t0) / (t1 - t0))
+            return tuple(a + (b - a) * f for a, b in zip(c0, c1))
+    return stops[-1][1]
+
+
+class Canvas:
+    """Rows of float RGB, filled from a vertical gradient."""
+
+    def __init__(self, width, height, stops):
+        self.width, self.height = width, height
+        self.rows = [list(gradient(stops, (y + 0.5) / height)) * width for y in range(height)]
+
+    def paint(self, left, top, right, bottom, shape):
+        """shape(x, y) answers (colour, alpha) or None for pixel centres inside the box."""
+        for y in range(max(0, int(top)), min(self.height, int(math.ceil(bottom)))):
+            row = self.rows[y]
+            for x in range(max(0, int(left)), min(self.width, int(math.ceil(right)))):
+                answer = shape(x + 0.5, y + 0.5)
+                if not answer or answer[1] <= 0.0:
+                    continue
+                colour, alpha = answer
+                i = x * 3
+                for k in range(3):
+                    row[i + k] += (colour[k] - row[i + k]) * alpha
+
+    def glow(self, cx, cy, radius, colour, strength):
+        """Light added around a point, falling off to nothing at the radius."""
+        for y in range(max(0, int(cy - radius)), min(self.height, int(math.ceil(cy + radius)))):
+            row = self.rows[y]
+            for x in range(max(0, int(cx - radius)), min(self.width, int(math.ceil(cx + radius)))):
+                f = 1.0 - math.hypot(x + 0.5 - cx, y + 0.5 - cy) / radius
+                if f <= 0.0:
+                    continue
+                amount = strength * f * f
+                i = x * 3
+                for k in range(3):
+                    row[i + k] = min(255.0, row[i + k] + colour[k] * amount)
+
+    def png(self):
+        return png_bytes(self.width, self.height,
+                         [bytes(b for i in range(0, len(row), 3)
+                                for b in (int(row[i] + 0.5), int(row[i + 1] + 0.5), int(row[i + 2] + 0.5), 255))
+                          for row in self.rows])
+
+
+def stars(canvas, count, seed, bottom):
+    """Small stars over the top of the canvas, placed by a fixed generator."""
+    state = seed
+    for _ in range(count):
+        values = []
+        for _ in range(3):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            values.append(state / 0x7FFFFFFF)
+        cx, cy, radius = values[0] * canvas.width, values[1] * bottom, 0.8 + 1.6 * values[2]
+        canvas.paint(cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1,
+                     lambda x, y: ((255, 250, 230), 0.85 * edge(math.hypot(x - cx, y - cy) - radius)))
+
+
+def lantern(canvas, cx, cy, size):
+    """A paper lantern: a glowing ribbed body between two dark caps, hung on a string."""
+    canvas.glow(cx, cy, size * 3.4, (255, 140, 50), 0.6)
+    half_w, half_h = size * 0.8, size
+
+    def body(x, y):
+        dx, dy = (x - cx) / half_w, (y - cy) / half_h
+        d = (math.hypot(dx, dy) - 1.0) * half_w
+        if d > 1.0:
+            return None
+        shade = 1.0 - 0.45 * min(1.0, dx * dx)
+        # Ribs: darker bands where the paper folds.
+        rib = 0.82 if abs(math.cos(dx * math.pi * 1.5)) < 0.12 else 1.0
+        light = max(0.0, 1.0 - math.hypot(dx, dy + 0.1))
+        colour = (min(255, (215 + 40 * light) * shade * rib), (60 + 120 * light) * shade * rib,
+                  (30 + 40 * light) * shade * rib)
+        return colour, edge(d)
+
+    canvas.paint(cx - half_w - 2, cy - half_h - 2, cx + half_w + 2, cy + half_h + 2, body)
+    cap_w, cap_h = size * 0.42, size * 0.13
+    for cap_y in (cy - half_h, cy + half_h):
+        canvas.paint(cx - cap_w - 2, cap_y - cap_h - 2, cx + cap_w + 2, cap_y + cap_h + 2,
+                     lambda x, y, cap_y=cap_y: ((70, 36, 24),
+                                                edge(max(abs(x - cx) - cap_w, abs(y - cap_y) - cap_h))))
+    string_w = max(1.0, size * 0.03)
+    canvas.paint(cx - string_w - 2, cy - half_h - size * 1.2, cx + string_w + 2, cy - half_h - cap_h + 1,
+                 lambda x, y: ((40, 30, 30), edge(abs(x - cx) - string_w)))
+    # A tassel under the bottom cap.
+    canvas.paint(cx - size * 0.08 - 2, cy + half_h + cap_h - 1, cx + size * 0.08 + 2, cy + half_h + size * 0.55,
+                 lambda x, y: ((200, 50, 40), edge(abs(x - cx) - size * 0.05 - (y - cy - half_h) * 0.06)))
+
+
+def hills(canvas, crest, colour):
+    """Everything below crest(x) in one colour, its outline smoothed."""
+    top = min(crest(x) for x in range(canvas.width)) - 2
+    canvas.paint(0, top, canvas.width, canvas.height, lambda x, y: (colour, edge(crest(x) - y)))
+
+
+def splash_screen():
+    canvas = Canvas(SCREEN_W, SCREEN_H, [(0.0, (6, 8, 26)), (0.6, (22, 18, 58)), (1.0, (44, 22, 64))])
+    stars(canvas, 70, 7, SCREEN_H * 0.9)
+    canvas.glow(SCREEN_W / 2, SCREEN_H * 0.45, 420, (120, 60, 160), 0.25)
+    lantern(canvas, SCREEN_W / 2, SCREEN_H * 0.45, 120)
+    return canvas
+
+
+def login_background():
+    canvas = Canvas(SCREEN_W, SCREEN_H, [(0.0, (12, 16, 48)), (0.5, (52, 36, 92)), (0.76, (168, 86, 92)),
+                                         (1.0, (230, 150, 90))])
+    stars(canvas, 50, 11, SCREEN_H * 0.45)
+    for cx, cy, size in ((150, 300, 26), (470, 210, 36), (380, 520, 20), (90, 610, 15), (560, 430, 22)):
+        lantern(canvas, cx, cy, size)
+    hills(canvas, lambda x: SCREEN_H * 0.76 + 34 * math.sin(x / 110.0) + 14 * math.sin(x / 37.0 + 2), (52, 34, 70))
+    # The near hills keep the update display's lines on a dark ground.
+    hills(canvas, lambda x: SCREEN_H * 0.83 + 26 * math.sin(x / 80.0 + 1) + 8 * math.sin(x / 23.0), (16, 14, 32))
+    return canvas
+
+
+def logo_screen():
+    canvas = Canvas(SCREEN_W, SCREEN_H, [(0.0, (16, 12, 10)), (1.0, (46, 28, 20))])
+    cx, cy, radius = SCREEN_W / 2, SCREEN_H * 0.45, 170
+    canvas.paint(cx - radius - 12, cy - radius - 12, cx + radius + 12, cy + radius + 12,
+                 lambda x, y: ((230, 180, 80), edge(abs(math.hypot(x - cx, y - cy) - radius) - 6)))
+    lantern(canvas, cx, cy, 80)
+    return canvas
+
+
+def spinner(x, y):
+    """A ring that fades in along three quarters of a turn, white; the rest left open."""
+    c = SPINNER_SIZE / 2
+    r = math.hypot(x - c, y - c)
+    if r < c * 0.58 or r > c * 0.92:
+        return None
+    turn = (math.atan2(y - c, x - c) / (2 * math.pi)) % 1.0
+    if turn > 0.75:
+        return None
+    return (255, 255, 255, int(60 + 195 * turn / 0.75))
+
+
+def write_platform_screens(folder):
+    os.makedirs(folder, exist_ok=True)
+    for base, paint in (('Talvok_Splash', splash_screen), ('Login_Bg', login_background), ('Login_Logo', logo_screen)):
+        with open(os.path.join(folder, base + SCREEN_SUFFIX), 'wb') as out:
+            out.write(paint().png())
+    with open(os.path.join(folder, SPINNER_NAME), 'wb') as out:
+        out.write(png_bytes(SPINNER_SIZE, SPINNER_SIZE, draw_image(spinner, SPINNER_SIZE, SPINNER_SIZE)))
+
+
 def write_picker_sheet(folder):
     os.makedirs(folder, exist_ok=True)
     picker_texture = PICKER_SHEET + '.png'
@@ -430,6 +598,7 @@ def main():
     parser.add_argument('--fonts', default=os.path.join(root, 'demo', 'res', 'fonts'))
     parser.add_argument('--extensions', default=os.path.join(root, 'demo', 'res', 'extensions'))
     parser.add_argument('--controls', default=os.path.join(root, 'demo-controls', 'res'))
+    parser.add_argument('--screens', default=os.path.join(root, 'demo'))
     args = parser.parse_args()
     os.makedirs(args.fonts, exist_ok=True)
     width, height, rows, rects = font_page()
@@ -445,6 +614,7 @@ def main():
         out.write(plist_text(texture_name))
     write_picker_sheet(args.extensions)
     write_control_pictures(args.controls)
+    write_platform_screens(args.screens)
 
 
 if __name__ == '__main__':

@@ -126,6 +126,17 @@ protected:
 
     std::string documents() const { return m_root + "/Documents"; }
 
+    // The demo bundle as it runs without the platform layer: a copy whose Info.plist names
+    // no platform delegate, so the game starts at once and no resource patch applies.
+    std::string demoWithoutPlatform()
+    {
+        const std::string bundle = m_root + "/demo";
+        const std::string copy = "rm -rf '" + bundle + "' && cp -R '" DEMO_BUNDLE "' '" + bundle + "'";
+        EXPECT_EQ(system(copy.c_str()), 0);
+        EXPECT_TRUE(writeFile(bundle + "/Info.plist", kInfoPlist));
+        return bundle;
+    }
+
     // The demo run for 30 fixed frames with the wave writer as OpenAL's device and the
     // scripted input given (none when empty); the peak of what it recorded, or -1.
     int demoRecordingPeak(const std::string& uiScript)
@@ -133,7 +144,7 @@ protected:
         const std::string recording = m_root + "/played.wav";
         const std::string conf = m_root + "/alsoft.conf";
         EXPECT_TRUE(writeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
-        std::vector<std::string> arguments = {"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless",
+        std::vector<std::string> arguments = {"--bundle", demoWithoutPlatform(), "--documents", documents(), "--headless",
                                               "--frames", "30", "--fixed-dt", "0.0333"};
         if (!uiScript.empty())
         {
@@ -171,7 +182,7 @@ protected:
 TEST_F(ClientRunTest, TheDemoRunsHeadlessAndItsLastFrameIsTheReviewedScene)
 {
     const std::string shot = m_root + "/out.png";
-    ClientRun result = run({"--bundle", DEMO_BUNDLE, "--documents", documents(), "--headless", "--frames", "60",
+    ClientRun result = run({"--bundle", demoWithoutPlatform(), "--documents", documents(), "--headless", "--frames", "60",
                             "--fixed-dt", "0.0333", "--screenshot", shot});
 
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -7,7 +7,7 @@
 
 namespace {
 
-// One tick's events as text: "down 10,20", "up 10,20", joined by "; ".
+// One tick's events as text: "down 10,20", "up 10,20", "quit", joined by "; ".
 std::string describe(const std::vector<SDL_Event>& events)
 {
     std::string text;
@@ -15,6 +15,11 @@ std::string describe(const std::vector<SDL_Event>& events)
     {
         if (!text.empty())
             text += "; ";
+        if (event.type == SDL_QUIT)
+        {
+            text += "quit";
+            continue;
+        }
         text += event.type == SDL_MOUSEBUTTONDOWN ? "down " : event.type == SDL_MOUSEBUTTONUP ? "up " : "other ";
         text += std::to_string(event.button.x) + "," + std::to_string(event.button.y);
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
@@ -27,13 +32,13 @@ TEST(UIScript, StepsBecomeMouseEventsTickByTick)
 {
     std::string error;
     std::unique_ptr<UIScript> script =
-        UIScript::parse("# taps\n\nwait 2\r\n  tap-at 10 20\nwait 0\ntap-at 3 4\nwait 1\n", &error);
+        UIScript::parse("# taps\n\nwait 2\r\n  tap-at 10 20\nwait 0\ntap-at 3 4\nwait 1\nquit\n", &error);
     ASSERT_TRUE(script) << error;
-    const std::vector<std::string> expected = {"", "", "down 10,20", "up 10,20", "down 3,4", "up 3,4", "", "", ""};
+    const std::vector<std::string> expected = {"", "", "down 10,20", "up 10,20", "down 3,4", "up 3,4", "", "quit", ""};
     for (size_t tick = 0; tick < expected.size(); ++tick)
     {
         SCOPED_TRACE(tick);
-        EXPECT_FALSE(tick < 7 && script->finished());
+        EXPECT_FALSE(tick < 8 && script->finished());
         EXPECT_EQ(describe(script->eventsForTick()), expected[tick]);
     }
     EXPECT_TRUE(script->finished());
@@ -69,6 +74,7 @@ TEST(UIScript, WrongStepsAreRefusedWithTheirLine)
         {"answer \t \n", "line 1: answer takes the title of a button"},
         {"wait-game now\n", "line 1: wait-game takes nothing"},
         {"wait-games\n", "line 1: unknown step \"wait-games\""},
+        {"quit now\n", "line 1: quit takes nothing"},
     };
     for (const auto& c : cases)
     {

@@ -13,7 +13,8 @@ Every post must carry the common parameters (COMMON_PARAMETERS); errors carry a 
   --state FILE    accounts (salted PBKDF2 hashes), tokens, activated device keys, roles,
                   taken role names and share reports; JSON, 0600, replaced by rename
   --config FILE   seeds: "accounts" [{"authValue", "passwd"}], "gameAreaPropses" (any JSON,
-                  sent as its text), "update" (see update_info)
+                  sent as its text), "update" (see update_info; a relative "folder" of
+                  patches is under the config's own folder)
   --journal FILE  one JSON line per request, "passwd" masked
   Test switches, each naming a path (repeatable): --silent (never answers),
   --invalid-escape, --no-status (success without "returnStatus"), --non-object; and
@@ -453,6 +454,10 @@ def make_server(args):
     if args.config:
         with open(args.config, encoding="utf-8") as source:
             config = json.load(source)
+        update = config.get("update", {})
+        if update.get("folder"):
+            # A config kept beside its patches works from any folder.
+            update["folder"] = os.path.join(os.path.dirname(os.path.abspath(args.config)), update["folder"])
     app = Server(args, config)
     httpd = ThreadingServer(("127.0.0.1", args.port), Handler)
     httpd.app = app

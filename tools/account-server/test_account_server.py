@@ -182,7 +182,8 @@ class AccountServerTest(unittest.TestCase):
         config = self.write_config({
             "accounts": [{"authValue": "seeded", "passwd": "pw"}],
             "gameAreaPropses": [{"areaId": 1, "name": "一区"}],
-            "update": {"folder": patches, "tips": ["tip"],
+            # Relative: under the config's folder, whatever the server's working folder.
+            "update": {"folder": "patches", "tips": ["tip"],
                        "patches": [{"version": 5, "file": "p5.zip"}, {"version": 3, "file": "p3.zip"},
                                    {"version": 4, "file": "p4.zip"}]},
         })

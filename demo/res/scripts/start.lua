@@ -2,7 +2,7 @@
 -- ball that bounces around on a scheduled function. Touching the screen sends the ball
 -- towards the finger and makes it light up until the finger is lifted, with a chirp; a tune
 -- loops behind it all. A bitmap-font title heads the screen; tapping the menu item counts the
--- taps in a TTF label.
+-- taps in a TTF label. The words come from texts.lua, which a resource patch may replace.
 
 function __G__TRACKBACK__(message)
     print("LUA ERROR: " .. tostring(message))
@@ -13,6 +13,7 @@ local SHEET = "res/images/demo_sheet"
 local TITLE_FONT = "res/fonts/title.fnt"
 local MUSIC = "res/sounds/demo_music.wav"
 local TOUCH_SOUND = "res/sounds/touch.wav"
+local TEXTS = require "res/scripts/texts.lua"
 local TAG_BALL = 1
 local TAG_TAPS = 2
 local BALL_RADIUS = 28
@@ -101,15 +102,22 @@ local function createScene()
     layer:addChild(title)
 
     local taps = 0
-    local count = CCLabelTTF:create("Taps: 0", "DejaVu Sans", 28)
+    local count = CCLabelTTF:create(string.format(TEXTS.tapCount, taps), "DejaVu Sans", 28)
     count:setPosition(size.width / 2, size.height - 110)
     layer:addChild(count, 0, TAG_TAPS)
 
-    local item = CCMenuItemFont:create("Tap me")
+    if TEXTS.banner then
+        local banner = CCLabelTTF:create(TEXTS.banner, "WenQuanYi Micro Hei", 30)
+        banner:setColor(ccc3(255, 220, 120))
+        banner:setPosition(size.width / 2, size.height - 360)
+        layer:addChild(banner)
+    end
+
+    local item = CCMenuItemFont:create(TEXTS.tapMe)
     item:setColor(ccc3(255, 240, 200))
     item:registerScriptTapHandler(function()
         taps = taps + 1
-        count:setString("Taps: " .. taps)
+        count:setString(string.format(TEXTS.tapCount, taps))
     end)
     local menu = CCMenu:createWithItem(item)
     menu:setPosition(size.width / 2, 180)
