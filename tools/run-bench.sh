@@ -17,37 +17,59 @@
 #                                         times (default 3) at 1,000, 5,000 and 10,000 sprites,
 #                                         then the medians and their ratios. Needs the Debian
 #                                         packages love, xvfb and xauth.
+#   bash tools/run-bench.sh --call-instructions
+#                                         instructions per bound Lua call (counted by callgrind,
+#                                         which the load does not change), beside a bare C call:
+#                                         each loop's count less a plain Lua call's, which the
+#                                         JIT inlines. Needs valgrind; takes a few minutes.
+#   bash tools/run-bench.sh --peer-memory [SECONDS] [REPS]
+#                                         the resident set, read every second for SECONDS
+#                                         (default 60), of the client moving 5,000 batched
+#                                         sprites from the Lua bundle and of LÖVE moving as
+#                                         many (one draw each, A, and one SpriteBatch, B),
+#                                         interleaved REPS times (default 3), then medians.
+#   bash tools/run-bench.sh --peer-startup [RUNS]
+#                                         launch to exit after the first frame, the client on
+#                                         the Lua bundle without sprites beside LÖVE's
+#                                         start-up case, interleaved RUNS times (default 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash tools/install-deps.sh
-
 build=build-bench
 results=$build/results
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DLANTERN_BUILD_BENCH=ON -DLANTERN_BUILD_TESTS=OFF -DLANTERN_SANITIZE=OFF >&2
 benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim}
-targets=(client)
-for bench in $benches; do
-  targets+=("bench_$bench")
-done
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
-mkdir -p "$results"
+# Run again under Xvfb (the peer modes), the script finds everything built.
+if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
+  bash tools/install-deps.sh
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DLANTERN_BUILD_BENCH=ON -DLANTERN_BUILD_TESTS=OFF -DLANTERN_SANITIZE=OFF >&2
+  targets=(client)
+  for bench in $benches; do
+    targets+=("bench_$bench")
+  done
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
+  mkdir -p "$results"
+fi
 
 pin=()
 [ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# The client on the Lua sprite bundle (the demo's sheet copied in) for $1 frames; prints
-# its peak resident set in KiB.
-bundle_peak_rss() {
-  local bundle=$build/lua_sprites documents timing
+# The Lua sprite bundle with the demo's sheet copied in, in $build/lua_sprites.
+make_sprite_bundle() {
+  local bundle=$build/lua_sprites
   rm -rf "$bundle"
   cp -r bench/lua_sprites "$bundle"
   mkdir -p "$bundle/res/images"
   cp demo/res/images/demo_sheet.* "$bundle/res/images/"
+}
+
+# The client on the Lua sprite bundle for $1 frames; prints its peak resident set in KiB.
+bundle_peak_rss() {
+  local bundle=$build/lua_sprites documents timing
+  make_sprite_bundle
   documents=$(mktemp -d)
   timing=$(mktemp)
   "${pin[@]}" /usr/bin/time -v -o "$timing" "$build/bin/client" --bundle "$bundle" --documents "$documents" \
@@ -85,7 +107,37 @@ for path in sys.argv[1:]:
 PY
 }
 
-if [ "${1:-}" != "--peer" ]; then
+if [ "${1:-}" = "--call-instructions" ]; then
+  command -v valgrind >/dev/null || { echo "run-bench.sh: no valgrind (apt-get install -y valgrind)" >&2; exit 1; }
+  # Callgrind counts the instructions between the ends of two Lua loops (each lua_pcall): the
+  # set-up, then for each case five runs of an empty loop and of the loop of calls.
+  cases=(ReferencePlainLuaCall ReferenceBareCCall LuaGetTag LuaGetTagOnBase LuaSetPositionXY LuaSetPositionPoint
+    LuaGetPosition LuaCcp)
+  dumps=$(mktemp -d)
+  filter=$(IFS='|'; echo "^(${cases[*]})/")
+  valgrind --tool=callgrind --dump-after=lua_pcall --callgrind-out-file="$dumps/out" \
+    "$build/bin/bench_lua_calls" --benchmark_filter="$filter" >/dev/null 2>&1
+  python3 - "$dumps" <<'PY'
+import glob, statistics, sys
+files = sorted(glob.glob(sys.argv[1] + '/out.*'), key=lambda f: int(f.rsplit('.', 1)[1]))
+counts = [next(int(l.split()[1]) for l in open(f) if l.startswith(('summary:', 'totals:'))) for f in files]
+# The benchmark runs the cases in its own order; 200,000 calls a loop.
+order = ['LuaGetTag', 'LuaGetTagOnBase', 'LuaSetPositionXY', 'LuaSetPositionPoint', 'LuaGetPosition', 'LuaCcp',
+         'ReferencePlainLuaCall', 'ReferenceBareCCall']
+per = {}
+for i, name in enumerate(order):
+    loops = counts[1 + 10 * i:11 + 10 * i]
+    per[name] = statistics.median(loops[1::2]) / 200000
+plain = per['ReferencePlainLuaCall']
+bare = per['ReferenceBareCCall'] - plain
+for name in order[:6] + ['ReferenceBareCCall']:
+    print(f"{name:24s} {per[name] - plain:6.0f} instructions/call  {(per[name] - plain) / bare:5.2f}x bare C call")
+PY
+  rm -rf "$dumps"
+  exit 0
+fi
+
+if [ "${1:-}" != "--peer" ] && [ "${1:-}" != "--peer-memory" ] && [ "${1:-}" != "--peer-startup" ]; then
   echo "load before: $(load)"
   files=()
   for bench in $benches; do
@@ -105,11 +157,103 @@ if [ "${1:-}" != "--peer" ]; then
   exit 0
 fi
 
-reps=${2:-3}
 peer=${LOVE_BENCH_DIR:-$root/../shared/bench/love}
 command -v love >/dev/null || { echo "run-bench.sh: no love (apt-get install -y love xvfb xauth)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "run-bench.sh: no xvfb-run (apt-get install -y xvfb xauth)" >&2; exit 1; }
 [ -f "$peer/main.lua" ] || { echo "run-bench.sh: no peer benchmark in $peer" >&2; exit 1; }
+
+# The memory and start-up modes run whole inside one Xvfb server, which LÖVE draws to and
+# whose start is then counted in no run.
+if [ "$1" != "--peer" ] && [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
+  make_sprite_bundle
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" env LANTERN_BENCH_IN_XVFB=1 LOVE_BENCH_DIR="$peer" \
+    bash "$root/tools/run-bench.sh" "$@"
+fi
+
+love_run() {
+  env LIBGL_ALWAYS_SOFTWARE=1 "${pin[@]}" "$@"
+}
+
+if [ "$1" = "--peer-memory" ]; then
+  seconds=${2:-60}
+  reps=${3:-3}
+  runs=$results/peer-memory.jsonl
+  : >"$runs"
+  echo "load before: $(load)"
+  for rep in $(seq 1 "$reps"); do
+    documents=$(mktemp -d)
+    line=$("${pin[@]}" bash tools/sample-rss.sh "$seconds" "$build/bin/client" --bundle "$build/lua_sprites" \
+      --documents "$documents" --headless --frames 4294967295 --fixed-dt 0.0166667)
+    rm -rf "$documents"
+    echo "{\"case\":\"engine\",${line#\{}" >>"$runs"
+    for variant in A B; do
+      line=$(love_run bash tools/sample-rss.sh "$seconds" love "$peer" mode=bunny n=5000 variant="$variant" \
+        warm=30 frames=1000000000 backend=glx-gl)
+      echo "{\"case\":\"love_$variant\",${line#\{}" >>"$runs"
+    done
+    echo "rep $rep done (load $(load))" >&2
+  done
+  echo "load after: $(load)"
+  python3 - "$runs" <<'PY'
+import json, statistics, sys, collections
+runs = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    run = json.loads(line)
+    runs[run['case']].append(run)
+mib = lambda kib: kib / 1024
+# The kernel updates the peak lazily: a reading may pass it.
+peak = lambda r: max([r['peak_kib']] + r['rss_kib'])
+print(f"{'5,000 sprites':14} {'peak MiB':>9} {'at 5 s':>8} {'at 30 s':>8} {'at end':>8} {'end - 5 s':>10} {'CPU s':>6}  (medians)")
+for case in ('engine', 'love_A', 'love_B'):
+    rs = [r for r in runs[case] if len(r['rss_kib']) >= 30]
+    if not rs:
+        print(f"{case:14} no run lasted 30 s")
+        continue
+    med = lambda f: statistics.median(f(r) for r in rs)
+    print(f"{case:14} {med(lambda r: mib(peak(r))):9.1f} {med(lambda r: mib(r['rss_kib'][4])):8.1f}"
+          f" {med(lambda r: mib(r['rss_kib'][29])):8.1f} {med(lambda r: mib(r['rss_kib'][-1])):8.1f}"
+          f" {med(lambda r: mib(r['rss_kib'][-1] - r['rss_kib'][4])):10.1f} {med(lambda r: r['cpu_s']):6.1f}")
+PY
+  exit 0
+fi
+
+if [ "$1" = "--peer-startup" ]; then
+  reps=${2:-7}
+  runs=$results/peer-startup.jsonl
+  : >"$runs"
+  now_ns() { date +%s%N; }
+  echo "load before: $(load)"
+  for rep in $(seq 1 "$reps"); do
+    documents=$(mktemp -d)
+    t0=$(now_ns)
+    LANTERN_BENCH_SPRITES=0 "${pin[@]}" "$build/bin/client" --bundle "$build/lua_sprites" --documents "$documents" \
+      --headless --frames 1 --fixed-dt 0.0166667 >/dev/null 2>&1
+    t1=$(now_ns)
+    rm -rf "$documents"
+    printf '{"case":"engine","exit_ms":%s}\n' "$(( (t1 - t0) / 1000 ))e-3" >>"$runs"
+    t0=$(now_ns)
+    line=$(LOVE_BENCH_T0_NS=$t0 love_run love "$peer" mode=startup backend=glx-gl 2>/dev/null | grep '^{' | tail -n 1)
+    t1=$(now_ns)
+    python3 - "$line" "$(( (t1 - t0) / 1000 ))e-3" >>"$runs" <<'PY'
+import json, sys
+run = json.loads(sys.argv[1]) if sys.argv[1] else {}
+print(json.dumps({'case': 'love', 'exit_ms': float(sys.argv[2]),
+                  'first_present_ms': run.get('first_present_ms_since_launch')}))
+PY
+  done
+  echo "load after: $(load)"
+  python3 - "$runs" <<'PY'
+import json, statistics, sys
+runs = [json.loads(line) for line in open(sys.argv[1])]
+med = lambda case, key: statistics.median(r[key] for r in runs if r['case'] == case and r.get(key) is not None)
+engine, love, present = med('engine', 'exit_ms'), med('love', 'exit_ms'), med('love', 'first_present_ms')
+print(f"launch to exit after the first frame (medians): client {engine:.1f} ms, LÖVE {love:.1f} ms"
+      f" ({engine / love:.2f}x); LÖVE's own launch to first present {present:.1f} ms")
+PY
+  exit 0
+fi
+
+reps=${2:-3}
 
 runs=$results/peer-runs.jsonl
 : >"$runs"
