@@ -6,6 +6,9 @@
 
 #include "CCConfiguration.h"
 #include "MainQueue.h"
+#include "PlatForm_Manager.h"
+#include "ZVCommonUtils.h"
+#include "ZVLoginViewController.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLSubview.h"
 #include "platform/linux/EAGLView.h"
@@ -38,6 +41,11 @@ void LoginScreenTest::SetUp()
 
 void LoginScreenTest::TearDown()
 {
+    if (form)
+    {
+        overlay->dismiss(form.get());
+    }
+    form.reset();
     EAGLView* view = HeadlessGL::view();
     if (EAGLSubview* field = view->getFirstResponderSubview())
     {
@@ -53,6 +61,26 @@ void LoginScreenTest::TearDown()
     overlay.reset();
     CCTextureCache::purgeSharedTextureCache();
     PlatformRoadTest::TearDown();
+}
+
+void LoginScreenTest::launchUntilTheForm(const std::vector<std::string>& accounts,
+                                         const std::vector<std::string>& serverArguments)
+{
+    writeBundle();
+    startServer(serverArguments);
+    for (const std::string& account : accounts)
+    {
+        registerAccount(account);
+    }
+    ZVCommonUtils::setUserDefaults("true", "FirstStart");
+    Platform_Manager::sharePlatformManager()->didFinishLaunching();
+    ASSERT_TRUE(runUntil([&] { return m_screens.saw("login form"); }));
+}
+
+void LoginScreenTest::showForm()
+{
+    form = std::make_shared<ZVLoginViewController>();
+    overlay->present(form);
 }
 
 void LoginScreenTest::tap(float x, float y)

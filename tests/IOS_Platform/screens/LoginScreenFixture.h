@@ -8,11 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OverlayScreens.h"
 #include "PlatformOverlay.h"
 #include "PlatformRoadFixture.h"
 #include "platform/linux/SDLInput.h"
+
+class ZVLoginViewController;
 
 namespace lantern_test {
 
@@ -21,6 +24,14 @@ class LoginScreenTest : public PlatformRoadTest
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The road up to the login form: the bundle, the server (with serverArguments) holding the
+    // accounts (password "pw"), start-up with no stored session, until the road asks for the
+    // form.
+    void launchUntilTheForm(const std::vector<std::string>& accounts,
+                            const std::vector<std::string>& serverArguments = {});
+    // A new account form shown in the overlay, as form.
+    void showForm();
 
     // Window coordinates, origin top left.
     void tap(float x, float y);
@@ -36,6 +47,7 @@ protected:
 
     std::unique_ptr<PlatformOverlay> overlay;
     std::unique_ptr<lantern::SDLInput> input;
+    std::shared_ptr<ZVLoginViewController> form;
 };
 
 }

@@ -22,31 +22,6 @@ const char* const kLongText = "一二三四五六七八九十abcdefghij一二三
 class LoginScriptStepsTest : public lantern_test::LoginScreenTest
 {
 protected:
-    void TearDown() override
-    {
-        if (form)
-            overlay->dismiss(form.get());
-        form.reset();
-        LoginScreenTest::TearDown();
-    }
-
-    void launch(const std::vector<std::string>& accounts)
-    {
-        writeBundle();
-        startServer();
-        for (const std::string& account : accounts)
-            registerAccount(account);
-        ZVCommonUtils::setUserDefaults("true", "FirstStart");
-        Platform_Manager::sharePlatformManager()->didFinishLaunching();
-        ASSERT_TRUE(runUntil([&] { return m_screens.saw("login form"); }));
-    }
-
-    void showForm()
-    {
-        form = std::make_shared<ZVLoginViewController>();
-        overlay->present(form);
-    }
-
     // One frame: the script's events for it, then the platform's tasks.
     size_t tick(UIScript& script)
     {
@@ -56,13 +31,11 @@ protected:
         runFrames(1);
         return events.size();
     }
-
-    std::shared_ptr<ZVLoginViewController> form;
 };
 
 TEST_F(LoginScriptStepsTest, TypeAndTapLogInThroughTheForm)
 {
-    launch({"player"});
+    launchUntilTheForm({"player"});
     std::string error;
     std::unique_ptr<UIScript> script =
         UIScript::parse("type loginAuthValueTF player\ntype loginpPasswordTF pw\ntap loginBtn\n", &error);
@@ -82,7 +55,7 @@ TEST_F(LoginScriptStepsTest, TypeAndTapLogInThroughTheForm)
 
 TEST_F(LoginScriptStepsTest, TapWaitsForAControlThatShowsAndTypeCutsLongTextBetweenCharacters)
 {
-    launch({});
+    launchUntilTheForm({});
     showForm();
     std::string error;
     std::unique_ptr<UIScript> script = UIScript::parse(

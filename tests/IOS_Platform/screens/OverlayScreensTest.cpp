@@ -127,6 +127,27 @@ TEST_F(OverlayScreensTest, StackedAlertsAnswerFromTheTopDown)
     EXPECT_EQ(overlay->topModal(), nullptr);
 }
 
+TEST_F(OverlayScreensTest, AnAnswerMayTakeAwayOrReplaceEveryView)
+{
+    // The overlay alone holds these views; the answer runs while the tap that chose it does.
+    screens.showActionSheet(11, kShareTitle, kShareButtons, [this](int index) {
+        answers.push_back("sheet " + std::to_string(index));
+        screens.showAlert(3, "资源更新失败", {"退出", "重试"}, [this](int index) {
+            answers.push_back("alert " + std::to_string(index));
+            screens.presentWebPage("https://example.com/");
+        });
+    });
+    tapControl("朋友圈");
+    tapControl("重试");
+    ZVWebViewController* page = top<ZVWebViewController>();
+    ASSERT_NE(page, nullptr);
+    tapControl("closeBtn");
+    EXPECT_EQ(answers, (Lines{"sheet 1", "alert 1"}));
+    EXPECT_EQ(overlay->topModal(), nullptr);
+    // The page's load reports find it gone.
+    runFrames(3);
+}
+
 TEST_F(OverlayScreensTest, AnAlertWithoutButtonsIsNotShown)
 {
     screens.showAlert(0, "no way out", {}, recordAnswer(0));

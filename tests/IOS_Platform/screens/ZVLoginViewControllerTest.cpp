@@ -40,28 +40,11 @@ const char* const kPassword = "秘密pw-731";
 class LoginFormTest : public lantern_test::LoginScreenTest
 {
 protected:
-    void TearDown() override
-    {
-        if (form)
-            overlay->dismiss(form.get());
-        form.reset();
-        LoginScreenTest::TearDown();
-    }
-
-    // The road up to the form: the bundle, the server with the accounts (password "pw"),
-    // start-up with no stored session, the form shown in the overlay.
     void launchToTheForm(const std::vector<std::string>& accounts = {},
                          const std::vector<std::string>& serverArguments = {})
     {
-        writeBundle();
-        startServer(serverArguments);
-        for (const std::string& account : accounts)
-            registerAccount(account);
-        ZVCommonUtils::setUserDefaults("true", "FirstStart");
-        Platform_Manager::sharePlatformManager()->didFinishLaunching();
-        ASSERT_TRUE(runUntil([&] { return m_screens.saw("login form"); }));
-        form = std::make_shared<ZVLoginViewController>();
-        overlay->present(form);
+        launchUntilTheForm(accounts, serverArguments);
+        showForm();
     }
 
     void fill(const std::string& name, const std::string& text)
@@ -103,8 +86,6 @@ protected:
     }
 
     static EAGLView* view() { return lantern_test::HeadlessGL::view(); }
-
-    std::shared_ptr<ZVLoginViewController> form;
 };
 
 struct ValidationCase
@@ -261,7 +242,9 @@ TEST_F(LoginFormTest, ThePasswordIsInNoFileAfterARegistration)
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         {
             if (entry.is_regular_file())
+            {
                 EXPECT_EQ(readFile(entry.path().string()).find(kPassword), std::string::npos) << entry.path();
+            }
         }
     }
 }
