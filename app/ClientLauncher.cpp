@@ -15,6 +15,7 @@
 #include "BackgroundQueue.h"
 #include "GameEngineHost.h"
 #include "GameManager.h"
+#include "IOSPlayVideo.h"
 #include "InfoPlist.h"
 #include "LauncherPlatform.h"
 #include "MainQueue.h"
@@ -308,7 +309,8 @@ int ClientLauncher::run()
         code = fail("can not write the screenshot " + m_options.screenshot);
     }
     controller.reset();
-    // Its views go while the director that draws them still stands.
+    // Its views go while the director that draws them still stands, the movie's too.
+    IOSPlayVideo::purge();
     overlay.reset();
     shutDownEngine();
     return code;

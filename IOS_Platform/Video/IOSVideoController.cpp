@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "MovieWindowView.h"
+#include "PlatformOverlay.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
 #include "platform/CCCommon.h"
@@ -63,6 +65,11 @@ Rect IOSVideoController::skipButtonFrame(const MainScreen& screen)
     return w > kSmallScreenSide ? frame(screen, -128, 120, w + 8, h + 8) : frame(screen, -80, 80, w, h);
 }
 
+IOSVideoController::~IOSVideoController()
+{
+    releaseWindow();
+}
+
 void IOSVideoController::playVideo(const std::string& name)
 {
     const std::string path = bundleResource(name);
@@ -88,6 +95,7 @@ void IOSVideoController::playVideo(const std::string& name)
         m_window->skipButtonTag = kSkipButtonTag;
         m_window->skipButtonClear = true;
         m_isClicked = false;
+        showWindow();
         m_movePlayer->setControlStyle(MoviePlayer::kControlStyleNone);
     }
     playMovie();
@@ -120,7 +128,7 @@ void IOSVideoController::buttonClicked()
     }
     removePlayerView();
     m_movePlayer.reset();
-    m_window.reset();
+    releaseWindow();
 }
 
 void IOSVideoController::movieFinished()
@@ -139,7 +147,7 @@ void IOSVideoController::movieFinished()
     if (m_movePlayer->supportsFullscreen())
     {
         removePlayerView();
-        m_window.reset();
+        releaseWindow();
     }
 }
 
@@ -151,6 +159,32 @@ void IOSVideoController::exitFullScreen()
     }
     m_movePlayer->setControlStyle(MoviePlayer::kControlStyleEmbedded);
     removePlayerView();
+}
+
+void IOSVideoController::showWindow()
+{
+    PlatformOverlay* overlay = PlatformOverlay::current();
+    if (!overlay)
+    {
+        return;
+    }
+    if (m_windowView)
+    {
+        m_windowView->dismiss();
+    }
+    m_windowView = std::make_shared<MovieWindowView>([this] { buttonClicked(); });
+    overlay->present(m_windowView);
+}
+
+void IOSVideoController::releaseWindow()
+{
+    m_window.reset();
+    if (m_windowView)
+    {
+        // The overlay holds the view while a tap on it runs.
+        m_windowView->dismiss();
+        m_windowView.reset();
+    }
 }
 
 void IOSVideoController::removePlayerView()

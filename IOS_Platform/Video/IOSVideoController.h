@@ -3,13 +3,16 @@
 
 // Plays a bundle movie in a window of its own above the game, turned a quarter turn to fill
 // a landscape screen, without controls; an invisible button over it skips the movie on
-// the first tap. Main thread.
+// the first tap. In the platform overlay the window is a view that takes the taps for that
+// button. Main thread.
 
 #include <memory>
 #include <string>
 
 #include "MainScreen.h"
 #include "MoviePlayer.h"
+
+class MovieWindowView;
 
 class IOSVideoController
 {
@@ -31,6 +34,8 @@ public:
     };
 
     IOSVideoController() = default;
+    // Takes its window's view out of the overlay.
+    ~IOSVideoController();
     IOSVideoController(const IOSVideoController&) = delete;
     IOSVideoController& operator=(const IOSVideoController&) = delete;
 
@@ -59,9 +64,12 @@ public:
 
 private:
     void removePlayerView();
+    void showWindow();
+    void releaseWindow();
 
     std::shared_ptr<MoviePlayer> m_movePlayer;
     std::unique_ptr<Window> m_window;
+    std::shared_ptr<MovieWindowView> m_windowView;
     bool m_isClicked = false;
     void* m_loginView = nullptr;
 };

@@ -1,0 +1,9 @@
+#include "MovieWindowView.h"
+
+void MovieWindowView::backgroundTapped(const lantern::CCPoint&)
+{
+    if (m_skip)
+    {
+        m_skip();
+    }
+}
