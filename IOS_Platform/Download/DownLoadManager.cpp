@@ -162,8 +162,34 @@ void DownLoadManager::startWorker(Route route)
     m_cancelled.store(false);
     m_running.store(true);
     Platform_Manager::sharePlatformManager()->allowProgressWaits();
-    MainQueue::sharedQueue()->beginBackgroundWork();
+    // Counted from here, so that the next fixed frame waits for the worker already.
+    m_counted = Counted::None;
+    countAs(route == Route::Whole ? Counted::Transfer : Counted::Unpack);
     m_worker = std::thread(Talvok::_thread_t<DownLoadManager, &DownLoadManager::runWorker>, this);
+}
+
+void DownLoadManager::countAs(Counted counted)
+{
+    // Fixed frames wait for the unpack, which ends by itself, and only briefly for a
+    // transfer, which waits on its peer for as long as the silence limit lets it.
+    MainQueue* queue = MainQueue::sharedQueue();
+    if (counted == Counted::Transfer)
+    {
+        queue->beginTransfer();
+    }
+    else if (counted == Counted::Unpack)
+    {
+        queue->beginBackgroundWork();
+    }
+    if (m_counted == Counted::Transfer)
+    {
+        queue->endTransfer();
+    }
+    else if (m_counted == Counted::Unpack)
+    {
+        queue->endBackgroundWork();
+    }
+    m_counted = counted;
 }
 
 void DownLoadManager::runWorker()
@@ -176,7 +202,7 @@ void DownLoadManager::runWorker()
     {
         UnZipGamePath();
     }
-    MainQueue::sharedQueue()->endBackgroundWork();
+    countAs(Counted::None);
 }
 
 void DownLoadManager::joinWorker()
@@ -198,6 +224,7 @@ void DownLoadManager::StartDownLoad()
     {
         return;
     }
+    countAs(Counted::Unpack);
     Platform_Manager::sharePlatformManager()->StartZipUpdate();
     UnZipGamePath();
 }

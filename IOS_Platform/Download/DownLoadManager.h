@@ -82,9 +82,18 @@ private:
         Whole,
         UnzipOnly
     };
+    // What the worker counts as in the main queue.
+    enum class Counted
+    {
+        None,
+        Transfer,
+        Unpack
+    };
 
     void startWorker(Route route);
     void runWorker();
+    // What the worker's run counts as in the main queue from now on.
+    void countAs(Counted counted);
     bool downloadAll();
     // Empty when every archive reached Documents, else why not.
     std::string unpackAll();
@@ -114,6 +123,7 @@ private:
     Route m_route = Route::Whole;
     std::string m_workDocuments;
     bool m_lastDownloadOk = false;
+    Counted m_counted = Counted::None;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancelled{false};
     std::thread m_worker;

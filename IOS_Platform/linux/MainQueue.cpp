@@ -66,20 +66,39 @@ void MainQueue::runFrame(double dt)
 void MainQueue::waitWhileBackgroundBusy(std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> lock(m_tasksMutex);
-    m_tasksChanged.wait_for(lock, limit, [this] { return !m_tasks.empty() || m_backgroundWork == 0; });
+    if (!m_tasksChanged.wait_for(lock, limit, [this] { return !m_tasks.empty() || m_backgroundWork == 0; }))
+    {
+        return;
+    }
+    m_tasksChanged.wait_for(lock, std::min(limit, std::chrono::milliseconds(kTransferWaitLimit)),
+                            [this] { return !m_tasks.empty() || m_transfers == 0; });
 }
 
 void MainQueue::beginBackgroundWork()
 {
-    std::lock_guard<std::mutex> lock(m_tasksMutex);
-    ++m_backgroundWork;
+    changeCount(m_backgroundWork, 1);
 }
 
 void MainQueue::endBackgroundWork()
 {
+    changeCount(m_backgroundWork, -1);
+}
+
+void MainQueue::beginTransfer()
+{
+    changeCount(m_transfers, 1);
+}
+
+void MainQueue::endTransfer()
+{
+    changeCount(m_transfers, -1);
+}
+
+void MainQueue::changeCount(int& count, int change)
+{
     {
         std::lock_guard<std::mutex> lock(m_tasksMutex);
-        --m_backgroundWork;
+        count += change;
     }
     m_tasksChanged.notify_all();
 }

@@ -5,7 +5,9 @@
 // timers: any thread posts tasks, the frame loop runs them once per frame on the main
 // thread, and timers fall due on the frame clock (the sum of the frames' dt), so a run with
 // fixed frames takes the same frames on every machine. Background work in flight is
-// counted, so that a fixed-frame loop can wait for its result instead of spinning frames.
+// counted, so that a fixed-frame loop can wait for its result instead of spinning frames;
+// a transfer that waits on its peer (a patch download) is counted apart and waited for only
+// briefly, since a stalled one may stay silent for as long as its limit allows.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +25,9 @@ public:
     // How long a fixed-frame loop waits at most for background work: beyond the account
     // server's connect and silence limits and the automatic login's pause.
     static constexpr std::chrono::seconds kBackgroundWaitLimit{30};
+    // How long it waits at most for a transfer: one that flows posts its progress well within
+    // it.
+    static constexpr std::chrono::milliseconds kTransferWaitLimit{100};
 
     static MainQueue* sharedQueue();
 
@@ -42,12 +47,16 @@ public:
     void runFrame(double dt);
 
     // Main thread, fixed frames: while no task is posted and background work is in flight,
-    // waits until a task is posted, the work ends, or the limit passes.
+    // waits until a task is posted, the work ends, or the limit passes; then, while a
+    // transfer is in flight, the same for it, up to kTransferWaitLimit.
     void waitWhileBackgroundBusy(std::chrono::milliseconds limit = kBackgroundWaitLimit);
 
     // Any thread: one unit of background work starts or ends.
     void beginBackgroundWork();
     void endBackgroundWork();
+    // Any thread: a transfer starts or ends.
+    void beginTransfer();
+    void endTransfer();
 
     double clock() const { return m_clock; }
     size_t postedCount() const;
@@ -65,11 +74,14 @@ private:
     };
 
     void runDueTimers();
+    // A count guarded by m_tasksMutex; the waits see the change.
+    void changeCount(int& count, int change);
 
     mutable std::mutex m_tasksMutex;
     std::condition_variable m_tasksChanged;
     std::deque<Task> m_tasks;
     int m_backgroundWork = 0;
+    int m_transfers = 0;
 
     // Main thread only.
     double m_clock = 0.0;

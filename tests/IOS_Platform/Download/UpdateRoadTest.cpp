@@ -477,8 +477,12 @@ TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
     serve(twoPatches());
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->checkUpdate([this] { ++m_completions; });
-    // No frame runs: the worker's first number waits for the main thread until reset.
-    MainQueue::sharedQueue()->waitWhileBackgroundBusy();
+    // No frame runs: the worker's first number waits for the main thread until reset. A
+    // transfer is waited for briefly each time.
+    for (int i = 0; i < 600 && MainQueue::sharedQueue()->postedCount() == 0; ++i)
+    {
+        MainQueue::sharedQueue()->waitWhileBackgroundBusy();
+    }
     EXPECT_GT(MainQueue::sharedQueue()->postedCount(), 0u);
     MainQueue::sharedQueue()->reset();
     m_update->reset();

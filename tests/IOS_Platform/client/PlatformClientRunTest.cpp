@@ -96,10 +96,11 @@ protected:
         return token;
     }
 
-    ClientRun run(int port)
+    ClientRun run(int port, int frames = 30)
     {
         const std::vector<std::string> arguments = {
-            CLIENT_BINARY, "--headless", "--bundle", m_bundle, "--documents", m_root + "/Documents", "--frames", "30",
+            CLIENT_BINARY, "--headless", "--bundle", m_bundle, "--documents", m_root + "/Documents", "--frames",
+            std::to_string(frames),
             "--fixed-dt", "0.02", "--debug-log", "--account-server", "127.0.0.1:" + std::to_string(port)};
         const lantern_test::ChildRun child =
             lantern_test::runChild(arguments, {"LANTERN_NETWORK", "XDG_CONFIG_HOME=" + m_root + "/config"},
@@ -202,6 +203,30 @@ TEST_F(PlatformClientRunTest, AFolderAsTheDocumentsVersionEndsWithExitOne)
     EXPECT_NE(result.err.find("exception: version文件错误"), std::string::npos) << result.err;
     EXPECT_FALSE(reachedStart(result));
     EXPECT_EQ(requests(server, "/user/active"), 1);
+}
+
+
+TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
+{
+    // The patch's first bytes come, then the server holds the transfer silent for a minute.
+    // Fixed frames go on without waiting for it: the run ends at its frame limit with the
+    // transfer still stalled, long before the server gives up and the update fails.
+    const std::string patches = m_root + "/patches";
+    std::filesystem::create_directories(patches);
+    ASSERT_TRUE(lantern_test::writeTextFile(patches + "/p9.zip", std::string(4096, 'z')));
+    ASSERT_TRUE(lantern_test::writeTextFile(
+        m_root + "/server.json",
+        "{\"update\": {\"folder\": \"" + patches + "\", \"patches\": [{\"version\": 9, \"file\": \"p9.zip\"}]}}"));
+    AccountServerProcess server({"--config", m_root + "/server.json", "--patch-stall", "p9.zip:100"});
+    ASSERT_TRUE(server.running());
+    storeSessionOf(server);
+    const ClientRun result = run(server.port(), 100);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("update view downloading"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("update failed"), std::string::npos) << result.out;
+    EXPECT_FALSE(reachedStart(result)) << result.err;
+    EXPECT_EQ(requests(server, "/patches/p9.zip"), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/Documents/p9.zip"));
 }
 
 }

@@ -210,7 +210,9 @@ TEST_F(LoginFrameTest, UpdateDisplayFollowsEachOperation)
         EXPECT_EQ(frame.Update_View()->isVisible(), step.after.viewShown);
         EXPECT_STREQ(frame.Update_Text1()->getString(), step.after.text1);
         if (step.after.text2)
+        {
             EXPECT_STREQ(frame.Update_Text2()->getString(), step.after.text2);
+        }
         EXPECT_EQ(frame.Update_Text2()->isVisible(), step.after.text2Shown);
         EXPECT_STREQ(frame.Update_label()->getString(), step.after.label);
     }
