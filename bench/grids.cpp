@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "BenchClocks.h"
+#include "BenchScene.h"
 #include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "actions/CCPageTurn3D.h"
@@ -28,12 +28,8 @@
 
 using namespace lantern;
 using lantern_bench::frameClock;
-using lantern_bench::kFixedDt;
 using lantern_bench::kSurfaceHeight;
 using lantern_bench::kSurfaceWidth;
-using lantern_bench::percentile;
-using lantern_bench::threadCpuSeconds;
-using lantern_bench::wallSeconds;
 
 namespace {
 
@@ -41,13 +37,7 @@ const int kWarmUpFrames = 30;
 // Longer than any run: the turn is under way in every measured frame.
 const float kTurnSeconds = 600.0f;
 
-struct FrameSample
-{
-    double frame = 0;
-    double engineWall = 0;
-    double engineCpu = 0;
-    double draws = 0;
-};
+typedef lantern_bench::FrameTimes FrameSample;
 
 // A gradient under a checker of coloured squares, filling the surface.
 CCNode* picture()
@@ -66,32 +56,12 @@ CCNode* picture()
     return node;
 }
 
-FrameSample engineFrame()
+// The scene keeps its visit's draw calls: the director resets the count after the frame.
+FrameSample engineFrame(const lantern_bench::CountingScene* scene)
 {
-    frameClock().advance();
-    FrameSample sample;
-    const double start = wallSeconds();
-    const double cpuStart = threadCpuSeconds();
-    CCDirector::sharedDirector()->mainLoop();
-    sample.engineWall = wallSeconds() - start;
-    sample.engineCpu = threadCpuSeconds() - cpuStart;
-    glFinish();
-    sample.frame = wallSeconds() - start;
-    sample.draws = g_uNumberOfDraws;
+    FrameSample sample = lantern_bench::runDirectorFrame(frameClock(), true);
+    sample.draws = scene->draws;
     return sample;
-}
-
-void showScene(CCScene* scene)
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-    {
-        director->replaceScene(scene);
-    }
-    else
-    {
-        director->runWithScene(scene);
-    }
 }
 
 void runPicture(benchmark::State& state, bool pageTurn)
@@ -101,41 +71,18 @@ void runPicture(benchmark::State& state, bool pageTurn)
         state.SkipWithError("no headless GL context");
         return;
     }
-    CCScene* scene = CCScene::create();
+    lantern_bench::CountingScene* scene = lantern_bench::createScene<lantern_bench::CountingScene>();
     CCNode* node = picture();
     scene->addChild(node);
-    showScene(scene);
+    lantern_bench::showScene(scene);
     if (pageTurn)
     {
         node->runAction(CCPageTurn3D::create(kTurnSeconds, CCSize(16, 12)));
     }
-    for (int i = 0; i < kWarmUpFrames; ++i)
-    {
-        engineFrame();
-    }
-    std::vector<FrameSample> samples;
-    for (auto _ : state)
-    {
-        samples.push_back(engineFrame());
-        state.SetIterationTime(samples.back().frame);
-    }
-    std::vector<double> frame, wall, cpu, draws;
-    for (const FrameSample& s : samples)
-    {
-        frame.push_back(s.frame * 1e3);
-        wall.push_back(s.engineWall * 1e3);
-        cpu.push_back(s.engineCpu * 1e3);
-        draws.push_back(s.draws);
-    }
-    state.counters["frame_ms_median"] = percentile(frame, 0.5);
-    state.counters["frame_ms_p95"] = percentile(frame, 0.95);
-    state.counters["engine_wall_ms_median"] = percentile(wall, 0.5);
-    state.counters["engine_cpu_ms_median"] = percentile(cpu, 0.5);
-    state.counters["engine_cpu_ms_p95"] = percentile(cpu, 0.95);
-    state.counters["draw_calls_median"] = percentile(draws, 0.5);
+    const std::vector<FrameSample> samples = lantern_bench::measureFrames(state, kWarmUpFrames, [scene] { return engineFrame(scene); });
+    lantern_bench::reportFrameTimes(state, samples);
     node->stopAllActions();
-    showScene(CCScene::create());
-    engineFrame();
+    lantern_bench::clearScene(frameClock());
 }
 
 void BM_GridPageTurnFullScreen(benchmark::State& state)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchClocks.h"
+#include "BenchScene.h"
 #include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -43,7 +44,6 @@ using lantern_bench::kFixedDt;
 using lantern_bench::kSurfaceHeight;
 using lantern_bench::kSurfaceWidth;
 
-using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
 using lantern_bench::wallSeconds;
 
@@ -57,36 +57,23 @@ const float kParticleLife = 1.0f;
 const float kParticleSize = 4.0f;
 const float kGravity = -60.0f;
 
-struct FrameSample
+struct FrameSample : lantern_bench::FrameTimes
 {
-    double frame = 0;
-    double engineWall = 0;
-    double engineCpu = 0;
-    double draws = 0;
     double live = 0;
 };
 
 void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samples)
 {
-    std::vector<double> frame, wall, cpu, perParticle, draws, live;
+    lantern_bench::reportFrameTimes(state, samples);
+    std::vector<double> perParticle, live;
     for (const FrameSample& s : samples)
     {
-        frame.push_back(s.frame * 1e3);
-        wall.push_back(s.engineWall * 1e3);
-        cpu.push_back(s.engineCpu * 1e3);
         perParticle.push_back(s.live > 0 ? s.engineCpu * 1e9 / s.live : 0);
-        draws.push_back(s.draws);
         live.push_back(s.live);
     }
-    state.counters["frame_ms_median"] = percentile(frame, 0.5);
-    state.counters["frame_ms_p95"] = percentile(frame, 0.95);
-    state.counters["engine_wall_ms_median"] = percentile(wall, 0.5);
-    state.counters["engine_cpu_ms_median"] = percentile(cpu, 0.5);
-    state.counters["engine_cpu_ms_p95"] = percentile(cpu, 0.95);
-    state.counters["ns_per_live_particle_median"] = percentile(perParticle, 0.5);
-    state.counters["draw_calls_median"] = percentile(draws, 0.5);
-    state.counters["live_particles_median"] = percentile(live, 0.5);
-    state.counters["within_16_7_ms"] = percentile(frame, 0.5) <= 1000.0 / 60.0 ? 1 : 0;
+    lantern_bench::reportMedian(state, "ns_per_live_particle", perParticle);
+    lantern_bench::reportMedian(state, "live_particles", live);
+    state.counters["within_16_7_ms"] = state.counters["frame_ms_median"] <= 1000.0 / 60.0 ? 1 : 0;
 }
 
 bool startEngine()
@@ -101,21 +88,14 @@ bool startEngine()
 }
 
 // Counts the draws and the live particles of the emitters it holds after each visit.
-class TimedScene : public CCScene
+class TimedScene : public lantern_bench::CountingScene
 {
 public:
-    static TimedScene* create()
-    {
-        TimedScene* scene = new TimedScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
+    static TimedScene* create() { return lantern_bench::createScene<TimedScene>(); }
 
     void visit() override
     {
-        CCScene::visit();
-        draws = g_uNumberOfDraws;
+        CountingScene::visit();
         live = 0;
         for (CCParticleSystem* emitter : emitters)
         {
@@ -125,37 +105,16 @@ public:
 
     // Held by the scene tree.
     std::vector<CCParticleSystem*> emitters;
-    unsigned int draws = 0;
     unsigned int live = 0;
 };
 
 FrameSample engineFrame(TimedScene* scene)
 {
-    frameClock().advance();
     FrameSample sample;
-    const double start = wallSeconds();
-    const double cpuStart = threadCpuSeconds();
-    CCDirector::sharedDirector()->mainLoop();
-    sample.engineWall = wallSeconds() - start;
-    sample.engineCpu = threadCpuSeconds() - cpuStart;
-    glFinish();
-    sample.frame = wallSeconds() - start;
+    static_cast<lantern_bench::FrameTimes&>(sample) = lantern_bench::runDirectorFrame(frameClock(), true);
     sample.draws = scene->draws;
     sample.live = scene->live;
     return sample;
-}
-
-void showScene(CCScene* scene)
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-    {
-        director->replaceScene(scene);
-    }
-    else
-    {
-        director->runWithScene(scene);
-    }
 }
 
 // Small particles, spread over the surface by the emitter positions.
@@ -184,20 +143,10 @@ CCParticleSystemQuad* smallEmitter(int index)
 void runScene(benchmark::State& state, TimedScene* scene)
 {
     srand(20261212);
-    showScene(scene);
-    for (int i = 0; i < kWarmUpFrames; ++i)
-    {
-        engineFrame(scene);
-    }
-    std::vector<FrameSample> samples;
-    for (auto _ : state)
-    {
-        samples.push_back(engineFrame(scene));
-        state.SetIterationTime(samples.back().frame);
-    }
+    lantern_bench::showScene(scene);
+    const std::vector<FrameSample> samples = lantern_bench::measureFrames(state, kWarmUpFrames, [scene] { return engineFrame(scene); });
     reportSamples(state, samples);
-    showScene(CCScene::create());
-    engineFrame(scene);
+    lantern_bench::clearScene(frameClock());
 }
 
 void BM_ParticlesSelfDrawn(benchmark::State& state)
@@ -252,40 +201,6 @@ void BM_ParticlesFirePreset(benchmark::State& state)
     runScene(state, scene);
 }
 
-const char* const kRawVertexShader = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_mvp;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main()
-{
-    gl_Position = u_mvp * a_position;
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-}
-)";
-
-const char* const kRawFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main()
-{
-    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
-}
-)";
-
-GLuint compileShader(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 // The particles' floor: positions and velocities stepped with gravity, colours faded, quads
 // written and drawn in one call, with the same texture and blend function.
 class RawParticles
@@ -300,17 +215,7 @@ public:
         : m_particles(count)
         , m_quads(count)
     {
-        const GLuint vertex = compileShader(GL_VERTEX_SHADER, kRawVertexShader);
-        const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kRawFragmentShader);
-        m_program = glCreateProgram();
-        glAttachShader(m_program, vertex);
-        glAttachShader(m_program, fragment);
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_color");
-        glBindAttribLocation(m_program, 2, "a_texCoord");
-        glLinkProgram(m_program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        m_program = lantern_bench::linkQuadProgram();
         m_mvp = glGetUniformLocation(m_program, "u_mvp");
 
         std::vector<GLushort> indices(static_cast<size_t>(count) * 6);
@@ -398,32 +303,12 @@ private:
 
     void draw()
     {
-        glViewport(0, 0, kSurfaceWidth, kSurfaceHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(m_program);
-        const GLfloat mvp[16] = {2.0f / kSurfaceWidth, 0, 0, 0, 0, 2.0f / kSurfaceHeight, 0, 0, 0, 0, -1, 0,
-                                 -1, -1, 0, 1};
-        glUniformMatrix4fv(m_mvp, 1, GL_FALSE, mvp);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, getDefaultTexture()->getName());
-        glBindVertexArrayOES(0);
+        lantern_bench::beginRawQuadFrame(m_program, m_mvp, getDefaultTexture()->getName());
         glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(m_quads.size() * sizeof(ccV3F_C4B_T2F_Quad));
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_quads.data());
-        const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+        lantern_bench::pointQuadAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -447,24 +332,11 @@ void BM_ParticlesRawGL(benchmark::State& state)
     }
     {
         RawParticles raw(static_cast<int>(state.range(0)));
-        for (int i = 0; i < kWarmUpFrames; ++i)
-        {
-            raw.frame();
-        }
-        std::vector<FrameSample> samples;
-        for (auto _ : state)
-        {
-            samples.push_back(raw.frame());
-            state.SetIterationTime(samples.back().frame);
-        }
+        const std::vector<FrameSample> samples =
+            lantern_bench::measureFrames(state, kWarmUpFrames, [&raw] { return raw.frame(); });
         reportSamples(state, samples);
     }
-    // The engine's GL state records no longer match what this left bound.
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
-    ccGLInvalidateStateCache();
-    CCDirector::sharedDirector()->setGLDefaultValues();
+    lantern_bench::restoreEngineGLState();
 }
 
 void particleCounts(benchmark::internal::Benchmark* b)
@@ -482,17 +354,5 @@ BENCHMARK(BM_ParticlesFirePreset)->Iterations(kMeasuredFrames)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    if (!startEngine())
-    {
-        fprintf(stderr, "bench_particles: no headless GL context\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lantern_bench::runBenchmarksWithEngine(argc, argv, "bench_particles", startEngine);
 }

@@ -31,6 +31,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchClocks.h"
+#include "BenchScene.h"
 #include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
@@ -106,8 +107,7 @@ void reportSamples(benchmark::State& state, const std::vector<FrameSample>& samp
         {
             values.push_back(sample.*column.field * column.scale);
         }
-        state.counters[std::string(column.name) + "_median"] = percentile(values, 0.5);
-        state.counters[std::string(column.name) + "_p95"] = percentile(values, 0.95);
+        lantern_bench::reportSpread(state, column.name, values);
     }
     state.counters["frames"] = static_cast<double>(samples.size());
     state.counters["sprites"] = static_cast<double>(state.range(0));
@@ -201,29 +201,7 @@ bool startEngine()
 
 // Records when the visit of the running scene starts and ends, and its draw calls; the
 // present follows the visit.
-class TimedScene : public CCScene
-{
-public:
-    static TimedScene* create()
-    {
-        TimedScene* scene = new TimedScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-
-    void visit() override
-    {
-        visitStart = wallSeconds();
-        CCScene::visit();
-        visitEnd = wallSeconds();
-        draws = g_uNumberOfDraws;
-    }
-
-    double visitStart = 0;
-    double visitEnd = 0;
-    unsigned int draws = 0;
-};
+typedef lantern_bench::CountingScene TimedScene;
 
 // Moves the sprites in the scheduler's update.
 class SpriteMover : public CCNode
@@ -295,19 +273,6 @@ FrameSample engineFrame(TimedScene* scene)
     return sample;
 }
 
-void showScene(CCScene* scene)
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-    {
-        director->replaceScene(scene);
-    }
-    else
-    {
-        director->runWithScene(scene);
-    }
-}
-
 void runEngineScene(benchmark::State& state, bool batched)
 {
     if (!startEngine())
@@ -317,7 +282,7 @@ void runEngineScene(benchmark::State& state, bool batched)
     }
     const int count = static_cast<int>(state.range(0));
     CCTexture2D* texture = spriteTexture();
-    TimedScene* scene = TimedScene::create();
+    TimedScene* scene = lantern_bench::createScene<TimedScene>();
     CCNode* parent = batched ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, count))
                              : CCNode::create();
     scene->addChild(parent);
@@ -332,23 +297,13 @@ void runEngineScene(benchmark::State& state, bool batched)
         sprites.push_back(sprite);
     }
     scene->addChild(SpriteMover::create(std::move(sprites), std::move(motions)));
-    showScene(scene);
+    lantern_bench::showScene(scene);
 
-    for (int i = 0; i < kWarmUpFrames; ++i)
-    {
-        engineFrame(scene);
-    }
-    std::vector<FrameSample> samples;
-    for (auto _ : state)
-    {
-        samples.push_back(engineFrame(scene));
-        state.SetIterationTime(samples.back().frame);
-    }
+    const std::vector<FrameSample> samples = lantern_bench::measureFrames(state, kWarmUpFrames, [scene] { return engineFrame(scene); });
     reportSamples(state, samples);
 
     // The next scene frees these sprites at its first frame.
-    showScene(CCScene::create());
-    engineFrame(scene);
+    lantern_bench::clearScene(frameClock());
 }
 
 void BM_SpritesBatched(benchmark::State& state)
@@ -359,47 +314,6 @@ void BM_SpritesBatched(benchmark::State& state)
 void BM_SpritesUnbatched(benchmark::State& state)
 {
     runEngineScene(state, false);
-}
-
-const char* const kRawVertexShader = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_mvp;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main()
-{
-    gl_Position = u_mvp * a_position;
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-}
-)";
-
-const char* const kRawFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying vec4 v_color;
-void main()
-{
-    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
-}
-)";
-
-GLuint compileShader(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
 }
 
 // Ways of writing a frame's vertices into GL buffers.
@@ -438,17 +352,7 @@ public:
     RawQuadRenderer(int count, UploadPattern pattern)
         : m_quads(count), m_motions(startingMotions(count)), m_pattern(pattern)
     {
-        const GLuint vertex = compileShader(GL_VERTEX_SHADER, kRawVertexShader);
-        const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kRawFragmentShader);
-        m_program = glCreateProgram();
-        glAttachShader(m_program, vertex);
-        glAttachShader(m_program, fragment);
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_color");
-        glBindAttribLocation(m_program, 2, "a_texCoord");
-        glLinkProgram(m_program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        m_program = lantern_bench::linkQuadProgram();
         m_mvp = glGetUniformLocation(m_program, "u_mvp");
 
         std::vector<GLushort> indices(count * 6);
@@ -573,31 +477,9 @@ private:
 
     void draw()
     {
-        glViewport(0, 0, kSurfaceWidth, kSurfaceHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(m_program);
-        // Pixels to clip space, origin bottom left.
-        const GLfloat mvp[16] = {2.0f / kSurfaceWidth, 0, 0, 0, 0, 2.0f / kSurfaceHeight, 0, 0, 0, 0, -1, 0,
-                                 -1, -1, 0, 1};
-        glUniformMatrix4fv(m_mvp, 1, GL_FALSE, mvp);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-
-        glBindVertexArrayOES(0);
+        lantern_bench::beginRawQuadFrame(m_program, m_mvp, m_texture);
         upload();
-        const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+        lantern_bench::pointQuadAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -623,25 +505,11 @@ void runRawScene(benchmark::State& state, int count, UploadPattern pattern)
     }
     {
         RawQuadRenderer renderer(count, pattern);
-        for (int i = 0; i < kWarmUpFrames; ++i)
-        {
-            renderer.frame();
-        }
-        std::vector<FrameSample> samples;
-        for (auto _ : state)
-        {
-            samples.push_back(renderer.frame());
-            state.SetIterationTime(samples.back().frame);
-        }
+        const std::vector<FrameSample> samples =
+            lantern_bench::measureFrames(state, kWarmUpFrames, [&renderer] { return renderer.frame(); });
         reportSamples(state, samples);
     }
-    // The engine's GL state records no longer match what this left bound.
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    ccGLInvalidateStateCache();
-    CCDirector::sharedDirector()->setGLDefaultValues();
+    lantern_bench::restoreEngineGLState();
 }
 
 void BM_SpritesRawGL(benchmark::State& state)
@@ -676,17 +544,5 @@ BENCHMARK(BM_UploadPattern)
 // The engine starts before the run so that the context printed first names the renderer.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    if (!startEngine())
-    {
-        fprintf(stderr, "bench_sprites: no headless GL context\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lantern_bench::runBenchmarksWithEngine(argc, argv, "bench_sprites", startEngine);
 }

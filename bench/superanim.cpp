@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchClocks.h"
+#include "BenchScene.h"
 #include "HeadlessEngine.h"
 #include "CCDirector.h"
 #include "SamWriter.h"
@@ -52,16 +53,8 @@ const unsigned int kSeed = 20261213;
 
 using lantern_bench::kSurfaceHeight;
 using lantern_bench::kSurfaceWidth;
-using lantern_bench::percentile;
-using lantern_bench::threadCpuSeconds;
-using lantern_bench::wallSeconds;
 
-struct FrameSample
-{
-    double frame = 0;
-    double cpu = 0;
-    double draws = 0;
-};
+typedef lantern_bench::FrameTimes FrameSample;
 
 CCFixedStepClock& frameClock()
 {
@@ -140,26 +133,7 @@ bool startEngine()
     return framed;
 }
 
-// Keeps the draw calls of its visit: the director resets the count after the frame.
-class CountingScene : public CCScene
-{
-public:
-    static CountingScene* create()
-    {
-        CountingScene* scene = new CountingScene();
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-
-    void visit() override
-    {
-        CCScene::visit();
-        draws = g_uNumberOfDraws;
-    }
-
-    unsigned int draws = 0;
-};
+typedef lantern_bench::CountingScene CountingScene;
 
 // Moves the reference sprites in the scheduler's update, as the characters animate.
 class SpriteMover : public CCNode
@@ -189,61 +163,22 @@ private:
     float m_time = 0;
 };
 
+// The frame is the director's, present included.
 FrameSample frame(const CountingScene* scene)
 {
-    frameClock().advance();
-    FrameSample sample;
-    const double start = wallSeconds();
-    const double cpuStart = threadCpuSeconds();
-    CCDirector::sharedDirector()->mainLoop();
-    sample.cpu = threadCpuSeconds() - cpuStart;
-    sample.frame = wallSeconds() - start;
-    sample.draws = scene ? scene->draws : 0;
+    FrameSample sample = lantern_bench::runDirectorFrame(frameClock(), false);
+    sample.draws = scene->draws;
     return sample;
-}
-
-void showScene(CCScene* scene)
-{
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-    {
-        director->replaceScene(scene);
-    }
-    else
-    {
-        director->runWithScene(scene);
-    }
 }
 
 void measure(benchmark::State& state, CountingScene* scene, int characters)
 {
-    showScene(scene);
-    for (int i = 0; i < kWarmUpFrames; ++i)
-    {
-        frame(scene);
-    }
-    std::vector<FrameSample> samples;
-    for (auto _ : state)
-    {
-        samples.push_back(frame(scene));
-        state.SetIterationTime(samples.back().frame);
-    }
-    std::vector<double> frames, cpus, draws;
-    for (const FrameSample& s : samples)
-    {
-        frames.push_back(s.frame * 1e3);
-        cpus.push_back(s.cpu * 1e3);
-        draws.push_back(s.draws);
-    }
-    state.counters["frame_ms_median"] = percentile(frames, 0.5);
-    state.counters["frame_ms_p95"] = percentile(frames, 0.95);
-    state.counters["engine_cpu_ms_median"] = percentile(cpus, 0.5);
-    state.counters["engine_cpu_ms_p95"] = percentile(cpus, 0.95);
-    state.counters["draw_calls_median"] = percentile(draws, 0.5);
+    lantern_bench::showScene(scene);
+    const std::vector<FrameSample> samples = lantern_bench::measureFrames(state, kWarmUpFrames, [scene] { return frame(scene); });
+    lantern_bench::reportFrameTimes(state, samples);
     state.counters["characters"] = characters;
-    state.counters["fit_per_frame"] = characters * kFrameBudgetMs / percentile(frames, 0.5);
-    showScene(CCScene::create());
-    frame(nullptr);
+    state.counters["fit_per_frame"] = characters * kFrameBudgetMs / state.counters["frame_ms_median"];
+    lantern_bench::clearScene(frameClock());
 }
 
 void BM_SuperAnimCharacters(benchmark::State& state)
@@ -256,7 +191,7 @@ void BM_SuperAnimCharacters(benchmark::State& state)
     static const std::string path = writeCharacter();
     const int count = static_cast<int>(state.range(0));
     srand(kSeed);
-    CountingScene* scene = CountingScene::create();
+    CountingScene* scene = lantern_bench::createScene<CountingScene>();
     for (int i = 0; i < count; ++i)
     {
         SuperAnim::SuperAnimNode* node = SuperAnim::SuperAnimNode::create(path, i, nullptr);
@@ -282,7 +217,7 @@ void BM_SpritesReference(benchmark::State& state)
     }
     const int count = static_cast<int>(state.range(0));
     srand(kSeed);
-    CountingScene* scene = CountingScene::create();
+    CountingScene* scene = lantern_bench::createScene<CountingScene>();
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->textureForKey("bench-sam-part");
     std::vector<CCSprite*> sprites;
     for (int i = 0; i < count * kObjects; ++i)
