@@ -188,9 +188,7 @@ std::string perform(const std::string& url, Attempt& attempt)
     options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 1L);
     options.set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    options.set(CURLOPT_CONNECTTIMEOUT, silence);
-    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    options.set(CURLOPT_LOW_SPEED_TIME, silence);
+    options.setSilenceLimit(silence);
     options.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(DownLoadNode::kMaxArchiveBytes));
     if (attempt.offset > 0)
     {

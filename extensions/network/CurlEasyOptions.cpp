@@ -19,4 +19,11 @@ void CurlEasyOptions::setVerifiedHttpOnly()
     set(CURLOPT_NOSIGNAL, 1L);
 }
 
+void CurlEasyOptions::setSilenceLimit(long seconds)
+{
+    set(CURLOPT_CONNECTTIMEOUT, seconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, seconds);
+}
+
 NS_CC_EXT_END

@@ -48,6 +48,9 @@ public:
     // http and https only (redirects too), the peer and its host name verified, and no
     // signals, which time-outs would otherwise raise on a worker thread.
     void setVerifiedHttpOnly();
+    // The transfer ends when the connection is not made within seconds, or when the peer
+    // then sends less than a byte a second over that long: it has gone silent.
+    void setSilenceLimit(long seconds);
 
 private:
     CURL* m_handle;

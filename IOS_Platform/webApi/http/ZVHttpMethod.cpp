@@ -216,10 +216,7 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     options.set(CURLOPT_URL, url.c_str());
     options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
-    options.set(CURLOPT_CONNECTTIMEOUT, kSilenceLimitSeconds);
-    // Fewer than one byte a second over the limit: the server stays silent.
-    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    options.set(CURLOPT_LOW_SPEED_TIME, kSilenceLimitSeconds);
+    options.setSilenceLimit(kSilenceLimitSeconds);
     options.set(CURLOPT_POST, 1L);
     options.set(CURLOPT_POSTFIELDS, body.c_str());
     options.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
