@@ -888,10 +888,12 @@ class Emitter:
         tests = []
         pos = 1
         foreign = self.foreign_subclasses(cls.name) if fn.has_self else []
+        # The set read for the self test tells the conversion that self is a full userdata
+        # and answers the foreign-class test below.
+        self_seen = fn.has_self and (self.engine_module or bool(foreign))
         if fn.has_self:
             self_type = ('const ' if fn.const else '') + cls.type_name
-            if foreign:
-                # the set read for the test also answers the foreign-class test below
+            if self_seen:
                 tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self_set)')
             else:
                 tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
@@ -915,7 +917,7 @@ class Emitter:
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
         self.w('    tolua_Error tolua_err;')
-        if foreign:
+        if self_seen:
             self.w('    const LuaTypeSet* tolua_self_set = nullptr;')
         self.w('    if (')
         self.w('        ' + ' ||\n        '.join(tests))
@@ -931,7 +933,8 @@ class Emitter:
         const = 'const ' if fn.const else ''
         if fn.has_self:
             self_cpp = self.t.cpp(cls.type_name)
-            body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*)luaToUsertype(tolua_S,1);')
+            to_self = 'luaToSelf(tolua_S,tolua_self_set)' if self_seen else 'luaToUsertype(tolua_S,1)'
+            body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*){to_self};')
             for other in foreign:
                 # passes the Lua self test but is no object of this class
                 body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self_set,{self.type_index(other)},{_c_str(other)})) self = nullptr;')

@@ -245,7 +245,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('!luaIsNoObj(tolua_S,2,&tolua_err)', low)
         self.assertIn('"invalid \'self\' in function \'getZOrder\'"', low)
         # the tests come before any conversion
-        self.assertLess(low.index('luaIsNoObj'), low.index('luaToUsertype'))
+        self.assertLess(low.index('luaIsNoObj'), low.index('luaToSelf(tolua_S,tolua_self_set)'))
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertLess(registration.index('setPosition00'), registration.index('setPosition01'))
 
@@ -307,7 +307,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('tolua_pushcppstring(tolua_S,arg2);', exist)
         self.assertIn('return 2;', exist)
         member = function_body(code, 'tolua_Lantern_CCNode_create00')
-        self.assertRegex(member, r'luaIsUsertype\(tolua_S,1,\d+,"CCNode"')
+        self.assertRegex(member, r'luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode"')
         self.assertIn('CCNode::create(arg2)', member)
         end = function_body(code, 'tolua_Lantern_CCNode_endToLua00')
         self.assertIn("\"invalid 'self' in function 'end'\"", end)
@@ -443,7 +443,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIsNotNone(guard)
         self.assertLess(guard.start(), tag.index("invalid 'self'"))
         self.assertRegex(tag, r'!luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode",0,&tolua_err,&tolua_self_set\)')
-        self.assertNotIn('tolua_self_set', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
+        self.assertNotIn('luaSetIsType', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
         # pointer marks inside a template argument belong to the type's name
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))

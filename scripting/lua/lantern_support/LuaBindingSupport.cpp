@@ -24,6 +24,9 @@ const char* const kViewOwnersKey = "lantern_view_owners";
 const char* const kToluaSuperKey = "tolua_super";
 // The table of property getters that tolua keeps in a class metatable.
 const char* const kToluaGettersKey = ".get";
+// The highest stack slot a metatable may take in luaClassIndex's walk: a level pushes at
+// most four values, which with the two arguments stays within LUA_MINSTACK.
+const int kClassIndexDeepest = LUA_MINSTACK - 4;
 
 using TypeIndex = std::unordered_map<std::string_view, size_t>;
 
@@ -123,8 +126,10 @@ int luaClassIndex(lua_State* L)
         return lua_tocfunction(L, lua_upvalueindex(1))(L);
     }
     // Stack: object key environment metatable. Each metatable in turn: its own entry, then
-    // its getters.
-    const int mt = 4;
+    // its getters. What a level reads stays on the stack, the next metatable on top of it,
+    // so a base class costs no stack clean-up until the levels fill what a C function may
+    // use without asking (LUA_MINSTACK slots).
+    int mt = 4;
     for (;;) {
         lua_pushvalue(L, 2);
         lua_rawget(L, mt);
@@ -135,16 +140,22 @@ int luaClassIndex(lua_State* L)
         }
         lua_pushvalue(L, lua_upvalueindex(2));
         lua_rawget(L, mt);
-        if (lua_istable(L, -1)) {
+        int top = mt + 2;
+        if (lua_istable(L, top)) {
             lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+            lua_rawget(L, top);
             if (lua_type(L, -1) != LUA_TNIL)
                 break;
+            ++top;
         }
         if (!lua_getmetatable(L, mt))
             break;
-        lua_replace(L, mt);
-        lua_settop(L, mt);
+        mt = top + 1;
+        if (mt > kClassIndexDeepest) {
+            lua_replace(L, 4);
+            lua_settop(L, 4);
+            mt = 4;
+        }
     }
     lua_settop(L, 2);
     return lua_tocfunction(L, lua_upvalueindex(1))(L);

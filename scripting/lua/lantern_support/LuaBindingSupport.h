@@ -161,6 +161,15 @@ inline void* luaToUsertype(lua_State* L, int index)
     return box ? *static_cast<void**>(box) : nullptr;
 }
 
+// self, at index 1, after luaIsUsertypeSeen passed it: a set seen means a full userdata,
+// read without asking its type again.
+inline void* luaToSelf(lua_State* L, const LuaTypeSet* seen)
+{
+    if (!seen)
+        return luaToUsertype(L, 1);
+    return *static_cast<void**>(lua_touserdata(L, 1));
+}
+
 // A text argument as a standard string: nil arrives as the empty string.
 std::string luaToStdString(lua_State* L, int index, const char* fallback);
 
