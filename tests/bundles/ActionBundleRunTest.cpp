@@ -118,8 +118,9 @@ TEST_F(ActionBundleRun, TracedValuesFollowTheirClosedFormsAndTheLastFrameIsTheRe
     const std::vector<Sample>& called = traces.at("sequenced.called");
     ASSERT_GT(called.back().elapsed, 3.0);
     for (const Sample& s : called) {
-        if (std::fabs(s.elapsed - 3) > 1e-3)
+        if (std::fabs(s.elapsed - 3) > 1e-3) {
             EXPECT_EQ(s.value, s.elapsed > 3 ? 1 : 0) << "at " << s.elapsed << " s";
+        }
     }
 
     lantern_test::RGBAImage frame;
