@@ -48,6 +48,7 @@ unsigned int CCFrameLoop::run()
     unsigned int generation = 0;
     double deadline = 0.0;
     bool linkSeen = false;
+    m_bQuitRequested = false;
     for (;;)
     {
         CCDirectorCaller* caller = CCDirectorCaller::existingDirectorCaller();
@@ -81,6 +82,12 @@ unsigned int CCFrameLoop::run()
             deadline += period;
         }
         takeScriptedEvents();
+        // A window closed before the game runs (the platform's screens) has no director
+        // to end.
+        if (m_bQuitRequested && !linked)
+        {
+            break;
+        }
         if (m_frameTask && !m_frameTask(step))
         {
             break;
@@ -154,6 +161,7 @@ void CCFrameLoop::handleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT)
     {
+        m_bQuitRequested = true;
         if (CCDirectorCaller::existingDirectorCaller())
         {
             CCDirector::sharedDirector()->end();

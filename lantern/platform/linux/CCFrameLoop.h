@@ -3,7 +3,8 @@
 
 // The run loop of this platform: window events (none headless), then a tick of the display
 // link every interval x 1/60 s, or back to back on a fixed-step clock. It ends when the
-// shared display-link caller goes (the director ended) or after a set number of ticks.
+// shared display-link caller goes (the director ended), after a set number of ticks, or on a
+// quit event while the director does not run yet.
 
 #include <functional>
 #include <memory>
@@ -47,13 +48,15 @@ public:
 
 private:
     // Window events, waiting at most timeoutMs for the first (0 does not wait). A quit
-    // event ends the director, which stops the loop at its next tick.
+    // event ends the director, which stops the loop at its next tick; before the director
+    // runs, the loop stops by itself.
     void pumpEvents(int timeoutMs);
     void takeScriptedEvents();
     void handleEvent(const SDL_Event& event);
     void waitUntil(double deadline);
 
     std::function<bool(double)> m_frameTask;
+    bool m_bQuitRequested = false;
     unsigned int m_uFrameLimit;
     CCFixedStepClock* m_pFixedClock;
     CCFrameEventSource* m_pEventSource;

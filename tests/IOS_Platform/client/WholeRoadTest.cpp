@@ -193,6 +193,19 @@ TEST_F(WholeRoadTest, TheSplashShowsAloneForItsTwoSeconds)
     EXPECT_TRUE(lantern_test::matchesReference(frame, "whole_road_splash", 8));
 }
 
+TEST_F(WholeRoadTest, ClosingTheWindowDuringTheSplashEndsTheRunBeforeAnythingIsAsked)
+{
+    AccountServerProcess server({"--config", DEMO_SERVER_CONFIG});
+    ASSERT_TRUE(server.running());
+    // Past the splash's 60 frames, unless the close ends the run.
+    const ClientRun result =
+        run(server, {"--frames", "200", "--ui-script", writeScript("close.ui", "wait 5\nquit\n")},
+            m_root + "/closed.png", "closed");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(requests(server, "/user/active"), 0);
+    EXPECT_EQ(result.out.find("login form shown"), std::string::npos) << result.out;
+}
+
 TEST_F(WholeRoadTest, TheCommittedDemoFilesAreWhatTheToolsWrite)
 {
     const std::string source = LANTERN_SOURCE_DIR;

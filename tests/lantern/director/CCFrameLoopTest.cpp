@@ -14,6 +14,7 @@
 #include "platform/linux/CCApplication.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFrameEventSource.h"
 #include "platform/linux/CCFrameLoop.h"
 #include "support/HeadlessGL.h"
 #include "support/LifetimeProbe.h"
@@ -77,6 +78,30 @@ public:
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+};
+
+// Input that closes the window on one tick, as a player would.
+class QuitOnTick : public CCFrameEventSource
+{
+public:
+    explicit QuitOnTick(unsigned int tick) : m_tick(tick) {}
+
+    const std::vector<SDL_Event>& eventsForTick() override
+    {
+        m_events.clear();
+        if (++m_ticks == m_tick)
+        {
+            SDL_Event event = {};
+            event.type = SDL_QUIT;
+            m_events.push_back(event);
+        }
+        return m_events;
+    }
+
+private:
+    unsigned int m_tick;
+    unsigned int m_ticks = 0;
+    std::vector<SDL_Event> m_events;
 };
 
 class FrameLoop : public lantern_test::GLTest
@@ -253,6 +278,43 @@ TEST_F(FrameLoop, AFrameTaskTicksBeforeTheDirectorRunsAndEndsTheLoop)
     limited.setFrameLimit(6);
     limited.setFrameTask([](double) { return true; });
     EXPECT_EQ(limited.run(), 6u);
+}
+
+TEST_F(FrameLoop, AQuitEndsTheLoopBeforeTheDirectorRunsAndEndsTheDirectorOnceItDoes)
+{
+    // Before the engine starts (the platform's screens), the quit's tick runs no task.
+    QuitOnTick early(3);
+    unsigned int tasks = 0;
+    CCFrameLoop before;
+    before.setFixedStepClock(&m_clock);
+    // Only a bound, should the quit be lost.
+    before.setFrameLimit(100);
+    before.setEventSource(&early);
+    before.setFrameTask([&](double) {
+        ++tasks;
+        return true;
+    });
+    EXPECT_EQ(before.run(), 2u);
+    EXPECT_EQ(tasks, 2u);
+
+    // Once the director runs, the quit ends it and the loop goes with it.
+    TestApplication app;
+    app.firstScene = [&] { return LoggingScene::create("A", &m_log); };
+    QuitOnTick late(5);
+    unsigned int ticks = 0;
+    CCFrameLoop after;
+    after.setFixedStepClock(&m_clock);
+    after.setFrameLimit(100);
+    after.setEventSource(&late);
+    after.setFrameTask([&](double) {
+        if (++ticks == 2)
+        {
+            app.run();
+        }
+        return true;
+    });
+    EXPECT_EQ(after.run(), 5u);
+    EXPECT_EQ(CCDirectorCaller::existingDirectorCaller(), nullptr);
 }
 
 TEST(DirectorCaller, FrameIntervalCountsSixtiethsOfASecond)
