@@ -8,7 +8,8 @@
 # demo/login.ui typing the account in, and saves its last frame, 60 frames into the game, as
 # build/out.png; Documents and the user settings are fresh on every headless run, so each
 # takes the whole road. Arguments, when given, go to the client in place of these, with the
-# server's address added. The server stops when the script ends.
+# server's address added; a UI script among them (--ui-script demo/login.ui, in a window
+# too) gets the demo password in place of its mark. The server stops when the script ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,17 +48,12 @@ if [[ $first_line != "listening on 127.0.0.1:"* || ! $port =~ ^[0-9]+$ ]]; then
 fi
 server=(--account-server "127.0.0.1:$port")
 
-if [ $# -gt 0 ]; then
-  "$client" "$@" "${server[@]}"
-  exit
-fi
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$client" --bundle demo "${server[@]}"
-  exit
-fi
-
-# The login script with the demo password put in, kept in the scratch folder only.
-python3 - "$config" demo/login.ui "$scratch/login.ui" <<'PYTHON'
+# A copy of a UI script, in the scratch folder only, with the demo password in place of its
+# mark; prints the copy's path.
+with_password() {
+  local copy
+  copy=$(mktemp "$scratch/script-XXXXXX")
+  python3 - "$config" "$1" "$copy" <<'PYTHON'
 import json
 import sys
 
@@ -69,7 +65,34 @@ with open(template, encoding="utf-8") as source:
 with open(script, "w", encoding="utf-8") as out:
     out.write(text.replace("@password@", password))
 PYTHON
+  echo "$copy"
+}
+
+if [ $# -gt 0 ]; then
+  arguments=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --ui-script)
+        if [ $# -gt 1 ]; then
+          arguments+=(--ui-script "$(with_password "$2")")
+          shift 2
+          continue
+        fi
+        arguments+=("$1") ;;
+      --ui-script=*) arguments+=(--ui-script "$(with_password "${1#--ui-script=}")") ;;
+      *) arguments+=("$1") ;;
+    esac
+    shift
+  done
+  "$client" "${arguments[@]}" "${server[@]}"
+  exit
+fi
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$client" --bundle demo "${server[@]}"
+  exit
+fi
 
 XDG_CONFIG_HOME="$scratch/config" "$client" --bundle demo --headless --frames "$frame_cap" --fixed-dt 0.0333 \
-  --documents "$scratch/Documents" --ui-script "$scratch/login.ui" --screenshot "$build/out.png" "${server[@]}"
+  --documents "$scratch/Documents" --ui-script "$(with_password demo/login.ui)" --screenshot "$build/out.png" \
+  "${server[@]}"
 echo "No display: the demo logged in as \"demo\", took the resource patch and ran headless; its last frame is $build/out.png"
