@@ -41,6 +41,8 @@ private:
 std::string makeTemporaryFolder();
 // Writes text to a file; false when it can not.
 bool writeTextFile(const std::string& path, const std::string& text);
+// A file's bytes; empty when it can not be read.
+std::string readTextFile(const std::string& path);
 
 }
 

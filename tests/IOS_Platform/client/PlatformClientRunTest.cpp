@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "AccountServerProcess.h"
 #include "ZVCommonData.h"
@@ -29,12 +27,6 @@ struct ClientRun
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class PlatformClientRunTest : public ::testing::Test
 {
@@ -138,7 +130,7 @@ TEST_F(PlatformClientRunTest, StoredTokenReachesTheGameAndIsRotated)
     EXPECT_FALSE(rotated->empty());
     EXPECT_NE(*rotated, token);
     EXPECT_EQ(requests(server, "/user/active"), 1);
-    EXPECT_EQ(readFile(m_root + "/Documents/res/version"), "8");
+    EXPECT_EQ(lantern_test::readTextFile(m_root + "/Documents/res/version"), "8");
 
     // The next start signs in with the rotated token and sends no activation.
     const ClientRun second = run(server.port());

@@ -26,13 +26,6 @@ namespace {
 // The full-width percent sign the percentage is written with.
 const std::string kPercent = "\xEF\xBC\x85";
 
-const char* const kStageTexts = "<key>Text_Set</key><array>"
-                                "<string>正在解压资源</string>"
-                                "<string>首次解压不消耗流量</string>"
-                                "<string>正在下载更新</string>"
-                                "<string>正在解压更新</string>"
-                                "</array>\n";
-
 class LoginFrameTest : public lantern_test::LoginScreenTest
 {
 protected:
@@ -189,7 +182,7 @@ void apply(Login_Frame& frame, const std::string& operation)
 
 TEST_F(LoginFrameTest, UpdateDisplayFollowsEachOperation)
 {
-    writeBundle(kStageTexts);
+    writeBundle(lantern_test::kStageTexts);
     Login_Frame frame;
     const std::string zero = "0" + kPercent;
     const std::string some = "37" + kPercent;

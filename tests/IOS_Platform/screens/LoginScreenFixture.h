@@ -19,6 +19,14 @@ class ZVLoginViewController;
 
 namespace lantern_test {
 
+// The four stage texts of the update view, as Info.plist gives them.
+const char* const kStageTexts = "<key>Text_Set</key><array>"
+                                "<string>正在解压资源</string>"
+                                "<string>首次解压不消耗流量</string>"
+                                "<string>正在下载更新</string>"
+                                "<string>正在解压更新</string>"
+                                "</array>\n";
+
 class LoginScreenTest : public PlatformRoadTest
 {
 protected:

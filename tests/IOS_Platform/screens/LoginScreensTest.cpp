@@ -28,13 +28,6 @@ namespace {
 // Text is antialiased by FreeType; a few levels either way are the same picture.
 const int kTextTolerance = 3;
 
-const char* const kStageTexts = "<key>Text_Set</key><array>"
-                                "<string>正在解压资源</string>"
-                                "<string>首次解压不消耗流量</string>"
-                                "<string>正在下载更新</string>"
-                                "<string>正在解压更新</string>"
-                                "</array>\n";
-
 class LoginScreensTest : public lantern_test::LoginScreenTest
 {
 protected:
@@ -163,7 +156,7 @@ TEST_F(LoginScreensTest, TipsLieOverTheLoginScreenAndTheFormCanComeBack)
 
 TEST_F(LoginScreensTest, TheLoginScreenMidDownloadShowsStageTipPercentageAndSpinner)
 {
-    writeBundle(kStageTexts);
+    writeBundle(lantern_test::kStageTexts);
     writePictures();
     screens->changeBgFrame("Login_Bg");
     screens->showDownLoad();
