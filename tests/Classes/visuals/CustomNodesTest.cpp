@@ -14,6 +14,8 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCPoolManager.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCEGLView.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "support/CountingGL.h"
@@ -236,6 +238,73 @@ TEST_F(CustomNodes, BackgroundDrawsItsTilesIntoItsViewport)
     EXPECT_EQ(layer->getTiles()->getChildrenCount(), 5u * 10u);
     const RGBAImage frame = drawNode(layer);
     EXPECT_TRUE(matchesReference(frame, "background_tiles_320x480", 2));
+}
+
+// Keeps the GL viewport its draw runs in.
+class ViewportProbe : public CCNode
+{
+public:
+    static ViewportProbe* create()
+    {
+        ViewportProbe* probe = new ViewportProbe();
+        probe->autorelease();
+        return probe;
+    }
+
+    void draw() override { glGetIntegerv(GL_VIEWPORT, seen); }
+
+    GLint seen[4] = {-1, -1, -1, -1};
+};
+
+// Puts the shared view's design size back when the case ends.
+class DesignSizeGuard
+{
+public:
+    DesignSizeGuard()
+        : m_size(CCEGLView::sharedOpenGLView()->getDesignResolutionSize()),
+          m_policy(CCEGLView::sharedOpenGLView()->getResolutionPolicy())
+    {
+    }
+    ~DesignSizeGuard() { CCEGLView::sharedOpenGLView()->setDesignResolutionSize(m_size.width, m_size.height, m_policy); }
+
+private:
+    CCSize m_size;
+    ResolutionPolicy m_policy;
+};
+
+// The viewport is given in points of the view, so at every surface scale the layer covers
+// the same part of the design area; afterwards the director's viewport is back.
+TEST_F(CustomNodes, BackgroundViewportFollowsTheViewsScale)
+{
+    writePngFile("tile.png", 64, 48, gradient(64, 48));
+    BackgroudLayer* layer = BackgroudLayer::create("tile.png", 320.7f, 480);
+    ASSERT_NE(layer, nullptr);
+    ViewportProbe* probe = ViewportProbe::create();
+    layer->addChild(probe);
+    DesignSizeGuard guard;
+    const struct
+    {
+        float designWidth;
+        float designHeight;
+        GLint width;
+        GLint height;
+    } cases[] = {{640, 960, 320, 480}, {1280, 1920, 160, 240}, {320, 480, 640, 960}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.designWidth);
+        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(c.designWidth, c.designHeight, kResolutionExactFit);
+        director()->setViewport();
+        GLint before[4];
+        glGetIntegerv(GL_VIEWPORT, before);
+        layer->visit();
+        EXPECT_EQ(probe->seen[0], 0);
+        EXPECT_EQ(probe->seen[1], 0);
+        EXPECT_EQ(probe->seen[2], c.width);
+        EXPECT_EQ(probe->seen[3], c.height);
+        GLint after[4];
+        glGetIntegerv(GL_VIEWPORT, after);
+        EXPECT_EQ(std::vector<GLint>(after, after + 4), std::vector<GLint>(before, before + 4));
+    }
 }
 
 class ColorBlink : public CustomNodes

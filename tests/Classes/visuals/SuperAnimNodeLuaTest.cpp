@@ -6,6 +6,7 @@
 
 #include "GameTestFixture.h"
 #include "SuperAnimDefMgr.h"
+#include "cocoa/CCPoolManager.h"
 #include "support/LogLines.h"
 #include "support/SamWriter.h"
 
@@ -200,6 +201,27 @@ TEST_F(SuperAnimLua, UnloadingEveryDefinitionLeavesNodesToLoadAgain)
     EXPECT_EQ(defs->definitionCount(), 0u);
     EXPECT_EQ(eval("node:PlaySection('tail')"), "true");
     EXPECT_EQ(defs->definitionCount(), 1u);
+}
+
+// The listener takes the node out of the scene at its first notice, and so lets go of its
+// last holder; the node still reports the rest of that step.
+TEST_F(SuperAnimLua, AListenerMayTakeTheNodeAwayWhileItIsTold)
+{
+    ASSERT_EQ(run("holder = CCNode:create() holder:retain()\n"
+                  "other = SuperAnimNode:create(PATH, 9, layer.__SuperAnimNodeListener__)\n"
+                  "holder:addChild(other)\n"
+                  "other:registerTimeEvent('one', 0, 4)\n"
+                  "other:PlaySection('one')\n"
+                  "layer:setFunc(CCCallFunc:create(function(...)\n"
+                  "  record(...)\n"
+                  "  if other then other:removeFromParentAndCleanup(true) other = nil end\n"
+                  "end))\n"),
+              "");
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(run("local stepped = other stepped:update(0.1)"), "");
+    EXPECT_EQ(eval("taken()"), "event one 9 4|end one 9");
+    EXPECT_EQ(eval("holder:getChildrenCount()"), "0");
+    run("holder:release()");
 }
 
 TEST_F(SuperAnimLua, AFileThatDoesNotLoadGivesNil)

@@ -17,6 +17,7 @@
 #include "support/LogLines.h"
 #include "support/SamWriter.h"
 #include "support/TextureTestFixture.h"
+#include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
 using namespace SuperAnim;
@@ -24,6 +25,11 @@ using namespace lantern;
 using namespace lantern_test;
 
 namespace {
+
+const uint8_t kRed[3] = {255, 0, 0};
+const uint8_t kGreen[3] = {0, 255, 0};
+const uint8_t kBlue[3] = {0, 0, 255};
+const uint8_t kYellow[3] = {255, 255, 0};
 
 // A 20 x 10 image in two halves, left and right.
 std::vector<uint8_t> halves(const uint8_t left[3], const uint8_t right[3])
@@ -96,19 +102,24 @@ int pixelsOf(const RGBAImage& image, int r, int g, int b)
     return count;
 }
 
+// A sheet frame entry: the frame's rectangle in the sheet, neither trimmed nor turned.
+std::string sheetFrame(const std::string& name, int x, int width, int height)
+{
+    const std::string size = "{" + std::to_string(width) + "," + std::to_string(height) + "}";
+    return "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," + size +
+           "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+           "<key>sourceSize</key><string>" + size + "</string></dict>";
+}
+
 class SuperAnimNodeDraw : public TextureTest
 {
 protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        const uint8_t red[3] = {255, 0, 0};
-        const uint8_t green[3] = {0, 255, 0};
-        const uint8_t blue[3] = {0, 0, 255};
-        const uint8_t yellow[3] = {255, 255, 0};
-        writePngFile("anim/box.png", 20, 10, halves(red, green));
-        writePngFile("anim/sub.png", 20, 10, halves(blue, yellow));
-        writePngFile("anim/other.png", 20, 10, halves(yellow, blue));
+        writePngFile("anim/box.png", 20, 10, halves(kRed, kGreen));
+        writePngFile("anim/sub.png", 20, 10, halves(kBlue, kYellow));
+        writePngFile("anim/other.png", 20, 10, halves(kYellow, kBlue));
         writeBytes("anim/walk.sam", samBytes(twoKeyframes("box")));
         writeBytes("anim/run.sam", samBytes(twoKeyframes("box")));
     }
@@ -312,6 +323,85 @@ TEST_F(SuperAnimNodeDraw, SharedSpritesLiveUntilTheirLastHolderLetsGo)
     EXPECT_EQ(sprites->spriteCount(), 2u);
     drop(two);
     EXPECT_EQ(sprites->spriteCount(), 0u);
+}
+
+// The animation anim/sheeted.sam with its sheet beside it: a 40 x 10 image whose frames
+// "box.png" (red and green) and "sub.png" (blue and yellow) stand side by side.
+class SuperAnimNodeSheet : public SuperAnimNodeDraw
+{
+protected:
+    void SetUp() override
+    {
+        SuperAnimNodeDraw::SetUp();
+        const std::vector<uint8_t> left = halves(kRed, kGreen);
+        const std::vector<uint8_t> right = halves(kBlue, kYellow);
+        std::vector<uint8_t> sheet;
+        for (int y = 0; y < 10; ++y)
+        {
+            sheet.insert(sheet.end(), left.begin() + y * 80, left.begin() + (y + 1) * 80);
+            sheet.insert(sheet.end(), right.begin() + y * 80, right.begin() + (y + 1) * 80);
+        }
+        writePngFile("anim/sheeted.png", 40, 10, sheet);
+        writeBundleFile("anim/sheeted.plist",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                        "<key>frames</key><dict>" +
+                            sheetFrame("box.png", 0, 20, 10) + sheetFrame("sub.png", 20, 20, 10) +
+                            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+                            "</dict></plist>");
+        writeBytes("anim/sheeted.sam", samBytes(twoKeyframes("box")));
+    }
+
+    RGBAImage drawn(SuperAnimNode* node)
+    {
+        clearSurface();
+        node->visit();
+        return readPixels(0, 0, 110, 90);
+    }
+};
+
+TEST_F(SuperAnimNodeSheet, OnlyImagesOfTheSheetsSizeAreDrawn)
+{
+    SuperAnimNode* node = playing("anim/sheeted.sam", CCPoint(60, 50));
+    ASSERT_NE(node, nullptr);
+    RGBAImage frame = drawn(node);
+    EXPECT_GT(pixelsOf(frame, 255, 0, 0), 20);
+    EXPECT_GT(pixelsOf(frame, 0, 255, 0), 20);
+
+    // A substitute that is a frame of the sheet is drawn.
+    node->replaceSprite("box", "anim/sub.png");
+    frame = drawn(node);
+    EXPECT_GT(pixelsOf(frame, 0, 0, 255), 20);
+    EXPECT_EQ(pixelsOf(frame, 255, 0, 0), 0);
+
+    // One from a file of another size is not, nor is the animation's image in its place.
+    node->replaceSprite("box", "anim/other.png");
+    frame = drawn(node);
+    EXPECT_EQ(pixelsOf(frame, 0, 0, 255) + pixelsOf(frame, 255, 255, 0) + pixelsOf(frame, 255, 0, 0), 0);
+    node->resumeSprite("box");
+    frame = drawn(node);
+    EXPECT_GT(pixelsOf(frame, 255, 0, 0), 20);
+
+    // The node takes the sheet's frames with it.
+    CCPoolManager::sharedPoolManager()->pop();
+    drop(node);
+    EXPECT_EQ(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("box.png"), nullptr);
+}
+
+// Once the frames and the definition's sprites have let go of the sheet's texture, the node
+// still holds it for the size it compares against.
+TEST_F(SuperAnimNodeSheet, TheNodeHoldsItsSheetsTexture)
+{
+    SuperAnimNode* node = playing("anim/sheeted.sam", CCPoint(60, 50));
+    ASSERT_NE(node, nullptr);
+    SuperAnimDefMgr::GetInstance()->UnloadAllSuperAnim();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    CCTexture2D* sheet = CCTextureCache::sharedTextureCache()->textureForKey("anim/sheeted.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getPixelsWide(), 40u);
+    // The definition loads again, now from anim/box.png, which is not the sheet's size.
+    const RGBAImage frame = drawn(node);
+    EXPECT_EQ(pixelsOf(frame, 255, 0, 0), 0);
 }
 
 }
