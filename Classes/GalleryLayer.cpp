@@ -173,7 +173,8 @@ void GalleryLayer::ccTouchEnded(CCTouch* touch, CCEvent* event)
     {
         adjustScrollView(d);
     }
-    m_scrollView->setContentOffset(CCPoint(static_cast<float>(-m_showIdx * m_width), 0), true);
+    // In double: a script's width times the page can pass the int range.
+    m_scrollView->setContentOffset(CCPoint(static_cast<float>(-static_cast<double>(m_showIdx) * m_width), 0), true);
     runAnim();
     m_pageStartX = 0;
     CCLayer::ccTouchEnded(touch, event);

@@ -157,6 +157,14 @@ TEST_F(Gallery, JumpsAndWidthsAreChecked)
     layer->setWidth(-5);
     layer->scrollToIdx(2);
     EXPECT_FLOAT_EQ(offsetX(layer), -120);
+    // Lifting the finger on page 2 of a width whose double is past the int range.
+    layer->setWidth(1500000000);
+    layer->scrollToIdx(2);
+    begin(1, 300, 200);
+    end(1, 300, 200);
+    frames(30);
+    EXPECT_EQ(layer->getShowIdx(), 2);
+    EXPECT_FLOAT_EQ(offsetX(layer), -3e9f);
     GalleryLayer* empty = gallery(0);
     empty->scrollToIdx(3);
     EXPECT_EQ(empty->getShowIdx(), 0);
