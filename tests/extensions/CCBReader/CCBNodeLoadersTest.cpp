@@ -1,0 +1,368 @@
+// The default loaders: which class each name of the library makes, and for every loader the
+// names it takes itself, the names it leaves to the loaders it derives from, and the names
+// no loader of its chain takes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+#include "LayoutTestSupport.h"
+#include "CCBReader/CCBFile.h"
+#include "CCBReader/CCBFileLoader.h"
+#include "CCBReader/CCBValue.h"
+#include "CCBReader/CCControlButtonLoader.h"
+#include "CCBReader/CCControlLoader.h"
+#include "CCBReader/CCLabelBMFontLoader.h"
+#include "CCBReader/CCLabelTTFLoader.h"
+#include "CCBReader/CCLayerColorLoader.h"
+#include "CCBReader/CCLayerGradientLoader.h"
+#include "CCBReader/CCLayerLoader.h"
+#include "CCBReader/CCMenuItemImageLoader.h"
+#include "CCBReader/CCMenuItemLoader.h"
+#include "CCBReader/CCMenuLoader.h"
+#include "CCBReader/CCNodeLoader.h"
+#include "CCBReader/CCParticleSystemQuadLoader.h"
+#include "CCBReader/CCScale9SpriteLoader.h"
+#include "CCBReader/CCScrollViewLoader.h"
+#include "CCBReader/CCSpriteLoader.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
+#include "GUI/CCScrollView/CCScrollView.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "layers_scenes_transitions_nodes/CCLayerGradient.h"
+#include "menu_nodes/CCMenu.h"
+#include "menu_nodes/CCMenuItemImage.h"
+#include "particle_nodes/CCParticleSystemQuad.h"
+#include "sprite_nodes/CCSprite.h"
+#include "support/LogLines.h"
+#include "textures/CCTexture2D.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+template <typename T>
+bool is(CCObject* object)
+{
+    return dynamic_cast<T*>(object) != nullptr;
+}
+
+class NodeLoaders : public LayoutTextureTest
+{
+protected:
+    // A 6 x 4 picture and a one-glyph bitmap font over it.
+    void SetUp() override
+    {
+        LayoutTextureTest::SetUp();
+        writeSolidPng("res/frame.png", 6, 4, 0xff0000ff);
+        writeBundleFile("res/font.fnt",
+                        "info face=\"Test\" size=32\n"
+                        "common lineHeight=32 base=26 scaleW=6 scaleH=4 pages=1\n"
+                        "page id=0 file=\"frame.png\"\n"
+                        "chars count=1\n"
+                        "char id=65 x=0 y=0 width=6 height=4 xoffset=0 yoffset=0 xadvance=6 page=0\n");
+    }
+
+    void TearDown() override
+    {
+        // The font's configuration is kept by name; the next case's folder is another.
+        CCLabelBMFont::purgeCachedData();
+        LayoutTextureTest::TearDown();
+    }
+};
+
+bool sameColour(const ccColor3B& a, const ccColor3B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool sameColour(const ccColor4F& a, const float (&rgba)[4])
+{
+    return a.r == rgba[0] && a.g == rgba[1] && a.b == rgba[2] && a.a == rgba[3];
+}
+
+bool sameBlend(const ccBlendFunc& f, GLenum source, GLenum destination)
+{
+    return f.src == source && f.dst == destination;
+}
+
+// Whether a system's value and its variance are the two given.
+std::function<bool(CCNode*)> valueAndVariance(float (CCParticleSystem::*value)(),
+                                              float (CCParticleSystem::*variance)(), float expected,
+                                              float expectedVariance)
+{
+    return [=](CCNode* n) {
+        CCParticleSystem* system = static_cast<CCParticleSystem*>(n);
+        return (system->*value)() == expected && (system->*variance)() == expectedVariance;
+    };
+}
+
+typedef const ccColor4F& (CCParticleSystem::*ColourGetter)();
+
+std::function<bool(CCNode*)> colourAndVariance(ColourGetter value, ColourGetter variance,
+                                               const float (&expected)[4], const float (&expectedVariance)[4])
+{
+    return [=, &expected, &expectedVariance](CCNode* n) {
+        CCParticleSystem* system = static_cast<CCParticleSystem*>(n);
+        return sameColour((system->*value)(), expected) && sameColour((system->*variance)(), expectedVariance);
+    };
+}
+
+float frameWidth(CCNode* image)
+{
+    CCSprite* sprite = dynamic_cast<CCSprite*>(image);
+    return sprite ? sprite->getTextureRect().size.width : -1;
+}
+
+TEST_F(NodeLoaders, EachDefaultNameMakesItsClassThroughItsLoader)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(CCNodeLoader*)> loaderIs;
+        const std::type_info& made;
+    } cases[] = {
+        {"CCNode", is<CCNodeLoader>, typeid(CCNode)},
+        {"CCLayer", is<CCLayerLoader>, typeid(CCLayer)},
+        {"CCLayerColor", is<CCLayerColorLoader>, typeid(CCLayerColor)},
+        {"CCLayerGradient", is<CCLayerGradientLoader>, typeid(CCLayerGradient)},
+        {"CCSprite", is<CCSpriteLoader>, typeid(CCSprite)},
+        {"CCLabelBMFont", is<CCLabelBMFontLoader>, typeid(CCLabelBMFont)},
+        {"CCLabelTTF", is<CCLabelTTFLoader>, typeid(CCLabelTTF)},
+        {"CCScale9Sprite", is<CCScale9SpriteLoader>, typeid(CCScale9Sprite)},
+        {"CCScrollView", is<CCScrollViewLoader>, typeid(CCScrollView)},
+        {"CCBFile", is<CCBFileLoader>, typeid(CCBFile)},
+        {"CCMenu", is<CCMenuLoader>, typeid(CCMenu)},
+        // The two loaders that are only bases serve through their derived ones.
+        {"CCMenuItemImage",
+         [](CCNodeLoader* l) { return is<CCMenuItemImageLoader>(l) && is<CCMenuItemLoader>(l); },
+         typeid(CCMenuItemImage)},
+        {"CCControlButton",
+         [](CCNodeLoader* l) { return is<CCControlButtonLoader>(l) && is<CCControlLoader>(l); },
+         typeid(CCControlButton)},
+        {"CCParticleSystemQuad", is<CCParticleSystemQuadLoader>, typeid(CCParticleSystemQuad)},
+    };
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNodeLoader* loader = library->getCCNodeLoader(c.name);
+        ASSERT_NE(nullptr, loader);
+        EXPECT_TRUE(c.loaderIs(loader));
+        // Under a plain root, as a placeholder can not be a document's root.
+        CCNode* root = read(documentOf(CCBNodeSpec{"CCNode", {}, {CCBNodeSpec{c.name}}}));
+        ASSERT_NE(nullptr, root);
+        ASSERT_EQ(1u, root->getChildrenCount());
+        CCObject* node = root->getChildren()->objectAtIndex(0);
+        EXPECT_EQ(c.made, typeid(*node));
+    }
+}
+
+// Each case is a root record of the class holding the one property; the check reads the node.
+TEST_F(NodeLoaders, EachLoaderTakesItsNamesAndLeavesTheRestToItsChain)
+{
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1};
+    const float variance[4] = {0, 0.5f, 0, 0.25f};
+    const struct
+    {
+        const char* className;
+        CCBPropertySpec property;
+        std::function<bool(CCNode*)> check;
+        // Whether no loader of the chain takes the name.
+        bool unexpected;
+    } cases[] = {
+        // Layers, and through them menus.
+        {"CCLayer", prop(kCCBPropTypeCheck, "isAccelerometerEnabled", check(true)),
+         [](CCNode* n) { return static_cast<CCLayer*>(n)->isAccelerometerEnabled(); }, false},
+        {"CCLayer", prop(kCCBPropTypeCheck, "isKeyboardEnabled", check(true)), [](CCNode*) { return true; }, false},
+        {"CCMenu", prop(kCCBPropTypeCheck, "isTouchEnabled", check(false)),
+         [](CCNode* n) { return !static_cast<CCMenu*>(n)->isTouchEnabled(); }, false},
+        {"CCLayerColor", prop(kCCBPropTypeColor3, "color", color3(10, 20, 30)),
+         [](CCNode* n) { return sameColour(static_cast<CCLayerColor*>(n)->getColor(), ccc3(10, 20, 30)); }, false},
+        {"CCLayerColor", prop(kCCBPropTypeByte, "opacity", byte(99)),
+         [](CCNode* n) { return static_cast<CCLayerColor*>(n)->getOpacity() == 99; }, false},
+        {"CCLayerColor", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_ONE, GL_ONE)),
+         [](CCNode* n) { return sameBlend(static_cast<CCLayerColor*>(n)->getBlendFunc(), GL_ONE, GL_ONE); }, false},
+        {"CCLayerColor", prop(kCCBPropTypeCheck, "isTouchEnabled", check(true)),
+         [](CCNode* n) { return static_cast<CCLayer*>(n)->isTouchEnabled(); }, false},
+        {"CCLayerGradient", prop(kCCBPropTypeColor3, "startColor", color3(1, 2, 3)),
+         [](CCNode* n) { return sameColour(static_cast<CCLayerGradient*>(n)->getStartColor(), ccc3(1, 2, 3)); }, false},
+        {"CCLayerGradient", prop(kCCBPropTypeColor3, "endColor", color3(4, 5, 6)),
+         [](CCNode* n) { return sameColour(static_cast<CCLayerGradient*>(n)->getEndColor(), ccc3(4, 5, 6)); }, false},
+        {"CCLayerGradient", prop(kCCBPropTypeByte, "startOpacity", byte(7)),
+         [](CCNode* n) { return static_cast<CCLayerGradient*>(n)->getStartOpacity() == 7; }, false},
+        {"CCLayerGradient", prop(kCCBPropTypeByte, "endOpacity", byte(8)),
+         [](CCNode* n) { return static_cast<CCLayerGradient*>(n)->getEndOpacity() == 8; }, false},
+        {"CCLayerGradient", prop(kCCBPropTypePoint, "vector", point(0.5f, -1)),
+         [](CCNode* n) { return static_cast<CCLayerGradient*>(n)->getVector().equals(CCPoint(0.5f, -1)); }, false},
+        {"CCLayerGradient", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_ONE, GL_ZERO)),
+         [](CCNode* n) { return sameBlend(static_cast<CCLayerGradient*>(n)->getBlendFunc(), GL_ONE, GL_ZERO); },
+         false},
+        // A gradient's loader derives from the layer's, not the colour layer's.
+        {"CCLayerGradient", prop(kCCBPropTypeColor3, "color", color3(9, 9, 9)),
+         [](CCNode*) { return true; }, true},
+        // Sprites.
+        {"CCSprite", prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png")),
+         [](CCNode* n) { return frameWidth(n) == 6; }, false},
+        {"CCSprite", prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/missing.png")),
+         [](CCNode* n) { return frameWidth(n) == 0; }, false},
+        {"CCSprite", prop(kCCBPropTypeFlip, "flip", flip(true, false)),
+         [](CCNode* n) { return static_cast<CCSprite*>(n)->isFlipX() && !static_cast<CCSprite*>(n)->isFlipY(); },
+         false},
+        {"CCSprite", prop(kCCBPropTypeColor3, "color", color3(40, 50, 60)),
+         [](CCNode* n) { return sameColour(static_cast<CCSprite*>(n)->getColor(), ccc3(40, 50, 60)); }, false},
+        {"CCSprite", prop(kCCBPropTypeByte, "opacity", byte(33)),
+         [](CCNode* n) { return static_cast<CCSprite*>(n)->getOpacity() == 33; }, false},
+        {"CCSprite", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_SRC_ALPHA, GL_ONE)),
+         [](CCNode* n) { return sameBlend(static_cast<CCSprite*>(n)->getBlendFunc(), GL_SRC_ALPHA, GL_ONE); }, false},
+        {"CCSprite", prop(kCCBPropTypeCheck, "isTouchEnabled", check(true)), [](CCNode*) { return true; }, false},
+        {"CCSprite", prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")), [](CCNode*) { return true; },
+         true},
+        // Bitmap-font labels.
+        {"CCLabelBMFont", prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+         [](CCNode* n) { return std::string(static_cast<CCLabelBMFont*>(n)->getFntFile()) == "res/font.fnt"; },
+         false},
+        {"CCLabelBMFont", prop(kCCBPropTypeColor3, "color", color3(70, 80, 90)),
+         [](CCNode* n) { return sameColour(static_cast<CCLabelBMFont*>(n)->getColor(), ccc3(70, 80, 90)); }, false},
+        {"CCLabelBMFont", prop(kCCBPropTypeByte, "opacity", byte(44)),
+         [](CCNode* n) { return static_cast<CCLabelBMFont*>(n)->getOpacity() == 44; }, false},
+        {"CCLabelBMFont", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_ONE, GL_ONE)),
+         [](CCNode* n) { return sameBlend(static_cast<CCLabelBMFont*>(n)->getBlendFunc(), GL_ONE, GL_ONE); }, false},
+        {"CCLabelBMFont", prop(kCCBPropTypeFontTTF, "fontName", cachedString("Arial")), [](CCNode*) { return true; },
+         true},
+        // TTF labels.
+        {"CCLabelTTF", prop(kCCBPropTypeFontTTF, "fontName", cachedString("Arial")),
+         [](CCNode* n) { return std::string(static_cast<CCLabelTTF*>(n)->getFontName()) == "Arial"; }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeFloatScale, "fontSize", floatScale(26, kCCBScaleTypeMultiplyResolution)),
+         [](CCNode* n) { return static_cast<CCLabelTTF*>(n)->getFontSize() == 26; }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeText, "string", cachedString("Hi")),
+         [](CCNode* n) { return std::string(static_cast<CCLabelTTF*>(n)->getString()) == "Hi"; }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeSize, "dimensions", size(50, 50, kCCBSizeTypePercent)),
+         [](CCNode* n) { return static_cast<CCLabelTTF*>(n)->getDimensions().equals(CCSize(240, 160)); }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeIntegerLabeled, "horizontalAlignment", integer(kCCTextAlignmentRight)),
+         [](CCNode* n) { return static_cast<CCLabelTTF*>(n)->getHorizontalAlignment() == kCCTextAlignmentRight; },
+         false},
+        {"CCLabelTTF", prop(kCCBPropTypeIntegerLabeled, "verticalAlignment", integer(kCCVerticalTextAlignmentBottom)),
+         [](CCNode* n) {
+             return static_cast<CCLabelTTF*>(n)->getVerticalAlignment() == kCCVerticalTextAlignmentBottom;
+         },
+         false},
+        {"CCLabelTTF", prop(kCCBPropTypeColor3, "color", color3(1, 1, 1)),
+         [](CCNode* n) { return sameColour(static_cast<CCLabelTTF*>(n)->getColor(), ccc3(1, 1, 1)); }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeByte, "opacity", byte(5)),
+         [](CCNode* n) { return static_cast<CCLabelTTF*>(n)->getOpacity() == 5; }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_ONE, GL_ZERO)),
+         [](CCNode* n) { return sameBlend(static_cast<CCLabelTTF*>(n)->getBlendFunc(), GL_ONE, GL_ZERO); }, false},
+        {"CCLabelTTF", prop(kCCBPropTypeIntegerLabeled, "lineBreak", integer(1)), [](CCNode*) { return true; }, true},
+        {"CCLabelTTF", prop(kCCBPropTypeSize, "contentSize", size(12, 13, kCCBSizeTypeAbsolute)),
+         [](CCNode* n) { return n->getContentSize().equals(CCSize(12, 13)); }, false},
+        // Menu items: the image item's frames, then its base's names.
+        {"CCMenuItemImage", prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+         [](CCNode* n) { return frameWidth(static_cast<CCMenuItemImage*>(n)->getNormalImage()) == 6; }, false},
+        {"CCMenuItemImage", prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+         [](CCNode* n) { return frameWidth(static_cast<CCMenuItemImage*>(n)->getSelectedImage()) == 6; }, false},
+        {"CCMenuItemImage", prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png")),
+         [](CCNode* n) { return frameWidth(static_cast<CCMenuItemImage*>(n)->getDisabledImage()) == 6; }, false},
+        {"CCMenuItemImage",
+         prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/missing.png")),
+         [](CCNode* n) { return static_cast<CCMenuItemImage*>(n)->getNormalImage() == nullptr; }, false},
+        {"CCMenuItemImage", prop(kCCBPropTypeCheck, "isEnabled", check(false)),
+         [](CCNode* n) { return !static_cast<CCMenuItemImage*>(n)->isEnabled(); }, false},
+        // Nothing resolves the selector: the item keeps no target, and a tap does nothing.
+        {"CCMenuItemImage", prop(kCCBPropTypeBlock, "block", block("onTap", kCCBTargetTypeOwner)),
+         [](CCNode* n) {
+             static_cast<CCMenuItemImage*>(n)->activate();
+             return true;
+         },
+         false},
+        {"CCMenuItemImage", prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png")),
+         [](CCNode*) { return true; }, true},
+        // Particle systems.
+        {"CCParticleSystemQuad", prop(kCCBPropTypeIntegerLabeled, "emitterMode", integer(kCCParticleModeRadius)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getEmitterMode() == kCCParticleModeRadius; },
+         false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypePoint, "posVar", point(3, 4)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getPosVar().equals(CCPoint(3, 4)); }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypePoint, "gravity", point(0, -10)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getGravity().equals(CCPoint(0, -10)); }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypePoint, "anchorPoint", point(0, 1)),
+         [](CCNode* n) { return n->getAnchorPoint().equals(CCPoint(0, 1)); }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloat, "emissionRate", floatValue(12)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getEmissionRate() == 12; }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloat, "duration", floatValue(-1)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getDuration() == -1; }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeInteger, "totalParticles", integer(0)),
+         [](CCNode* n) { return static_cast<CCParticleSystem*>(n)->getTotalParticles() == 0; }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "life", floatPair(2, 0.5f)),
+         valueAndVariance(&CCParticleSystem::getLife, &CCParticleSystem::getLifeVar, 2, 0.5f), false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "startSize", floatPair(8, 1)),
+         valueAndVariance(&CCParticleSystem::getStartSize, &CCParticleSystem::getStartSizeVar, 8, 1), false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "endSpin", floatPair(90, 45)),
+         valueAndVariance(&CCParticleSystem::getEndSpin, &CCParticleSystem::getEndSpinVar, 90, 45), false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "speed", floatPair(100, 10)),
+         valueAndVariance(&CCParticleSystem::getSpeed, &CCParticleSystem::getSpeedVar, 100, 10), false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "rotatePerSecond", floatPair(30, 3)),
+         valueAndVariance(&CCParticleSystem::getRotatePerSecond, &CCParticleSystem::getRotatePerSecondVar, 30, 3), false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeFloatVar, "lifetime", floatPair(1, 1)), [](CCNode*) { return true; },
+         true},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeColor4FVar, "startColor", color4FVar(colour, variance)),
+         colourAndVariance(&CCParticleSystem::getStartColor, &CCParticleSystem::getStartColorVar, colour, variance),
+         false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeColor4FVar, "endColor", color4FVar(variance, colour)),
+         colourAndVariance(&CCParticleSystem::getEndColor, &CCParticleSystem::getEndColorVar, variance, colour),
+         false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(GL_ONE, GL_ONE)),
+         [](CCNode* n) { return sameBlend(static_cast<CCParticleSystem*>(n)->getBlendFunc(), GL_ONE, GL_ONE); }, false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeTexture, "texture", cachedString("res/frame.png")),
+         [](CCNode* n) {
+             CCTexture2D* texture = static_cast<CCParticleSystem*>(n)->getTexture();
+             return texture && texture->getContentSize().width == 6;
+         },
+         false},
+        {"CCParticleSystemQuad", prop(kCCBPropTypeTexture, "texture", cachedString("res/missing.png")),
+         [](CCNode*) { return true; }, false},
+        // Scroll views: "direction" is the only labelled integer.
+        {"CCScrollView", prop(kCCBPropTypeIntegerLabeled, "orientation", integer(1)), [](CCNode*) { return true; },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.property.name);
+        LogLines log;
+        CCNode* node = read(documentOf(CCBNodeSpec{c.className, {c.property}}));
+        ASSERT_NE(nullptr, node);
+        EXPECT_TRUE(c.check(node));
+        EXPECT_EQ(c.unexpected, anyLineHas(log.lines(), "Unexpected property: '" + c.property.name + "'!"));
+    }
+}
+
+// Integer, Check, Float and String values that no loader takes are the node's custom
+// properties, whatever its class; "tag" is taken.
+TEST_F(NodeLoaders, UnknownPlainValuesBecomeCustomPropertiesOfTheClass)
+{
+    CCBNodeSpec sprite{"CCSprite",
+                       {prop(kCCBPropTypeInteger, "hp", integer(3)), prop(kCCBPropTypeCheck, "boss", check(true)),
+                        prop(kCCBPropTypeFloat, "speed", floatValue(1.5f)),
+                        prop(kCCBPropTypeString, "kind", cachedString("slime")),
+                        prop(kCCBPropTypeInteger, "tag", integer(12))}};
+    LogLines log;
+    CCNode* node = read(documentOf(sprite));
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(12, node->getTag());
+    EXPECT_FALSE(anyLineHas(log.lines(), "Unexpected property"));
+    CCDictionary* custom =
+        CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->getCCNodeLoader("CCSprite")->getCustomProperties();
+    EXPECT_EQ(4u, custom->count());
+    EXPECT_EQ(3, static_cast<CCBValue*>(custom->objectForKey("hp"))->getIntValue());
+    EXPECT_TRUE(static_cast<CCBValue*>(custom->objectForKey("boss"))->getBoolValue());
+    EXPECT_FLOAT_EQ(1.5f, static_cast<CCBValue*>(custom->objectForKey("speed"))->getFloatValue());
+    EXPECT_EQ(nullptr, custom->objectForKey("tag"));
+}
+
+}
+}
