@@ -66,7 +66,8 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBMemberVariableAssigner* pCCBMemberVariableAssigner,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
-      m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_pOwner(nullptr),
+      m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
+      m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -325,7 +326,7 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 
 CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize)
 {
-    if (!pCCBFileName || !*pCCBFileName)
+    if (!pCCBFileName || !*pCCBFileName || hasRead())
     {
         return nullptr;
     }
@@ -350,6 +351,10 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 
 CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
 {
+    if (!pData || hasRead())
+    {
+        return nullptr;
+    }
     CC_SAFE_RETAIN(pData);
     CC_SAFE_RELEASE(m_pData);
     m_pData = pData;
@@ -851,6 +856,34 @@ void CCBReader::offerCustomProperties(CCNode* node, CCNodeLoader* loader)
     }
 }
 
+bool CCBReader::hasRead() const
+{
+    // The string table, the manager's root and its sequences belong to the first document.
+    if (m_pData)
+    {
+        CCLog("CCBReader: a reader reads one document; a second one needs a new reader");
+        return true;
+    }
+    return false;
+}
+
+bool CCBReader::takeSubDocumentBudget(unsigned long size)
+{
+    CCBReader* outermost = this;
+    while (outermost->m_pParentReader)
+    {
+        outermost = outermost->m_pParentReader;
+    }
+    if (outermost->m_nSubDocuments >= kMaxSubDocuments ||
+        size > kMaxSubDocumentBytes - outermost->m_nSubDocumentBytes)
+    {
+        return false;
+    }
+    ++outermost->m_nSubDocuments;
+    outermost->m_nSubDocumentBytes += size;
+    return true;
+}
+
 bool CCBReader::isBeingRead(const std::string& fullPath) const
 {
     for (const CCBReader* reader = this; reader; reader = reader->m_pParentReader)
@@ -883,6 +916,12 @@ CCNode* CCBReader::readSubDocument(const std::string& fileName, CCNode* pParent)
     if (!file.bytes)
     {
         CCLog("CCBReader: can not read %s; its placeholder stays empty", ccbFileName.c_str());
+        return nullptr;
+    }
+    if (!takeSubDocumentBudget(file.size))
+    {
+        CCLog("CCBReader: %s is past the sub-documents one read may take; its placeholder stays empty",
+              ccbFileName.c_str());
         return nullptr;
     }
 

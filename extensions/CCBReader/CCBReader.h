@@ -125,6 +125,10 @@ public:
     static const int kMaxNestingDepth = 256;
     // An integer with more leading zero bits than this is refused.
     static const int kMaxIntegerLeadingZeros = 32;
+    // Sub-documents read for one document, and their bytes, at most: documents that each
+    // include the next several times would otherwise multiply the reads at every level.
+    static const int kMaxSubDocuments = 1024;
+    static const unsigned long kMaxSubDocumentBytes = 32ul << 20;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -165,7 +169,8 @@ public:
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
 
-    // Reads a sub-document for a placeholder under pParent; null when it cannot be read.
+    // Reads a sub-document for a placeholder under pParent; null when it cannot be read or
+    // the read of the enclosing document has used up its sub-document budget.
     lantern::CCNode* readSubDocument(const std::string& fileName, lantern::CCNode* pParent);
     // Reads a sprite frame as a SpriteFrame property or keyframe stores it; null when absent.
     lantern::CCSpriteFrame* readSpriteFrame(const std::string& spriteSheet, const std::string& spriteFile);
@@ -204,7 +209,11 @@ private:
     void bindMember(lantern::CCNode* node, int memberVarAssignmentType, const std::string& name);
     void offerCustomProperties(lantern::CCNode* node, CCNodeLoader* loader);
     lantern::CCNode* swapInEmbeddedNode(lantern::CCNode* node);
+    // True, with a log line, once this reader has been given a document.
+    bool hasRead() const;
     bool isBeingRead(const std::string& fullPath) const;
+    // Takes a sub-document of that many bytes from the budget of the outermost read.
+    bool takeSubDocumentBudget(unsigned long size);
     void cleanUpNodeGraph(lantern::CCNode* pNode);
 
     CCData* m_pData;
@@ -218,6 +227,9 @@ private:
     // The file this reader reads ("" for bytes) and the reader of the enclosing document.
     std::string m_sFullPath;
     CCBReader* m_pParentReader;
+    // What the sub-documents of this reader's read have taken (outermost reader only).
+    int m_nSubDocuments;
+    unsigned long m_nSubDocumentBytes;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

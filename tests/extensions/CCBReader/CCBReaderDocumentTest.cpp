@@ -532,6 +532,118 @@ TEST_F(LayoutTest, SubDocumentsThatCannotBeReadLeaveAnEmptyPlaceholder)
     }
 }
 
+// Documents holding their own timelines: the root of each document read, embedded or not.
+int documentRoots(CCNode* node)
+{
+    int count = dynamic_cast<CCBAnimationManager*>(node->getUserObject()) ? 1 : 0;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        count += documentRoots(static_cast<CCNode*>(child));
+    }
+    return count;
+}
+
+CCBNodeSpec placeholderOf(const std::string& file)
+{
+    return CCBNodeSpec{"CCBFile", {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString(file))}};
+}
+
+// Without a budget, twenty levels that each include the next twice would take a million reads.
+TEST_F(LayoutTest, SubDocumentsOfOneReadStopAtTheirBudget)
+{
+    const int levels = 20;
+    for (int level = 0; level < levels; ++level)
+    {
+        CCBNodeSpec root{"CCNode"};
+        if (level + 1 < levels)
+        {
+            const std::string next = "twice" + std::to_string(level + 1);
+            root.children = {placeholderOf(next), placeholderOf(next)};
+        }
+        writeLayout("twice" + std::to_string(level) + ".ccbi", documentOf(root));
+    }
+    // A document of a little over 4 MiB, in strings of the longest length.
+    CCBNodeSpec big{"CCNode"};
+    for (int i = 0; i < 64; ++i)
+    {
+        big.properties.push_back(prop(kCCBPropTypeString, "s" + std::to_string(i),
+                                      cachedString(std::string(65533, char('a' + i % 26)) + std::to_string(i))));
+    }
+    const std::vector<uint8_t> bigBytes = documentOf(big);
+    writeLayout("big.ccbi", bigBytes);
+    CCBNodeSpec manyBig{"CCNode"};
+    for (int i = 0; i < 12; ++i)
+    {
+        manyBig.children.push_back(placeholderOf("big"));
+    }
+    writeLayout("many-big.ccbi", documentOf(manyBig));
+
+    const struct
+    {
+        const char* file;
+        int subDocuments;
+    } cases[] = {
+        {"twice0", CCBReader::kMaxSubDocuments},
+        {"many-big", static_cast<int>(CCBReader::kMaxSubDocumentBytes / bigBytes.size())},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> lines;
+        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        m_reader->autorelease();
+        CCNode* node = nullptr;
+        {
+            LogLines log;
+            node = m_reader->readNodeGraphFromFile(c.file, nullptr);
+            lines = log.lines();
+        }
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(1 + c.subDocuments, documentRoots(node));
+        EXPECT_TRUE(anyLineHas(lines, "is past the sub-documents one read may take"));
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+TEST_F(LayoutTest, AnEmbeddedRootIsNotifiedOnceByItsOwnRead)
+{
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    library->registerCCNodeLoader("Assigning", AssigningNodeLoader::loader());
+    CCBNodeSpec inner{"Assigning", {}, {CCBNodeSpec{"CCNode", {prop(kCCBPropTypeInteger, "tag", integer(3))}}}};
+    writeLayout("inner.ccbi", documentOf(inner));
+
+    RecordingListener listener;
+    m_reader = new CCBReader(library, nullptr, nullptr, &listener);
+    m_reader->autorelease();
+    const std::vector<uint8_t> bytes = documentOf(CCBNodeSpec{"CCNode", {}, {placeholderOf("inner")}});
+    CCData* data = new CCData(bytes.data(), bytes.size());
+    CCNode* node = m_reader->readNodeGraphFromData(data, nullptr, CCSize(480, 320));
+    data->release();
+    ASSERT_NE(nullptr, node);
+    auto* embedded = dynamic_cast<AssigningNode*>(onlyChild(node));
+    ASSERT_NE(nullptr, embedded);
+    EXPECT_EQ(1, embedded->loadedCount);
+    // The embedded document's plain child and the outer root; not the embedded root.
+    EXPECT_EQ((std::vector<CCNode*>{embedded->getChildByTag(3), node}), listener.loaded);
+}
+
+TEST_F(LayoutTest, AReaderReadsOneDocument)
+{
+    const std::vector<uint8_t> bytes = documentOf(CCBNodeSpec{"CCNode", {prop(kCCBPropTypeInteger, "tag", integer(4))}});
+    CCNode* first = read(bytes);
+    ASSERT_NE(nullptr, first);
+    writeLayout("again.ccbi", bytes);
+    LogLines log;
+    CCData* data = new CCData(bytes.data(), bytes.size());
+    EXPECT_EQ(nullptr, lastReader()->readNodeGraphFromData(data, nullptr, CCSize(1, 1)));
+    data->release();
+    EXPECT_EQ(nullptr, lastReader()->readNodeGraphFromFile("again", nullptr));
+    EXPECT_TRUE(anyLineHas(log.lines(), "a reader reads one document"));
+    EXPECT_EQ(first, lastReader()->getAnimationManager()->getRootNode());
+    EXPECT_EQ(4, first->getTag());
+}
+
 TEST_F(LayoutTest, FileNamesGetTheSuffixOnce)
 {
     writeLayout("menu.ccbi", documentOf(CCBNodeSpec{"CCMenu"}));
