@@ -120,13 +120,26 @@ LuaEventHandler::LuaEventHandler()
 LuaEventHandler::~LuaEventHandler()
 {
     detachFromControls();
+    // A handler that outlives its Lua state has nothing left to let go of.
+    lua_State* L = liveState();
+    if (!L)
+    {
+        return;
+    }
     if (m_reference != LUA_NOREF)
     {
-        // A handler that outlives its Lua state has nothing left to let go of.
-        if (lua_State* L = liveState())
-        {
-            luaL_unref(L, LUA_REGISTRYINDEX, m_reference);
-        }
+        luaL_unref(L, LUA_REGISTRYINDEX, m_reference);
+    }
+    forgetFunction(L);
+}
+
+void LuaEventHandler::forgetFunction(lua_State* L)
+{
+    // Each id was made for this handler alone; the function table would otherwise keep
+    // every function (and what it closes over) for the life of the state.
+    if (m_handler > 0)
+    {
+        toluafix_remove_function_by_refid(L, m_handler);
     }
 }
 
@@ -158,6 +171,10 @@ LuaEventHandler* LuaEventHandler::handle(int handler, bool multiTouches, int pri
             luaL_unref(m_state, LUA_REGISTRYINDEX, m_reference);
         }
         m_reference = LUA_NOREF;
+    }
+    if (m_state && handler != m_handler)
+    {
+        forgetFunction(m_state);
     }
     m_handler = handler;
     m_multiTouches = multiTouches;

@@ -93,6 +93,8 @@ public:
 private:
     // The installed engine's state when it is the one this handler was made for.
     lua_State* liveState() const;
+    // Drops the function kept under the handler id from the state's function table.
+    void forgetFunction(lua_State* L);
     void callWithInt(int value);
     void callWithView(const char* event, lantern::CCObject* view, const char* type);
     void callWithSender(lantern::CCObject* sender, const char* fallbackType, const int* event);

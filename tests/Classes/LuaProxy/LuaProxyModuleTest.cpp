@@ -156,17 +156,17 @@ TEST_F(ProxyModule, OneLuaFunctionHearsTheMenuItemAndTheButtonWithTheirSender)
     CCBNodeSpec item = tagged("CCMenuItemImage", 7, "item");
     item.properties.push_back(CCBPropertySpec{kCCBPropTypeBlock, "block", block("onItemTapped", kCCBTargetTypeOwner)});
     CCBNodeSpec menu{"CCMenu", {}, {item}};
-    CCBNodeSpec root{"CCNode", {}, {menu}};
+    CCBNodeSpec buttonRecord = tagged("CCControlButton", 8, "button");
+    buttonRecord.properties.push_back(CCBPropertySpec{
+        kCCBPropTypeBlockCCControl, "ccControl",
+        blockCCControl("onButtonPressed", kCCBTargetTypeOwner, CCControlEventTouchUpInside)});
+    CCBNodeSpec root{"CCNode", {}, {menu, buttonRecord}};
     writeLayout("ui/menu.ccbi", layoutOf(root));
     ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/menu.ccbi')"), "");
     CCMenuItem* menuItem = dynamic_cast<CCMenuItem*>(m_proxy->getNode("item"));
     ASSERT_NE(menuItem, nullptr);
-
-    // The button is bound as its loader binds a control block to the owner.
-    CCControlButton* pressed = button("button");
-    m_proxy->onAssignCCBMemberVariable(m_proxy, "button", pressed);
-    pressed->addTargetWithActionForControlEvents(
-        m_proxy, m_proxy->onResolveCCBCCControlSelector(m_proxy, "onButtonPressed"), CCControlEventTouchUpInside);
+    CCControlButton* pressed = dynamic_cast<CCControlButton*>(m_proxy->getNode("button"));
+    ASSERT_NE(pressed, nullptr);
 
     // Without a selector handler the callbacks do nothing.
     menuItem->activate();
@@ -258,6 +258,11 @@ TEST_F(ProxyModule, ARemovedHandlerIsNotCalledByATap)
                   "");
         pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
         ASSERT_EQ(eval("taps"), "1");
+        std::vector<int> ids;
+        for (unsigned int i = 0; i < m_proxy->getHandlers()->count(); ++i)
+        {
+            ids.push_back(static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(i))->getHandler());
+        }
 
         if (std::string(c.removal) == "native")
         {
@@ -274,6 +279,13 @@ TEST_F(ProxyModule, ARemovedHandlerIsNotCalledByATap)
         endFrame();
         pressed->sendActionsForControlEvents(CCControlEventTouchUpInside | CCControlEventTouchUpOutside);
         EXPECT_EQ(eval("taps"), c.tapsBeforeFrameEnd);
+        // A handler gone lets go of its function.
+        for (int id : ids)
+        {
+            toluafix_get_function_by_refid(L(), id);
+            EXPECT_TRUE(lua_isnil(L(), -1)) << id;
+            lua_pop(L(), 1);
+        }
         pressed->release();
     }
 }
