@@ -170,6 +170,38 @@ TEST_F(Gallery, JumpsAndWidthsAreChecked)
     EXPECT_EQ(empty->getShowIdx(), 0);
 }
 
+// Counts the touches that reach it, behind the gallery.
+class BackLayer : public CCLayer
+{
+public:
+    bool ccTouchBegan(CCTouch*, CCEvent*) override
+    {
+        ++began;
+        return true;
+    }
+    void ccTouchEnded(CCTouch*, CCEvent*) override { ++ended; }
+    int began = 0;
+    int ended = 0;
+};
+
+TEST_F(Gallery, TouchesItTakesGoOnToTheLayersBehind)
+{
+    BackLayer* back = new BackLayer();
+    back->init();
+    back->setTouchMode(kCCTouchesOneByOne);
+    back->setTouchPriority(10);
+    back->setTouchEnabled(true);
+    scene()->addChild(back, -1);
+    back->release();
+    GalleryLayer* layer = gallery(5);
+    begin(1, 300, 200);
+    move(1, 240, 200);
+    end(1, 240, 200);
+    EXPECT_EQ(layer->getShowIdx(), 1);
+    EXPECT_EQ(back->began, 1);
+    EXPECT_EQ(back->ended, 1);
+}
+
 TEST_F(Gallery, DrawsTheItemsAfterATouchSequence)
 {
     GalleryLayer* layer = gallery(7);

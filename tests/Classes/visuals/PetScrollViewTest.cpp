@@ -14,6 +14,7 @@ extern "C" {
 #include "PetScrollViewDelegate.h"
 #include "ScrollViewFixture.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCPoolManager.h"
 #include "script_support/CCScriptEngineManager.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/GLPixels.h"
@@ -170,6 +171,30 @@ TEST_F(Carousel, JumpsToAnItemAndSortsEqualTagsStably)
     EXPECT_EQ(items->objectAtIndex(0), low);
     EXPECT_EQ(items->objectAtIndex(1), first);
     EXPECT_EQ(items->objectAtIndex(2), second);
+}
+
+
+// The view holds its delegate: a carousel whose delegate's parent is gone still lays its
+// items out. Nothing is reported before the first layout.
+TEST_F(Carousel, TheViewKeepsItsDelegateWhenTheParentGoes)
+{
+    PetScrollView* view = PetScrollView::create();
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    EXPECT_EQ(view->getShowIdx(), 0);
+    view->setDelegateParent(CCNode::create());
+    for (int tag = 0; tag < 3; ++tag)
+    {
+        CCSprite* sprite = CCSprite::create();
+        sprite->setTextureRect(CCRect(0, 0, 200, 200));
+        view->addChild(sprite, 0, tag);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    view->setScrollViewChildren();
+    view->scrollToIdx(1);
+    EXPECT_EQ(view->getShowIdx(), 2);
+    EXPECT_NEAR(view->getContainer()->getChildByTag(1)->getScale(), 0.5f, 1e-5);
+    view->release();
 }
 
 }
