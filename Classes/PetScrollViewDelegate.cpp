@@ -20,6 +20,13 @@ CCNode* itemAt(CCArray* items, unsigned int i)
     return static_cast<CCNode*>(items->objectAtIndex(i));
 }
 
+// A weight from 0 to 1 shows its item. One that is not a number (an offset a script set to
+// NaN) hides it, as one out of range does, so no scale or opacity is made from it.
+bool shownAt(float weight)
+{
+    return weight >= 0 && weight <= 1;
+}
+
 }
 
 PetScrollViewDelegate::~PetScrollViewDelegate()
@@ -80,7 +87,7 @@ float PetScrollViewDelegate::weightAt(float x, unsigned int i) const
     const float pos = x + static_cast<float>(i) * static_cast<float>(m_spacing);
     const float u = pos / static_cast<float>(m_spreadItems * m_spacing);
     const float w = 1.0f - std::fabs(u);
-    return w < 0 || w > 1 ? 0.0f : w;
+    return shownAt(w) ? w : 0.0f;
 }
 
 unsigned int PetScrollViewDelegate::bestAt(float x) const
@@ -114,7 +121,7 @@ void PetScrollViewDelegate::scrollViewDidScroll(CCScrollView* view)
         const float pos = ox + static_cast<float>(i) * spacing;
         const float u = pos / spread;
         const float w = 1.0f - std::fabs(u);
-        const bool shown = !(w < 0 || w > 1);
+        const bool shown = shownAt(w);
         item->setVisible(shown);
         const float s = shown ? w * m_scaleFactor : 0.0f;
         item->setScale(s);

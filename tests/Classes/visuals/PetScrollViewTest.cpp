@@ -109,6 +109,22 @@ TEST_F(Carousel, ItemsFollowTheirDistanceFromTheCentre)
     EXPECT_TRUE(matchesReference(readPixels(0, 0, 640, 720), "pet_carousel_offset_600", 2));
 }
 
+// An offset that is not a number hides every item; a real one lays them out again.
+TEST_F(Carousel, AnOffsetThatIsNotANumberHidesTheItems)
+{
+    m_view->setContentOffset(CCPoint(NAN, 0), false);
+    for (int tag = 0; tag < kItems; ++tag)
+    {
+        EXPECT_FALSE(item(tag)->isVisible()) << tag;
+        EXPECT_EQ(item(tag)->getScale(), 0.0f) << tag;
+        EXPECT_EQ(item(tag)->getOpacity(), 0) << tag;
+    }
+    m_view->setContentOffset(CCPoint(-600, 0), false);
+    EXPECT_TRUE(item(2)->isVisible());
+    EXPECT_NEAR(item(2)->getScale(), 0.5f, 1e-5);
+    EXPECT_EQ(m_view->getShowIdx(), 3);
+}
+
 TEST_F(Carousel, AFlingSettlesOnOneItemAndReportsItOnce)
 {
     const int before = selections();
