@@ -32,6 +32,7 @@ CCTableView::CCTableView()
     , m_pDataSource(nullptr)
     , m_pTableViewDelegate(nullptr)
     , m_eOldDirection(kCCScrollViewDirectionNone)
+    , m_bShownCut(false)
 {
 }
 
@@ -448,7 +449,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView*)
         endIdx = maxIdx;
     }
     startIdx = std::min(startIdx, maxIdx);
-    endIdx = std::min(endIdx, maxIdx);
+    endIdx = cutShownRange(startIdx, std::min(endIdx, maxIdx));
 
     while (m_pCellsUsed->count() > 0)
     {
@@ -476,6 +477,17 @@ void CCTableView::scrollViewDidScroll(CCScrollView*)
             updateCellAtIndex(i);
         }
     }
+}
+
+unsigned int CCTableView::cutShownRange(unsigned int startIdx, unsigned int endIdx)
+{
+    const bool cut = endIdx >= startIdx && endIdx - startIdx >= kMaxCellsShown;
+    if (cut && !m_bShownCut)
+    {
+        CCLog("CCTableView: %u cells meet the view, only %u shown", endIdx - startIdx + 1, kMaxCellsShown);
+    }
+    m_bShownCut = cut;
+    return cut ? startIdx + kMaxCellsShown - 1 : endIdx;
 }
 
 void CCTableView::scrollViewDidZoom(CCScrollView*)

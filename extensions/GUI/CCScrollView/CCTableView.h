@@ -28,6 +28,9 @@ public:
     static constexpr unsigned int kInvalidIndex = 0xFFFFFFFFu;
     // More cells than this are refused: positions and searches grow with the count.
     static constexpr unsigned int kMaxCells = 1u << 20;
+    // At most this many cells are shown at once: cells of no height, or a view zoomed far
+    // out, would otherwise put every cell in view, each placed by a linear search.
+    static constexpr unsigned int kMaxCellsShown = 1024;
     // Script handler kinds 0 to 8: scroll, zoom, the four cell events, size, cell, count.
     static constexpr int kScriptHandlerKinds = 9;
 
@@ -88,6 +91,9 @@ protected:
     CCScrollViewDirection m_eOldDirection;
 
 private:
+    // Whether the last fill cut the cells in view to kMaxCellsShown; a cut is logged once.
+    bool m_bShownCut;
+
     // The data source's count; 0 without one, and for a count beyond kMaxCells.
     unsigned int numberOfCells();
     CCSize cellSizeForIndex(unsigned int idx);
@@ -104,6 +110,8 @@ private:
     bool isCellIndex(unsigned int idx);
     // Adds delta to every shown index from first on.
     void shiftIndicesFrom(unsigned int first, int delta);
+    // The last index to show from startIdx: endIdx, or fewer when too many cells meet the view.
+    unsigned int cutShownRange(unsigned int startIdx, unsigned int endIdx);
 };
 
 NS_CC_EXT_END

@@ -7,6 +7,7 @@
 #include "GUI/CCScrollView/CCTableView.h"
 #include "ScrollViewFixture.h"
 #include "support/CCPointExtension.h"
+#include "support/LogLines.h"
 #include "support/ScopedScriptEngine.h"
 #include "touch_dispatcher/CCTouch.h"
 
@@ -23,13 +24,14 @@ class Rows : public CCTableViewDataSource, public CCTableViewDelegate
 {
 public:
     unsigned int count = 0;
+    float cellHeight = kCellHeight;
     bool giveNoCell = false;
     int made = 0;
     std::vector<CCTableViewCell*> recycled;
     std::vector<CCTableViewCell*> reused;
     CallLog log;
 
-    CCSize tableCellSizeForIndex(CCTableView*, unsigned int) override { return CCSizeMake(200, kCellHeight); }
+    CCSize tableCellSizeForIndex(CCTableView*, unsigned int) override { return CCSizeMake(200, cellHeight); }
     CCTableViewCell* tableCellAtIndex(CCTableView* table, unsigned int) override
     {
         if (giveNoCell)
@@ -279,6 +281,34 @@ TEST_F(TableViewCells, ACountBeyondTheLimitIsRefusedAsNoCells)
     EXPECT_FLOAT_EQ(table->getContainer()->getContentSize().height, 0);
     table->reloadData();
     EXPECT_TRUE(table->shownIndices().empty());
+}
+
+// Cells of no height all meet the view: a script's size handler that answers nothing gives
+// those, and placing each of 2^20 cells by a linear search would hold the frame for good.
+TEST_F(TableViewCells, CellsOfNoHeightShowAtMostTheLimitAndSayItOnce)
+{
+    lantern_test::LogLines log;
+    m_rows.cellHeight = 0;
+    for (CCTableViewVerticalFillOrder order : {kCCTableViewFillTopDown, kCCTableViewFillBottomUp})
+    {
+        SCOPED_TRACE(order == kCCTableViewFillTopDown ? "top-down" : "bottom-up");
+        m_rows.made = 0;
+        CCTableView* table = makeTable(CCTableView::kMaxCells, order);
+        const std::set<unsigned int>& shown = table->shownIndices();
+        ASSERT_EQ(shown.size(), CCTableView::kMaxCellsShown);
+        EXPECT_EQ(*shown.rbegin() - *shown.begin() + 1, CCTableView::kMaxCellsShown) << "one run of indices";
+        table->setContentOffset(ccp(0, 30));
+        table->setContentOffset(ccp(0, 0));
+        EXPECT_EQ(shown.size(), CCTableView::kMaxCellsShown);
+        EXPECT_EQ(m_rows.made, static_cast<int>(CCTableView::kMaxCellsShown));
+        table->removeFromParent();
+    }
+    int cuts = 0;
+    for (const std::string& line : log.lines())
+    {
+        cuts += line.find("only 1024 shown") != std::string::npos;
+    }
+    EXPECT_EQ(cuts, 2) << "once per table";
 }
 
 TEST_F(TableViewCells, TheFillOrderReloadsOnlyWhenItChangesOnAShowingTable)
