@@ -507,7 +507,8 @@ void CCControlButton::needsLayout()
         if (m_doesAdjustBackgroundImage)
         {
             m_backgroundSprite->setContentSize(
-                CCSizeMake(titleSize.width + m_marginH * 2, titleSize.height + m_marginV * 2));
+                // In floats: a script may give margins whose double overflows an int.
+                CCSizeMake(titleSize.width + 2.0f * m_marginH, titleSize.height + 2.0f * m_marginV));
         }
         else
         {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ TEST_F(Button, SizesItselfAroundItsTitleWithMargins)
     button->setPreferredSize(CCSizeZero);
     EXPECT_TRUE(button->doesAdjustBackgroundImage());
     EXPECT_FLOAT_EQ(button->getContentSize().width, labelSize.width + 40);
+
+    // The largest margins an int holds, as a script may give, are doubled without overflow.
+    button->setMargins(INT_MAX, INT_MAX);
+    EXPECT_FLOAT_EQ(button->getContentSize().width, 2.0f * INT_MAX);
+    EXPECT_FLOAT_EQ(button->getContentSize().height, 2.0f * INT_MAX);
 }
 
 TEST_F(Button, PressDragAndReleaseTraceWithZoomPerFrame)
