@@ -2,6 +2,8 @@
 // name, and the label and particle fixes applied after loading.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -423,10 +425,18 @@ TEST_F(ProxyNodes, FixParticleSetsTheSystemsBelowTheNode)
     setGlobalObject("holder", holder, "CCNode");
     setGlobalObject("near", near, "CCNode");
 
+    ::testing::internal::CaptureStdout();
     ASSERT_EQ(run("proxy = CCBProxy:create()\n"
                   "proxy:fixParticle(holder, 2, 0.5)\n"
                   "proxy:fixParticle(near, 3, 0.25, true)"),
               "");
+    fflush(stdout);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    // The system's and its texture's addresses, whole.
+    char line[80];
+    snprintf(line, sizeof(line), "ccbproxy fixPar %" PRIxPTR " %" PRIxPTR "\n", reinterpret_cast<uintptr_t>(near),
+             reinterpret_cast<uintptr_t>(near->getTexture()));
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
     EXPECT_EQ(near->getDuration(), 3);
     EXPECT_EQ(near->getLife(), 0.25f);
     EXPECT_TRUE(near->isAutoRemoveOnFinish());

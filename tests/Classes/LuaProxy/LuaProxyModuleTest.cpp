@@ -63,7 +63,7 @@ TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
 {
     CCBNodeSpec root{"CCNode"};
     root.children = {tagged("CCNode", 1, "panel"), tagged("CCSprite", 2, "panel"), tagged("CCNode", 3, ""),
-                     tagged("CCLayer", 4, "layer")};
+                     tagged("CCLayer", 4, "layer"), tagged("CCBFile", 5, "holder")};
     writeLayout("ui/members.ccbi", layoutOf(root));
 
     ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/members.ccbi')"), "");
@@ -78,6 +78,9 @@ TEST_F(ProxyModule, MembersKeepTheLaterOfTwoNamesAndIgnoreEmptyNames)
         {"proxy:getNodeWithType('layer', 'CCSprite')", "nil"},
         {"tolua.type(proxy:getNodeWithType('layer', 'NoSuchClass'))", "CCNode"},
         {"tolua.type(proxy:nodeToType(root, 'CCNode'))", "CCNode"},
+        // An empty placeholder, typed under the name the module registers.
+        {"tolua.type(proxy:getNodeWithType('holder', 'CCBFile'))", "CCBFile"},
+        {"proxy:getNodeWithType('holder', 'CCBFile'):getTag()", "5"},
         // The module's classes are known to the checked cast beside the engine's.
         {"tolua.type(tolua.cast(root:getUserObject(), 'CCBAnimationManager'))", "CCBAnimationManager"},
         {"tolua.cast(root, 'CCBAnimationManager')", "nil"},

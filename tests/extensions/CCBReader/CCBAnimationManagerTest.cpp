@@ -35,6 +35,8 @@
 #include "sprite_nodes/CCSprite.h"
 #include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
+#include "support/ScopedEnvironment.h"
+#include "LanternAudio/SimpleAudioEngine.h"
 
 USING_NS_CC;
 USING_NS_CC_EXT;
@@ -253,6 +255,13 @@ TEST_F(TimelineTest, EachPropertyFollowsItsKeyframes)
          {2, 3},
          {3, 5},
          nullptr},
+        {"scale without a scale of the node's own",
+         {},
+         {pair("scale", kCCBPropTypeScaleLock, 1, 1, 3, 5)},
+         [](CCNode* n) { return std::vector<float>{n->getScaleX(), n->getScaleY()}; },
+         {2, 3},
+         {3, 5},
+         nullptr},
         {"skew",
          {},
          {pair("skew", kCCBPropTypeFloatXY, 0, 0, 10, 20)},
@@ -310,6 +319,14 @@ TEST_F(TimelineTest, EachPropertyFollowsItsKeyframes)
         {"opacity of a plain node",
          {},
          {CCBAnimatedPropertySpec{"opacity", kCCBPropTypeByte, {key(0, byte(0)), key(1, byte(200))}},
+          degrees("rotation", 0, 40)},
+         rotation,
+         {20},
+         {40},
+         nullptr},
+        {"colour of a plain node",
+         {},
+         {CCBAnimatedPropertySpec{"color", kCCBPropTypeColor3, {key(0, color3(0, 0, 0)), key(1, color3(9, 9, 9))}},
           degrees("rotation", 0, 40)},
          rotation,
          {20},
@@ -606,6 +623,71 @@ TEST_F(TimelineTest, CallbackAndSoundKeyframesRunInOrderOnTime)
                                         "fromRoot@3"}),
               channelLog.events);
     s_channelLog = nullptr;
+}
+
+// A mono 16-bit PCM WAV of a tenth of a second of silence.
+std::string silentWav()
+{
+    const uint32_t rate = 22050;
+    const uint32_t dataSize = rate / 10 * 2;
+    std::string wav;
+    auto put = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+        {
+            wav.push_back(static_cast<char>(value >> (8 * i)));
+        }
+    };
+    wav += "RIFF";
+    put(36 + dataSize, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(dataSize, 4);
+    wav.append(dataSize, '\0');
+    return wav;
+}
+
+// The default player: each sound keyframe reaches the audio facade's playEffect on its frame,
+// which loads the file into a buffer as it plays it.
+TEST_F(TimelineTest, SoundKeyframesPlayThroughTheAudioFacade)
+{
+    ScopedEnvironment driver("ALSOFT_DRIVERS", "null");
+    writeBundleFile("res/start.wav", silentWav());
+    writeBundleFile("res/later.wav", silentWav());
+    CCBWriter writer;
+    writer.writeSequences(
+        {CCBSequenceSpec{1, "sounds", 0, -1, {}, {{0, "res/start.wav", 1, 0, 1}, {0.5f, "res/later.wav", 1, 0, 1}}}},
+        0);
+    writer.writeNode(CCBNodeSpec{"CCNode"});
+    CCNode* root = start(writer.document());
+    ASSERT_NE(nullptr, root);
+
+    std::vector<std::string> loaded;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        std::vector<std::string> lines;
+        {
+            LogLines log;
+            tick(kFrame);
+            lines = log.lines();
+        }
+        for (const std::string& line : lines)
+        {
+            const size_t at = line.find("Loading openAL buffer");
+            if (at != std::string::npos)
+            {
+                loaded.push_back(line.substr(line.rfind('/') + 1) + "@" + std::to_string(frame));
+            }
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"start.wav@0", "later.wav@2"}), loaded);
+    LanternAudio::SimpleAudioEngine::end();
 }
 
 void playNothing(const char*)
