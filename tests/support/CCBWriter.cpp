@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace lantern_test {
 
@@ -113,11 +114,21 @@ CCBWriter& CCBWriter::writeFullFloat(float value)
     return *this;
 }
 
+// A 16-bit big-endian length, then the bytes; a longer text has no encoding.
+void CCBWriter::appendString(std::vector<uint8_t>& out, const std::string& text)
+{
+    if (text.size() > 0xffff)
+    {
+        throw std::length_error("a .ccbi string holds at most 65535 bytes");
+    }
+    out.push_back(uint8_t(text.size() >> 8));
+    out.push_back(uint8_t(text.size() & 0xff));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
 CCBWriter& CCBWriter::writeUTF8(const std::string& text)
 {
-    writeByte(uint8_t(text.size() >> 8));
-    writeByte(uint8_t(text.size() & 0xff));
-    m_body.insert(m_body.end(), text.begin(), text.end());
+    appendString(m_body, text);
     return *this;
 }
 
@@ -237,9 +248,7 @@ std::vector<uint8_t> CCBWriter::document() const
     appendPacked(out, m_strings.size() + 1);
     for (const std::string& text : m_strings)
     {
-        out.push_back(uint8_t(text.size() >> 8));
-        out.push_back(uint8_t(text.size() & 0xff));
-        out.insert(out.end(), text.begin(), text.end());
+        appendString(out, text);
     }
     out.insert(out.end(), m_body.begin(), m_body.end());
     return out;

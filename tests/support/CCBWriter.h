@@ -113,6 +113,7 @@ public:
     // The shortest encoding: the four constants, a whole number, or the whole float.
     CCBWriter& writeFloat(float value);
     CCBWriter& writeFullFloat(float value);
+    // Throws std::length_error for a text over 65535 bytes.
     CCBWriter& writeUTF8(const std::string& text);
     CCBWriter& writeCachedString(const std::string& text);
     CCBWriter& writeBytes(const std::vector<uint8_t>& bytes);
@@ -130,6 +131,7 @@ public:
 
 private:
     static void appendPacked(std::vector<uint8_t>& out, uint64_t v);
+    static void appendString(std::vector<uint8_t>& out, const std::string& text);
     void writeProperty(const CCBPropertySpec& property);
 
     bool m_controlled;

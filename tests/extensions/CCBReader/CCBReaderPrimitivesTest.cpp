@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "LayoutTestSupport.h"
 #include "CCBReader/CCBAnimationManager.h"
@@ -84,6 +85,17 @@ TEST(CCBWriterTest, IntegersHaveTheDocumentedBytes)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(c.bytes, c.isSigned ? CCBWriter::signedBytes(c.value) : CCBWriter::unsignedBytes(c.value));
     }
+}
+
+// The length field has 16 bits: a longer text would make a document that lies about itself.
+TEST(CCBWriterTest, StringsFitTheirLengthField)
+{
+    CCBWriter writer;
+    EXPECT_NO_THROW(writer.writeUTF8(std::string(65535, 'a')).writeCachedString(std::string(65535, 'b')));
+    EXPECT_NO_THROW(writer.document());
+    EXPECT_THROW(writer.writeUTF8(std::string(65536, 'a')), std::length_error);
+    writer.writeCachedString(std::string(65536, 'b'));
+    EXPECT_THROW(writer.document(), std::length_error);
 }
 
 TEST_F(PrimitivesTest, IntegersAndFloatsRoundTrip)
