@@ -606,6 +606,45 @@ TEST_F(LayoutTest, SubDocumentsOfOneReadStopAtTheirBudget)
     }
 }
 
+// Records and documents count alike towards the nesting limit: a chain of documents each
+// including the next ends with an empty placeholder, the documents above it read.
+TEST_F(LayoutTest, SubDocumentsNestedPastTheLimitLeaveTheDeepestPlaceholderEmpty)
+{
+    const int chain = CCBReader::kMaxNestingDepth;
+    for (int level = 0; level < chain; ++level)
+    {
+        CCBNodeSpec root{"CCNode"};
+        if (level + 1 < chain)
+        {
+            root.children = {placeholderOf("chain" + std::to_string(level + 1))};
+        }
+        writeLayout("chain" + std::to_string(level) + ".ccbi", documentOf(root));
+    }
+    m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    m_reader->autorelease();
+    CCNode* node = nullptr;
+    std::vector<std::string> lines;
+    {
+        LogLines log;
+        node = m_reader->readNodeGraphFromFile("chain0", nullptr);
+        lines = log.lines();
+    }
+    ASSERT_NE(nullptr, node);
+    CCNode* deepest = node;
+    int documents = 1;
+    while (CCNode* child = onlyChild(deepest))
+    {
+        deepest = child;
+        documents += dynamic_cast<CCBAnimationManager*>(child->getUserObject()) ? 1 : 0;
+    }
+    EXPECT_GT(documents, 1);
+    EXPECT_LT(documents, chain);
+    auto* placeholder = dynamic_cast<CCBFile*>(deepest);
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(nullptr, placeholder->getCCBFileNode());
+    EXPECT_TRUE(anyLineHas(lines, "nested too deeply") || anyLineHas(lines, "nests too deeply"));
+}
+
 TEST_F(LayoutTest, AnEmbeddedRootIsNotifiedOnceByItsOwnRead)
 {
     CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
