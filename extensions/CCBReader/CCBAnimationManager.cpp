@@ -1,5 +1,6 @@
 #include "CCBAnimationManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -158,8 +159,7 @@ CCFiniteTimeAction* channelSequence(CCBSequenceProperty* pChannel, ActionOf acti
 
 CCBAnimationManager::CCBAnimationManager()
     : m_pSequences(nullptr), m_nAutoPlaySequenceId(-1), m_pRootNode(nullptr),
-      m_pDocumentOutletNames(nullptr), m_pDocumentOutletNodes(nullptr),
-      m_pDocumentCallbackNames(nullptr), m_pDocumentCallbackNodes(nullptr),
+      m_pDocumentOutletNames(nullptr), m_pDocumentCallbackNames(nullptr),
       m_pDocumentCallbackControlEvents(nullptr), m_pKeyframeCallbacks(nullptr),
       m_pKeyframeCallFuncs(nullptr), m_pDelegate(nullptr), m_pRunningSequence(nullptr), m_bJSControlled(false),
       m_pOwner(nullptr)
@@ -176,9 +176,9 @@ CCBAnimationManager::~CCBAnimationManager()
     m_pRootNode = nullptr;
     CC_SAFE_RELEASE(m_pSequences);
     CC_SAFE_RELEASE(m_pDocumentOutletNames);
-    CC_SAFE_RELEASE(m_pDocumentOutletNodes);
+    releaseDocumentNodes(m_documentOutletNodes);
     CC_SAFE_RELEASE(m_pDocumentCallbackNames);
-    CC_SAFE_RELEASE(m_pDocumentCallbackNodes);
+    releaseDocumentNodes(m_documentCallbackNodes);
     CC_SAFE_RELEASE(m_pDocumentCallbackControlEvents);
     CC_SAFE_RELEASE(m_pKeyframeCallbacks);
 }
@@ -187,9 +187,7 @@ bool CCBAnimationManager::init()
 {
     m_pSequences = newArray();
     m_pDocumentOutletNames = newArray();
-    m_pDocumentOutletNodes = newArray();
     m_pDocumentCallbackNames = newArray();
-    m_pDocumentCallbackNodes = newArray();
     m_pDocumentCallbackControlEvents = newArray();
     m_pKeyframeCallbacks = newArray();
     m_pKeyframeCallFuncs = new CCDictionary();
@@ -325,9 +323,74 @@ void CCBAnimationManager::addDocumentOutletName(const std::string& name)
     m_pDocumentOutletNames->addObject(CCString::create(name));
 }
 
+void CCBAnimationManager::addDocumentNode(DocumentNodes& nodes, CCNode* node)
+{
+    if (!node)
+    {
+        return;
+    }
+    // The root holds this manager as its user object: holding the root back would keep both.
+    const bool retained = node != m_pRootNode;
+    if (retained)
+    {
+        node->retain();
+    }
+    nodes.emplace_back(node, retained);
+}
+
+CCArray* CCBAnimationManager::arrayOf(const DocumentNodes& nodes)
+{
+    CCArray* array = CCArray::create();
+    for (const auto& entry : nodes)
+    {
+        array->addObject(entry.first);
+    }
+    return array;
+}
+
+void CCBAnimationManager::releaseDocumentNodes(DocumentNodes& nodes)
+{
+    for (const auto& entry : nodes)
+    {
+        if (entry.second)
+        {
+            entry.first->release();
+        }
+    }
+    nodes.clear();
+}
+
+void CCBAnimationManager::dropUnheldNodes(DocumentNodes& nodes)
+{
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const std::pair<CCNode*, bool>& entry) {
+                    return !entry.second;
+                }),
+                nodes.end());
+}
+
+void CCBAnimationManager::setRootNode(CCNode* pRootNode)
+{
+    if (m_pRootNode && pRootNode != m_pRootNode)
+    {
+        dropUnheldNodes(m_documentOutletNodes);
+        dropUnheldNodes(m_documentCallbackNodes);
+    }
+    m_pRootNode = pRootNode;
+}
+
 void CCBAnimationManager::addDocumentOutletNode(CCNode* node)
 {
-    m_pDocumentOutletNodes->addObject(node);
+    addDocumentNode(m_documentOutletNodes, node);
+}
+
+CCArray* CCBAnimationManager::getDocumentOutletNodes()
+{
+    return arrayOf(m_documentOutletNodes);
+}
+
+CCArray* CCBAnimationManager::getDocumentCallbackNodes()
+{
+    return arrayOf(m_documentCallbackNodes);
 }
 
 void CCBAnimationManager::addDocumentCallbackName(const std::string& name)
@@ -337,7 +400,7 @@ void CCBAnimationManager::addDocumentCallbackName(const std::string& name)
 
 void CCBAnimationManager::addDocumentCallbackNode(CCNode* node)
 {
-    m_pDocumentCallbackNodes->addObject(node);
+    addDocumentNode(m_documentCallbackNodes, node);
 }
 
 void CCBAnimationManager::addDocumentCallbackControlEvents(unsigned int eventType)

@@ -38,7 +38,8 @@ public:
     void setAutoPlaySequenceId(int nId) { m_nAutoPlaySequenceId = nId; }
     lantern::CCNode* getRootNode() { return m_pRootNode; }
     // Not retained: the root holds its manager as its user object.
-    void setRootNode(lantern::CCNode* pRootNode) { m_pRootNode = pRootNode; }
+    // A root let go of (a failed read drops it) leaves the document lists too.
+    void setRootNode(lantern::CCNode* pRootNode);
     const lantern::CCSize& getRootContainerSize() const { return m_rootContainerSize; }
     void setRootContainerSize(const lantern::CCSize& size) { m_rootContainerSize = size; }
     lantern::CCSize getContainerSize(lantern::CCNode* pNode);
@@ -65,9 +66,10 @@ public:
     void addDocumentCallbackNode(lantern::CCNode* node);
     void addDocumentCallbackControlEvents(unsigned int eventType);
     lantern::CCArray* getDocumentOutletNames() { return m_pDocumentOutletNames; }
-    lantern::CCArray* getDocumentOutletNodes() { return m_pDocumentOutletNodes; }
+    // New arrays, in order. The root is listed but not held by the manager, which it holds.
+    lantern::CCArray* getDocumentOutletNodes();
     lantern::CCArray* getDocumentCallbackNames() { return m_pDocumentCallbackNames; }
-    lantern::CCArray* getDocumentCallbackNodes() { return m_pDocumentCallbackNodes; }
+    lantern::CCArray* getDocumentCallbackNodes();
     lantern::CCArray* getDocumentCallbackControlEvents() { return m_pDocumentCallbackControlEvents; }
     lantern::CCArray* getKeyframeCallbacks() { return m_pKeyframeCallbacks; }
 
@@ -110,6 +112,13 @@ private:
     void putEntry(NodeEntries& entries, lantern::CCNode* pNode, lantern::CCDictionary* values);
     void releaseEntries(NodeEntries& entries);
 
+    // A node of a document list, and whether the list holds a reference to it.
+    typedef std::vector<std::pair<lantern::CCNode*, bool>> DocumentNodes;
+    void addDocumentNode(DocumentNodes& nodes, lantern::CCNode* node);
+    static lantern::CCArray* arrayOf(const DocumentNodes& nodes);
+    static void releaseDocumentNodes(DocumentNodes& nodes);
+    static void dropUnheldNodes(DocumentNodes& nodes);
+
     lantern::CCArray* m_pSequences;
     NodeEntries m_nodeSequences;
     NodeEntries m_baseValues;
@@ -117,9 +126,9 @@ private:
     lantern::CCNode* m_pRootNode;
     lantern::CCSize m_rootContainerSize;
     lantern::CCArray* m_pDocumentOutletNames;
-    lantern::CCArray* m_pDocumentOutletNodes;
+    DocumentNodes m_documentOutletNodes;
     lantern::CCArray* m_pDocumentCallbackNames;
-    lantern::CCArray* m_pDocumentCallbackNodes;
+    DocumentNodes m_documentCallbackNodes;
     lantern::CCArray* m_pDocumentCallbackControlEvents;
     lantern::CCArray* m_pKeyframeCallbacks;
     // "%d:%s" (target type, callback name) -> the action a controlled document's callback

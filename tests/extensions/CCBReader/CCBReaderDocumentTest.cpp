@@ -332,6 +332,34 @@ TEST_F(LayoutTest, ControlledDocumentsListTheirBindings)
     EXPECT_EQ(node->getChildren()->objectAtIndex(0), reader->getOwnerOutletNodes()->objectAtIndex(0));
 }
 
+// The root keeps its manager as its user object, so the manager's lists name the root
+// without holding it: the tree and its manager go when the tree's last holder lets go.
+TEST_F(LayoutTest, AControlledRootBoundToItsOwnDocumentGoesWithItsTree)
+{
+    CCBNodeSpec root{"CCNode", {prop(kCCBPropTypeBlock, "block", block("onSelf", kCCBTargetTypeDocumentRoot))}};
+    root.controllerName = "Controller";
+    root.assignmentType = kCCBTargetTypeDocumentRoot;
+    root.memberName = "self";
+    CCBNodeSpec child{"CCNode"};
+    child.assignmentType = kCCBTargetTypeDocumentRoot;
+    child.memberName = "child";
+    root.children = {child};
+    CCNode* node = read(documentOf(root, true));
+    ASSERT_NE(nullptr, node);
+    CCBAnimationManager* manager = lastReader()->getAnimationManager();
+    ASSERT_EQ(2u, manager->getDocumentOutletNodes()->count());
+    EXPECT_EQ(node, manager->getDocumentOutletNodes()->objectAtIndex(0));
+    EXPECT_EQ(node->getChildren()->objectAtIndex(0), manager->getDocumentOutletNodes()->objectAtIndex(1));
+    ASSERT_EQ(1u, manager->getDocumentCallbackNodes()->count());
+    EXPECT_EQ(node, manager->getDocumentCallbackNodes()->objectAtIndex(0));
+
+    node->retain();
+    m_reader = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(1u, node->retainCount());
+    node->release();
+}
+
 TEST_F(LayoutTest, SequencesAndTimelinesReachTheManager)
 {
     CCBNodeSpec child{"CCNode"};
