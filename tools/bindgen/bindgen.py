@@ -728,6 +728,30 @@ class Emitter:
             return f'!tolua_isusertype(tolua_S,{pos},{_c_str(name)},{opt},{err})'
         return f'!luaIsUsertype(tolua_S,{pos},{self.type_index(name)},{_c_str(name)},{opt},{err})'
 
+    def value_usertype_test(self, pos, name, opt, err):
+        """The test of a usertype argument that must not be nil, as tolua_isvaluenil and
+        tolua_isusertype answer together."""
+        if not self.engine_module:
+            return f'(tolua_isvaluenil(tolua_S,{pos},{err}) || {self.usertype_test(pos, name, opt, err)})'
+        return f'!luaIsValueUsertype(tolua_S,{pos},{self.type_index(name)},{_c_str(name)},{opt},{err})'
+
+    @staticmethod
+    def number_read(pos):
+        """The local that a number's test leaves its number (or its default) in."""
+        return f'arg{pos}n'
+
+    def reads_number(self, p, where):
+        """Whether the parameter is a plain number (or a number given back), which its test
+        reads once for the conversion."""
+        return (self.t.kind(p.ctype, where) in ('number', 'numptr', 'numref')
+                and not self.t.is_enum(p.ctype.name))
+
+    def number_default(self, p, where):
+        """The default of an optional number parameter, None for a required one."""
+        if self.t.kind(p.ctype, where) == 'number':
+            return p.default
+        return p.default or 0
+
     # -- tests and conversions -------------------------------------------------
 
     # A required number or usertype argument takes the inline conversion (the same value as
@@ -752,6 +776,11 @@ class Emitter:
             nil = ''
         if k == 'number' and self.t.is_enum(p.ctype.name):
             return self.enum_test(p.ctype.name, pos, opt, err)
+        if self.reads_number(p, where):
+            default = self.number_default(p, where) if opt else None
+            if default is None:
+                return f'!luaIsNumberRead(tolua_S,{pos},{err},&{self.number_read(pos)})'
+            return f'!luaIsNumberOr(tolua_S,{pos},{default},{err},&{self.number_read(pos)})'
         if k in ('number', 'numptr', 'numref'):
             return f'!luaIsNumber(tolua_S,{pos},{opt},{err})'
         if k in ('bool', 'boolref'):
@@ -766,8 +795,9 @@ class Emitter:
         if k == 'function':
             return f'(tolua_isvaluenil(tolua_S,{pos},{err}) || !toluafix_isfunction(tolua_S,{pos},"LUA_FUNCTION",0,{err}))'
         if k in ('objptr', 'value'):
-            test = self.usertype_test(pos, _typename(p.ctype), opt, err)
-            return f'({nil}{test})' if nil else test
+            if nil:
+                return self.value_usertype_test(pos, _typename(p.ctype), opt, err)
+            return self.usertype_test(pos, _typename(p.ctype), opt, err)
         raise BindError(f"{where}: parameter type '{p.ctype.text}' cannot be bound")
 
     def enum_test(self, name, pos, opt, err):
@@ -783,14 +813,12 @@ class Emitter:
         d = p.default
         if k == 'number':
             cpp = t.name
-            return [f'{cpp} {v} = luaNumberTo<{cpp}>({self.to_number(pos, d)});'], v, []
-        if k == 'numptr':
+            read = self.number_read(pos) if self.reads_number(p, where) else self.to_number(pos, d)
+            return [f'{cpp} {v} = luaNumberTo<{cpp}>({read});'], v, []
+        if k in ('numptr', 'numref'):
             cpp = t.name
-            return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], f'&{v}',
-                    [f'tolua_pushnumber(tolua_S,(lua_Number){v});'])
-        if k == 'numref':
-            cpp = t.name
-            return ([f'{cpp} {v} = luaNumberTo<{cpp}>(tolua_tonumber(tolua_S,{pos},{d or 0}));'], v,
+            read = self.number_read(pos) if self.reads_number(p, where) else f'tolua_tonumber(tolua_S,{pos},{d or 0})'
+            return ([f'{cpp} {v} = luaNumberTo<{cpp}>({read});'], f'&{v}' if k == 'numptr' else v,
                     [f'tolua_pushnumber(tolua_S,(lua_Number){v});'])
         if k in ('bool', 'boolref'):
             dv = {'true': 1, 'false': 0}.get(d, d or 0)
@@ -894,7 +922,7 @@ class Emitter:
         if fn.has_self:
             self_type = ('const ' if fn.const else '') + cls.type_name
             if self_seen:
-                tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self_set)')
+                tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self)')
             else:
                 tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
             pos = 2
@@ -902,8 +930,11 @@ class Emitter:
             tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.type_name)},0,&tolua_err)')
             pos = 2
         first = pos
+        read_numbers = []
         for p in fn.params:
             tests.append(self.param_test(p, pos, where))
+            if self.reads_number(p, where):
+                read_numbers.append(pos)
             pos += 1
         tests.append(f'!luaIsNoObj(tolua_S,{pos},&tolua_err)')
         if form > 0 and fn.has_self:
@@ -918,7 +949,9 @@ class Emitter:
         self.w('{')
         self.w('    tolua_Error tolua_err;')
         if self_seen:
-            self.w('    const LuaTypeSet* tolua_self_set = nullptr;')
+            self.w('    LuaSeenUsertype tolua_self = {};')
+        for read in read_numbers:
+            self.w(f'    lua_Number {self.number_read(read)} = 0;')
         self.w('    if (')
         self.w('        ' + ' ||\n        '.join(tests))
         self.w('    )')
@@ -933,11 +966,11 @@ class Emitter:
         const = 'const ' if fn.const else ''
         if fn.has_self:
             self_cpp = self.t.cpp(cls.type_name)
-            to_self = 'luaToSelf(tolua_S,tolua_self_set)' if self_seen else 'luaToUsertype(tolua_S,1)'
+            to_self = 'luaToSelf(tolua_S,tolua_self)' if self_seen else 'luaToUsertype(tolua_S,1)'
             body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*){to_self};')
             for other in foreign:
                 # passes the Lua self test but is no object of this class
-                body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self_set,{self.type_index(other)},{_c_str(other)})) self = nullptr;')
+                body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self,{self.type_index(other)},{_c_str(other)})) self = nullptr;')
         args, after = [], []
         pos = first
         for p in fn.params:

@@ -239,13 +239,19 @@ class EmitterTest(unittest.TestCase):
         high = function_body(code, 'tolua_Lantern_CCNode_setPosition01')
         self.assertIn('return tolua_Lantern_CCNode_setPosition00(tolua_S);', high)
         self.assertNotIn('#ferror', high)
-        self.assertRegex(high, r'tolua_isvaluenil\(tolua_S,2,&tolua_err\) \|\| !luaIsUsertype\(tolua_S,2,\d+,"const CCPoint"')
+        # the point is tested with its nil refusal in one test, before self
+        self.assertRegex(high, r'!luaIsValueUsertype\(tolua_S,2,\d+,"const CCPoint",0,&tolua_err\)')
+        self.assertLess(high.index('luaIsValueUsertype'), high.index('luaIsUsertypeSeen'))
+        numbers = function_body(code, 'tolua_Lantern_CCNode_setPosition00')
+        # a required number's test keeps what it read for the conversion
+        self.assertIn('!luaIsNumberRead(tolua_S,3,&tolua_err,&arg3n)', numbers)
+        self.assertIn('float arg3 = luaNumberTo<float>(arg3n);', numbers)
         low = function_body(code, 'tolua_Lantern_CCNode_getZOrder00')
         self.assertIn('"#ferror in function \'getZOrder\'."', low)
         self.assertIn('!luaIsNoObj(tolua_S,2,&tolua_err)', low)
         self.assertIn('"invalid \'self\' in function \'getZOrder\'"', low)
         # the tests come before any conversion
-        self.assertLess(low.index('luaIsNoObj'), low.index('luaToSelf(tolua_S,tolua_self_set)'))
+        self.assertLess(low.index('luaIsNoObj'), low.index('luaToSelf(tolua_S,tolua_self)'))
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertLess(registration.index('setPosition00'), registration.index('setPosition01'))
 
@@ -301,7 +307,9 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('toluafix_isfunction(tolua_S,2,"LUA_FUNCTION",0,&tolua_err)', handler)
         self.assertLess(handler.index('toluafix_ref_function'), handler.index("invalid 'self'"))
         position = function_body(code, 'tolua_Lantern_CCNode_getPosition00')
-        self.assertIn('luaIsNumber(tolua_S,2,1,&tolua_err)', position)
+        # an optional number's test keeps what it read, or its default when absent
+        self.assertIn('!luaIsNumberOr(tolua_S,2,0,&tolua_err,&arg2n)', position)
+        self.assertIn('float arg2 = luaNumberTo<float>(arg2n);', position)
         self.assertIn('return 2;', position)
         exist = function_body(code, 'tolua_Lantern_CCNode_isFileExist00')
         self.assertIn('tolua_pushcppstring(tolua_S,arg2);', exist)
@@ -348,7 +356,7 @@ class EmitterTest(unittest.TestCase):
         self.assertLess(checked.index("invalid 'self'"), checked.index('arg2 < self->count()'))
         self.assertLess(checked.index('arg2 < self->count()'), checked.index('self->objectAtIndex(arg2)'))
         deref = function_body(code, 'tolua_Lantern_CCArray_setTexParameters00')
-        self.assertIn('tolua_isvaluenil(tolua_S,2,&tolua_err)', deref)
+        self.assertRegex(deref, r'!luaIsValueUsertype\(tolua_S,2,\d+,"ccTexParams",0,&tolua_err\)')
         self.assertIn('self->setTexParameters(*arg2);', deref)
         self.assertIn('CCArray::shared()->reload();', function_body(code, 'tolua_Lantern_CCArray_reload00'))
         custom = function_body(code, 'tolua_Lantern_CCArray_getData00')
@@ -439,10 +447,10 @@ class EmitterTest(unittest.TestCase):
                 void setControlPoints(std::vector<CCPoint*>* points);
             };''')
         tag = function_body(code, 'tolua_Lantern_CCNode_getTag00')
-        guard = re.search(r'if \(self && luaSetIsType\(tolua_S,1,tolua_self_set,\d+,"CCPointArray"\)\) self = nullptr;', tag)
+        guard = re.search(r'if \(self && luaSetIsType\(tolua_S,1,tolua_self,\d+,"CCPointArray"\)\) self = nullptr;', tag)
         self.assertIsNotNone(guard)
         self.assertLess(guard.start(), tag.index("invalid 'self'"))
-        self.assertRegex(tag, r'!luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode",0,&tolua_err,&tolua_self_set\)')
+        self.assertRegex(tag, r'!luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode",0,&tolua_err,&tolua_self\)')
         self.assertNotIn('luaSetIsType', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
         # pointer marks inside a template argument belong to the type's name
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',

@@ -1,7 +1,6 @@
 #include "LuaBindingSupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -103,14 +102,23 @@ void useClassIndex(lua_State* L, int mt)
     lua_settop(L, mt);
 }
 
+// A first letter after which a text never reads as a number: an ASCII letter or '_', but
+// none that starts "inf" or "nan".
+bool startsPlainName(char first)
+{
+    const char lower = static_cast<char>(first | 0x20);
+    if (lower == 'i' || lower == 'n')
+        return false;
+    return (lower >= 'a' && lower <= 'z') || first == '_';
+}
+
 // A key that tolua reads as an index: a number, or a string that converts to one ("10",
 // " 1", "inf", "nan").
 bool readsAsIndex(lua_State* L, int index)
 {
     size_t length = 0;
     const char* key = lua_tolstring(L, index, &length);
-    const bool plainName = length > 0 && (isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_') &&
-                           !(key[0] == 'i' || key[0] == 'I' || key[0] == 'n' || key[0] == 'N');
+    const bool plainName = length > 0 && startsPlainName(key[0]);
     return !plainName && lua_isnumber(L, index);
 }
 

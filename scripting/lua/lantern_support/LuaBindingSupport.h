@@ -86,46 +86,91 @@ inline bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
     return set && type < set->count && ((set->bits[type >> 3] >> (type & 7)) & 1) != 0;
 }
 
-// As luaIsUsertype; a passing userdata leaves its metatable's set in seen (null when the
-// test went through tolua_isusertype).
-inline int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* name, int optional,
-                             tolua_Error* err, const LuaTypeSet** seen)
+// What a usertype test read of its argument: the box of a userdata (null for any other
+// value) and, when the test passed through the metatable's set, that set (null when it went
+// through tolua_isusertype).
+struct LuaSeenUsertype
 {
-    switch (lua_type(L, index)) {
-    case LUA_TUSERDATA:
-        if (lua_getmetatable(L, index)) {
-            lua_rawgeti(L, -1, kLuaTypeSetSlot);
-            const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
-            lua_pop(L, 2);
-            if (luaTypeSetHolds(set, type)) {
-                *seen = set;
-                return 1;
-            }
-        }
-        break;
+    const LuaTypeSet* set;
+    void* box;
+};
+
+// The set of the metatable of the value at the index, if it has one.
+inline const LuaTypeSet* luaTypeSetOf(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return nullptr;
+    lua_rawgeti(L, -1, kLuaTypeSetSlot);
+    const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return set;
+}
+
+// Values of these Lua types are never a usertype: tolua's test refuses them, recording
+// what luaRefuseUsertype records, without its lookups. A higher form tried with numbers
+// fails at once and falls back to a lower one.
+inline bool luaNeverUsertype(int luaType)
+{
+    switch (luaType) {
     case LUA_TNUMBER:
     case LUA_TSTRING:
     case LUA_TBOOLEAN:
     case LUA_TFUNCTION:
     case LUA_TTHREAD:
-        // Never a usertype: the record tolua_isusertype leaves, without its lookups. A
-        // higher form tried with numbers fails here before falling back to a lower one.
-        err->index = index;
-        err->array = 0;
-        err->type = name;
-        return 0;
+        return true;
     default:
-        break;
+        return false;
     }
-    *seen = nullptr;
+}
+
+inline int luaRefuseUsertype(int index, const char* name, tolua_Error* err)
+{
+    err->index = index;
+    err->array = 0;
+    err->type = name;
+    return 0;
+}
+
+// As luaIsUsertype, leaving what it read in seen. One call reads the box, which tells a
+// userdata from anything else; a light userdata's metatable is asked as tolua asks it.
+inline int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* name, int optional,
+                             tolua_Error* err, LuaSeenUsertype* seen)
+{
+    seen->box = lua_touserdata(L, index);
+    if (seen->box) {
+        seen->set = luaTypeSetOf(L, index);
+        if (luaTypeSetHolds(seen->set, type))
+            return 1;
+    } else if (luaNeverUsertype(lua_type(L, index))) {
+        seen->set = nullptr;
+        return luaRefuseUsertype(index, name, err);
+    }
+    seen->set = nullptr;
     return tolua_isusertype(L, index, name, optional, err);
 }
 
 inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
                          tolua_Error* err)
 {
-    const LuaTypeSet* seen;
+    LuaSeenUsertype seen;
     return luaIsUsertypeSeen(L, index, type, name, optional, err, &seen);
+}
+
+// A usertype argument that must hold a value: what `tolua_isvaluenil(...) ||
+// !tolua_isusertype(...)` answers, negated, and the record it leaves, with the argument's
+// type read once. nil and anything unusual take tolua's two tests.
+inline int luaIsValueUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
+                              tolua_Error* err)
+{
+    const int luaType = lua_type(L, index);
+    if (luaType == LUA_TUSERDATA) {
+        if (luaTypeSetHolds(luaTypeSetOf(L, index), type))
+            return 1;
+        return tolua_isusertype(L, index, name, optional, err);
+    }
+    if (luaNeverUsertype(luaType))
+        return luaRefuseUsertype(index, name, err);
+    return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, name, optional, err);
 }
 
 // Gives the metatable of each of the type names (registered with tolua_usertype and
@@ -148,6 +193,27 @@ inline int luaIsNumber(lua_State* L, int index, int optional, tolua_Error* err)
     return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, optional, err);
 }
 
+// The test of a required number that keeps the number read, which is what lua_tonumber
+// gives for it afterwards: a number, or a text that reads as one, passes as tolua's test
+// passes it; anything else goes to tolua for its answer and record.
+inline int luaIsNumberRead(lua_State* L, int index, tolua_Error* err, lua_Number* value)
+{
+    int isNumber = 0;
+    *value = lua_tonumberx(L, index, &isNumber);
+    return isNumber || tolua_isnumber(L, index, 0, err);
+}
+
+// The test of an optional number that keeps the number read, or the default when the
+// argument is absent, as tolua_tonumber gives them afterwards.
+inline int luaIsNumberOr(lua_State* L, int index, lua_Number fallback, tolua_Error* err, lua_Number* value)
+{
+    if (lua_gettop(L) < index) {
+        *value = fallback;
+        return 1;
+    }
+    return luaIsNumberRead(L, index, err, value);
+}
+
 inline int luaIsNoObj(lua_State* L, int index, tolua_Error* err)
 {
     return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
@@ -155,19 +221,19 @@ inline int luaIsNoObj(lua_State* L, int index, tolua_Error* err)
 
 inline void* luaToUsertype(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA)
-        return tolua_tousertype(L, index, nullptr);
+    // A full or light userdata holds the pointer in its box, as tolua reads it.
     void* box = lua_touserdata(L, index);
-    return box ? *static_cast<void**>(box) : nullptr;
+    if (!box)
+        return tolua_tousertype(L, index, nullptr);
+    return *static_cast<void**>(box);
 }
 
-// self, at index 1, after luaIsUsertypeSeen passed it: a set seen means a full userdata,
-// read without asking its type again.
-inline void* luaToSelf(lua_State* L, const LuaTypeSet* seen)
+// self, at index 1, after luaIsUsertypeSeen passed it: the box it read.
+inline void* luaToSelf(lua_State* L, const LuaSeenUsertype& seen)
 {
-    if (!seen)
+    if (!seen.box)
         return luaToUsertype(L, 1);
-    return *static_cast<void**>(lua_touserdata(L, 1));
+    return *static_cast<void**>(seen.box);
 }
 
 // A text argument as a standard string: nil arrives as the empty string.
@@ -198,9 +264,9 @@ bool luaBytesHold(lua_State* L, int index, long length);
 // derives from it, read from the set luaIsUsertypeSeen found; by name when it found none.
 bool luaUserdataIsNamed(lua_State* L, int index, const char* name);
 
-inline bool luaSetIsType(lua_State* L, int index, const LuaTypeSet* set, size_t type, const char* name)
+inline bool luaSetIsType(lua_State* L, int index, const LuaSeenUsertype& seen, size_t type, const char* name)
 {
-    return set ? luaTypeSetHolds(set, type) : luaUserdataIsNamed(L, index, name);
+    return seen.set ? luaTypeSetHolds(seen.set, type) : luaUserdataIsNamed(L, index, name);
 }
 
 // Whether the node holds the child among its children: the only parent that a script may

@@ -23,8 +23,8 @@ const char* const kTypeNames[] = {
 const size_t kTypeCount = sizeof(kTypeNames) / sizeof(kTypeNames[0]);
 
 const char* const kValues[] = {
-    "node", "layer", "point", "inherited", "nil", "1", "'text'", "true", "{}", "print",
-    "coroutine.create(print)", "io.stdout", "CCNode", "CCPoint",
+    "node", "layer", "point", "inherited", "nil", "1", "-2.5", "'text'", "'10'", "' 0x1F '", "'1e3x'",
+    "'inf'", "true", "{}", "print", "coroutine.create(print)", "io.stdout", "CCNode", "CCPoint",
 };
 
 // Stand-ins the type tests box but never read: no engine object outlives the state.
@@ -99,6 +99,58 @@ TEST_F(LuaFileTest, UsertypeTestAnswersAsToluaForEveryValueAndType)
                                                                   &fast.error);
                 tolua.result = tolua_isusertype(L, index + 1, kTypeNames[type], optional, &tolua.error);
                 EXPECT_EQ(describe(fast), describe(tolua)) << "nothing as " << kTypeNames[type];
+                // A value parameter: nil is refused as a value before the type is asked.
+                for (const int at : {index, index + 1}) {
+                    fast.result = lantern::lua_binding::luaIsValueUsertype(L, at, type, kTypeNames[type], optional,
+                                                                           &fast.error);
+                    tolua.result = !tolua_isvaluenil(L, at, &tolua.error) &&
+                                   tolua_isusertype(L, at, kTypeNames[type], optional, &tolua.error);
+                    EXPECT_EQ(describe(fast), describe(tolua)) << value << " at " << at << " as value "
+                                                               << kTypeNames[type];
+                }
+            }
+        }
+        // What a passing test leaves for the conversion is what tolua converts.
+        lantern::lua_binding::LuaSeenUsertype seen = {};
+        tolua_Error error = {};
+        // (a table instance passes without a box: its conversion is tolua's)
+        if (lantern::lua_binding::luaIsUsertypeSeen(L, index, 0, "CCNode", 0, &error, &seen) && seen.box) {
+            EXPECT_EQ(*static_cast<void**>(seen.box), tolua_tousertype(L, index, nullptr)) << value;
+        }
+        if (tolua_isusertype(L, index, "CCPoint", 0, &error)) {
+            EXPECT_EQ(lantern::lua_binding::luaToUsertype(L, index), tolua_tousertype(L, index, nullptr)) << value;
+        }
+        lua_settop(L, index - 1);
+    }
+}
+
+TEST_F(LuaFileTest, NumberTestsReadWhatToluaReads)
+{
+    OwnState own;
+    lua_State* L = own.get();
+    ASSERT_TRUE(own.ready());
+    const lua_Number fallback = 7;
+    for (const char* value : kValues) {
+        const std::string push = std::string("return ") + value;
+        ASSERT_EQ(luaL_dostring(L, push.c_str()), 0) << value;
+        const int index = lua_gettop(L);
+        // The value, then nothing past it.
+        for (const int at : {index, index + 1}) {
+            Answer fast;
+            Answer tolua;
+            lua_Number read = -1;
+            fast.result = lantern::lua_binding::luaIsNumberRead(L, at, &fast.error, &read);
+            tolua.result = tolua_isnumber(L, at, 0, &tolua.error);
+            EXPECT_EQ(describe(fast), describe(tolua)) << value << " at " << at;
+            if (fast.result) {
+                EXPECT_EQ(read, lua_tonumber(L, at)) << value;
+            }
+            read = -1;
+            fast.result = lantern::lua_binding::luaIsNumberOr(L, at, fallback, &fast.error, &read);
+            tolua.result = tolua_isnumber(L, at, 1, &tolua.error);
+            EXPECT_EQ(describe(fast), describe(tolua)) << value << " at " << at << ", optional";
+            if (fast.result) {
+                EXPECT_EQ(read, tolua_tonumber(L, at, fallback)) << value << ", optional";
             }
         }
         lua_settop(L, index - 1);
