@@ -169,6 +169,13 @@ int luaClassIndex(lua_State* L)
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }
 
+int luaIsUsertypeUnseen(lua_State* L, int index, const char* name, int optional, tolua_Error* err, bool boxed)
+{
+    if (!boxed && luaNeverUsertype(lua_type(L, index)))
+        return luaRefuseUsertype(index, name, err);
+    return tolua_isusertype(L, index, name, optional, err);
+}
+
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode)
 {
     lua_pushstring(L, key);

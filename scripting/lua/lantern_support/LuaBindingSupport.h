@@ -17,6 +17,10 @@
 #include "LuaScriptOwnership.h"
 #include "cocoa/CCObject.h"
 
+// The tests and reads of every bound call stay inline in the generated files, whose size
+// exhausts the compiler's own inlining budget long before their last function.
+#define LANTERN_LUA_INLINE inline __attribute__((always_inline))
+
 namespace lantern {
 
 class CCApplication;
@@ -81,7 +85,7 @@ struct LuaTypeSet
 };
 const int kLuaTypeSetSlot = -0x4c54;
 
-inline bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
+LANTERN_LUA_INLINE bool luaTypeSetHolds(const LuaTypeSet* set, size_t type)
 {
     return set && type < set->count && ((set->bits[type >> 3] >> (type & 7)) & 1) != 0;
 }
@@ -96,7 +100,7 @@ struct LuaSeenUsertype
 };
 
 // The set of the metatable of the value at the index, if it has one.
-inline const LuaTypeSet* luaTypeSetOf(lua_State* L, int index)
+LANTERN_LUA_INLINE const LuaTypeSet* luaTypeSetOf(lua_State* L, int index)
 {
     if (!lua_getmetatable(L, index))
         return nullptr;
@@ -109,7 +113,7 @@ inline const LuaTypeSet* luaTypeSetOf(lua_State* L, int index)
 // Values of these Lua types are never a usertype: tolua's test refuses them, recording
 // what luaRefuseUsertype records, without its lookups. A higher form tried with numbers
 // fails at once and falls back to a lower one.
-inline bool luaNeverUsertype(int luaType)
+LANTERN_LUA_INLINE bool luaNeverUsertype(int luaType)
 {
     switch (luaType) {
     case LUA_TNUMBER:
@@ -123,7 +127,7 @@ inline bool luaNeverUsertype(int luaType)
     }
 }
 
-inline int luaRefuseUsertype(int index, const char* name, tolua_Error* err)
+LANTERN_LUA_INLINE int luaRefuseUsertype(int index, const char* name, tolua_Error* err)
 {
     err->index = index;
     err->array = 0;
@@ -131,22 +135,21 @@ inline int luaRefuseUsertype(int index, const char* name, tolua_Error* err)
     return 0;
 }
 
+// The answer for a value whose metatable's set did not pass it (boxed: a userdata), out of
+// line: every bound function holds the test.
+int luaIsUsertypeUnseen(lua_State* L, int index, const char* name, int optional, tolua_Error* err, bool boxed);
+
 // As luaIsUsertype, leaving what it read in seen. One call reads the box, which tells a
 // userdata from anything else; a light userdata's metatable is asked as tolua asks it.
-inline int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* name, int optional,
-                             tolua_Error* err, LuaSeenUsertype* seen)
+LANTERN_LUA_INLINE int luaIsUsertypeSeen(lua_State* L, int index, size_t type, const char* name, int optional,
+                                         tolua_Error* err, LuaSeenUsertype* seen)
 {
     seen->box = lua_touserdata(L, index);
-    if (seen->box) {
-        seen->set = luaTypeSetOf(L, index);
-        if (luaTypeSetHolds(seen->set, type))
-            return 1;
-    } else if (luaNeverUsertype(lua_type(L, index))) {
-        seen->set = nullptr;
-        return luaRefuseUsertype(index, name, err);
-    }
+    seen->set = seen->box ? luaTypeSetOf(L, index) : nullptr;
+    if (luaTypeSetHolds(seen->set, type))
+        return 1;
     seen->set = nullptr;
-    return tolua_isusertype(L, index, name, optional, err);
+    return luaIsUsertypeUnseen(L, index, name, optional, err, seen->box != nullptr);
 }
 
 inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
@@ -196,7 +199,7 @@ inline int luaIsNumber(lua_State* L, int index, int optional, tolua_Error* err)
 // The test of a required number that keeps the number read, which is what lua_tonumber
 // gives for it afterwards: a number, or a text that reads as one, passes as tolua's test
 // passes it; anything else goes to tolua for its answer and record.
-inline int luaIsNumberRead(lua_State* L, int index, tolua_Error* err, lua_Number* value)
+LANTERN_LUA_INLINE int luaIsNumberRead(lua_State* L, int index, tolua_Error* err, lua_Number* value)
 {
     int isNumber = 0;
     *value = lua_tonumberx(L, index, &isNumber);
@@ -214,7 +217,7 @@ inline int luaIsNumberOr(lua_State* L, int index, lua_Number fallback, tolua_Err
     return luaIsNumberRead(L, index, err, value);
 }
 
-inline int luaIsNoObj(lua_State* L, int index, tolua_Error* err)
+LANTERN_LUA_INLINE int luaIsNoObj(lua_State* L, int index, tolua_Error* err)
 {
     return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
 }
@@ -229,7 +232,7 @@ inline void* luaToUsertype(lua_State* L, int index)
 }
 
 // self, at index 1, after luaIsUsertypeSeen passed it: the box it read.
-inline void* luaToSelf(lua_State* L, const LuaSeenUsertype& seen)
+LANTERN_LUA_INLINE void* luaToSelf(lua_State* L, const LuaSeenUsertype& seen)
 {
     if (!seen.box)
         return luaToUsertype(L, 1);
@@ -264,7 +267,7 @@ bool luaBytesHold(lua_State* L, int index, long length);
 // derives from it, read from the set luaIsUsertypeSeen found; by name when it found none.
 bool luaUserdataIsNamed(lua_State* L, int index, const char* name);
 
-inline bool luaSetIsType(lua_State* L, int index, const LuaSeenUsertype& seen, size_t type, const char* name)
+LANTERN_LUA_INLINE bool luaSetIsType(lua_State* L, int index, const LuaSeenUsertype& seen, size_t type, const char* name)
 {
     return seen.set ? luaTypeSetHolds(seen.set, type) : luaUserdataIsNamed(L, index, name);
 }
