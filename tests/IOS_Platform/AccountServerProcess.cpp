@@ -58,19 +58,6 @@ std::string makeTemporaryFolder()
     return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
 }
 
-bool writeTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-std::string readTextFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 AccountServerProcess::AccountServerProcess(const std::vector<std::string>& arguments) : m_folder(makeTemporaryFolder())
 {
     std::vector<std::string> command = {"python3", "-u", LANTERN_ACCOUNT_SERVER, "--port", "0",

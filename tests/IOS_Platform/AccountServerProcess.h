@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FileContents.h"
+
 namespace lantern_test {
 
 class AccountServerProcess
@@ -39,10 +41,6 @@ private:
 
 // A folder under the system's temporary folder, made fresh.
 std::string makeTemporaryFolder();
-// Writes text to a file; false when it can not.
-bool writeTextFile(const std::string& path, const std::string& text);
-// A file's bytes; empty when it can not be read.
-std::string readTextFile(const std::string& path);
 
 }
 

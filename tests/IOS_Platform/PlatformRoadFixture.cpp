@@ -155,21 +155,15 @@ void PlatformRoadTest::writeBundle(const std::string& extraEntries, const std::s
         "  <key>appVersion</key><string>1.2.0</string>\n"
         "</dict>\n" +
         extraEntries + "</dict></plist>\n";
-    ASSERT_TRUE(writeTextFile(m_bundle + "/Info.plist", plist));
-    ASSERT_TRUE(writeTextFile(m_bundle + "/res/version", version));
+    ASSERT_TRUE(writeWholeFile(m_bundle + "/Info.plist", plist));
+    ASSERT_TRUE(writeWholeFile(m_bundle + "/res/version", version));
     InfoPlist::purgeApplicationPlist();
 }
 
 void PlatformRoadTest::writeDocumentsVersion(const std::string& text)
 {
     std::filesystem::create_directories(m_documents + "/res");
-    ASSERT_TRUE(writeTextFile(m_documents + "/res/version", text));
-}
-
-std::string PlatformRoadTest::readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(writeWholeFile(m_documents + "/res/version", text));
 }
 
 void PlatformRoadTest::startServer(const std::vector<std::string>& arguments)

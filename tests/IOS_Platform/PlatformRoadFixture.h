@@ -110,7 +110,6 @@ protected:
     void writeBundle(const std::string& extraEntries = "", const std::string& version = "8");
     void writeDocumentsVersion(const std::string& text);
     std::string documentsPath(const std::string& relative) const { return m_documents + "/" + relative; }
-    static std::string readFile(const std::string& path);
 
     // Starts the account server and points the platform at it.
     void startServer(const std::vector<std::string>& arguments = {});

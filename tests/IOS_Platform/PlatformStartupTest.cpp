@@ -113,7 +113,7 @@ TEST_F(PlatformStartupTest, DocumentsResourcesFollowTheVersionTable)
         if (c.documents)
         {
             writeDocumentsVersion(c.documents);
-            ASSERT_TRUE(lantern_test::writeTextFile(documentsPath("res/patched.png"), "old patch"));
+            ASSERT_TRUE(lantern_test::writeWholeFile(documentsPath("res/patched.png"), "old patch"));
         }
         bool completed = false;
         BusinessManager::shared()->UnzipRes([&] { completed = true; });
@@ -122,13 +122,13 @@ TEST_F(PlatformStartupTest, DocumentsResourcesFollowTheVersionTable)
         EXPECT_TRUE(completed) << c.name;
         if (c.reset)
         {
-            EXPECT_EQ(readFile(documentsPath("res/version")), c.bundle) << c.name;
+            EXPECT_EQ(lantern_test::readWholeFile(documentsPath("res/version")), c.bundle) << c.name;
             EXPECT_EQ(lantern_test::listFolderNames(documentsPath("res")), std::vector<std::string>{"version"}) << c.name;
         }
         else
         {
-            EXPECT_EQ(readFile(documentsPath("res/version")), c.documents) << c.name;
-            EXPECT_EQ(readFile(documentsPath("res/patched.png")), "old patch") << c.name;
+            EXPECT_EQ(lantern_test::readWholeFile(documentsPath("res/version")), c.documents) << c.name;
+            EXPECT_EQ(lantern_test::readWholeFile(documentsPath("res/patched.png")), "old patch") << c.name;
         }
     }
 }

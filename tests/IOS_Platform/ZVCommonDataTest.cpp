@@ -149,14 +149,14 @@ TEST(LinuxDevice, IdentifierIsMadeOnceAndKeptPrivate)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // A damaged file is replaced by a new identifier.
-    ASSERT_TRUE(lantern_test::writeTextFile(folder + "/" + LinuxDevice::kIdentifierFileName, "garbage"));
+    ASSERT_TRUE(lantern_test::writeWholeFile(folder + "/" + LinuxDevice::kIdentifierFileName, "garbage"));
     const std::string replaced = LinuxDevice::deviceIdentifier(folder);
     EXPECT_EQ(replaced.size(), 36u);
     EXPECT_NE(replaced, first);
     EXPECT_EQ(LinuxDevice::deviceIdentifier(folder), replaced);
 
     // A folder that can not be made gives no identifier.
-    ASSERT_TRUE(lantern_test::writeTextFile(folder + "/file", "x"));
+    ASSERT_TRUE(lantern_test::writeWholeFile(folder + "/file", "x"));
     EXPECT_EQ(LinuxDevice::deviceIdentifier(folder + "/file/sub"), "");
     std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
 }

@@ -17,6 +17,7 @@
 
 #include "platform/linux/CCFileSystem.h"
 #include "support/ChildProcess.h"
+#include "support/FileContents.h"
 #include "support/GLPixels.h"
 
 namespace {
@@ -32,25 +33,6 @@ struct ClientRun
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
-bool writeFile(const std::string& path, const std::string& contents)
-{
-    if (!lantern::CCFileSystem::makeParentFolders(path))
-    {
-        return false;
-    }
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-    return static_cast<bool>(out);
-}
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -119,8 +101,8 @@ protected:
     std::string bundleWithStartScript(const std::string& script)
     {
         const std::string bundle = m_root + "/bundle";
-        EXPECT_TRUE(writeFile(bundle + "/Info.plist", kInfoPlist));
-        EXPECT_TRUE(writeFile(bundle + "/res/scripts/start.lua", script));
+        EXPECT_TRUE(lantern_test::writeWholeFile(bundle + "/Info.plist", kInfoPlist));
+        EXPECT_TRUE(lantern_test::writeWholeFile(bundle + "/res/scripts/start.lua", script));
         return bundle;
     }
 
@@ -133,7 +115,7 @@ protected:
         const std::string bundle = m_root + "/demo";
         const std::string copy = "rm -rf '" + bundle + "' && cp -R '" DEMO_BUNDLE "' '" + bundle + "'";
         EXPECT_EQ(system(copy.c_str()), 0);
-        EXPECT_TRUE(writeFile(bundle + "/Info.plist", kInfoPlist));
+        EXPECT_TRUE(lantern_test::writeWholeFile(bundle + "/Info.plist", kInfoPlist));
         return bundle;
     }
 
@@ -143,13 +125,13 @@ protected:
     {
         const std::string recording = m_root + "/played.wav";
         const std::string conf = m_root + "/alsoft.conf";
-        EXPECT_TRUE(writeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
+        EXPECT_TRUE(lantern_test::writeWholeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
         std::vector<std::string> arguments = {"--bundle", demoWithoutPlatform(), "--documents", documents(), "--headless",
                                               "--frames", "30", "--fixed-dt", "0.0333"};
         if (!uiScript.empty())
         {
             const std::string script = m_root + "/ui.txt";
-            EXPECT_TRUE(writeFile(script, uiScript));
+            EXPECT_TRUE(lantern_test::writeWholeFile(script, uiScript));
             arguments.insert(arguments.end(), {"--ui-script", script});
         }
         std::remove(recording.c_str());
@@ -205,7 +187,7 @@ TEST_F(ClientRunTest, TheDemoPlaysItsMusicAndATouchEffectIntoTheWaveWriterAndClo
 TEST_F(ClientRunTest, AMissingBundleEndsWithExitOneAndOneLine)
 {
     const std::string noInfo = m_root + "/no-info";
-    ASSERT_TRUE(writeFile(noInfo + "/res/scripts/start.lua", ""));
+    ASSERT_TRUE(lantern_test::writeWholeFile(noInfo + "/res/scripts/start.lua", ""));
     const struct
     {
         std::string bundle;
@@ -272,7 +254,7 @@ TEST_F(ClientRunTest, LuaErrorsGoThroughTheTracebackAndTheEngineKeepsRunning)
                             "--frames", "6", "--fixed-dt", "0.05"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> lines = linesOf(readFile(trace));
+    const std::vector<std::string> lines = linesOf(lantern_test::readWholeFile(trace));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "call 1");
     EXPECT_EQ(lines[1], "call 2");
@@ -297,7 +279,7 @@ TEST_F(ClientRunTest, TheScriptEndingTheDirectorEndsTheRunNormally)
                             "--fixed-dt", "0.05"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readFile(marker), "3");
+    EXPECT_EQ(lantern_test::readWholeFile(marker), "3");
 }
 
 TEST_F(ClientRunTest, AScreenshotThatCannotBeWrittenEndsWithExitOne)
@@ -400,7 +382,7 @@ TEST_F(ClientRunTest, AStartScriptShowsAPresetAndAnEffectReadFromAPropertyList)
         "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
         "<key>textureFileName</key><string>dot.png</string>"
         "</dict></plist>\n";
-    EXPECT_TRUE(writeFile(bundle + "/res/fx/ring.plist", ring));
+    EXPECT_TRUE(lantern_test::writeWholeFile(bundle + "/res/fx/ring.plist", ring));
     lantern_test::RGBAImage dot;
     dot.width = 16;
     dot.height = 16;

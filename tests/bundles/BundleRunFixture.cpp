@@ -8,14 +8,6 @@
 
 namespace lantern_test {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
 void BundleRunTest::SetUp()
 {
     char folder[] = "/tmp/lantern-bundle-XXXXXX";
@@ -44,8 +36,8 @@ ClientRun BundleRunTest::runClient(const std::string& bundle, const std::string&
     command += " > '" + out + "' 2> '" + err + "'";
     ClientRun run;
     run.status = std::system(command.c_str());
-    run.log = readFile(err);
-    run.output = readFile(out);
+    run.log = readWholeFile(err);
+    run.output = readWholeFile(out);
     return run;
 }
 

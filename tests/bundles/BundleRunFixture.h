@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace lantern_test {
+#include "support/FileContents.h"
 
-std::string readFile(const std::string& path);
+namespace lantern_test {
 
 // What a client run left: its exit status, its debug log (standard error) and its standard
 // output.

@@ -14,12 +14,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
-}
-
 class GameBundleRun : public lantern_test::BundleRunTest
 {
 protected:
@@ -33,7 +27,7 @@ protected:
         ASSERT_EQ(std::system(copy.c_str()), 0);
         ASSERT_TRUE(m_server.start());
         m_server.setEcho(true);
-        writeFile(m_bundle + "/res/data/servers.csv",
+        lantern_test::writeWholeFile(m_bundle + "/res/data/servers.csv",
                   "\xEF\xBB\xBFhost,port\r\n// the local echo server\r\n127.0.0.1," + std::to_string(m_server.port()) +
                       "\r\n");
     }

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(LayoutBundleRun, TheCommittedFilesAreWhatTheToolWrites)
 {
-    EXPECT_EQ(readFile(m_bundle + "/res/ui/panel.ccbi"), readFile(std::string(LAYOUT_BUNDLE) + "/res/ui/panel.ccbi"));
+    EXPECT_EQ(lantern_test::readWholeFile(m_bundle + "/res/ui/panel.ccbi"), lantern_test::readWholeFile(std::string(LAYOUT_BUNDLE) + "/res/ui/panel.ccbi"));
     RGBAImage written;
     RGBAImage committed;
     ASSERT_TRUE(readPng(m_bundle + "/res/images/panel.png", &written));

@@ -20,12 +20,6 @@ const int kFrames = 40;
 const char* const kFixedDt = "0.0333";
 const uint32_t kFlipX = 0x80000000u;
 
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
-}
-
 // 10 × 6 tiles of 32 pixels: ground on the lower rows (one cell flipped), sky above.
 std::string mapText()
 {
@@ -56,7 +50,7 @@ protected:
                                  "/Info.plist' '" + m_bundle + "/' && cp '" + TILEMAP_BUNDLE +
                                  "/res/scripts/start.lua' '" + m_bundle + "/res/scripts/'";
         ASSERT_EQ(std::system(copy.c_str()), 0);
-        writeFile(m_bundle + "/res/map.tmx", mapText());
+        lantern_test::writeWholeFile(m_bundle + "/res/map.tmx", mapText());
         lantern_test::RGBAImage tiles;
         tiles.width = 128;
         tiles.height = 64;

@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#include "support/FileContents.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,12 +20,6 @@ extern char** environ;
 namespace lantern_test {
 
 namespace {
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes)
 {
@@ -99,8 +95,8 @@ ChildRun runChild(const std::vector<std::string>& arguments, const std::vector<s
         return result;
     }
     result.exitCode = waitFor(child, timeout);
-    result.out = readWhole(outPath);
-    result.err = readWhole(errPath);
+    result.out = readWholeFile(outPath);
+    result.err = readWholeFile(errPath);
     return result;
 }
 

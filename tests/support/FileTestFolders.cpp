@@ -1,5 +1,7 @@
 #include "support/FileTestFolders.h"
 
+#include "support/FileContents.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -87,18 +89,13 @@ std::string FileTestFolders::writeFile(const std::string& folder, const std::str
                                        const std::string& contents)
 {
     std::string fullPath = folder + "/" + relativePath;
-    lantern::CCFileSystem::makeParentFolders(fullPath);
-    std::ofstream out(fullPath, std::ios::binary);
-    out << contents;
+    writeWholeFile(fullPath, contents);
     return fullPath;
 }
 
 std::string FileTestFolders::readFile(const std::string& fullPath)
 {
-    std::ifstream in(fullPath, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
+    return readWholeFile(fullPath);
 }
 
 std::string xorWith(const std::string& data, const unsigned char key[16])

@@ -24,7 +24,7 @@ PatchServer::PatchServer(const std::map<std::string, std::string>& files, const 
     Json::Value config;
     config["update"]["folder"] = patches;
     config["update"]["patches"] = Json::Value(Json::arrayValue);
-    writeTextFile(m_folder + "/config.json", config.toStyledString());
+    writeWholeFile(m_folder + "/config.json", config.toStyledString());
     std::vector<std::string> arguments = {"--config", m_folder + "/config.json"};
     arguments.insert(arguments.end(), faults.begin(), faults.end());
     m_server = std::make_unique<AccountServerProcess>(arguments);

@@ -189,10 +189,10 @@ TEST_F(UpdateRoadTest, PatchesApplyInOrderOverDocumentsAndStay)
     EXPECT_EQ(m_completions, 1);
     EXPECT_FALSE(m_updateScreens.answer);
 
-    EXPECT_EQ(readFile(documentsPath("res/a.txt")), "two");
-    EXPECT_EQ(readFile(documentsPath("res/win/b.txt")), "b1");
-    EXPECT_EQ(readFile(documentsPath("res/version")), "3");
-    EXPECT_EQ(readFile(documentsPath("other.txt")), "keep");
+    EXPECT_EQ(readWholeFile(documentsPath("res/a.txt")), "two");
+    EXPECT_EQ(readWholeFile(documentsPath("res/win/b.txt")), "b1");
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "3");
+    EXPECT_EQ(readWholeFile(documentsPath("other.txt")), "keep");
     EXPECT_TRUE(fs::is_directory(documentsPath("res/empty")));
     EXPECT_EQ(modificationTime(documentsPath("res/win/b.txt")), zipFixtureTime());
     EXPECT_EQ(ZVCommonData::sharedInstance()->gameVersion(), std::optional<std::string>("3"));
@@ -339,8 +339,8 @@ TEST_F(UpdateRoadTest, RetryAfterAStallResumesWithARange)
     ASSERT_TRUE(runUntil([this] { return m_completions > 0 || m_updateScreens.answer; }));
     EXPECT_EQ(m_completions, 1);
     EXPECT_EQ(m_patchServer->ranges("p1.zip"), (std::vector<std::string>{"", "bytes=5000-"}));
-    EXPECT_TRUE(readFile(documentsPath("res/a.txt")) == std::string(200000, 'r'));
-    EXPECT_EQ(readFile(documentsPath("res/version")), "2");
+    EXPECT_TRUE(readWholeFile(documentsPath("res/a.txt")) == std::string(200000, 'r'));
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "2");
     EXPECT_EQ(m_engine.exits, 0);
 }
 
@@ -487,7 +487,7 @@ TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
     MainQueue::sharedQueue()->reset();
     m_update->reset();
     EXPECT_EQ(m_completions, 0);
-    EXPECT_EQ(readFile(documentsPath("res/version")), "1");
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "1");
 }
 
 TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
@@ -499,8 +499,8 @@ TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->StartUnZip();
     ASSERT_TRUE(runUntil([this] { return m_update->updateFinished(); }));
-    EXPECT_EQ(readFile(documentsPath("res/a.txt")), "two");
-    EXPECT_EQ(readFile(documentsPath("res/version")), "3");
+    EXPECT_EQ(readWholeFile(documentsPath("res/a.txt")), "two");
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "3");
 
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
     m_updateScreens.events.clear();

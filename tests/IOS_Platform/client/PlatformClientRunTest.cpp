@@ -37,7 +37,7 @@ protected:
         m_bundle = m_root + "/bundle";
         std::filesystem::create_directories(m_bundle + "/res/scripts");
         std::filesystem::create_directories(m_root + "/Documents");
-        ASSERT_TRUE(lantern_test::writeTextFile(
+        ASSERT_TRUE(lantern_test::writeWholeFile(
             m_bundle + "/Info.plist",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
             "<key>CFBundleVersion</key><string>1.0</string>"
@@ -45,8 +45,8 @@ protected:
             "<key>GameSet</key><dict><key>gameCode</key><string>g1</string><key>site</key><string>test</string>"
             "<key>channel</key><string>c1</string><key>appVersion</key><string>1.0</string></dict>"
             "</dict></plist>\n"));
-        ASSERT_TRUE(lantern_test::writeTextFile(m_bundle + "/res/version", "8"));
-        ASSERT_TRUE(lantern_test::writeTextFile(m_bundle + "/res/scripts/start.lua", kStartScript));
+        ASSERT_TRUE(lantern_test::writeWholeFile(m_bundle + "/res/version", "8"));
+        ASSERT_TRUE(lantern_test::writeWholeFile(m_bundle + "/res/scripts/start.lua", kStartScript));
     }
 
     void TearDown() override
@@ -130,7 +130,7 @@ TEST_F(PlatformClientRunTest, StoredTokenReachesTheGameAndIsRotated)
     EXPECT_FALSE(rotated->empty());
     EXPECT_NE(*rotated, token);
     EXPECT_EQ(requests(server, "/user/active"), 1);
-    EXPECT_EQ(lantern_test::readTextFile(m_root + "/Documents/res/version"), "8");
+    EXPECT_EQ(lantern_test::readWholeFile(m_root + "/Documents/res/version"), "8");
 
     // The next start signs in with the rotated token and sends no activation.
     const ClientRun second = run(server.port());
@@ -205,8 +205,8 @@ TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
     // transfer still stalled, long before the server gives up and the update fails.
     const std::string patches = m_root + "/patches";
     std::filesystem::create_directories(patches);
-    ASSERT_TRUE(lantern_test::writeTextFile(patches + "/p9.zip", std::string(4096, 'z')));
-    ASSERT_TRUE(lantern_test::writeTextFile(
+    ASSERT_TRUE(lantern_test::writeWholeFile(patches + "/p9.zip", std::string(4096, 'z')));
+    ASSERT_TRUE(lantern_test::writeWholeFile(
         m_root + "/server.json",
         "{\"update\": {\"folder\": \"" + patches + "\", \"patches\": [{\"version\": 9, \"file\": \"p9.zip\"}]}}"));
     AccountServerProcess server({"--config", m_root + "/server.json", "--patch-stall", "p9.zip:100"});

@@ -48,7 +48,7 @@ protected:
         m_root = lantern_test::makeTemporaryFolder();
         ASSERT_FALSE(m_root.empty());
         Json::Value config;
-        std::istringstream source(lantern_test::readTextFile(DEMO_SERVER_CONFIG));
+        std::istringstream source(lantern_test::readWholeFile(DEMO_SERVER_CONFIG));
         std::string errors;
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), source, &config, &errors)) << errors;
         m_password = config["accounts"][0]["passwd"].asString();
@@ -64,7 +64,7 @@ protected:
     // The demo's login script with the password put in, as tools/run-client.sh writes it.
     std::string loginScript()
     {
-        std::string text = lantern_test::readTextFile(std::string(DEMO_BUNDLE) + "/login.ui");
+        std::string text = lantern_test::readWholeFile(std::string(DEMO_BUNDLE) + "/login.ui");
         const size_t mark = text.find(kPasswordMark);
         EXPECT_NE(mark, std::string::npos);
         if (mark != std::string::npos)
@@ -77,7 +77,7 @@ protected:
     std::string writeScript(const std::string& name, const std::string& text)
     {
         const std::string path = m_root + "/" + name;
-        EXPECT_TRUE(lantern_test::writeTextFile(path, text));
+        EXPECT_TRUE(lantern_test::writeWholeFile(path, text));
         return path;
     }
 
@@ -116,7 +116,7 @@ protected:
         for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
         {
-            if (it->is_regular_file() && lantern_test::readTextFile(it->path().string()).find(text) != std::string::npos)
+            if (it->is_regular_file() && lantern_test::readWholeFile(it->path().string()).find(text) != std::string::npos)
             {
                 found.push_back(it->path().string());
             }
@@ -140,7 +140,7 @@ TEST_F(WholeRoadTest, TheDemoLogsInTakesThePatchAndTheNextStartLogsInByToken)
     EXPECT_NE(first.out.find("platform: update view unpacking patches"), std::string::npos) << first.out;
     EXPECT_EQ(requests(server, "/user/login"), 1);
     EXPECT_EQ(requests(server, kPatchRequest), 1);
-    EXPECT_EQ(lantern_test::readTextFile(documents() + "/res/version"), "2");
+    EXPECT_EQ(lantern_test::readWholeFile(documents() + "/res/version"), "2");
     // The archive stays where it was downloaded.
     EXPECT_TRUE(std::filesystem::exists(documents() + "/demo-2.zip"));
     lantern_test::RGBAImage frame;
@@ -209,8 +209,8 @@ TEST_F(WholeRoadTest, TheCommittedDemoFilesAreWhatTheToolsWrite)
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     // The patch is stored, not deflated: the same bytes whatever zlib is installed.
-    EXPECT_EQ(lantern_test::readTextFile(written + "/demo-2.zip"),
-              lantern_test::readTextFile(source + "/tools/account-server/demo/patches/demo-2.zip"));
+    EXPECT_EQ(lantern_test::readWholeFile(written + "/demo-2.zip"),
+              lantern_test::readWholeFile(source + "/tools/account-server/demo/patches/demo-2.zip"));
     const char* const pictures[] = {"Talvok_Splash640.png", "Login_Bg640.png", "Login_Logo640.png",
                                     "Update_Spinner.png"};
     for (const char* name : pictures)

@@ -243,7 +243,7 @@ TEST_F(LoginFormTest, ThePasswordIsInNoFileAfterARegistration)
         {
             if (entry.is_regular_file())
             {
-                EXPECT_EQ(readFile(entry.path().string()).find(kPassword), std::string::npos) << entry.path();
+                EXPECT_EQ(lantern_test::readWholeFile(entry.path().string()).find(kPassword), std::string::npos) << entry.path();
             }
         }
     }

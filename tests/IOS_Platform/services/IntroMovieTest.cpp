@@ -22,7 +22,7 @@ protected:
         m_screens.screen = MainScreen(640, 960, true, false);
     }
 
-    void writeMovie() { ASSERT_TRUE(writeTextFile(m_bundle + "/corvel.mp4", "not decoded")); }
+    void writeMovie() { ASSERT_TRUE(writeWholeFile(m_bundle + "/corvel.mp4", "not decoded")); }
 
     static bool logged(LogLines& log, const std::string& line)
     {
@@ -88,7 +88,7 @@ TEST_F(IntroMovieTest, WithoutTheMovieNothingShowsAndNothingIsLogged)
 TEST_F(IntroMovieTest, NamesLeavingTheBundleFindNoMovie)
 {
     writeMovie();
-    ASSERT_TRUE(writeTextFile(m_root + "/outside.mp4", "x"));
+    ASSERT_TRUE(writeWholeFile(m_root + "/outside.mp4", "x"));
     for (const std::string& name : {std::string("../outside.mp4"), m_root + "/outside.mp4", std::string(""),
                                     std::string("res")})
     {

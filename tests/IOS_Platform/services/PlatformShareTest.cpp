@@ -200,7 +200,7 @@ TEST_F(PlatformShareTest, EachShareTypeBuildsItsRequest)
 TEST_F(PlatformShareTest, AFileThatIsNoPictureGivesNoImage)
 {
     const std::string path = m_root + "/notes.png";
-    ASSERT_TRUE(writeTextFile(path, "not a picture"));
+    ASSERT_TRUE(writeWholeFile(path, "not a picture"));
     WechatManager::sharedInstance()->shareForType(2, "", path, "", "", 0);
     WechatManager::sharedInstance()->shareForType(2, "", m_root, "", "", 0);
     ASSERT_EQ(sent().size(), 2u);
