@@ -1,6 +1,7 @@
 #include "platform/linux/EAGLView.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -66,6 +67,18 @@ CCRect orientKeyboardRect(CCRect rect, float width, float height)
     return rect;
 }
 
+// The software GL driver builds each frame in heap blocks it frees once the frame is drawn.
+// glibc's own limit for handing the heap's free top back to the kernel depends on what the
+// process freed before, and once low it gives back and faults in again several hundred KiB
+// a few dozen times a frame: milliseconds of the main thread's frame at 10,000 sprites.
+const int kKeptHeapTopBytes = 64 << 20;
+
+void keepHeapTopForFrames()
+{
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1;
+    (void)kept;
+}
+
 EAGLView* installInWindow(std::unique_ptr<GLSurface> surface)
 {
     if (!surface)
@@ -91,6 +104,7 @@ EAGLView::EAGLView(std::unique_ptr<GLSurface> surface)
       m_bUseUITextField(true),
       m_bFirstResponder(false)
 {
+    keepHeapTopForFrames();
     const float scale = getContentScaleFactor();
     m_frame = CCRect(0, 0, getWidth() / scale, getHeight() / scale);
     m_originalRect = m_frame;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
@@ -87,4 +92,26 @@ TEST_F(HeadlessView, ResizeKeepsTheOldSizeWhenRefused)
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(lantern_test::allPixelsAre(lantern_test::readPixels(0, 0, 64, 32), 0, 255, 0, 255));
     ASSERT_TRUE(surface->resize(640, 960));
+}
+
+TEST_F(HeadlessView, FreedHeapTopStaysForTheNextFrame)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#else
+    // Blocks below glibc's mmap threshold, as the driver's per-frame ones are: once they
+    // grow the heap, freeing them keeps its end where it is for the next frame.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 256; ++i)
+    {
+        blocks.push_back(malloc(64 * 1024));
+    }
+    char* const grownEnd = static_cast<char*>(sbrk(0));
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+    {
+        free(*block);
+    }
+    EXPECT_EQ(static_cast<char*>(sbrk(0)), grownEnd);
+    EXPECT_GE(mallinfo2().keepcost, 8u << 20);
+#endif
 }
