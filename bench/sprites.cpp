@@ -63,6 +63,10 @@ const int kWarmUpFrames = 30;
 const int kMeasuredFrames = 120;
 const char* const kTextureKey = "bench-sprite-26x37";
 const unsigned int kSeed = 20240601;
+// Raw pixels load as straight alpha, so the sprites would blend with GL_SRC_ALPHA; the
+// game's images load premultiplied and blend as the raw reference does, which llvmpipe
+// shades a few per cent faster.
+const ccBlendFunc kPremultipliedBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
 using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
@@ -273,6 +277,18 @@ FrameSample engineFrame(TimedScene* scene)
     return sample;
 }
 
+// A sprite batch node or a plain node to hold the sprites.
+CCNode* spriteParent(CCTexture2D* texture, int count, bool batched)
+{
+    if (!batched)
+    {
+        return CCNode::create();
+    }
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(texture, count);
+    batch->setBlendFunc(kPremultipliedBlend);
+    return batch;
+}
+
 void runEngineScene(benchmark::State& state, bool batched)
 {
     if (!startEngine())
@@ -283,8 +299,7 @@ void runEngineScene(benchmark::State& state, bool batched)
     const int count = static_cast<int>(state.range(0));
     CCTexture2D* texture = spriteTexture();
     TimedScene* scene = lantern_bench::createScene<TimedScene>();
-    CCNode* parent = batched ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, count))
-                             : CCNode::create();
+    CCNode* parent = spriteParent(texture, count, batched);
     scene->addChild(parent);
 
     std::vector<Motion> motions = startingMotions(count);
@@ -293,6 +308,7 @@ void runEngineScene(benchmark::State& state, bool batched)
     {
         CCSprite* sprite = CCSprite::createWithTexture(texture);
         sprite->setPosition(CCPoint(m.x, m.y));
+        sprite->setBlendFunc(kPremultipliedBlend);
         parent->addChild(sprite);
         sprites.push_back(sprite);
     }
