@@ -282,19 +282,26 @@ TEST_F(FrameLoop, AFrameTaskTicksBeforeTheDirectorRunsAndEndsTheLoop)
 
 TEST_F(FrameLoop, AQuitEndsTheLoopBeforeTheDirectorRunsAndEndsTheDirectorOnceItDoes)
 {
+    // Frames on the test's clock until the quit; the limit is only a bound, should the quit
+    // be lost.
+    auto runUntilQuit = [this](QuitOnTick& quit, std::function<bool(double)> task) {
+        CCFrameLoop loop;
+        loop.setFixedStepClock(&m_clock);
+        loop.setFrameLimit(100);
+        loop.setEventSource(&quit);
+        loop.setFrameTask(std::move(task));
+        return loop.run();
+    };
+
     // Before the engine starts (the platform's screens), the quit's tick runs no task.
     QuitOnTick early(3);
     unsigned int tasks = 0;
-    CCFrameLoop before;
-    before.setFixedStepClock(&m_clock);
-    // Only a bound, should the quit be lost.
-    before.setFrameLimit(100);
-    before.setEventSource(&early);
-    before.setFrameTask([&](double) {
-        ++tasks;
-        return true;
-    });
-    EXPECT_EQ(before.run(), 2u);
+    EXPECT_EQ(runUntilQuit(early,
+                           [&](double) {
+                               ++tasks;
+                               return true;
+                           }),
+              2u);
     EXPECT_EQ(tasks, 2u);
 
     // Once the director runs, the quit ends it and the loop goes with it.
@@ -302,18 +309,15 @@ TEST_F(FrameLoop, AQuitEndsTheLoopBeforeTheDirectorRunsAndEndsTheDirectorOnceItD
     app.firstScene = [&] { return LoggingScene::create("A", &m_log); };
     QuitOnTick late(5);
     unsigned int ticks = 0;
-    CCFrameLoop after;
-    after.setFixedStepClock(&m_clock);
-    after.setFrameLimit(100);
-    after.setEventSource(&late);
-    after.setFrameTask([&](double) {
-        if (++ticks == 2)
-        {
-            app.run();
-        }
-        return true;
-    });
-    EXPECT_EQ(after.run(), 5u);
+    EXPECT_EQ(runUntilQuit(late,
+                           [&](double) {
+                               if (++ticks == 2)
+                               {
+                                   app.run();
+                               }
+                               return true;
+                           }),
+              5u);
     EXPECT_EQ(CCDirectorCaller::existingDirectorCaller(), nullptr);
 }
 
