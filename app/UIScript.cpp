@@ -333,30 +333,11 @@ bool UIScript::takeStep(const Step& step, bool* done)
         *done = true;
         return true;
     case Step::Kind::Answer:
-    {
-        lantern::CCPoint window;
-        if (!findAnswer(step.title, &window))
-        {
-            return false;
-        }
-        press(static_cast<int>(window.x), static_cast<int>(window.y));
-        *done = true;
-        return true;
-    }
+    case Step::Kind::Tap:
+        return pressWhenShown(step, done);
     case Step::Kind::WaitGame:
         *done = gameSceneRuns();
         return false;
-    case Step::Kind::Tap:
-    {
-        lantern::CCPoint window;
-        if (!findControl(step.title, &window))
-        {
-            return false;
-        }
-        press(static_cast<int>(window.x), static_cast<int>(window.y));
-        *done = true;
-        return true;
-    }
     case Step::Kind::Type:
         return typeInto(step, done);
     case Step::Kind::Quit:
@@ -369,6 +350,20 @@ bool UIScript::takeStep(const Step& step, bool* done)
     }
     }
     return false;
+}
+
+bool UIScript::pressWhenShown(const Step& step, bool* done)
+{
+    lantern::CCPoint window;
+    const bool shown =
+        step.kind == Step::Kind::Answer ? findAnswer(step.title, &window) : findControl(step.title, &window);
+    if (!shown)
+    {
+        return false;
+    }
+    press(static_cast<int>(window.x), static_cast<int>(window.y));
+    *done = true;
+    return true;
 }
 
 bool UIScript::typeInto(const Step& step, bool* done)

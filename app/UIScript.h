@@ -62,6 +62,9 @@ private:
     bool takeStep(const Step& step, bool* done);
     void press(int x, int y);
     void pushButton(Uint32 type, int x, int y);
+    // Presses the alert button an answer step names, or the control a tap step names,
+    // once it shows.
+    bool pressWhenShown(const Step& step, bool* done);
     bool typeInto(const Step& step, bool* done);
 
     // A type step tapped its field and waits to see it take the keyboard.
