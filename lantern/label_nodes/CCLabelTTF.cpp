@@ -223,7 +223,8 @@ bool CCLabelTTF::updateTexture()
 {
     CCTexture2D* tex = new CCTexture2D();
     ccFontDefinition definition = _prepareTextDefinition(true);
-    if (!tex->initWithString(m_string.c_str(), definition))
+    // An empty text has nothing to draw: its empty texture is no failure.
+    if (!tex->initWithString(m_string.c_str(), definition) && !m_string.empty())
     {
         CCLog("CCLabelTTF: can not render \"%s\" in \"%s\" at %d pixels", m_string.c_str(), m_pFontName.c_str(),
               definition.m_fontSize);

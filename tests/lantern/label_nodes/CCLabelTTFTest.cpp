@@ -134,6 +134,15 @@ TEST_F(LabelTTF, AFailedRenderingIsLoggedAndLeavesAnEmptyTexture)
     EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
 }
 
+TEST_F(LabelTTF, AnEmptyTextIsNoFailure)
+{
+    CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
+    CapturedLog log;
+    label->setString("");
+    EXPECT_EQ(log.text().find("can not render"), std::string::npos) << log.text();
+    EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+}
+
 TEST_F(LabelTTF, ALabelDrawsItsText)
 {
     CCLabelTTF* label = CCLabelTTF::create("Lantern 17", "DejaVu Sans", 24, CCSizeMake(200, 40),
