@@ -9,6 +9,7 @@
 #include "cocoa/CCArray.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/GLPixels.h"
+#include "support/TouchCountingLayer.h"
 #include "ScrollViewFixture.h"
 
 using namespace lantern;
@@ -170,29 +171,9 @@ TEST_F(Gallery, JumpsAndWidthsAreChecked)
     EXPECT_EQ(empty->getShowIdx(), 0);
 }
 
-// Counts the touches that reach it, behind the gallery.
-class BackLayer : public CCLayer
-{
-public:
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    void ccTouchEnded(CCTouch*, CCEvent*) override { ++ended; }
-    int began = 0;
-    int ended = 0;
-};
-
 TEST_F(Gallery, TouchesItTakesGoOnToTheLayersBehind)
 {
-    BackLayer* back = new BackLayer();
-    back->init();
-    back->setTouchMode(kCCTouchesOneByOne);
-    back->setTouchPriority(10);
-    back->setTouchEnabled(true);
-    scene()->addChild(back, -1);
-    back->release();
+    lantern_test::TouchCountingLayer* back = lantern_test::TouchCountingLayer::addBehind(scene(), 10);
     GalleryLayer* layer = gallery(5);
     begin(1, 300, 200);
     move(1, 240, 200);

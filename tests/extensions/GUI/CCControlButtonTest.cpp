@@ -13,6 +13,7 @@
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "support/ScopedScriptEngine.h"
+#include "support/TouchCountingLayer.h"
 
 using namespace lantern;
 using namespace lantern::extension;
@@ -165,28 +166,10 @@ TEST_F(Button, SelectedButtonNeverZoomsNorSendsDrags)
                                                  "up-inside"}));
 }
 
-// Claims every touch that reaches it, behind the button.
-class BackLayer : public CCLayer
-{
-public:
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        ++claimed;
-        return true;
-    }
-    int claimed = 0;
-};
-
 TEST_F(Button, DisabledOrHiddenButtonsLeaveTheTouch)
 {
-    BackLayer* back = new BackLayer();
-    back->init();
-    back->setTouchMode(kCCTouchesOneByOne);
     // Behind the button's priority 1.
-    back->setTouchPriority(10);
-    back->setTouchEnabled(true);
-    m_scene->addChild(back, -1);
-    back->release();
+    lantern_test::TouchCountingLayer* back = lantern_test::TouchCountingLayer::addBehind(m_scene, 10);
     CCNode* holder = CCNode::create();
     m_scene->addChild(holder);
     CCControlButton* button = addButton();
@@ -205,12 +188,12 @@ TEST_F(Button, DisabledOrHiddenButtonsLeaveTheTouch)
     touchEnd(kOutside.x, kOutside.y);
 
     EXPECT_TRUE(m_recorder->events.empty());
-    EXPECT_EQ(back->claimed, 3);
+    EXPECT_EQ(back->began, 3);
 
     // A claimed touch is swallowed.
     touchBegin(kCentre.x, kCentre.y);
     touchEnd(kCentre.x, kCentre.y);
-    EXPECT_EQ(back->claimed, 3);
+    EXPECT_EQ(back->began, 3);
     EXPECT_EQ(m_recorder->events, (std::vector<std::string>{"down", "up-inside"}));
 }
 
