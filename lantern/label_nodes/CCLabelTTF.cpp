@@ -310,7 +310,7 @@ ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool adjustForResolution)
     if (m_shadowEnabled)
     {
         texDef.m_shadow.m_shadowEnabled = true;
-        texDef.m_shadow.m_shadowBlur = m_shadowBlur;
+        texDef.m_shadow.m_shadowBlur = clampedPixels(m_shadowBlur * scale);
         texDef.m_shadow.m_shadowOpacity = m_shadowOpacity;
         texDef.m_shadow.m_shadowOffset =
             CCSizeMake(clampedOffset(m_shadowOffset.width * scale), clampedOffset(m_shadowOffset.height * scale));

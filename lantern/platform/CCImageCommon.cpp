@@ -31,6 +31,18 @@ const int kDefaultFontSize = 12;
 
 typedef std::unique_ptr<unsigned char[]> ByteBuffer;
 
+// A shadow offset, blur or stroke width in pixels as the text renderer takes it: no
+// bitmap reaches past an image's longest side, so neither need these; NaN is none.
+float effectPixels(float value)
+{
+    const float limit = static_cast<float>(CCImage::kMaxImageSide);
+    if (!(value == value))
+    {
+        return 0.0f;
+    }
+    return std::max(-limit, std::min(value, limit));
+}
+
 // Bytes of a width × height RGBA bitmap, or 0 when either side is 0 or out of range,
 // or the whole is larger than an image may be.
 size_t bitmapBytes(unsigned long width, unsigned long height)
@@ -363,6 +375,10 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
                                          float strokeSize)
 {
     CC_UNUSED_PARAM(shadowIntensity);
+    shadowDeltaX = effectPixels(shadowDeltaX);
+    shadowDeltaY = effectPixels(shadowDeltaY);
+    shadowBlur = effectPixels(shadowBlur);
+    strokeSize = effectPixels(strokeSize);
     if (!pText)
     {
         CCLog("CCImage: no text to render");

@@ -149,10 +149,29 @@ bool CCSpriteBatchNode::initWithTexture(CCTexture2D* tex, unsigned int capacity)
     return true;
 }
 
+bool CCSpriteBatchNode::isReady(const char* call) const
+{
+    if (m_pobTextureAtlas && m_pobDescendants)
+    {
+        return true;
+    }
+    if (call)
+    {
+        CCLog("CCSpriteBatchNode::%s: the batch node was never initialised", call);
+    }
+    return false;
+}
+
 void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* textureAtlas)
 {
     if (textureAtlas == m_pobTextureAtlas)
     {
+        return;
+    }
+    // Its sprites keep the atlas and their places in it.
+    if (m_pobDescendants && m_pobDescendants->count() > 0)
+    {
+        CCLog("CCSpriteBatchNode::setTextureAtlas: refused while the batch holds %u sprites", m_pobDescendants->count());
         return;
     }
     CC_SAFE_RETAIN(textureAtlas);
@@ -244,8 +263,11 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
         static_cast<CCSprite*>(pObject)->setBatchNode(nullptr);
     }
     CCNode::removeAllChildrenWithCleanup(doCleanup);
-    m_pobDescendants->removeAllObjects();
-    m_pobTextureAtlas->removeAllQuads();
+    if (isReady(nullptr))
+    {
+        m_pobDescendants->removeAllObjects();
+        m_pobTextureAtlas->removeAllQuads();
+    }
 }
 
 void CCSpriteBatchNode::reorderChild(CCNode* child, int zOrder)
@@ -337,6 +359,10 @@ void CCSpriteBatchNode::updateAtlasIndex(CCSprite* sprite, unsigned int* curInde
 
 void CCSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex)
 {
+    if (!isReady("swap"))
+    {
+        return;
+    }
     const unsigned int count = std::min(m_pobDescendants->count(), m_pobTextureAtlas->getTotalQuads());
     if (oldIndex >= count || newIndex >= count)
     {
@@ -426,6 +452,10 @@ unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* sprite, int z)
 
 bool CCSpriteBatchNode::increaseAtlasCapacity()
 {
+    if (!isReady("increaseAtlasCapacity"))
+    {
+        return false;
+    }
     const unsigned int capacity = m_pobTextureAtlas->getCapacity();
     const unsigned int quantity =
         std::min((capacity + 1) * 4 / 3, static_cast<unsigned int>(CCTextureAtlas::kMaxAtlasQuads));
@@ -439,6 +469,10 @@ bool CCSpriteBatchNode::increaseAtlasCapacity()
 
 bool CCSpriteBatchNode::makeRoomFor(CCSprite* sprite)
 {
+    if (!isReady("addChild"))
+    {
+        return false;
+    }
     unsigned int needed = 0;
     if (!countSprites(sprite, &needed))
     {
@@ -486,7 +520,7 @@ void CCSpriteBatchNode::appendSubtree(CCSprite* sprite)
 
 bool CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index)
 {
-    if (!sprite)
+    if (!sprite || !isReady("insertChild"))
     {
         return false;
     }
@@ -529,7 +563,7 @@ void CCSpriteBatchNode::insertSubtree(CCSprite* sprite, unsigned int index)
 
 void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite)
 {
-    if (!sprite)
+    if (!sprite || !isReady("removeSpriteFromAtlas"))
     {
         return;
     }
@@ -566,6 +600,10 @@ CCSpriteBatchNode* CCSpriteBatchNode::insertQuadFromSprite(CCSprite* sprite, uns
         CCLog("CCSpriteBatchNode::insertQuadFromSprite: no sprite");
         return this;
     }
+    if (!isReady("insertQuadFromSprite"))
+    {
+        return this;
+    }
     while (index >= m_pobTextureAtlas->getCapacity() ||
            m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads())
     {
@@ -589,6 +627,10 @@ CCSpriteBatchNode* CCSpriteBatchNode::addSpriteWithoutQuad(CCSprite* child, unsi
     if (!child)
     {
         CCLog("CCSpriteBatchNode::addSpriteWithoutQuad: no sprite");
+        return this;
+    }
+    if (!isReady("addSpriteWithoutQuad"))
+    {
         return this;
     }
     child->setAtlasIndex(z);
@@ -628,7 +670,8 @@ void CCSpriteBatchNode::visit()
 
 void CCSpriteBatchNode::draw()
 {
-    if (m_pobTextureAtlas->getTotalQuads() == 0 || !m_pShaderProgram)
+    // Drawn every frame: an uninitialised node draws nothing, quietly.
+    if (!isReady(nullptr) || m_pobTextureAtlas->getTotalQuads() == 0 || !m_pShaderProgram)
     {
         return;
     }

@@ -61,6 +61,8 @@ public:
     ccBlendFunc getBlendFunc() override { return m_blendFunc; }
 
     CCTextureAtlas* getTextureAtlas() { return m_pobTextureAtlas; }
+    // Refused, with a log line, while sprites are batched: they hold the atlas and their
+    // places in it.
     void setTextureAtlas(CCTextureAtlas* textureAtlas);
     CCArray* getDescendants() { return m_pobDescendants; }
 
@@ -95,6 +97,10 @@ protected:
     void updateAtlasIndex(CCSprite* sprite, unsigned int* curIndex);
 
 private:
+    // Whether the node was initialised (a script's new makes one that was not): it holds an
+    // atlas and the list of descendants. When not, what would use them does nothing; the
+    // call is named in the log when given.
+    bool isReady(const char* call) const;
     // Grows the atlas until the sprite's subtree fits; logs and answers false otherwise.
     bool makeRoomFor(CCSprite* sprite);
     void appendSubtree(CCSprite* sprite);

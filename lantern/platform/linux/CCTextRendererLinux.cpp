@@ -256,9 +256,18 @@ void boxBlurLines(std::vector<float>& values, int lineCount, int lineLength, siz
 
 void gaussianBlur(std::vector<float>& values, int width, int height, float blur)
 {
+    // NaN and no blur leave the shadow sharp.
+    if (!(blur > 0))
+    {
+        return;
+    }
     // Blur is about two standard deviations; each box pass adds (w² − 1) / 12 of variance.
-    const float sigma = blur / 2;
-    const int radius = static_cast<int>(std::lround((std::sqrt(12 * sigma * sigma / kBlurPasses + 1) - 1) / 2));
+    // A box wider than the bitmap spreads no further than one as wide, and its sums and
+    // indexes stay within int.
+    const int longest = std::max(width, height);
+    const double sigma = std::min(static_cast<double>(blur), 2.0 * longest) / 2;
+    const double boxRadius = (std::sqrt(12 * sigma * sigma / kBlurPasses + 1) - 1) / 2;
+    const int radius = static_cast<int>(std::lround(std::min(boxRadius, static_cast<double>(longest))));
     if (radius <= 0)
     {
         return;

@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "LabelTestSupport.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCImage.h"
 #include "support/GLPixels.h"
 #include "textures/CCTexture2D.h"
 
@@ -122,6 +123,43 @@ TEST_F(LabelTTF, NullTextsAndFontsAndWildSizesAreSafe)
     label->setFontName(nullptr);
     label->setString("fallback");
     EXPECT_GT(label->getContentSize().width, 0.0f);
+}
+
+// A shadow's blur, offset and a stroke's width of any size render: the blur spreads no
+// wider than the bitmap, whose sides bound every effect, and the sums stay within int.
+TEST_F(LabelTTF, WildShadowsAndStrokesRender)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float blurs[] = {2147483647.0f, 1e30f, inf, nan, -5.0f, 0.0f, 3.0f};
+    for (const float blur : blurs)
+    {
+        SCOPED_TRACE(blur);
+        CCLabelTTF* label = CCLabelTTF::create("shadow", "Helvetica", 12);
+        ASSERT_NE(label, nullptr);
+        label->enableShadow(CCSizeMake(2, 2), 0.5f, blur, true);
+        EXPECT_LE(label->_prepareTextDefinition(true).m_shadow.m_shadowBlur, CCLabelTTF::kMaxBoxPixels);
+        label->setString("shadowed");
+        ASSERT_NE(label->getTexture(), nullptr);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
+    // the renderer itself, as any engine caller reaches it: an offset or stroke that needs
+    // a bitmap past an image's sides is refused, NaN is none
+    struct Case
+    {
+        float value;
+        bool rendered;
+    };
+    const Case cases[] = {{2147483647.0f, false}, {-1e30f, false}, {inf, false}, {nan, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        CCImage* image = new CCImage();
+        EXPECT_EQ(image->initWithStringShadowStroke("wild", 0, 0, CCImage::kAlignCenter, "Helvetica", 12, 1, 1, 1, true,
+                                                    c.value, c.value, 1, c.value, true, 1, 1, 1, c.value),
+                  c.rendered);
+        image->release();
+    }
 }
 
 TEST_F(LabelTTF, AFailedRenderingIsLoggedAndLeavesAnEmptyTexture)

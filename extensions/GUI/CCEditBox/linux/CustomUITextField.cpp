@@ -153,6 +153,12 @@ bool CustomUITextField::becomeFirstResponder()
     {
         return false;
     }
+    // The delegate's handlers may have taken the field off its view (a script removing its
+    // box when editing begins) or begun editing themselves.
+    if (!m_pSuperview || m_bFirstResponder)
+    {
+        return m_bFirstResponder;
+    }
     m_bFirstResponder = true;
     m_pSuperview->subviewDidBecomeFirstResponder(this, m_frame);
     refreshDisplay();
