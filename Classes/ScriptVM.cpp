@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "platform/CCCommon.h"
+#include "LuaGlobals.h"
 #include "tolua++.h"
 
 namespace {
@@ -45,8 +46,10 @@ void ScriptVM::setUserTypePointer(const char* global, const char* type, void* p)
         return;
     }
     StackGuard guard(m_state);
+    // Set as the table holds it: a script's _G may refuse names it does not know.
+    lua_pushstring(m_state, global);
     tolua_pushusertype(m_state, p, type);
-    lua_setglobal(m_state, global);
+    lua_rawset(m_state, LUA_GLOBALSINDEX);
 }
 
 bool ScriptVM::callString(const char* code)
@@ -79,7 +82,7 @@ bool ScriptVM::callFunction(const std::string& name, const std::vector<Argument>
     }
     lua_pushcfunction(m_state, &ScriptVM::ErrorHandle);
     const int handler = lua_gettop(m_state);
-    lua_getglobal(m_state, name.c_str());
+    lantern::lua_binding::luaPushGlobal(m_state, name.c_str());
     if (!lua_isfunction(m_state, -1))
     {
         lantern::CCLog("[LUA ERROR] %s is not a function: the call is dropped", name.c_str());

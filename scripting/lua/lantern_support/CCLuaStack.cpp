@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "CCLuaClassBridge.h"
+#include "LuaGlobals.h"
 #include "LuaExtensionManual.h"
 #include "LuaScriptOwnership.h"
 #include "Lua_loader.h"
@@ -26,16 +27,25 @@ NS_CC_BEGIN
 
 namespace {
 
-const char* const kTracebackFunction = "__G__TRACKBACK__";
+using lua_binding::luaInsertTraceback;
+using lua_binding::luaLogUnhandledError;
+using lua_binding::luaPushGlobal;
+using lua_binding::luaPushRawGlobal;
 
-// An error that no traceback handler saw would vanish: it goes to the log, whatever the
-// debug switch says, so a broken script is never a silent black screen.
-void logUnhandledError(lua_State* L)
+// The package table's field as the table holds it, pushed over the table, which is left
+// below it; false, with nothing pushed, when a script has put something else there.
+bool pushPackageField(lua_State* L, const char* field)
 {
-    const char* message = lua_tostring(L, -1);
-    std::string line = "[LUA ERROR] ";
-    line += message ? message : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-    CCLuaLog(line.c_str());
+    luaPushRawGlobal(L, "package");
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        CCLog("CCLuaStack: the package table is gone; its %s is left as it is", field);
+        return false;
+    }
+    lua_pushstring(L, field);
+    lua_rawget(L, -2);
+    return true;
 }
 
 const char* printText(lua_State* L, int index)
@@ -189,11 +199,14 @@ void CCLuaStack::addSearchPath(const char* path)
         CCLog("CCLuaStack: can not add a null search path");
         return;
     }
-    lua_getglobal(m_state, "package");
-    lua_getfield(m_state, -1, "path");
-    const char* current = lua_tostring(m_state, -1);
-    lua_pushfstring(m_state, "%s;%s/?.lua", current ? current : "", path);
-    lua_setfield(m_state, -3, "path");
+    if (!pushPackageField(m_state, "path"))
+    {
+        return;
+    }
+    const char* current = lua_type(m_state, -1) == LUA_TSTRING ? lua_tostring(m_state, -1) : "";
+    lua_pushstring(m_state, "path");
+    lua_pushfstring(m_state, "%s;%s/?.lua", current, path);
+    lua_rawset(m_state, -4);
     lua_pop(m_state, 2);
 }
 
@@ -203,8 +216,16 @@ void CCLuaStack::addLuaLoader(lua_CFunction func)
     {
         return;
     }
-    lua_getglobal(m_state, "package");
-    lua_getfield(m_state, -1, "loaders");
+    if (!pushPackageField(m_state, "loaders"))
+    {
+        return;
+    }
+    if (!lua_istable(m_state, -1))
+    {
+        lua_pop(m_state, 2);
+        CCLog("CCLuaStack: package.loaders is no table; no loader added");
+        return;
+    }
     // Everything from the second place on moves up one, the last first.
     for (int i = static_cast<int>(lua_objlen(m_state, -1)) + 1; i > 2; --i)
     {
@@ -213,7 +234,9 @@ void CCLuaStack::addLuaLoader(lua_CFunction func)
     }
     lua_pushcfunction(m_state, func);
     lua_rawseti(m_state, -2, 2);
-    lua_setfield(m_state, -2, "loaders");
+    lua_pushstring(m_state, "loaders");
+    lua_insert(m_state, -2);
+    lua_rawset(m_state, -3);
     lua_pop(m_state, 1);
 }
 
@@ -250,7 +273,7 @@ int CCLuaStack::executeString(const char* codes)
     }
     if (luaL_loadstring(m_state, codes) != 0)
     {
-        logUnhandledError(m_state);
+        luaLogUnhandledError(m_state);
         lua_pop(m_state, 1);
         return 0;
     }
@@ -274,7 +297,7 @@ int CCLuaStack::executeScriptFile(const char* filename)
     --m_callFromLua;
     if (error)
     {
-        logUnhandledError(m_state);
+        luaLogUnhandledError(m_state);
         lua_pop(m_state, 1);
         return 1;
     }
@@ -287,7 +310,7 @@ int CCLuaStack::executeGlobalFunction(const char* functionName)
     {
         return 0;
     }
-    lua_getglobal(m_state, functionName);
+    luaPushGlobal(m_state, functionName);
     if (!lua_isfunction(m_state, -1))
     {
         lua_pop(m_state, 1);
@@ -419,18 +442,8 @@ bool CCLuaStack::stackHolds(int count)
 
 bool CCLuaStack::protectedCall(int numArgs, int numResults, bool& hasTraceback)
 {
-    int tracebackIndex = 0;
-    lua_getglobal(m_state, kTracebackFunction);
-    if (lua_isfunction(m_state, -1))
-    {
-        // Below the function: pcall leaves it there after the call.
-        tracebackIndex = -(numArgs + 2);
-        lua_insert(m_state, tracebackIndex);
-    }
-    else
-    {
-        lua_pop(m_state, 1);
-    }
+    // Below the function: pcall leaves it there after the call.
+    const int tracebackIndex = luaInsertTraceback(m_state, -(numArgs + 1));
     hasTraceback = tracebackIndex != 0;
 
     ++m_callFromLua;
@@ -440,7 +453,7 @@ bool CCLuaStack::protectedCall(int numArgs, int numResults, bool& hasTraceback)
     {
         if (!hasTraceback)
         {
-            logUnhandledError(m_state);
+            luaLogUnhandledError(m_state);
         }
         lua_pop(m_state, hasTraceback ? 2 : 1);
         return false;

@@ -98,6 +98,23 @@ TEST_F(GameManagerCalls, AFailingCallIsDroppedWithOneLineAndTheRestRun)
     EXPECT_EQ(lua_gettop(L()), top);
 }
 
+// Under a strict _G (undefined names raise) without a traceback handler, a call whose
+// function the script took away is dropped with its line; the others run.
+TEST_F(GameManagerCalls, AStrictGlobalTableDropsAMissingFunctionWithOneLine)
+{
+    ASSERT_EQ(run("rawset(_G, 'RequestLogin', nil)"
+                  " setmetatable(_G, {__index = function(_, name) error('undeclared ' .. name, 2) end})"),
+              "");
+    LogLines lines;
+    manager().requestLogin("a", "b", "c");
+    manager().roleNameCheckResult("n", 1);
+    manager().update(0);
+    EXPECT_EQ(logged(), "check|n|number:1");
+    ASSERT_EQ(lines.lines().size(), 1u);
+    EXPECT_NE(lines.lines()[0].find("RequestLogin is not a function"), std::string::npos) << lines.lines()[0];
+    ASSERT_EQ(run("setmetatable(_G, nil)"), "");
+}
+
 TEST_F(GameManagerCalls, ServerSettingsKeepTheirRules)
 {
     manager().setServerData("10.0.0.7", 7000);

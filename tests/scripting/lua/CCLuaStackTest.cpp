@@ -158,6 +158,43 @@ TEST_F(LuaStack, ErrorsTheTracebackFunctionSeesAreNotLoggedAgain)
     EXPECT_EQ(top(), 0);
 }
 
+// A script whose _G raises on names it does not hold (the usual strict mode) and that has
+// no traceback handler: the host's own reads of globals, outside any protected call, raise
+// nothing; a global function that the read can not find is logged and not called.
+TEST_F(LuaStack, AStrictGlobalTableRaisesNothingInTheHostsOwnReads)
+{
+    const int handler = handlerFrom("function answer() return 7 end", "answer");
+    ASSERT_EQ(runLua(L(), "setmetatable(_G, {"
+                          " __index = function(_, name) error('undeclared ' .. name, 2) end,"
+                          " __newindex = function(_, name) error('undeclared ' .. name, 2) end})"),
+              "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(stack()->executeFunctionByHandler(handler, 0), 7);
+    EXPECT_EQ(stack()->executeGlobalFunction("answer"), 7);
+    EXPECT_EQ(stack()->executeGlobalFunction("missing"), 0);
+    EXPECT_EQ(stack()->executeString("return 5"), 5);
+    engine()->addSearchPath("/opt/game/res");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[LUA ERROR] "), std::string::npos) << log;
+    EXPECT_NE(log.find("undeclared missing"), std::string::npos) << log;
+    EXPECT_EQ(top(), 0);
+    ASSERT_EQ(runLua(L(), "setmetatable(_G, nil)"), "");
+}
+
+// A script that took the package table away leaves the host's loader and search path
+// where they were; nothing raises outside a protected call.
+TEST_F(LuaStack, WithoutAPackageTableThePathAndLoadersStayAsTheyAre)
+{
+    ASSERT_EQ(runLua(L(), "kept = package package = nil"), "");
+    engine()->addSearchPath("/opt/game/res");
+    engine()->addLuaLoader([](lua_State*) -> int { return 0; });
+    ASSERT_EQ(runLua(L(), "package = kept package.loaders = 5"), "");
+    engine()->addLuaLoader([](lua_State*) -> int { return 0; });
+    ASSERT_EQ(runLua(L(), "loaders = package.loaders kept = nil"), "");
+    EXPECT_EQ(global("loaders"), "5");
+    EXPECT_EQ(top(), 0);
+}
+
 TEST_F(LuaStack, ExecuteGlobalFunctionCallsOnlyFunctions)
 {
     ASSERT_EQ(runLua(L(), "function yes() return true end; notAFunction = 3"), "");
