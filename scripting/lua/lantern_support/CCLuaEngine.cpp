@@ -77,6 +77,44 @@ const char* keypadEventName(int eventType)
     }
 }
 
+// Keeps the object whose event Lua handles alive until the engine code that raised the event
+// is done with it: the handler may take it out of the scene, and with it the last reference,
+// while that code goes on with it (a table view asking its count in reloadData, a node
+// telling its exit). Let go of by the handler, it goes when the frame's pool drains.
+class EventTargetHold
+{
+public:
+    explicit EventTargetHold(CCObject* target) : m_target(target)
+    {
+        if (m_target)
+        {
+            m_target->retain();
+        }
+    }
+
+    ~EventTargetHold()
+    {
+        if (!m_target)
+        {
+            return;
+        }
+        if (m_target->isSingleReference())
+        {
+            m_target->autorelease();
+        }
+        else
+        {
+            m_target->release();
+        }
+    }
+
+    EventTargetHold(const EventTargetHold&) = delete;
+    EventTargetHold& operator=(const EventTargetHold&) = delete;
+
+private:
+    CCObject* m_target;
+};
+
 // 0 when the layer keeps no entry.
 int handlerOf(CCScriptHandlerEntry* pEntry)
 {
@@ -223,6 +261,7 @@ int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction)
     {
         return 0;
     }
+    EventTargetHold hold(pNode);
     m_stack->pushString(name);
     return callHandler(m_stack, nHandler, 1);
 }
@@ -234,6 +273,7 @@ int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem)
     {
         return 0;
     }
+    EventTargetHold hold(pMenuItem);
     m_stack->pushInt(pMenuItem->getTag());
     m_stack->pushCCObject(pMenuItem, "CCMenuItem");
     return callHandler(m_stack, nHandler, 2);
@@ -263,10 +303,12 @@ int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarg
     {
         return 0;
     }
+    EventTargetHold holdAction(pAction);
     if (!pTarget)
     {
         return callHandler(m_stack, nHandler, 0);
     }
+    EventTargetHold holdTarget(pTarget);
     m_stack->pushCCObject(pTarget, "CCNode");
     return callHandler(m_stack, nHandler, 1);
 }
@@ -278,6 +320,7 @@ int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode)
     {
         return 0;
     }
+    EventTargetHold hold(pNode);
     m_stack->pushFloat(dt);
     return callHandler(m_stack, nHandler, 1);
 }
@@ -290,6 +333,7 @@ int CCLuaEngine::executeLayerTouchesEvent(CCLayer* pLayer, int eventType, CCSet*
     {
         return 0;
     }
+    EventTargetHold hold(pLayer);
     m_stack->pushString(phase);
     lua_State* L = m_stack->getLuaState();
     lua_newtable(L);
@@ -317,6 +361,7 @@ int CCLuaEngine::executeLayerTouchEvent(CCLayer* pLayer, int eventType, CCTouch*
     {
         return 0;
     }
+    EventTargetHold hold(pLayer);
     const CCPoint location = pTouch->getLocation();
     m_stack->pushString(phase);
     m_stack->pushFloat(location.x);
@@ -333,6 +378,7 @@ int CCLuaEngine::executeLayerKeypadEvent(CCLayer* pLayer, int eventType)
     {
         return 0;
     }
+    EventTargetHold hold(pLayer);
     m_stack->pushString(key);
     return callHandler(m_stack, nHandler, 1);
 }
@@ -344,6 +390,7 @@ int CCLuaEngine::executeAccelerometerEvent(CCLayer* pLayer, CCAcceleration* pAcc
     {
         return 0;
     }
+    EventTargetHold hold(pLayer);
     m_stack->pushFloat(static_cast<float>(pAccelerationValue->x));
     m_stack->pushFloat(static_cast<float>(pAccelerationValue->y));
     m_stack->pushFloat(static_cast<float>(pAccelerationValue->z));
@@ -358,6 +405,7 @@ int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pE
     {
         return 0;
     }
+    EventTargetHold hold(pEventSource);
     m_stack->pushString(pEventName);
     int numArgs = 1;
     if (pEventSource)
@@ -402,6 +450,7 @@ int CCLuaEngine::executeTableViewEvent(int nEventType, extension::CCTableView* p
     {
         return 0;
     }
+    EventTargetHold hold(pTableView);
     switch (nEventType)
     {
     case kTableViewScroll:
