@@ -10,6 +10,7 @@ extern "C" {
 #include "GUI/CCEditBox/CCEditBox.h"
 #include "GUI/CCScrollView/CCTableView.h"
 #include "LuaBindingSupport.h"
+#include "LuaGlobals.h"
 #include "GUI/CCScrollView/CCTableViewCell.h"
 #include "script_support/CCScriptEngineManager.h"
 #include "tolua++.h"
@@ -20,8 +21,6 @@ USING_NS_CC;
 USING_NS_CC_EXT;
 
 namespace {
-
-const char kTraceback[] = "__G__TRACKBACK__";
 
 CCLuaStack* installedStack()
 {
@@ -56,17 +55,7 @@ int runLuaFunction(lua_State* L, int handler, int n, bool wantNumber)
     {
         lua_insert(L, -(n + 1));
     }
-    int errorHandler = 0;
-    lua_getglobal(L, kTraceback);
-    if (lua_isfunction(L, -1))
-    {
-        lua_insert(L, -(n + 2));
-        errorHandler = lua_gettop(L) - (n + 1);
-    }
-    else
-    {
-        lua_pop(L, 1);
-    }
+    const int errorHandler = lua_binding::luaInsertTraceback(L, -(n + 1));
     const int failed = lua_pcall(L, n, 1, errorHandler);
     if (errorHandler)
     {
@@ -74,6 +63,10 @@ int runLuaFunction(lua_State* L, int handler, int n, bool wantNumber)
     }
     if (failed)
     {
+        if (!errorHandler)
+        {
+            lua_binding::luaLogUnhandledError(L);
+        }
         lua_pop(L, 1);
         return 0;
     }
@@ -309,6 +302,10 @@ void LuaEventHandler::editBoxEvent(const char* event, CCEditBox* box)
     {
         return;
     }
+    // Known to the host with its ids first, so that tolua.cast takes the light userdata
+    // for the live box it is, and for nothing once the box is gone.
+    pushObject(L, box, "CCEditBox");
+    lua_pop(L, 1);
     lua_pushstring(L, event);
     lua_pushlightuserdata(L, box);
     stack->executeFunctionByHandler(m_handler, 2);

@@ -40,15 +40,19 @@ The base written after `: public` is the Lua base, which may differ from the
 engine's. Annotations on members: @lua(name) Lua name, @errname(name) engine
 name in the null-self message, @member static bound as a member form, @skip
 left out, @luaonlybase (on a class: its Lua base is none of its engine bases,
-so the base's member forms take its objects as a null self), @readonly getter only, @base2 read-only second-base part,
+so no type test takes its objects as the base's; @luaonlybase(name) drops the Lua base
+chain up to that engine base), @readonly getter only, @base2 read-only second-base part,
 @call(expr) the engine call written out (self and argN, N the Lua position),
 @check(condition) a condition on the converted arguments that must hold, else
 the form refuses the call with its "#ferror" message, @custom(helper) the call
 and the pushes done by helper(tolua_S, self, args...), which returns the count
-of values it pushed. On parameters: @out (a string reference pushed back after
+of values it pushed, @copy (a pointer result) a copy of the value pointed at that Lua
+owns, nil for null, @nohold a call that does not hold its engine object (which would read
+its own hold in the reference count). @object on a class: an engine object whose Lua bases are not (pushed
+with its ids, known to tolua.cast). On parameters: @out (a string reference pushed back after
 the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
-the engine by reference), @bytes (a void* that takes a Lua string or a light
-userdata only).
+the engine by reference), @bytes (a void* that takes a Lua string only, whose
+length is known).
 
 Engine objects that a script makes with new are the script's own reference; delete
 and the collectors give back only what the script owns (LuaScriptOwnership.h), and
@@ -629,7 +633,16 @@ class TypeInfo:
         return seen
 
     def is_ccobject(self, name):
-        return name in self.module.object_usertypes or 'CCObject' in self.lua_base_chain(name)
+        if name in self.module.object_usertypes:
+            return True
+        # @object: an engine object whose Lua bases are no engine objects (a delegate
+        # that is also a node)
+        return any('CCObject' == c or 'object' in self.module.classes[c].annots for c in self.lua_base_chain(name))
+
+    def collected(self, name):
+        """Whether Lua frees the values of the type with a collector of the class's own."""
+        cls = self.class_named(name)
+        return cls is not None and 'collect' in cls.annots
 
     def object_push(self, name, const):
         """Whether a pointer of this declared class gets the id-carrying push."""
@@ -722,10 +735,14 @@ class Emitter:
             self.type_names.append(name)
         return self.type_indexes[name]
 
-    def usertype_test(self, pos, name, opt, err):
-        """The type test of a usertype argument, answering as tolua_isusertype does."""
+    def usertype_test(self, pos, name, opt, err, live=True):
+        """The type test of a usertype argument, answering as tolua_isusertype does; a live
+        test also refuses an object that is gone (self, tested without, meets its own null
+        check)."""
         if not self.engine_module:
-            return f'!tolua_isusertype(tolua_S,{pos},{_c_str(name)},{opt},{err})'
+            if not live:
+                return f'!tolua_isusertype(tolua_S,{pos},{_c_str(name)},{opt},{err})'
+            return f'!luaIsUsertypeNamed(tolua_S,{pos},{_c_str(name)},{opt},{err})'
         return f'!luaIsUsertype(tolua_S,{pos},{self.type_index(name)},{_c_str(name)},{opt},{err})'
 
     def value_usertype_test(self, pos, name, opt, err):
@@ -856,8 +873,10 @@ class Emitter:
 
     # -- results -----------------------------------------------------------------
 
-    def push_result(self, t, where, expr='tolua_ret'):
+    def push_result(self, t, where, expr='tolua_ret', copy=False):
         k = self.t.kind(t, where)
+        if (k == 'value' or (k == 'objptr' and copy)) and not self.t.collected(t.name):
+            raise BindError(f'{where}: {t.name} is pushed as a copy that Lua frees: give its class @collect')
         if k == 'number':
             return [f'lua_pushnumber(tolua_S,(lua_Number){expr});']
         if k == 'bool':
@@ -868,6 +887,8 @@ class Emitter:
             return [f'tolua_pushcppstring(tolua_S,{expr});']
         if k == 'voidptr':
             return [f'tolua_pushuserdata(tolua_S,(void*){expr});']
+        if k == 'objptr' and copy:
+            return [f'luaPushValueCopyOf(tolua_S,{expr},{_c_str(_typename(t))});']
         if k == 'objptr':
             if self.t.object_push(t.name, t.const):
                 return [f'luaPushObject(tolua_S,{expr},{_c_str(t.name)});']
@@ -876,8 +897,8 @@ class Emitter:
                 return [f'luaPushObject(tolua_S,{expr},{_c_str(_typename(t))});']
             return [f'tolua_pushusertype(tolua_S,(void*){expr},{_c_str(_typename(t))});']
         if k == 'value':
-            if t.ref:
-                return [f'tolua_pushusertype(tolua_S,(void*)&{expr},{_c_str(_typename(t))});']
+            # by value or by reference alike: the script's own copy, never a view into the
+            # engine's member, which may go before the script's value does
             return [f'luaPushValueCopy(tolua_S,{expr},{_c_str(_typename(t))});']
         raise BindError(f"{where}: result type '{t.text}' cannot be bound")
 
@@ -915,16 +936,14 @@ class Emitter:
         where = fn.where
         tests = []
         pos = 1
-        foreign = self.foreign_subclasses(cls.name) if fn.has_self else []
-        # The set read for the self test tells the conversion that self is a full userdata
-        # and answers the foreign-class test below.
-        self_seen = fn.has_self and (self.engine_module or bool(foreign))
+        # The set read for the self test tells the conversion that self is a full userdata.
+        self_seen = fn.has_self and self.engine_module
         if fn.has_self:
             self_type = ('const ' if fn.const else '') + cls.type_name
             if self_seen:
                 tests.append(f'!luaIsUsertypeSeen(tolua_S,1,{self.type_index(self_type)},{_c_str(self_type)},0,&tolua_err,&tolua_self)')
             else:
-                tests.append(self.usertype_test(1, self_type, 0, '&tolua_err'))
+                tests.append(self.usertype_test(1, self_type, 0, '&tolua_err', live=False))
             pos = 2
         elif fn.kind in ('static', 'ctor'):
             tests.append(f'!tolua_isusertable(tolua_S,1,{_c_str(cls.type_name)},0,&tolua_err)')
@@ -968,9 +987,6 @@ class Emitter:
             self_cpp = self.t.cpp(cls.type_name)
             to_self = 'luaToSelf(tolua_S,tolua_self)' if self_seen else 'luaToUsertype(tolua_S,1)'
             body.append(f'{const}{self_cpp}* self = ({const}{self_cpp}*){to_self};')
-            for other in foreign:
-                # passes the Lua self test but is no object of this class
-                body.append(f'if (self && luaSetIsType(tolua_S,1,tolua_self,{self.type_index(other)},{_c_str(other)})) self = nullptr;')
         args, after = [], []
         pos = first
         for p in fn.params:
@@ -984,6 +1000,10 @@ class Emitter:
         check = fn.annots.get('check')
         if isinstance(check, str):
             body.extend(self.refusal(fn, check, first))
+        if fn.has_self and fn.kind != 'dtor' and 'nohold' not in fn.annots and self.t.is_ccobject(cls.name):
+            # a method may give up the last reference to its own object (a menu item
+            # stopping its zoom, a button leaving the touch dispatcher): the call holds it
+            body.append('LuaCallHold tolua_hold(self);')
         arglist = ','.join(args)
         pushes = []
         custom = fn.annots.get('custom')
@@ -1009,6 +1029,9 @@ class Emitter:
             if self.t.is_ccobject(cls.name):
                 # not autoreleased: the script owns the reference new made
                 pushes.append('luaTakeReference(tolua_S,tolua_ret);')
+            elif not local:
+                # the one kind of value tolua.takeownership hands to the collector
+                pushes.append('luaMarkScriptMade(tolua_S,-1);')
         elif fn.kind == 'dtor':
             body.append('luaDetachUserdata(tolua_S,1);')
             body.append('luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);')
@@ -1025,9 +1048,9 @@ class Emitter:
                 body.append(call + ';')
             else:
                 body.append(self.result_decl(fn.ret, where) + call + ';')
-                pushes.extend(self.push_result(fn.ret, where))
+                pushes.extend(self.push_result(fn.ret, where, copy='copy' in fn.annots))
         pushes.extend(after)
-        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference'))])
+        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference', 'luaMarkScriptMade'))])
         self.w('    {')
         for line in body + pushes:
             self.w('        ' + line)
@@ -1037,10 +1060,21 @@ class Emitter:
         self.w()
         return name
 
-    def foreign_subclasses(self, name):
-        """The classes whose Lua base is this class but not their engine base (@luaonlybase)."""
-        return [c.name for c in self.m.classes.values()
-                if c.base == name and 'luaonlybase' in c.annots and not c.skipped and c.name not in self.m.foreign]
+    def lua_only_bases(self):
+        """(class, base) for each class whose Lua base chain holds classes that are none of
+        its engine bases (@luaonlybase(engine base), the direct Lua base alone when bare)."""
+        pairs = []
+        for c in self.m.items:
+            if not isinstance(c, ClassDecl) or c.skipped or 'luaonlybase' not in c.annots:
+                continue
+            engine_base = c.annots['luaonlybase']
+            for base in self.t.lua_base_chain(c.base):
+                if base == engine_base:
+                    break
+                pairs.append((c.type_name, self.m.classes[base].type_name))
+                if not isinstance(engine_base, str):
+                    break
+        return pairs
 
     def refusal(self, fn, condition, first):
         """Lines that refuse the call when the condition on the converted values fails.
@@ -1061,10 +1095,22 @@ class Emitter:
     # -- fields ------------------------------------------------------------------
 
     def self_check_field(self, cls, fname):
-        msg = "invalid 'self' in accessing variable '" + fname + "'"
+        """self of a field accessor: an object of the class (const or not), which a script
+        may also hand an accessor taken from the class table."""
+        msg = _c_str("invalid 'self' in accessing variable '" + fname + "'")
         cpp = self.t.cpp(cls.type_name)
-        self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
-        self.w(f'    if (!self) tolua_error(tolua_S,{_c_str(msg)},NULL);')
+        const_type = 'const ' + cls.type_name
+        self.w('    tolua_Error tolua_self_err;')
+        if self.engine_module:
+            self.w('    LuaSeenUsertype tolua_self = {};')
+            self.w(f'    if (!luaIsUsertypeSeen(tolua_S,1,{self.type_index(const_type)},{_c_str(const_type)},0,&tolua_self_err,&tolua_self))')
+            self.w(f'        tolua_error(tolua_S,{msg},NULL);')
+            self.w(f'    {cpp}* self = ({cpp}*)luaToSelf(tolua_S,tolua_self);')
+        else:
+            self.w(f'    if (!tolua_isusertype(tolua_S,1,{_c_str(const_type)},0,&tolua_self_err))')
+            self.w(f'        tolua_error(tolua_S,{msg},NULL);')
+            self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
+        self.w(f'    if (!self) tolua_error(tolua_S,{msg},NULL);')
 
     def emit_field(self, f):
         cls = f.cls
@@ -1172,9 +1218,8 @@ class Emitter:
             self.w(f'/* {mode} function: {f.name} of class {cls.name} */')
             self.w(f'static int {name}(lua_State* tolua_S)')
             self.w('{')
-            self.w('    lua_pushstring(tolua_S,".self");')
-            self.w('    lua_rawget(tolua_S,1);')
-            self.w(f'    {cls.name}* self = ({cls.name}*)lua_touserdata(tolua_S,-1);')
+            # the view's object as the host recorded it: a table a script made up holds none
+            self.w(f'    {cls.name}* self = ({cls.name}*)luaArrayOwner(tolua_S,1,{_c_str(cls.type_name)});')
             self.w('    tolua_Error tolua_err;')
             self.w('    if (!tolua_isnumber(tolua_S,2,0,&tolua_err))')
             self.w(f'        tolua_error(tolua_S,{_c_str("#vinvalid type in array indexing.")},&tolua_err);')
@@ -1209,6 +1254,9 @@ class Emitter:
         cpp = self.t.cpp(cls.type_name)
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
+        # only the value Lua is collecting, and only as its own class's
+        self.w(f'    if (!luaCollecting(tolua_S,{_c_str(cls.type_name)}))')
+        self.w('        return 0;')
         self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
         self.w('    if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);')
         self.w('    return 0;')
@@ -1218,6 +1266,9 @@ class Emitter:
 
     def emit_class(self, cls):
         self.check_class(cls)
+        if 'collect' not in cls.annots and any(isinstance(m, Function) and m.kind == 'ctor' and not m.skipped
+                                               for m in cls.members):
+            raise BindError(f'{cls.where}: {cls.name} has new_local, whose values Lua frees: give it @collect')
         if self.t.is_ccobject(cls.name):
             self.engine_classes.append(cls.name)
         collector = self.emit_collector(cls) if 'collect' in cls.annots else None
@@ -1333,6 +1384,7 @@ class Emitter:
             '#include "tolua_fix.h"',
             '#include "LuaBindingSupport.h"',
             '#include "LuaEngineClasses.h"',
+            '#include "LuaToluaEntries.h"',
             '',
         ]
         head += self.m.includes
@@ -1343,18 +1395,23 @@ class Emitter:
         reg += [f'    tolua_usertype(tolua_S,{_c_str(n)});' for n in self.usertype_names()]
         reg += ['}', '']
         if self.engine_module:
-            reg += self.engine_class_table()
             reg += self.type_name_array()
+        reg += self.engine_class_table()
         reg += ['}  // namespace', '']
         reg += [f'int tolua_{self.module_name}_open(lua_State* tolua_S)', '{',
                 '    tolua_open(tolua_S);', '    tolua_reg_types(tolua_S);',
                 '    tolua_module(tolua_S,NULL,0);', '    tolua_beginmodule(tolua_S,NULL);']
         reg += ['    ' + line for line in self.reg]
         reg += ['    tolua_endmodule(tolua_S);']
+        # Before the type sets are read from tolua's tables: no test takes such an object
+        # as one of its Lua-only bases.
+        reg += [f'    luaDropLuaOnlyBase(tolua_S,{_c_str(c)},{_c_str(b)});' for c, b in self.lua_only_bases()]
         if self.engine_module:
             reg += ['    luaIndexUsertypes(tolua_S,kUsertypeNames,sizeof(kUsertypeNames)/sizeof(kUsertypeNames[0]));']
-        if self.engine_module and self.engine_classes:
+        if self.engine_classes:
             reg += ['    luaRegisterEngineClasses(tolua_S,kEngineClasses,sizeof(kEngineClasses)/sizeof(kEngineClasses[0]));']
+        # tolua's own entries, the new classes' among them, check their arguments
+        reg += ['    luaGuardToluaEntries(tolua_S);']
         reg += ['    return 1;', '}', '']
         return '\n'.join(head + self.out + reg)
 

@@ -12,7 +12,8 @@ import bindgen
 HERE = os.path.dirname(os.path.abspath(__file__))
 LISTS = sorted(glob.glob(os.path.join(HERE, '..', '..', 'scripting', 'lua', 'lantern_support',
                                       'bindings', '*.pkg')))
-ENGINE_HEADERS = [os.path.join(HERE, '..', '..', 'lantern'), os.path.join(HERE, '..', '..', 'lantern', 'include')]
+ENGINE_HEADERS = [os.path.join(HERE, '..', '..', 'lantern'), os.path.join(HERE, '..', '..', 'lantern', 'include'),
+                  os.path.join(HERE, '..', '..', 'extensions')]
 
 # The 257 classes of the script API in registration order.
 REGISTRATION_ORDER = '''
@@ -135,7 +136,18 @@ class GameModuleTest(unittest.TestCase):
         self.assertIn('luaPushObject(tolua_S,static_cast<CCObject*>(self),"CCObject");', code)
         self.assertNotIn('luaIndexUsertypes', code)
         self.assertNotIn('luaRegisterEngineClasses', code)
-        self.assertIn('!tolua_isusertype(tolua_S,2,"CCNode",0,&tolua_err)', function_body(code, 'tolua__Hub_node00'))
+        # self by tolua's own test (its null check follows); an argument also refused when
+        # its object is gone
+        self.assertIn('!tolua_isusertype(tolua_S,1,"Hub",0,&tolua_err)', function_body(code, 'tolua__Hub_node00'))
+        self.assertIn('!luaIsUsertypeNamed(tolua_S,2,"CCNode",0,&tolua_err)', function_body(code, 'tolua__Hub_node00'))
+        self.assertIn('luaGuardToluaEntries(tolua_S);', code)
+
+    def test_a_game_class_may_be_an_engine_object_its_lua_bases_are_not(self):
+        self.GAME = self.GAME.replace('class Hub : public Singleton<Hub> {', 'class Hub : public Singleton<Hub> @object {')
+        code = self.generate('')
+        self.assertIn('luaPushObject(tolua_S,tolua_ret,"Hub");', function_body(code, 'tolua__Hub_read00'))
+        self.assertIn('{"Hub", &luaObjectOf<Hub>, &luaStoredFor<Hub>},', code)
+        self.assertIn('luaRegisterEngineClasses(tolua_S,kEngineClasses,', code)
 
     def test_reference_parameters_are_pushed_back_in_order(self):
         body = function_body(self.generate(''), 'tolua__Hub_read00')
@@ -230,6 +242,18 @@ class ParserTest(unittest.TestCase):
 class EmitterTest(unittest.TestCase):
     BASE = 'class CCObject {};\nclass CCPoint @collect { float x; float y; CCPoint(); CCPoint(float x, float y); };\n'
 
+    def test_a_call_holds_its_engine_object_to_its_end(self):
+        code, _ = generate_text(self.BASE + '''class CCNode : public CCObject { int getTag(); void stop() @check("self->getTag() > 0");
+                unsigned int retainCount() @nohold; };
+            struct ccTex2F @collect { float u; float get(); };''')
+        tag = function_body(code, 'tolua_Lantern_CCNode_getTag00')
+        self.assertLess(tag.index("if (!self) tolua_error"), tag.index('LuaCallHold tolua_hold(self);'))
+        self.assertLess(tag.index('LuaCallHold tolua_hold(self);'), tag.index('self->getTag()'))
+        stop = function_body(code, 'tolua_Lantern_CCNode_stop00')
+        self.assertLess(stop.index('tolua_err.index'), stop.index('LuaCallHold tolua_hold(self);'))
+        self.assertNotIn('LuaCallHold', function_body(code, 'tolua_Lantern_ccTex2F_get00'))
+        self.assertNotIn('LuaCallHold', function_body(code, 'tolua_Lantern_CCNode_retainCount00'))
+
     def test_forms_fall_back_to_the_lower_form_and_form_00_raises(self):
         code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
             void setPosition(float x, float y);
@@ -291,9 +315,22 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCGrid3D");', function_body(code, 'tolua_Lantern_CCNode_getMesh00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"const CCString");', function_body(code, 'tolua_Lantern_CCNode_text00'))
         self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
+        # a reference result is the script's own copy too, never the engine's member
         ref = function_body(code, 'tolua_Lantern_CCNode_getRef00')
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)&tolua_ret,"const CCPoint");', ref)
-        self.assertNotIn('register_gc', ref)
+        self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"const CCPoint");', ref)
+        self.assertNotIn('&tolua_ret', ref)
+
+    def test_copied_results_need_a_collector_and_pointers_may_ask_for_copies(self):
+        code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
+                const CCPoint* getAt(int i) @copy;
+            };''')
+        self.assertIn('luaPushValueCopyOf(tolua_S,tolua_ret,"const CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAt00'))
+        for text in ('struct ccTex2F { float u; };\nclass CCNode : public CCObject { ccTex2F get(); };',
+                     'struct ccTex2F { float u; };\nclass CCNode : public CCObject { const ccTex2F& get(); };',
+                     'struct ccTex2F { float u; };\nclass CCNode : public CCObject { ccTex2F* get() @copy; };',
+                     'struct ccTex2F { ccTex2F(); };'):
+            with self.assertRaises(bindgen.BindError, msg=text):
+                generate_text(self.BASE + text)
 
     def test_handlers_out_values_and_member_statics(self):
         code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
@@ -329,11 +366,17 @@ class EmitterTest(unittest.TestCase):
             class CCRGBAProtocol {};
             class CCNodeRGBA : public CCObject { CCRGBAProtocol __CCRGBAProtocol__ @base2; };''')
         self.assertIn('luaNumberTo<unsigned char>', function_body(code, 'tolua_set_ccColor3B_unsigned_r'))
+        # an accessor taken from the class table tests what it is given, const or not
+        for accessor in ('tolua_get_ccColor3B_unsigned_r', 'tolua_set_ccColor3B_unsigned_r'):
+            self.assertRegex(function_body(code, accessor),
+                             r'if \(!luaIsUsertypeSeen\(tolua_S,1,\d+,"const ccColor3B",0,&tolua_self_err,&tolua_self\)\)\n'
+                             r'\s+tolua_error\(tolua_S,"invalid \'self\' in accessing variable \'r\'",NULL\);')
         view = function_body(code, 'tolua_get_CCRect_origin')
         self.assertIn('(void*)&self->origin,"CCPoint"', view)
         self.assertIn('luaKeepOwnerAlive', view)
         self.assertIn('"#vinvalid type in variable assignment."', function_body(code, 'tolua_set_CCRect_origin'))
         array = function_body(code, 'tolua_get_Lantern_kmMat4_mat')
+        self.assertIn('kmMat4* self = (kmMat4*)luaArrayOwner(tolua_S,1,"kmMat4");', array)
         self.assertIn('tolua_index >= 16', array)
         self.assertIn('"array indexing out of range."', array)
         self.assertIn('tolua_array(tolua_S,"mat",tolua_get_Lantern_kmMat4_mat,tolua_set_Lantern_kmMat4_mat);', code)
@@ -414,7 +457,16 @@ class EmitterTest(unittest.TestCase):
         self.assertNotIn('luaTakeReference', function_body(code, 'tolua_Lantern_CCPlain_new00'))
         deleted = function_body(code, 'tolua_Lantern_CCNodeRGBA_delete00')
         self.assertLess(deleted.index('luaDetachUserdata(tolua_S,1);'), deleted.index('luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);'))
-        self.assertIn('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);', function_body(code, 'tolua_collect_CCNodeRGBA'))
+        # a call holds its engine object, which the method may let go of, to its end
+        self.assertNotIn('LuaCallHold', deleted)
+        self.assertNotIn('LuaCallHold', function_body(code, 'tolua_Lantern_CCPlain_delete00'))
+        collector = function_body(code, 'tolua_collect_CCNodeRGBA')
+        self.assertLess(collector.index('if (!luaCollecting(tolua_S,"CCNodeRGBA"))'),
+                        collector.index('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);'))
+        # what new made that is no engine object may go to the collector, and only that
+        self.assertIn('luaMarkScriptMade(tolua_S,-1);', function_body(code, 'tolua_Lantern_CCPlain_new00'))
+        self.assertNotIn('luaMarkScriptMade', function_body(code, 'tolua_Lantern_CCPlain_new00_local'))
+        self.assertNotIn('luaMarkScriptMade', function_body(code, 'tolua_Lantern_CCNodeRGBA_new00'))
         self.assertIn('luaPushObjectPart(tolua_S,self,static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
                       function_body(code, 'tolua_get_CCNodeRGBA___CCRGBAProtocol__'))
         self.assertIn('tolua_pushusertype(tolua_S,(void*)static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
@@ -428,7 +480,7 @@ class EmitterTest(unittest.TestCase):
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertIn('luaRegisterEngineClasses(tolua_S,kEngineClasses,', registration)
 
-    def test_byte_parameters_take_strings_and_light_userdata_only(self):
+    def test_byte_parameters_take_strings_only(self):
         code, _ = generate_text(self.BASE + '''class CCImage : public CCObject {
             bool initWithImageData(void* data @bytes, int length) @check("luaBytesHold(tolua_S,2,arg3)");
             void setUserData(void* data);
@@ -439,19 +491,21 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('tolua_err.index = 3;', data)
         self.assertIn('!tolua_isuserdata(tolua_S,2,0,&tolua_err)', function_body(code, 'tolua_Lantern_CCImage_setUserData00'))
 
-    def test_a_class_whose_lua_base_is_no_engine_base_is_a_null_self_of_the_bases_forms(self):
+    def test_a_class_whose_lua_base_is_no_engine_base_passes_no_test_of_that_base(self):
         code, _ = generate_text(self.BASE + '''usertype "std::vector<CCPoint*>";
             class CCNode : public CCObject { int getTag(); };
+            class CCLayer : public CCNode {};
             class CCPointArray : public CCNode @luaonlybase {
                 const std::vector<CCPoint*>* getControlPoints();
                 void setControlPoints(std::vector<CCPoint*>* points);
-            };''')
+            };
+            class CCFarArray : public CCLayer @luaonlybase(CCObject) {};''')
         tag = function_body(code, 'tolua_Lantern_CCNode_getTag00')
-        guard = re.search(r'if \(self && luaSetIsType\(tolua_S,1,tolua_self,\d+,"CCPointArray"\)\) self = nullptr;', tag)
-        self.assertIsNotNone(guard)
-        self.assertLess(guard.start(), tag.index("invalid 'self'"))
         self.assertRegex(tag, r'!luaIsUsertypeSeen\(tolua_S,1,\d+,"CCNode",0,&tolua_err,&tolua_self\)')
-        self.assertNotIn('luaSetIsType', function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
+        registration = code[code.index('int tolua_Lantern_open'):]
+        drops = re.findall(r'luaDropLuaOnlyBase\(tolua_S,"(\w+)","(\w+)"\);', registration)
+        self.assertEqual(drops, [('CCPointArray', 'CCNode'), ('CCFarArray', 'CCLayer'), ('CCFarArray', 'CCNode')])
+        self.assertLess(registration.index('luaDropLuaOnlyBase'), registration.index('luaIndexUsertypes'))
         # pointer marks inside a template argument belong to the type's name
         self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))

@@ -14,6 +14,7 @@ extern "C" {
 #include "GUI/CCEditBox/CCEditBox.h"
 #include "LuaBindingSupport.h"
 #include "LuaEngineClasses.h"
+#include "LuaToluaEntries.h"
 #include "CCBReader/CCBFile.h"
 #include "LuaEventHandler.h"
 #include "cocoa/CCArray.h"
@@ -30,6 +31,7 @@ extern "C" {
 
 USING_NS_CC;
 USING_NS_CC_EXT;
+using lantern::lua_binding::luaIsUsertypeNamed;
 using lantern::lua_binding::luaNumberTo;
 using lantern::lua_binding::luaPushObject;
 
@@ -113,7 +115,7 @@ int releaseMembers(lua_State* L)
 int getMemberName(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCObject", 0, &err) || !tolua_isnoobj(L, 3, &err))
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCObject", 0, &err) || !tolua_isnoobj(L, 3, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.getMemberName'.", &err);
     }
@@ -152,7 +154,7 @@ int getNodeWithType(lua_State* L)
 int nodeToType(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCObject", 0, &err) || !tolua_isstring(L, 3, 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCObject", 0, &err) || !tolua_isstring(L, 3, 0, &err) ||
         !tolua_isnoobj(L, 4, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.nodeToType'.", &err);
@@ -169,7 +171,7 @@ template <typename T>
 int proxyObjectAndFunction(lua_State* L, const char* type, const char* message, CCBProxy** proxy, T** object)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, type, 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, type, 0, &err) ||
         !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_isnoobj(L, 4, &err))
     {
         refuse(L, message, &err);
@@ -209,7 +211,7 @@ int handleAnimationComplate(lua_State* L)
 int handleButtonEvent(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCControlButton", 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCControlButton", 0, &err) ||
         !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_isnumber(L, 4, 0, &err) ||
         !tolua_isnoobj(L, 5, &err))
     {
@@ -268,7 +270,7 @@ int handleSelector(lua_State* L)
 int handleMenuEvent(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCObject", 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCObject", 0, &err) ||
         !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_isnoobj(L, 4, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.handleMenuEvent'.", &err);
@@ -284,7 +286,7 @@ int handleMenuEvent(lua_State* L)
 int removeHandler(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.removeHandler'.", &err);
     }
@@ -340,7 +342,7 @@ int getSelectorHandler(lua_State* L)
 int setSelectorHandler(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.setSelectorHandler'.", &err);
     }
@@ -367,7 +369,7 @@ bool isWithin(CCNode* node, CCNode* ancestor)
 int deliverChildren(lua_State* L)
 {
     tolua_Error err;
-    if (!tolua_isusertype(L, 2, "CCNode", 0, &err) || !tolua_isusertype(L, 3, "CCNode", 0, &err) ||
+    if (!luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) || !luaIsUsertypeNamed(L, 3, "CCNode", 0, &err) ||
         !tolua_isnoobj(L, 4, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.deliverChildren'.", &err);
@@ -420,7 +422,7 @@ int readCCBFromFile(lua_State* L)
 int fixLabel(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCNode", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
         !tolua_isboolean(L, 4, 0, &err) || !tolua_isstring(L, 5, 1, &err) || !tolua_isnoobj(L, 6, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.fixLabel'.", &err);
@@ -437,7 +439,7 @@ int fixLabel(lua_State* L)
 int fixParticle(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCNode", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
         !tolua_isnumber(L, 4, 0, &err) || !tolua_isboolean(L, 5, 1, &err) || !tolua_isnoobj(L, 6, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.fixParticle'.", &err);
@@ -454,8 +456,8 @@ int fixParticle(lua_State* L)
 int fixParticleWithHandler(lua_State* L)
 {
     tolua_Error err;
-    if (!isProxy(L, &err) || !tolua_isusertype(L, 2, "CCNode", 0, &err) ||
-        !tolua_isusertype(L, 3, "LuaEventHandler", 0, &err) || !tolua_isboolean(L, 4, 1, &err) ||
+    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) ||
+        !luaIsUsertypeNamed(L, 3, "LuaEventHandler", 0, &err) || !tolua_isboolean(L, 4, 1, &err) ||
         !tolua_isnoobj(L, 5, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.fixParticleWithHandler'.", &err);
@@ -471,7 +473,7 @@ int fixParticleWithHandler(lua_State* L)
 int copyNode(lua_State* L)
 {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, "CCBProxy", 0, &err) || !tolua_isusertype(L, 2, "CCNode", 0, &err) ||
+    if (!tolua_isusertable(L, 1, "CCBProxy", 0, &err) || !luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) ||
         !tolua_isnoobj(L, 3, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.copyNode'.", &err);
@@ -489,8 +491,8 @@ void duplicateAs(CCNode* destination, CCNode* source)
 int duplicate(lua_State* L)
 {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, "CCBProxy", 0, &err) || !tolua_isusertype(L, 2, "CCNode", 0, &err) ||
-        !tolua_isusertype(L, 3, "CCNode", 0, &err) || !tolua_isstring(L, 4, 0, &err) || !tolua_isnoobj(L, 5, &err))
+    if (!tolua_isusertable(L, 1, "CCBProxy", 0, &err) || !luaIsUsertypeNamed(L, 2, "CCNode", 0, &err) ||
+        !luaIsUsertypeNamed(L, 3, "CCNode", 0, &err) || !tolua_isstring(L, 4, 0, &err) || !tolua_isnoobj(L, 5, &err))
     {
         return refuse(L, "#ferror in function 'CCBProxy.duplicate'.", &err);
     }
@@ -577,7 +579,7 @@ int copyAssetFileToData(lua_State* L)
 int touchedNodesChild(lua_State* L)
 {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "CCNode", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
+    if (!luaIsUsertypeNamed(L, 1, "CCNode", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isstring(L, 4, 1, &err) || !tolua_isnoobj(L, 5, &err))
     {
         return refuse(L, "#ferror in function 'touchedNodesChild'.", &err);
@@ -716,5 +718,6 @@ int luaopen_LuaProxy(lua_State* L)
     tolua_endmodule(L);
     tolua_endmodule(L);
     lantern::lua_binding::luaRegisterEngineClasses(L, kEngineClasses, sizeof(kEngineClasses) / sizeof(kEngineClasses[0]));
+    lantern::lua_binding::luaGuardToluaEntries(L);
     return 1;
 }

@@ -81,13 +81,8 @@ int luaPushControlPoints(lua_State* L, CCPointArray* points)
 
 int luaPushSpeedReverse(lua_State* L, CCSpeed* speed)
 {
-    CCSpeed* reversed = speed->reverse();
-    if (!reversed)
-    {
-        lua_pushnil(L);
-        return 1;
-    }
-    tolua_pushusertype(L, reversed, "CCSpeed");
+    // Recorded, as every engine object a script gets: the reverse is autoreleased.
+    luaPushObject(L, speed->reverse(), "CCSpeed");
     return 1;
 }
 

@@ -4,13 +4,16 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
 #include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCApplication.h"
+#include "support/user_default/CCUserDefault.h"
 #include "textures/CCTextureAtlas.h"
 
 namespace lantern {
@@ -26,6 +29,12 @@ const char* const kToluaGettersKey = ".get";
 // The highest stack slot a metatable may take in luaClassIndex's walk: a level pushes at
 // most four values, which with the two arguments stays within LUA_MINSTACK.
 const int kClassIndexDeepest = LUA_MINSTACK - 4;
+// What the record of a freed argument expects: "live CCArray".
+const char* const kLivePrefix = "live ";
+// Where an array view keeps its object's address, as tolua's views do.
+const char* const kArraySelfKey = ".self";
+// Where tolua keeps the userdata of each address: a root class's own table, else the registry's.
+const char* const kToluaUboxKey = "tolua_ubox";
 
 using TypeIndex = std::unordered_map<std::string_view, size_t>;
 
@@ -83,9 +92,39 @@ void forgetPointerIn(lua_State* L, void* pointer)
     lua_pop(L, 1);
 }
 
+// The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
+// address under ".self" whose metatable (at meta) reads and writes the elements, kept in the
+// object's peer so that the field is one table. The view is recorded with its object, the
+// only owner the accessors take: a table made up by a script addresses nothing.
+int pushArrayView(lua_State* L, int meta)
+{
+    lua_newtable(L);
+    const int view = lua_gettop(L);
+    lua_pushstring(L, kArraySelfKey);
+    lua_pushlightuserdata(L, *static_cast<void**>(lua_touserdata(L, 1)));
+    lua_rawset(L, view);
+    lua_pushvalue(L, meta);
+    lua_setmetatable(L, view);
+    luaKeepOwnerAlive(L, view, 1);
+    lua_getfenv(L, 1);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, 1);
+    }
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, view);
+    lua_rawset(L, -3);
+    lua_settop(L, view);
+    return 1;
+}
+
+}  // namespace
+
 // Puts luaClassIndex in place of tolua's own __index on the class metatable at mt, keeping
 // tolua's as its upvalue, with the name of tolua's property table.
-void useClassIndex(lua_State* L, int mt)
+void luaUseClassIndex(lua_State* L, int mt)
 {
     lua_pushstring(L, "__index");
     lua_rawget(L, mt);
@@ -101,6 +140,8 @@ void useClassIndex(lua_State* L, int mt)
     lua_rawset(L, mt);
     lua_settop(L, mt);
 }
+
+namespace {
 
 // A first letter after which a text never reads as a number: an ASCII letter or '_', but
 // none that starts "inf" or "nan".
@@ -126,12 +167,24 @@ bool readsAsIndex(lua_State* L, int index)
 
 int luaClassIndex(lua_State* L)
 {
-    // tolua's boxes without a peer table have the registry as their environment; anything
-    // else (a table, a boxed object with a peer) takes tolua's way.
+    if (lua_gettop(L) != 2)
+        lua_settop(L, 2);
+    // tolua's boxes without a peer table have the registry as their environment; a box with
+    // a peer looks there first, as tolua does. Anything else (a table, a key that is no
+    // text) takes tolua's way.
     lua_getfenv(L, 1);
-    if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX) || lua_type(L, 2) != LUA_TSTRING || !lua_getmetatable(L, 1)) {
+    const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    if ((hasPeer && (lua_type(L, 1) != LUA_TUSERDATA || !lua_istable(L, 3))) || lua_type(L, 2) != LUA_TSTRING ||
+        !lua_getmetatable(L, 1)) {
         lua_settop(L, 2);
         return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    }
+    if (hasPeer) {
+        lua_pushvalue(L, 2);
+        lua_gettable(L, 3);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
     }
     // Stack: object key environment metatable. Each metatable in turn: its own entry, then
     // its getters. What a level reads stays on the stack, the next metatable on top of it,
@@ -152,6 +205,8 @@ int luaClassIndex(lua_State* L)
         if (lua_istable(L, top)) {
             lua_pushvalue(L, 2);
             lua_rawget(L, top);
+            if (lua_istable(L, -1) && lua_type(L, 1) == LUA_TUSERDATA)
+                return pushArrayView(L, lua_gettop(L));
             if (lua_type(L, -1) != LUA_TNIL)
                 break;
             ++top;
@@ -174,6 +229,28 @@ int luaIsUsertypeUnseen(lua_State* L, int index, const char* name, int optional,
     if (!boxed && luaNeverUsertype(lua_type(L, index)))
         return luaRefuseUsertype(index, name, err);
     return tolua_isusertype(L, index, name, optional, err);
+}
+
+int luaRefuseFreed(int index, const char* name, tolua_Error* err)
+{
+    // The record's type outlives the call: one text per type name, kept for the process.
+    static std::unordered_set<std::string> s_expected;
+    const char* expected = s_expected.insert(std::string(kLivePrefix) + name).first->c_str();
+    return luaRefuseUsertype(index, expected, err);
+}
+
+int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err)
+{
+    if (lua_isnoneornil(L, index) || tolua_tousertype(L, index, nullptr))
+        return 1;
+    return luaRefuseFreed(index, name, err);
+}
+
+int luaIsUsertypeNamed(lua_State* L, int index, const char* name, int optional, tolua_Error* err)
+{
+    if (!tolua_isusertype(L, index, name, optional, err))
+        return 0;
+    return luaHoldsLive(L, index, lua_type(L, index) == LUA_TUSERDATA ? lua_touserdata(L, index) : nullptr, name, err);
 }
 
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode)
@@ -233,7 +310,7 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
             const int mt = lua_gettop(L);
             pushTypeSet(L, mt, super, index, count);
             lua_rawseti(L, mt, kLuaTypeSetSlot);
-            useClassIndex(L, mt);
+            luaUseClassIndex(L, mt);
         }
         lua_settop(L, super);
     }
@@ -243,38 +320,48 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
 bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err)
 {
     const int type = lua_type(L, index);
-    if (type == LUA_TSTRING || type == LUA_TLIGHTUSERDATA || (optional && type == LUA_TNONE))
+    if (type == LUA_TSTRING || (optional && type == LUA_TNONE))
         return true;
     err->index = index;
     err->array = 0;
-    err->type = "string or light userdata";
+    err->type = "string";
     return false;
 }
 
 void* luaToBytes(lua_State* L, int index)
 {
-    if (lua_type(L, index) == LUA_TSTRING)
-        return const_cast<char*>(lua_tostring(L, index));
-    return lua_touserdata(L, index);
+    return const_cast<char*>(lua_tostring(L, index));
 }
 
 bool luaBytesHold(lua_State* L, int index, long length)
 {
-    if (length < 0)
-        return false;
-    if (lua_type(L, index) == LUA_TSTRING)
-        return static_cast<size_t>(length) <= lua_objlen(L, index);
-    return true;
+    return length >= 0 && lua_type(L, index) == LUA_TSTRING && static_cast<size_t>(length) <= lua_objlen(L, index);
 }
 
-bool luaUserdataIsNamed(lua_State* L, int index, const char* name)
+void luaDropLuaOnlyBase(lua_State* L, const char* type, const char* base)
 {
-    if (!lua_getmetatable(L, index))
-        return false;
-    luaL_getmetatable(L, name);
-    const bool same = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return same;
+    const std::string constType = std::string(kLuaConstPrefix) + type;
+    const std::string constBase = std::string(kLuaConstPrefix) + base;
+    // A type is also its const type, and its const type the const base's.
+    const std::pair<const char*, const char*> entries[] = {
+        {type, base}, {type, constBase.c_str()}, {constType.c_str(), constBase.c_str()}};
+    lua_pushstring(L, kToluaSuperKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (const auto& entry : entries) {
+        luaL_getmetatable(L, entry.first);
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            lua_pushstring(L, entry.second);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 bool luaHoldsChild(CCNode* parent, CCNode* child)
@@ -283,11 +370,28 @@ bool luaHoldsChild(CCNode* parent, CCNode* child)
     return children && children->containsObject(child);
 }
 
+void* luaArrayOwner(lua_State* L, int index, const char* type)
+{
+    if (!lua_istable(L, index))
+        return nullptr;
+    const int top = lua_gettop(L);
+    pushViewOwners(L);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    void* owner = nullptr;
+    tolua_Error err;
+    if (lua_type(L, -1) == LUA_TUSERDATA && tolua_isusertype(L, -1, type, 0, &err))
+        owner = *static_cast<void**>(lua_touserdata(L, top + 2));
+    lua_settop(L, top);
+    return owner;
+}
+
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)
 {
     const int view = viewIndex < 0 ? lua_gettop(L) + viewIndex + 1 : viewIndex;
     const int owner = ownerIndex < 0 ? lua_gettop(L) + ownerIndex + 1 : ownerIndex;
-    if (!lua_isuserdata(L, view) || !lua_isuserdata(L, owner))
+    // A view is a userdata (rect.origin) or a table (an array field's).
+    if ((!lua_isuserdata(L, view) && !lua_istable(L, view)) || !lua_isuserdata(L, owner))
         return;
     pushViewOwners(L);
     lua_pushvalue(L, view);
@@ -309,19 +413,60 @@ void luaDetachUserdata(lua_State* L, int index)
     lua_pushstring(L, "tolua_gc");
     lua_rawget(L, LUA_REGISTRYINDEX);
     forgetPointerIn(L, pointer);
-    // Each root class keeps its own box table in its metatable; others use the registry's.
     if (lua_getmetatable(L, index)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushstring(L, "tolua_ubox");
-            lua_rawget(L, LUA_REGISTRYINDEX);
-        }
+        luaPushUbox(L, lua_gettop(L));
         forgetPointerIn(L, pointer);
         lua_pop(L, 1);
     }
     *box = nullptr;
+}
+
+void luaPushUbox(lua_State* L, int metatable)
+{
+    // Each root class keeps its own box table in its metatable; others use the registry's.
+    lua_pushstring(L, kToluaUboxKey);
+    lua_rawget(L, metatable);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_pushstring(L, kToluaUboxKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+namespace {
+
+// The userdata the runtime keeps for the instance under the type, if any, reads as null.
+void forgetInstance(lua_State* L, void* instance, const char* type)
+{
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        luaPushUbox(L, lua_gettop(L));
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, instance);
+            lua_rawget(L, -2);
+            luaDetachUserdata(L, -1);
+        }
+    }
+    lua_settop(L, top);
+}
+
+}  // namespace
+
+int luaPurgeFileUtils(lua_State* L)
+{
+    CCFileUtils* instance = CCFileUtils::sharedFileUtils();
+    CCFileUtils::purgeFileUtils();
+    forgetInstance(L, instance, "CCFileUtils");
+    return 0;
+}
+
+int luaPurgeSharedUserDefault(lua_State* L)
+{
+    CCUserDefault* instance = CCUserDefault::sharedUserDefault();
+    CCUserDefault::purgeSharedUserDefault();
+    forgetInstance(L, instance, "CCUserDefault");
+    return 0;
 }
 
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)
@@ -363,6 +508,13 @@ int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* qu
     }
     *own = *quads;
     return 0;
+}
+
+int luaPushAtlasQuads(lua_State* L, CCTextureAtlas* atlas)
+{
+    const ccV3F_C4B_T2F_Quad* quads = atlas->getCapacity() > 0 ? atlas->getQuads() : nullptr;
+    luaPushValueCopyOf(L, quads, "ccV3F_C4B_T2F_Quad");
+    return 1;
 }
 
 int luaNewRenderTextureImage(lua_State* L, CCRenderTexture* target)

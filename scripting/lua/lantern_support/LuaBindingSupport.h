@@ -32,6 +32,9 @@ struct ccV3F_C4B_T2F_Quad;
 
 namespace lua_binding {
 
+// What tolua puts before a type's name for its const values: "const CCPoint".
+constexpr char kLuaConstPrefix[] = "const ";
+
 // Integers are truncated toward zero. Types of 32 bits or more saturate at
 // their limits (a negative number for an unsigned parameter arrives as 0);
 // narrower types keep the low bits, as byte fields do (256 -> 0, -1 -> 255).
@@ -66,6 +69,21 @@ T luaNumberTo(lua_Number value)
             return static_cast<T>(static_cast<Unsigned>(static_cast<int64_t>(clamped)));
         }
     }
+}
+
+// An index argument as Lua gave it, truncated as the conversion truncates: inside 0 to below
+// the limit (up to the limit, for an insertion). A negative index is refused, where the
+// unsigned conversion would have read it as 0, the first element.
+LANTERN_LUA_INLINE bool luaIndexBelow(lua_Number index, unsigned long limit)
+{
+    const double truncated = std::trunc(index);
+    return truncated >= 0 && truncated < static_cast<double>(limit);
+}
+
+LANTERN_LUA_INLINE bool luaIndexUpTo(lua_Number index, unsigned long limit)
+{
+    const double truncated = std::trunc(index);
+    return truncated >= 0 && truncated <= static_cast<double>(limit);
 }
 
 // Pushes the registry table under the key, creating it on first use with the weak mode
@@ -152,28 +170,52 @@ LANTERN_LUA_INLINE int luaIsUsertypeSeen(lua_State* L, int index, size_t type, c
     return luaIsUsertypeUnseen(L, index, name, optional, err, seen->box != nullptr);
 }
 
+// An argument of the type whose object is gone (a userdata cleared when its object was freed
+// or deleted, or a table standing for one) is refused as the type test refuses, the record
+// expecting "live" and the type: it would otherwise reach the engine as a null pointer.
+int luaRefuseFreed(int index, const char* name, tolua_Error* err);
+// For an argument that passed its type test without a box of its own (nil, none, a table
+// standing for an object): whether it is nil or still holds an object.
+int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err);
+
+// After a passed type test: whether the argument holds a live object (or is nil), box being
+// what the test read.
+LANTERN_LUA_INLINE int luaHoldsLive(lua_State* L, int index, const void* box, const char* name, tolua_Error* err)
+{
+    if (box)
+        return *static_cast<void* const*>(box) ? 1 : luaRefuseFreed(index, name, err);
+    return luaIsNilOrLive(L, index, name, err);
+}
+
+// The test of a usertype argument: tolua_isusertype's answers, and a freed object refused.
 inline int luaIsUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
                          tolua_Error* err)
 {
     LuaSeenUsertype seen;
-    return luaIsUsertypeSeen(L, index, type, name, optional, err, &seen);
+    return luaIsUsertypeSeen(L, index, type, name, optional, err, &seen) &&
+           luaHoldsLive(L, index, seen.box, name, err);
 }
+
+// As luaIsUsertype where no type index is at hand (the game's modules, the host's own
+// entries): by name through tolua_isusertype.
+int luaIsUsertypeNamed(lua_State* L, int index, const char* name, int optional, tolua_Error* err);
 
 // A usertype argument that must hold a value: what `tolua_isvaluenil(...) ||
 // !tolua_isusertype(...)` answers, negated, and the record it leaves, with the argument's
-// type read once. nil and anything unusual take tolua's two tests.
+// type read once. nil and anything unusual take tolua's two tests. A freed object is refused.
 inline int luaIsValueUsertype(lua_State* L, int index, size_t type, const char* name, int optional,
                               tolua_Error* err)
 {
     const int luaType = lua_type(L, index);
     if (luaType == LUA_TUSERDATA) {
-        if (luaTypeSetHolds(luaTypeSetOf(L, index), type))
-            return 1;
-        return tolua_isusertype(L, index, name, optional, err);
+        if (!luaTypeSetHolds(luaTypeSetOf(L, index), type) && !tolua_isusertype(L, index, name, optional, err))
+            return 0;
+        return luaHoldsLive(L, index, lua_touserdata(L, index), name, err);
     }
     if (luaNeverUsertype(luaType))
         return luaRefuseUsertype(index, name, err);
-    return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, name, optional, err);
+    return !tolua_isvaluenil(L, index, err) && tolua_isusertype(L, index, name, optional, err) &&
+           luaIsNilOrLive(L, index, name, err);
 }
 
 // Gives the metatable of each of the type names (registered with tolua_usertype and
@@ -181,11 +223,16 @@ inline int luaIsValueUsertype(lua_State* L, int index, size_t type, const char* 
 // module's classes are all registered.
 void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
 
-// The __index of class metatables in place of tolua's: an object without a peer table
-// whose key is a plain name gets the first value its metatables hold under that name, as
-// tolua's lookup would, without the calls tolua makes first; anything else (a table, a
-// peer, a key that reads as a number, a property getter on the way, a name found nowhere)
-// goes to tolua's own lookup, its first upvalue.
+// Puts luaClassIndex in place of tolua's __index on the class metatable at the index
+// (once); luaIndexUsertypes does it for the module's own types.
+void luaUseClassIndex(lua_State* L, int mt);
+
+// The __index of class metatables in place of tolua's: an object whose key is a plain name
+// gets its peer's value (when it has a peer), else the first value its metatables hold under
+// that name, as tolua's lookup would, without the calls tolua makes first; an array field
+// gets its view (see luaArrayOwner); anything else (a table, a key that reads as a number,
+// a property getter on the way, a name found nowhere) goes to tolua's own lookup, its
+// first upvalue.
 int luaClassIndex(lua_State* L);
 
 // tolua's tests and conversions with their common case inline: a number argument that is
@@ -255,26 +302,37 @@ bool luaIsEnum(lua_State* L, int index, int optional, const int (&values)[N], co
     return luaIsEnumValue(L, index, optional, values, N, type, err);
 }
 
-// Bytes that an engine function reads: a Lua string (its own characters) or a light
-// userdata; an engine object, a table, nil and the rest are refused.
+// Bytes that an engine function reads: a Lua string, whose length is known. A light
+// userdata (a layer's tiles, an edit box handed to a handler) cannot be measured against
+// the length a script gives; it is refused with an engine object, a table, nil and the rest.
 bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err);
 void* luaToBytes(lua_State* L, int index);
-// Whether length bytes can be read from the bytes at the index: a string holds its own
-// length; a light userdata cannot be measured and is taken at its word.
+// Whether length bytes can be read from the string at the index.
 bool luaBytesHold(lua_State* L, int index, long length);
 
-// Whether the userdata at the index is of the type (by index, as luaIsUsertype takes it) or
-// derives from it, read from the set luaIsUsertypeSeen found; by name when it found none.
-bool luaUserdataIsNamed(lua_State* L, int index, const char* name);
-
-LANTERN_LUA_INLINE bool luaSetIsType(lua_State* L, int index, const LuaSeenUsertype& seen, size_t type, const char* name)
-{
-    return seen.set ? luaTypeSetHolds(seen.set, type) : luaUserdataIsNamed(L, index, name);
-}
+// The class keeps its Lua base for the method lookup but its objects are no objects of the
+// base (a point array is no node): tolua's tests, and the type sets read from them, stop
+// taking them as the base's. Call before luaIndexUsertypes.
+void luaDropLuaOnlyBase(lua_State* L, const char* type, const char* base);
 
 // Whether the node holds the child among its children: the only parent that a script may
 // set, so that a parent pointer never outlives the parent.
 bool luaHoldsChild(CCNode* parent, CCNode* child);
+
+// Holds the object for the length of a bound call on it: a method that gives up the last
+// reference to its own object (a menu item stopping its own zoom, a button leaving the
+// touch dispatcher) runs to its end before the object goes, at the end of the call.
+class LuaCallHold
+{
+public:
+    explicit LuaCallHold(const CCObject* object) : m_object(const_cast<CCObject*>(object)) { m_object->retain(); }
+    ~LuaCallHold() { m_object->release(); }
+    LuaCallHold(const LuaCallHold&) = delete;
+    LuaCallHold& operator=(const LuaCallHold&) = delete;
+
+private:
+    CCObject* m_object;
+};
 
 // Pushes an engine object with its object id and Lua id, so that the host
 // clears the userdata when the object is destroyed; null pushes nil. Results
@@ -300,14 +358,33 @@ void luaPushValueCopy(lua_State* L, const T& value, const char* type)
     tolua_register_gc(L, lua_gettop(L));
 }
 
-// A view into a value (rect.origin) keeps the value's userdata alive for as
-// long as the view itself lives, so the view never outlives its storage.
+// A copy of the value the pointer shows, which Lua owns; nil for null.
+template <typename T>
+void luaPushValueCopyOf(lua_State* L, const T* value, const char* type)
+{
+    if (!value) {
+        lua_pushnil(L);
+        return;
+    }
+    luaPushValueCopy(L, *value, type);
+}
+
+// The object of type that the array view (obj.mat) at the index reads and writes; null for
+// anything that is no view luaClassIndex made, or whose object is gone.
+void* luaArrayOwner(lua_State* L, int index, const char* type);
+
+// A view into a value (rect.origin, or an array field's table) keeps the value's userdata
+// alive for as long as the view itself lives, so the view never outlives its storage.
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex);
 
 // After an explicit delete: the collector no longer runs for the pointer, the
 // runtime forgets the userdata for that address and the userdata reads as a
 // null self, so later calls through it fail in Lua instead of in C++.
 void luaDetachUserdata(lua_State* L, int index);
+
+// Pushes the table in which tolua keeps the userdata of each address for the metatable at
+// the index (its root class's own, else the registry's).
+void luaPushUbox(lua_State* L, int metatable);
 
 // What Lua lets go of when a script deletes a value (every reference the script owns)
 // and when a collector runs (the one reference that its new_local made): an engine
@@ -330,6 +407,12 @@ void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
     }
 }
 
+// The purges that delete an instance no engine object is (the file utilities, the user
+// defaults): no id clears what scripts hold of it, so its userdata is made to read as a
+// null self here, as a destroyed engine object's does. Push nothing.
+int luaPurgeFileUtils(lua_State* L);
+int luaPurgeSharedUserDefault(lua_State* L);
+
 // The application is the process's own: the frame loop still runs with it, so
 // Lua only lets go of the value.
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what);
@@ -342,6 +425,10 @@ int luaPushImageData(lua_State* L, CCImage* image);
 // copy, the atlas's own array leaves it as it is, and anything else is refused
 // with the form's error, since the atlas would keep and free the pointer.
 int luaAtlasSetQuads(lua_State* L, CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quads);
+
+// A copy of the atlas's first quad, nil when it has none: its own array is the atlas's, and
+// goes with it.
+int luaPushAtlasQuads(lua_State* L, CCTextureAtlas* atlas);
 
 // The flipped read-back of a render texture: a new image whose one reference the script
 // owns and gives back with release; nil when there is no image. Pushes one value.

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "LuaBindingSupport.h"
 #include "platform/CCCommon.h"
+#include "tolua_fix.h"
 
 namespace lantern {
 namespace lua_binding {
@@ -11,7 +13,6 @@ namespace {
 
 // Type name -> light userdata of its LuaEngineClass.
 const char* const kClassesKey = "lantern_engine_classes";
-const char* const kConstPrefix = "const ";
 
 // The type name of a userdata that the runtime pushed; null for any other value.
 const char* userdataType(lua_State* L, int index)
@@ -32,85 +33,59 @@ bool isRegisteredType(lua_State* L, const char* name)
     return registered;
 }
 
-// Calls the runtime's own function kept as upvalue 1 with the arguments given.
-int callOriginal(lua_State* L)
+// Whether the light userdata at the index is the address of a live engine object that Lua
+// knows (pushed with its ids) and that is a `to` at that very address.
+bool liveObjectIs(lua_State* L, int index, const LuaEngineClass* to)
 {
-    const int count = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, count, 1);
-    return 1;
-}
-
-// Whether tolua.cast may hand the value at the index on under the type: an engine object
-// only as a class it really is, and nothing else as an engine class. Light userdata
-// cannot be told apart and pass as before.
-bool castAllowed(lua_State* L, int index, const char* target)
-{
-    const LuaEngineClass* to = luaEngineClassNamed(L, target);
-    const LuaEngineClass* from = luaEngineClassNamed(L, userdataType(L, index));
-    if (!from && !to)
-        return true;
-    if (!from)
-        return lua_type(L, index) != LUA_TUSERDATA;
-    if (!to)
+    void* pointer = lua_touserdata(L, index);
+    const int refid = toluafix_refid_of_pointer(L, pointer);
+    if (!refid)
         return false;
-    void* stored = *static_cast<void**>(lua_touserdata(L, index));
-    return stored && to->storedFor(from->objectOf(stored)) == stored;
+    lua_pushstring(L, TOLUA_REFID_TYPE_MAPPING);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, -1, refid);
+    const LuaEngineClass* from = luaEngineClassNamed(L, lua_tostring(L, -1));
+    lua_pop(L, 2);
+    return from && to->storedFor(from->objectOf(pointer)) == pointer;
 }
 
-int checkedCast(lua_State* L)
+// Whether the userdata at the index is of the type or derives from it, as tolua's own test
+// answers.
+bool userdataIsA(lua_State* L, int index, const char* type)
 {
-    const char* target = lua_tostring(L, 2);
-    if (!target)
-        return callOriginal(L);
-    if (lua_istable(L, 1)) {
-        // A table made with tolua.inherit stands for the object it carries; read it once,
-        // so that what is checked is what gets cast.
-        lua_getfield(L, 1, ".c_instance");
-        if (!lua_isuserdata(L, -1)) {
-            lua_pushnil(L);
-            return 1;
-        }
-        lua_replace(L, 1);
-    }
-    // The runtime would push under an unregistered name without looking.
-    if (!isRegisteredType(L, target) || !castAllowed(L, 1, target)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return callOriginal(L);
-}
-
-int checkedTakeOwnership(lua_State* L)
-{
-    if (luaEngineClassNamed(L, userdataType(L, 1))) {
-        CCLog("tolua.takeownership: engine objects follow their reference count; release what the script retained");
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    return callOriginal(L);
-}
-
-void wrapToluaFunction(lua_State* L, const char* name, lua_CFunction wrapper)
-{
-    lua_getfield(L, -1, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushcclosure(L, wrapper, 1);
-    lua_setfield(L, -2, name);
+    const int top = lua_gettop(L);
+    tolua_Error err;
+    const bool isA = tolua_isusertype(L, index, type, 0, &err) != 0;
+    lua_settop(L, top);  // tolua may leave values behind for a userdata of no class
+    return isA;
 }
 
 }  // namespace
+
+bool luaCastAllowed(lua_State* L, int index, const char* target)
+{
+    // The runtime would push under an unregistered name without looking.
+    if (!isRegisteredType(L, target))
+        return false;
+    const LuaEngineClass* to = luaEngineClassNamed(L, target);
+    const int type = lua_type(L, index);
+    if (type == LUA_TLIGHTUSERDATA)
+        return to && liveObjectIs(L, index, to);
+    if (type != LUA_TUSERDATA)
+        return true;
+    const LuaEngineClass* from = luaEngineClassNamed(L, userdataType(L, index));
+    if (!from || !to)
+        return !from && !to && userdataIsA(L, index, target);
+    void* stored = *static_cast<void**>(lua_touserdata(L, index));
+    return stored && to->storedFor(from->objectOf(stored)) == stored;
+}
 
 const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name)
 {
     if (!name)
         return nullptr;
-    const size_t prefix = std::strlen(kConstPrefix);
-    if (std::strncmp(name, kConstPrefix, prefix) == 0)
+    const size_t prefix = std::strlen(kLuaConstPrefix);
+    if (std::strncmp(name, kLuaConstPrefix, prefix) == 0)
         name += prefix;
     lua_pushstring(L, kClassesKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -129,9 +104,8 @@ void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_
 {
     lua_pushstring(L, kClassesKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    // Modules opened later add their classes to the same table; tolua is wrapped once.
-    const bool first = !lua_istable(L, -1);
-    if (first) {
+    // Modules opened later add their classes to the same table.
+    if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushstring(L, kClassesKey);
@@ -142,15 +116,6 @@ void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_
         lua_pushstring(L, classes[i].name);
         lua_pushlightuserdata(L, const_cast<LuaEngineClass*>(&classes[i]));
         lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-    if (!first)
-        return;
-
-    lua_getglobal(L, "tolua");
-    if (lua_istable(L, -1)) {
-        wrapToluaFunction(L, "cast", checkedCast);
-        wrapToluaFunction(L, "takeownership", checkedTakeOwnership);
     }
     lua_pop(L, 1);
 }

@@ -4,9 +4,7 @@
 // The engine classes of the script API, by type name, so that tolua.cast can tell what an
 // engine object really is: a cast to a class the object is not gives nil instead of a
 // userdata whose member calls would run on the wrong type, and a cast to a type name that
-// no binding registered gives nil instead of crashing the runtime. tolua.takeownership
-// refuses engine objects, which follow their reference count (a collector would free them
-// under the engine).
+// no binding registered gives nil instead of crashing the runtime.
 
 #include <cstddef>
 
@@ -43,9 +41,14 @@ void* luaStoredFor(CCObject* object)
 // The engine class registered under the type name ("const " before it is ignored), or null.
 const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name);
 
-// Records the classes (which must outlive the state) beside those recorded before, and on
-// the first call puts the checked cast and takeownership in the tolua table.
+// Records the classes (which must outlive the state) beside those recorded before.
 void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_t count);
+
+// Whether tolua.cast may hand the value at the index on under the registered type: an
+// engine object only as a class it really is, any other object only as its own class or
+// one of its bases, and a light userdata only as the live engine object it is the address
+// of (an edit box handed to its handler). Anything else casts to nil in the runtime itself.
+bool luaCastAllowed(lua_State* L, int index, const char* target);
 
 }  // namespace lua_binding
 }  // namespace lantern

@@ -11,6 +11,7 @@
 
 using namespace lantern;
 using namespace lantern::extension;
+using lantern::lua_binding::luaIsUsertypeNamed;
 using lantern::lua_binding::luaNumberTo;
 using lantern::lua_binding::luaPushObject;
 
@@ -166,7 +167,7 @@ int tableViewCreateWithSize(lua_State* L)
 {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "CCTableView", 0, &err) || tolua_isvaluenil(L, 2, &err) ||
-        !tolua_isusertype(L, 2, "CCSize", 0, &err) || !tolua_isnoobj(L, 3, &err))
+        !luaIsUsertypeNamed(L, 2, "CCSize", 0, &err) || !tolua_isnoobj(L, 3, &err))
     {
         tolua_error(L, "#ferror in function 'create'.", &err);
         return 0;
@@ -178,7 +179,7 @@ int tableViewCreateWithSizeAndContainer(lua_State* L)
 {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "CCTableView", 0, &err) || tolua_isvaluenil(L, 2, &err) ||
-        !tolua_isusertype(L, 2, "CCSize", 0, &err) || !tolua_isusertype(L, 3, "CCNode", 0, &err) ||
+        !luaIsUsertypeNamed(L, 2, "CCSize", 0, &err) || !luaIsUsertypeNamed(L, 3, "CCNode", 0, &err) ||
         !tolua_isnoobj(L, 4, &err))
     {
         return tableViewCreateWithSize(L);

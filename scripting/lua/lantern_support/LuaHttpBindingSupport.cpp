@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "LuaToluaEntries.h"
+
 namespace lantern {
 namespace lua_binding {
 
@@ -13,7 +15,8 @@ const char* const kStringListType = "vector<string>";
 
 int collectStringList(lua_State* L)
 {
-    delete static_cast<std::vector<std::string>*>(tolua_tousertype(L, 1, 0));
+    if (luaCollecting(L, kStringListType))
+        delete static_cast<std::vector<std::string>*>(tolua_tousertype(L, 1, 0));
     return 0;
 }
 

@@ -95,6 +95,26 @@ void addIsNull(lua_State* L)
     lua_pop(L, 1);
 }
 
+// ptr -> refid in the address's table; 0 removes the entry.
+void setPointerRefid(lua_State* L, void* ptr, int refid)
+{
+    pushRegistryTable(L, TOLUA_PTR_REFID_MAPPING);
+    if (lua_istable(L, -1))
+    {
+        lua_pushlightuserdata(L, ptr);
+        if (refid)
+        {
+            lua_pushinteger(L, refid);
+        }
+        else
+        {
+            lua_pushnil(L);
+        }
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 int absoluteIndex(lua_State* L, int lo)
 {
     return (lo < 0 && lo > LUA_REGISTRYINDEX) ? lua_gettop(L) + lo + 1 : lo;
@@ -111,6 +131,7 @@ TOLUA_API void toluafix_open(lua_State* L)
     createRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
     createRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
     createRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
+    createRegistryTable(L, TOLUA_PTR_REFID_MAPPING);
     addIsNull(L);
 }
 
@@ -145,6 +166,8 @@ TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_ref
         lua_pushstring(L, type);
         lua_rawset(L, -3);
         lua_pop(L, 1);
+
+        setPointerRefid(L, ptr, refid);
     }
 
     tolua_pushusertype(L, ptr, type);
@@ -172,6 +195,10 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    if (toluafix_refid_of_pointer(L, ptr) == refid)
+    {
+        setPointerRefid(L, ptr, 0);
+    }
 
     pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
     lua_pushinteger(L, refid);
@@ -214,6 +241,21 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     lua_pop(L, 2);
     forgetCollection(L, ptr);
     return 0;
+}
+
+TOLUA_API int toluafix_refid_of_pointer(lua_State* L, void* ptr)
+{
+    pushRegistryTable(L, TOLUA_PTR_REFID_MAPPING);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, -2);
+    const int refid = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    return refid;
 }
 
 TOLUA_API int toluafix_ref_function(lua_State* L, int lo, int def)

@@ -14,11 +14,13 @@ extern "C" {
 #define TOLUA_REFID_PTR_MAPPING "toluafix_refid_ptr_mapping"
 #define TOLUA_REFID_TYPE_MAPPING "toluafix_refid_type_mapping"
 #define TOLUA_REFID_FUNCTION_MAPPING "toluafix_refid_function_mapping"
+// The other way round: a live object's address (light userdata) -> its Lua id.
+#define TOLUA_PTR_REFID_MAPPING "toluafix_ptr_refid_mapping"
 
 // The type name under which bindings test and take Lua-function arguments: a handler id.
 typedef int LUA_FUNCTION;
 
-// Creates the three tables and adds tolua.isnull; opens tolua++ first when nobody has.
+// Creates the tables and adds tolua.isnull; opens tolua++ first when nobody has.
 TOLUA_API void toluafix_open(lua_State* L);
 
 // Pushes the object as userdata of the type, recording refid -> object (and the type) on
@@ -30,6 +32,10 @@ TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_ref
 // Forgets a dying object and clears its userdata. 0 when cleared; -1 for refid 0 or an
 // inconsistent table; -2 when never pushed with an id; -3 when Lua already collected it.
 TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid);
+
+// The Lua id of the live object at the address, pushed with an id; 0 for none. Reads as a
+// light userdata can be told to be one.
+TOLUA_API int toluafix_refid_of_pointer(lua_State* L, void* ptr);
 
 // Stores the function at the absolute index lo under a new handler id (ids start at 1 and
 // are never reused); 0 when the value is not a function. def is not read.

@@ -319,6 +319,24 @@ TEST_F(EditBoxHandler, ARemovedHandlerLeavesItsBox)
     }
 }
 
+// The box a handler hears of casts to the box it is, as long as it lives; the light
+// userdata is no box of another class, and none once the box is gone.
+TEST_F(EditBoxHandler, TheHeardBoxCastsOnlyToWhatItIsWhileItLives)
+{
+    ASSERT_EQ(run("proxy:handleEditEvent(box, heard(''))"), "");
+    LuaEventHandler* handler = static_cast<LuaEventHandler*>(m_proxy->getHandlers()->objectAtIndex(0));
+    handler->editBoxEvent("return", m_box);
+    EXPECT_EQ(eval("rawequal(tolua.cast(lastSender, 'CCEditBox'), box)"), "true");
+    EXPECT_EQ(eval("tolua.cast(lastSender, 'CCControlButton'):getTag()"), "-1");
+    EXPECT_EQ(eval("tolua.cast(lastSender, 'CCSprite')"), "nil");
+    EXPECT_EQ(eval("tolua.cast(lastSender, 'ccColor3B')"), "nil");
+    ASSERT_EQ(run("proxy:releaseMembers()"), "");
+    endFrame();
+    m_box->release();
+    m_box = nullptr;
+    EXPECT_EQ(eval("tolua.cast(lastSender, 'CCEditBox')"), "nil");
+}
+
 TEST_F(EditBoxHandler, ANilBoxTakesNoHandler)
 {
     ASSERT_EQ(run("assert(proxy:handleEditEvent(nil, heard('')) == proxy)"), "");

@@ -19,6 +19,7 @@ extern "C" {
 #include "touch_dispatcher/CCTouchDispatcher.h"
 #include "touch_dispatcher/CCTargetedTouchHandler.h"
 #include "touch_dispatcher/CCTouchHandler.h"
+#include "cocoa/CCPoolManager.h"
 #include "tolua_fix.h"
 
 using namespace lantern_test;
@@ -95,12 +96,99 @@ TEST_F(GameBindings, ContainersRefuseWhatWouldBreakThem)
         {"local v = vector_int_:new() v:delete() v:delete()", "invalid 'self' in function 'delete'"},
         {"local h = PlatformCallHelperForLua:new() h:delete() h:delete()", "invalid 'self' in function 'delete'"},
         {"vector_int_():clear(1)", "error in function 'clear'"},
+        // a negative or fractional index is no index, as one past the end is none
+        {"local v = vector_int_() v:push_back(1) v[-1] = 5", "error in function '.seti'"},
+        {"local v = vector_int_() v:push_back(1) return v[-1]", "error in function '.geti'"},
+        {"local v = vector_int_() v:push_back(1) v:push_back(2) return v[0.5]", "error in function '.geti'"},
+        {"local v = vector_string_() v:push_back('a') v[-0.5] = 'b'", "error in function '.seti'"},
+        {"local d = deque_double_() d:push_back(1) return d[-1]", "error in function '.geti'"},
+        {"local v = vector_BYTE_() v:push_back(1) v[-1] = 2", "error in function '.seti'"},
+        {"local v = vector_int_() v:push_back(1) return v[0/0]", "error in function '.geti'"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(errorOf(c.code).find(c.error), 0u) << errorOf(c.code);
     }
+}
+
+TEST_F(GameBindings, ARefusedIndexWritesNothing)
+{
+    EXPECT_EQ(eval("(function() local v = vector_int_() v:push_back(1)"
+                   " pcall(function() v[-1] = 5 end) pcall(function() v[0.9] = 6 end) return v[0] end)()"),
+              "1");
+}
+
+// A container the script deleted is no null container to the engine: refused, naming the
+// live one expected.
+TEST_F(GameBindings, ArgumentsWhoseObjectIsGoneAreRefused)
+{
+    const struct
+    {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"local v = vector_string_:new() v:delete() CCHttpRequest:new_local():setHeaders(v)", "'live const vector<string>' expected"},
+        {"local v = vector_char_:new() v:delete() MsgSnForLua(16):ParseVectorChar(v)", "'live const vector<char>' expected"},
+        {"local v = vector_BYTE_:new() v:delete() MsgSnForLua(16):ParseVectorUChar(v)", "'live const vector<BYTE>' expected"},
+        {"local v = vector_char_:new() v:delete() MsgUsnForLua():ParseVectorChar(v)", "'live vector<char>' expected"},
+        {"local v = vector_BYTE_:new() v:delete() MsgUsnForLua():ParseVectorUChar(v)", "'live vector<BYTE>' expected"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_NE(errorOf(c.code).find(c.expected), std::string::npos) << errorOf(c.code);
+    }
+}
+
+// A game object the pool let go of reads as a null self, as an engine object does: it was
+// pushed with its ids.
+TEST_F(GameBindings, ADelegateTheFrameLetGoOfReadsAsNull)
+{
+    ASSERT_EQ(run("d = ScrollViewSliderDelegate:create()"), "");
+    EXPECT_EQ(eval("tolua.isnull(d)"), "false");
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(eval("tolua.isnull(d)"), "true");
+    EXPECT_EQ(errorOf("d:SetSliderNode(CCNode:create())").find("invalid 'self' in function 'SetSliderNode'"), 0u);
+    EXPECT_EQ(errorOf("local n = d.__CCNode__"), "invalid 'self' in accessing variable '__CCNode__'");
+}
+
+// The game's enumerations take their values only, as the engine's do.
+TEST_F(GameBindings, EnumerationArgumentsTakeTheirValuesOnly)
+{
+    const char* const refused[] = {
+        "TalvokPlatform:registerScriptHandler(9, function() end)",
+        "TalvokPlatform:registerScriptHandler(-1, function() end)",
+        "GameManager:sendMsg(MsgSnForLua(4), 1, 99)",
+        "GameManager:sendMsg(MsgSnForLua(4), 1, 2^31 - 1)",
+    };
+    for (const char* code : refused)
+    {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(errorOf(code).find("error in function"), 0u) << errorOf(code);
+    }
+    EXPECT_EQ(run("TalvokPlatform:registerScriptHandler(TALVOK_PLATFORM_EVENT_NATIVE_CALLBACK, function() end)"), "");
+}
+
+// The checked cast knows the game's classes: a value never becomes a game object, and an
+// engine object becomes one only when it is one.
+TEST_F(GameBindings, CastKnowsTheGamesClasses)
+{
+    ASSERT_EQ(run("gallery = GalleryLayer:create()"), "");
+    EXPECT_EQ(eval("tolua.cast(ccColor3B(), 'GameManager')"), "nil");
+    EXPECT_EQ(eval("tolua.cast(MsgSnForLua(4), 'MsgUsnForLua')"), "nil");
+    EXPECT_EQ(eval("tolua.cast(CCLayer:create(), 'GalleryLayer')"), "nil");
+    EXPECT_EQ(eval("tolua.cast(vector_int_(), 'vector_short_')"), "nil");
+    EXPECT_EQ(eval("tolua.type(tolua.cast(tolua.cast(gallery, 'CCLayer'), 'GalleryLayer'))"), "GalleryLayer");
+    EXPECT_EQ(eval("rawequal(tolua.cast(GameManager, 'GameManager'), GameManager)"), "true");
+}
+
+TEST_F(GameBindings, FieldAccessorsTakeOnlyTheirClass)
+{
+    EXPECT_EQ(errorOf("PlatformEventInfo['.get'].paramCode(ccColor3B())"),
+              "invalid 'self' in accessing variable 'paramCode'");
+    EXPECT_EQ(errorOf("ServerData['.set'].port(MsgSnForLua(4), 1)"), "invalid 'self' in accessing variable 'port'");
+    EXPECT_EQ(eval("GameManager:getServer(0)"), "nil");
 }
 
 // A view or box already on the dispatcher moves to the new priority; one that is not is

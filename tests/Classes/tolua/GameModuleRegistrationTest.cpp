@@ -58,7 +58,8 @@ const Names kHelperNames = {
 std::vector<ClassEntry> expectedClasses()
 {
     std::vector<ClassEntry> classes = {
-        {"ServerData", "ServerData", "", false, {}},
+        // a collector for the copies the manager's getServer gives
+        {"ServerData", "ServerData", "", true, {}},
         {"GameManager", "GameManager", "Singleton<GameManager>", false, kManagerNames},
         {"PlatformCallHelperForLua", "PlatformCallHelperForLua", "", true, kHelperNames},
         {"vector_BYTE_", "vector<BYTE>", "", true, kVectorNames},

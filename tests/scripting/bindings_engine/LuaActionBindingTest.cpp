@@ -335,14 +335,29 @@ TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
         {"pa:removeControlPointAtIndex(2)", "removeControlPointAtIndex"},
         {"pa:setControlPoints(pa:getControlPoints())", "setControlPoints"},
         {"pa:addControlPoint(nil)", "addControlPoint"},
+        {"pa:getControlPointAtIndex(-1)", "getControlPointAtIndex"},
+        {"pa:removeControlPointAtIndex(-1)", "removeControlPointAtIndex"},
+        {"pa:insertControlPoint(ccp(0, 0), -1)", "insertControlPoint"},
     };
     for (const Refusal& r : refused)
         expectRefused(r.code, r.function);
     EXPECT_EQ(number("pa:count()"), 2);
 
-    for (const char* nodeCall : {"pa:setPosition(1, 2)", "pa:getChildrenCount()", "pa:addChild(CCNode:create())"}) {
+    // a point array is no node: no node's call, and no argument that is a node, takes one
+    const char* const nodeCalls[] = {
+        "pa:setPosition(1, 2)",
+        "pa:getChildrenCount()",
+        "pa:addChild(CCNode:create())",
+        "CCNode:create():addChild(pa)",
+        "CCNode:create():removeChild(pa, true)",
+        "CCTableView:create(CCSizeMake(10, 10), pa)",
+        "CCScrollView:create(CCSizeMake(10, 10), pa)",
+        "CCClippingNode:create(pa)",
+    };
+    for (const char* nodeCall : nodeCalls) {
         const std::string error = failure(nodeCall);
-        EXPECT_TRUE(contains(error, "invalid 'self'")) << nodeCall << ": " << error;
+        EXPECT_TRUE(contains(error, "error in function '") && contains(error, " is 'CCPointArray'; "))
+            << nodeCall << ": " << error;
     }
     ASSERT_EQ(run("pa:setControlPoints(nil)"), "");  // no list to install: the points stay
     EXPECT_EQ(number("pa:count()"), 2);

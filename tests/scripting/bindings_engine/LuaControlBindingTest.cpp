@@ -168,14 +168,15 @@ TEST_F(LuaControls, CreateFormsTakeTheCallsTheirArgumentsFit)
     expectRefused("CCScale9Sprite:create(true)", "create");
 }
 
-TEST_F(LuaControls, TitleColoursByReferenceAndByCopy)
+TEST_F(LuaControls, TitleColoursAreCopies)
 {
     ASSERT_EQ(run("button = CCControlButton:create('OK', 'Helvetica', 12)\n"
                   "current = button:getCurrentTitleColor()\n"
                   "normal = button:getTitleColorForState(CCControlStateNormal)\n"
                   "button:setTitleColorForState(ccc3(1, 2, 3), CCControlStateNormal)"),
               "");
-    EXPECT_EQ(eval("current.g"), "2");
+    EXPECT_EQ(eval("current.g"), "255");  // read before the colour changed: the script's own copy
+    EXPECT_EQ(eval("button:getCurrentTitleColor().g"), "2");
     EXPECT_EQ(eval("normal.g"), "255");
     EXPECT_EQ(eval("tolua.type(current) .. ' ' .. tolua.type(normal)"), "const ccColor3B const ccColor3B");
     expectRefused("button:setTitleColorForState(normal, CCControlStateNormal)", "setTitleColorForState");

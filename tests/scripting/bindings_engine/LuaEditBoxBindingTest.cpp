@@ -151,6 +151,23 @@ TEST_F(LuaEditBox, BoxMadeByNewAnswersWithoutFailing)
     EXPECT_EQ(eval("result"), "|p|3");
 }
 
+// An input mode, flag or return type is one of its enumeration's values only.
+TEST_F(LuaEditBox, ModesFlagsAndReturnTypesTakeTheirValuesOnly)
+{
+    const char* const refused[][2] = {
+        {"box:setInputMode(99)", "setInputMode"},
+        {"box:setInputMode(-1)", "setInputMode"},
+        {"box:setInputFlag(2^31 - 1)", "setInputFlag"},
+        {"box:setInputFlag(-1)", "setInputFlag"},
+        {"box:setReturnType(7)", "setReturnType"},
+    };
+    for (const auto& r : refused)
+        expectRefused(r[0], r[1]);
+    EXPECT_EQ(run("box:setInputMode(kEditBoxInputModeEmailAddr) box:setInputFlag(kEditBoxInputFlagPassword)"
+                  " box:setReturnType(kKeyboardReturnTypeDone)"),
+              "");
+}
+
 TEST_F(LuaEditBox, TypedKeysReachTheHandlerAsBeganChangedEndedReturn)
 {
     ASSERT_EQ(run("events = {}\n"
@@ -163,6 +180,25 @@ TEST_F(LuaEditBox, TypedKeysReachTheHandlerAsBeganChangedEndedReturn)
     key(SDLK_BACKSPACE);
     key(SDLK_RETURN);
     EXPECT_EQ(eval("table.concat(events, ' ')"), "began:true: changed:true:hi changed:true:h ended:true:h return:true:h");
+}
+
+// The "began" handler takes the box out of its running scene, which takes the text field
+// off the view while the field is still beginning to edit: it does not begin.
+TEST_F(LuaEditBox, AHandlerRemovingItsBoxWhenEditingBeginsLeavesNoFieldEditing)
+{
+    ASSERT_EQ(run("events = {}\n"
+                  "parent = CCControlButton:create('p', 'Arial', 12) parent:retain() parent:addChild(box) parent:onEnter()\n"
+                  "box:registerScriptEditBoxHandler(function(name)\n"
+                  "    events[#events + 1] = name\n"
+                  "    if name == 'began' then box:removeFromParentAndCleanup(true) end\n"
+                  "end)\n"
+                  "box:touchDownAction(box, CCControlEventTouchUpInside)"),
+              "");
+    EXPECT_EQ(lantern_test::HeadlessGL::view()->getFirstResponderSubview(), nullptr);
+    EXPECT_EQ(eval("events[1]"), "began");
+    type("x");  // nothing takes the keys
+    EXPECT_EQ(eval("box:getText()"), "");
+    ASSERT_EQ(run("parent:onExit() parent:release()"), "");
 }
 
 TEST_F(LuaEditBox, ReplacedAndRemovedHandlersAreFreed)

@@ -94,7 +94,8 @@ TEST_F(LuaEffectTest, StreakFormsTakeAPathOrATextureAndShareTheirColour)
         {"byPath:getTexture() == tex", "true"},
         {"byTexture:getTexture() == tex", "true"},
         {"bare:getTexture()", "nil"},
-        {"byTexture:getColor().r", "9"},
+        {"byTexture:getColor().r", "0"},  // the script changed its own copy
+        {"color.r", "9"},
         {"tolua.type(color)", "const ccColor3B"},
         {"byPath:getOpacity()", "0"},
         {"byPath:isFastMode()", "true"},

@@ -74,14 +74,18 @@ TEST_F(LuaHttpTest, NewRequestHasNoBodyTypeUnknownAndTheClassConstants)
 TEST_F(LuaHttpTest, ValuesSetFromLuaReadBack)
 {
     ASSERT_EQ(run("r = CCHttpRequest()\n"
-                  "r:setRequestType(7.9)\n"
+                  "r:setRequestType(1.9)\n"
                   "r:setUrl('http://127.0.0.1/x')\n"
                   "r:setTag('t\\0cut')\n"
                   "c = CCHttpClient:getInstance()\n"
                   "c:setTimeoutForConnect(3)\n"
                   "c:setTimeoutForRead(4)"),
               "");
-    EXPECT_EQ(eval("r:getRequestType()"), "7");  // stored as given, refused only at send
+    EXPECT_EQ(eval("r:getRequestType()"), "1");  // truncated, as numbers are
+    // no type the client knows is no type at all
+    for (const char* type : {"7.9", "-1", "5", "2^31 - 1"})
+        expectRefused(std::string("r:setRequestType(") + type + ")", "setRequestType");
+    EXPECT_EQ(eval("r:getRequestType()"), "1");
     EXPECT_EQ(eval("r:getUrl()"), "http://127.0.0.1/x");
     EXPECT_EQ(eval("r:getTag()"), "t");  // copied up to the first zero byte
     EXPECT_EQ(eval("c:getTimeoutForConnect()"), "3");

@@ -85,7 +85,7 @@ TEST_F(LuaFileTest, CharMapLabelsComeFromAnImageOrACharMapListAndRefuseWhatDoesN
     EXPECT_TRUE(contains(failure("CCLabelAtlas.setString(nil, 'x')"), "invalid 'self' in function 'setString'"));
 }
 
-TEST_F(LuaFrameTest, ABitmapLabelsColourIsItsOwnWhileThePlaceholderColourIsACopy)
+TEST_F(LuaFrameTest, ABitmapLabelsColourAndThePlaceholderColourAreCopies)
 {
     ASSERT_EQ(run("label = CCLabelBMFont:create()\n"
                   "color = label:getColor()\n"
@@ -94,7 +94,8 @@ TEST_F(LuaFrameTest, ABitmapLabelsColourIsItsOwnWhileThePlaceholderColourIsACopy
                   "holder = field:getColorSpaceHolder()\n"
                   "field:setColorSpaceHolder(ccc3(1, 2, 3))"),
               "");
-    EXPECT_EQ(eval("color.g"), "20");
+    EXPECT_EQ(eval("color.g"), "255");  // read before the colour changed
+    EXPECT_EQ(eval("label:getColor().g"), "20");
     EXPECT_EQ(eval("tolua.type(color)"), "const ccColor3B");
     EXPECT_EQ(eval("holder.r"), "127");
     EXPECT_EQ(eval("field:getColorSpaceHolder().r"), "1");

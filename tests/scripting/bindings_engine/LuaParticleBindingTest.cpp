@@ -63,7 +63,7 @@ TEST_F(LuaParticleTest, CreateFormsAndPresetsGiveTheirCounts)
     expectResults(cases);
 }
 
-TEST_F(LuaParticleTest, GravityAndColoursAreReadByReference)
+TEST_F(LuaParticleTest, GravityAndColoursAreCopies)
 {
     ASSERT_EQ(run("p = CCParticleSystemQuad:create()\n"
                   "g = p:getGravity()\n"
@@ -75,9 +75,11 @@ TEST_F(LuaParticleTest, GravityAndColoursAreReadByReference)
               "");
     const LuaCase cases[] = {
         {"tolua.type(g)", "const CCPoint"},
-        {"g.y", "-7"},
+        {"g.y", "0"},  // read before the gravity changed
+        {"p:getGravity().y", "-7"},
         {"tolua.type(c)", "const ccColor4F"},
-        {"c.a", "0.75"},
+        {"c.a", "1"},
+        {"p:getStartColor().a", "0.75"},
         {"p:getPosVar().y", "5"},
         {"tolua.type(p:getSourcePosition())", "CCPoint"},
     };

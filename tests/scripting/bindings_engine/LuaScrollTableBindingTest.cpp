@@ -249,7 +249,7 @@ TEST_F(LuaBindingTest, ATableNeverCallsItsZoomHandlerNorScrollsWithoutCells)
     EXPECT_EQ(number("tv:getScriptHandler(0)"), 0);
 }
 
-TEST_F(LuaBindingTest, CellsIntegersAndTheContentSizeReference)
+TEST_F(LuaBindingTest, CellsIntegersAndTheContentSizeCopy)
 {
     const lantern_test::LuaCase cases[] = {
         {"(function() local c = CCTableViewCell:new(); c:setIdx(4); c:reset(); return c:getIdx() end)()",
@@ -258,9 +258,10 @@ TEST_F(LuaBindingTest, CellsIntegersAndTheContentSizeReference)
         {"tolua.type(CCTableViewCell:new())", "CCTableViewCell"},
         {"CCInteger:create(3.7):getValue()", "3"},
         {"CCInteger(5):getValue()", "5"},
+        // the script's own copy, which the view outlives and the view's size outlives
         {"(function() local s = CCScrollView:create(); s:getContentSize().width = 77;"
          " return s:getContainer():getContentSize().width end)()",
-         "77"},
+         "480"},
         {"tolua.type(CCScrollView:create():getContentSize())", "CCSize"},
         {"CCScrollView:create():getDirection()", "2"},
         {"(function() local s = CCScrollView:create(); s:setDirection(kCCScrollViewDirectionNone);"
@@ -326,4 +327,65 @@ TEST_F(LuaFrameTest, TableTouchesReachTheHandlersAsHighlightUnhighlightAndTouche
         view->handleTouchesEnd(1, &id, &x, &y);
         EXPECT_EQ(eval("table.concat(events, ',')"), c.events);
     }
+}
+
+// A handler that takes the view out of its scene, and with it the last reference, while the
+// view is asking it something: the view finishes what it was doing and goes at the end of
+// the frame.
+TEST_F(LuaBindingTest, AHandlerRemovingItsTableWhileAskedLeavesTheViewToFinish)
+{
+    const char* const removers[] = {
+        "tv:registerScriptHandler(function(t) t:removeFromParentAndCleanup(true) return 3 end,"
+        " CCTableView.kNumberOfCellsInTableView)",
+        "tv:registerScriptHandler(function(t) return 3 end, CCTableView.kNumberOfCellsInTableView)\n"
+        "tv:registerScriptHandler(function(t, i) t:removeFromParentAndCleanup(true) return 40, 200 end,"
+        " CCTableView.kTableCellSizeForIndex)",
+    };
+    // asked by the script's own call, and by the engine's
+    const bool fromScript[] = {true, false};
+    for (const char* remover : removers)
+    for (const bool script : fromScript) {
+        ASSERT_EQ(run("parent = CCNode:create() parent:retain()\n"
+                      "tv = CCTableView:create(CCSizeMake(200, 200)) parent:addChild(tv)\n"
+                      "tv:registerScriptHandler(function(t, i) return CCTableViewCell:new() end,"
+                      " CCTableView.kTableCellSizeAtIndex)\n" +
+                      std::string(remover)),
+                  "")
+            << remover;
+        lantern::CCPoolManager::sharedPoolManager()->pop();  // the parent is the table's last owner
+        if (script) {
+            // the script's call holds the view to its end, when it goes
+            EXPECT_EQ(run("tv:reloadData()"), "") << remover;
+        } else {
+            tableNamed(this, objectNamed("tv"))->reloadData();
+            EXPECT_EQ(eval("tolua.isnull(tv)"), "false") << remover;
+            lantern::CCPoolManager::sharedPoolManager()->pop();  // the frame's end
+        }
+        EXPECT_EQ(eval("tolua.isnull(tv)"), "true") << remover;
+        ASSERT_EQ(run("parent:release() parent = nil"), "");
+    }
+}
+
+// A direction or a fill order is one of the enumeration's values: anything else is refused
+// and the view keeps what it had.
+TEST_F(LuaBindingTest, DirectionsAndFillOrdersTakeTheirValuesOnly)
+{
+    ASSERT_EQ(run("sv = CCScrollView:create() tv = CCTableView:create(CCSizeMake(10, 10))"), "");
+    const char* const refused[][2] = {
+        {"tv:setVerticalFillOrder(2^31 - 1)", "setVerticalFillOrder"},
+        {"tv:setVerticalFillOrder(2)", "setVerticalFillOrder"},
+        {"tv:setVerticalFillOrder(-1)", "setVerticalFillOrder"},
+        {"sv:setDirection(3)", "setDirection"},
+        {"sv:setDirection(-2)", "setDirection"},
+        {"tv:setDirection(2^31 - 1)", "setDirection"},
+    };
+    for (const auto& r : refused)
+        expectRefused(r[0], r[1]);
+    const lantern_test::LuaCase cases[] = {
+        {"tv:getVerticalFillOrder()", "1"},
+        {"sv:getDirection()", "2"},
+        {"(function() tv:setVerticalFillOrder(kCCTableViewFillTopDown) return tv:getVerticalFillOrder() end)()", "0"},
+        {"(function() sv:setDirection(kCCScrollViewDirectionBoth) return sv:getDirection() end)()", "2"},
+    };
+    expectResults(cases);
 }

@@ -11,6 +11,7 @@
 #include "platform/linux/CCApplication.h"
 
 using lantern_test::LuaBindingTest;
+using lantern_test::LuaCase;
 using lantern_test::LuaFileTest;
 using lantern_test::contains;
 
@@ -156,6 +157,26 @@ TEST_F(LuaFileTest, UserDefaultsReadTypedEmptinessForUnwrittenKeys)
     expectRefused("ud:getIntegerForKey(nil)", "getIntegerForKey");
 }
 
+// A purge deletes a shared instance that a script may still hold; neither is an engine
+// object with ids, so the purge itself makes the held one read as a null self. The next
+// shared instance is a new one.
+TEST_F(LuaFileTest, PurgedSharedInstancesReadAsNullSelves)
+{
+    ASSERT_EQ(run("fu = CCFileUtils:sharedFileUtils() CCFileUtils:purgeFileUtils()\n"
+                  "ud = CCUserDefault:sharedUserDefault() CCUserDefault:purgeSharedUserDefault()"),
+              "");
+    EXPECT_TRUE(contains(failure("fu:purgeCachedEntries()"), "invalid 'self' in function 'purgeCachedEntries'"));
+    EXPECT_TRUE(contains(failure("ud:flush()"), "invalid 'self' in function 'flush'"));
+    const LuaCase cases[] = {
+        {"tolua.isnull(fu)", "true"},
+        {"tolua.isnull(ud)", "true"},
+        {"rawequal(CCFileUtils:sharedFileUtils(), fu)", "false"},
+        {"tolua.isnull(CCFileUtils:sharedFileUtils())", "false"},
+        {"tolua.isnull(CCUserDefault:sharedUserDefault())", "false"},
+    };
+    expectResults(cases);
+}
+
 TEST_F(LuaBindingTest, DirectorEndToLuaNamesEndForANullSelf)
 {
     EXPECT_TRUE(contains(failure("CCDirector.endToLua(nil)"), "invalid 'self' in function 'end'"));
@@ -205,9 +226,10 @@ TEST_F(LuaFileTest, ImageDataStopsAtTheFirstZeroByteAndNeverPastThePixels)
     expectRefused("white:initWithImageData(white, 0)", "initWithImageData");
 }
 
-// The data is read during the call only: a Lua string no further than its length, or a
-// light userdata taken at its word; an engine object is not data.
-TEST_F(LuaFileTest, ImageDataComesFromAStringOrALightUserdataOnly)
+// The data is read during the call only: a Lua string, no further than its length. A light
+// userdata (a layer's tiles, a box handed to its handler, anything a script set as user
+// data) cannot be measured against the length: refused with engine objects and the rest.
+TEST_F(LuaFileTest, ImageDataComesFromAStringOnly)
 {
     const std::string path = writePng("blue.png", 3, 2, 0, 0, 255, 255);
     std::ifstream file(path, std::ios::binary);
@@ -221,14 +243,13 @@ TEST_F(LuaFileTest, ImageDataComesFromAStringOrALightUserdataOnly)
                   "fromString = img:initWithImageData(bytes, #bytes)\n"
                   "stringWidth = img:getWidth()\n"
                   "other = CCImage:new_local()\n"
-                  "fromPointer = other:initWithImageData(raw, #bytes, CCImage.kFmtPng)\n"
-                  "pointerHeight = other:getHeight()"),
+                  "local holder = CCNode:create() holder:setUserData(other) held = holder:getUserData()"),
               "");
     EXPECT_EQ(eval("fromString"), "true");
     EXPECT_EQ(number("stringWidth"), 3);
-    EXPECT_EQ(eval("fromPointer"), "true");
-    EXPECT_EQ(number("pointerHeight"), 2);
     const char* const refused[] = {
+        "img:initWithImageData(raw, #bytes, CCImage.kFmtPng)",
+        "img:initWithImageData(held, 16, CCImage.kFmtRawData, 2, 2, 8)",
         "img:initWithImageData(bytes, #bytes + 1)",
         "img:initWithImageData(other, 16)",
         "img:initWithImageData(CCNode:create(), 16)",
@@ -259,6 +280,13 @@ TEST_F(LuaBindingTest, ArrayAndStringRefuseIndicesAndLengthsPastTheirData)
         {"a:replaceObjectAtIndex(2, CCString:create('z'))", "replaceObjectAtIndex"},
         {"CCString:createWithData('abc', 4)", "createWithData"},
         {"CCString:createWithData(nil, 1)", "createWithData"},
+        // a negative index is none, where the unsigned conversion would read the first
+        {"a:objectAtIndex(-1)", "objectAtIndex"},
+        {"a:removeObjectAtIndex(-1)", "removeObjectAtIndex"},
+        {"a:exchangeObjectAtIndex(-1, 0)", "exchangeObjectAtIndex"},
+        {"a:replaceObjectAtIndex(-1, CCString:create('z'))", "replaceObjectAtIndex"},
+        {"a:insertObject(CCString:create('z'), -1)", "insertObject"},
+        {"a:fastRemoveObjectAtIndex(-2)", "fastRemoveObjectAtIndex"},
     };
     for (const auto& c : refused)
         expectRefused(c.first, c.second);

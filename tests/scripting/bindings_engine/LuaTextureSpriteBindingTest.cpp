@@ -124,7 +124,7 @@ TEST_F(LuaTextureTest, SpriteCreateFormFollowsTheArguments)
         expectRefused(c.expression, c.result);
 }
 
-TEST_F(LuaTextureTest, BatchedSpriteKeepsItsTextureAndFramesShareTheirOffset)
+TEST_F(LuaTextureTest, BatchedSpriteKeepsItsTextureAndFramesGiveCopiesOfTheirOffset)
 {
     ASSERT_EQ(run("batch = CCSpriteBatchNode:createWithTexture(tex)\n"
                   "sprite = CCSprite:createWithTexture(tex)\n"
@@ -139,8 +139,9 @@ TEST_F(LuaTextureTest, BatchedSpriteKeepsItsTextureAndFramesShareTheirOffset)
     EXPECT_EQ(eval("sprite:getBatchNode() == batch"), "true");
     EXPECT_EQ(number("batch:getDescendants():count()"), 1);
     EXPECT_EQ(eval("tolua.type(offset)"), "const CCPoint");
-    EXPECT_EQ(number("offset.y"), 2);    // reads the frame's own offset
-    EXPECT_EQ(number("pixels.y"), 0);    // an independent copy
+    EXPECT_EQ(number("offset.y"), 0);    // read before the offset changed: copies both
+    EXPECT_EQ(number("pixels.y"), 0);
+    EXPECT_EQ(number("frame:getOffset().y"), 2);
     EXPECT_EQ(run("frame:setOffset(offset) CCSprite:create():setAnchorPoint(offset)"), "");
     expectRefused("sprite:setPosition(offset)", "setPosition");
     EXPECT_EQ(eval("CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName('corner') == frame"), "true");

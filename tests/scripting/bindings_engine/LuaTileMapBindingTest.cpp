@@ -136,6 +136,25 @@ TEST_F(LuaTileMapTest, CellsThroughTheLayer)
     EXPECT_TRUE(contains(failure("layer:getTiles():count()"), "attempt to index"));
 }
 
+// The layer's cells, handed out as a light userdata, are no data of a length a script names
+// and no object of a class a script names.
+TEST_F(LuaTileMapTest, TheLayersCellsAreNoDataAndNoObject)
+{
+    ASSERT_EQ(run("image = CCImage:new_local()"), "");
+    expectRefused("image:initWithImageData(layer:getTiles(), 4096, CCImage.kFmtRawData, 32, 32, 8)",
+                  "initWithImageData");
+    for (const char* type : {"CCNode", "CCSprite", "ccColor3B", "kmMat4", "CCTMXLayer"})
+        EXPECT_EQ(eval(std::string("tolua.cast(layer:getTiles(), '") + type + "')"), "nil") << type;
+}
+
+// A tile's flags are its three flip bits, together or alone: any other bit is no flag.
+TEST_F(LuaTileMapTest, TileFlagsAreTheFlipBitsOnly)
+{
+    for (const char* flags : {"1", "2^28", "kCCFlippedMask"})
+        expectRefused(std::string("layer:setTileGID(3, ccp(1, 0), ") + flags + ")", "setTileGID");
+    EXPECT_EQ(run("layer:setTileGID(3, ccp(1, 0), kCCFlipedAll) layer:setTileGID(3, ccp(1, 0), 0)"), "");
+}
+
 TEST_F(LuaTileMapTest, SetTilesKeepsTheLayersOwnCells)
 {
     EXPECT_EQ(eval("layer:setTiles(7)"), "7");

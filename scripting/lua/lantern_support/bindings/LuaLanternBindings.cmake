@@ -13,6 +13,7 @@ add_custom_command(
   OUTPUT ${LANTERN_BINDINGS_SOURCE}
   COMMAND Python3::Interpreter ${LANTERN_BINDGEN} --output ${LANTERN_BINDINGS_SOURCE}
           --include-dir ${PROJECT_SOURCE_DIR}/lantern --include-dir ${PROJECT_SOURCE_DIR}/lantern/include
+          --include-dir ${PROJECT_SOURCE_DIR}/extensions
           --depfile ${LANTERN_BINDINGS_SOURCE}.d ${LANTERN_BINDING_LISTS}
   DEPENDS ${LANTERN_BINDGEN} ${LANTERN_BINDING_LISTS}
   DEPFILE ${LANTERN_BINDINGS_SOURCE}.d

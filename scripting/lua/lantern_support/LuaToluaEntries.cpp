@@ -1,0 +1,336 @@
+#include "LuaToluaEntries.h"
+
+#include "LuaBindingSupport.h"
+#include "LuaEngineClasses.h"
+#include "platform/CCCommon.h"
+
+namespace lantern {
+namespace lua_binding {
+
+namespace {
+
+// Userdata -> true for the values the script made with new; weak keys.
+const char* const kScriptMadeKey = "lantern_script_made";
+const char* const kToluaGcKey = "tolua_gc";
+
+// The userdata whose value a collector may free now: set while its __gc runs.
+const void* s_collecting = nullptr;
+
+// The registered type name of the boxed object at the index: a full userdata holding a
+// pointer, with a metatable that tolua registered. Null for anything else.
+const char* boxType(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*) || !lua_getmetatable(L, index))
+        return nullptr;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    lua_pop(L, 1);  // the registry keeps the string
+    return name;
+}
+
+void* boxedPointer(lua_State* L, int index)
+{
+    return *static_cast<void**>(lua_touserdata(L, index));
+}
+
+// A class table is its class's metatable, registered under the class's name.
+bool isClassTable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return false;
+    lua_pushvalue(L, index);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool registered = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return registered;
+}
+
+// Calls the runtime's function (upvalue 1) with the whole stack as its arguments; returns
+// its results.
+int callOriginal(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Calls the runtime's function with the first argument, leaving it in place; pushes the
+// one result and gives it as a boolean.
+bool callOriginalOnFirst(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return lua_toboolean(L, -1) != 0;
+}
+
+bool registeredForCollection(lua_State* L, void* pointer)
+{
+    lua_pushstring(L, kToluaGcKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool registered = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        registered = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return registered;
+}
+
+bool isScriptMade(lua_State* L, int index)
+{
+    luaPushRegistryTable(L, kScriptMadeKey, "k");
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const bool made = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return made;
+}
+
+void setScriptMade(lua_State* L, int index, bool made)
+{
+    luaPushRegistryTable(L, kScriptMadeKey, "k");
+    lua_pushvalue(L, index);
+    if (made)
+        lua_pushboolean(L, 1);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// After its value was freed: the userdata reads as a null self, and the runtime no longer
+// hands it out for the address, which the next allocation may reuse.
+void forgetCollected(lua_State* L, int index, void* pointer)
+{
+    void** box = static_cast<void**>(lua_touserdata(L, index));
+    if (*box != pointer)
+        return;
+    *box = nullptr;
+    lua_getmetatable(L, index);
+    luaPushUbox(L, lua_gettop(L));
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        const bool same = lua_rawequal(L, -1, index) != 0;
+        lua_pop(L, 1);
+        if (same) {
+            lua_pushlightuserdata(L, pointer);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 2);
+}
+
+// __gc: only a boxed object that tolua holds for collection; whoever calls it (the
+// collector or a script), the userdata reads as null afterwards, never as a freed value.
+int guardedGc(lua_State* L)
+{
+    lua_settop(L, 1);
+    if (!boxType(L, 1))
+        return 0;
+    void* pointer = boxedPointer(L, 1);
+    if (!pointer || !registeredForCollection(L, pointer))
+        return 0;
+    const void* previous = s_collecting;
+    s_collecting = lua_touserdata(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    const int failed = lua_pcall(L, 1, 0, 0);
+    s_collecting = previous;
+    if (failed)
+        return lua_error(L);
+    if (!registeredForCollection(L, pointer))
+        forgetCollected(L, 1, pointer);
+    return 0;
+}
+
+// __newindex: tolua's reads three values, the first a table or a userdata.
+int guardedNewIndex(lua_State* L)
+{
+    lua_settop(L, 3);
+    const int type = lua_type(L, 1);
+    if (type != LUA_TTABLE && type != LUA_TUSERDATA)
+        return 0;
+    return callOriginal(L);
+}
+
+int guardedInherit(lua_State* L)
+{
+    lua_settop(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    if (isClassTable(L, 1))
+        return luaL_argerror(L, 1, "a class table stands for no object");
+    if (!lua_isnil(L, 2) && !boxType(L, 2))
+        return luaL_argerror(L, 2, "an object expected");
+    return callOriginal(L);
+}
+
+int guardedSetPeer(lua_State* L)
+{
+    lua_settop(L, 2);
+    if (!boxType(L, 1))
+        return luaL_argerror(L, 1, "an object expected");
+    if (!lua_isnil(L, 2) && (!lua_istable(L, 2) || isClassTable(L, 2)))
+        return luaL_argerror(L, 2, "a table or nil expected");
+    return callOriginal(L);
+}
+
+int guardedGetPeer(lua_State* L)
+{
+    lua_settop(L, 1);
+    if (!boxType(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return callOriginal(L);
+}
+
+int guardedCast(lua_State* L)
+{
+    lua_settop(L, 2);
+    const char* target = lua_tostring(L, 2);
+    if (lua_istable(L, 1)) {
+        // A table made with tolua.inherit stands for the object it carries; read it once,
+        // so that what is checked is what gets cast.
+        lua_getfield(L, 1, ".c_instance");
+        lua_replace(L, 1);
+    }
+    if (!target || !luaCastAllowed(L, 1, target)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return callOriginal(L);
+}
+
+int guardedType(lua_State* L)
+{
+    lua_settop(L, 1);
+    return callOriginal(L);
+}
+
+// The runtime's take or release of ownership on a boxed, live object; false for anything
+// else. What the script gives the collector is no longer its own to give; what it takes
+// back from the collector is.
+int changeOwnership(lua_State* L, bool toCollector)
+{
+    lua_settop(L, 1);
+    const bool allowed = boxType(L, 1) && boxedPointer(L, 1) && (!toCollector || isScriptMade(L, 1));
+    if (!allowed) {
+        if (toCollector)
+            CCLog("tolua.takeownership: only a value the script made with new goes to the collector");
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    if (callOriginalOnFirst(L))
+        setScriptMade(L, 1, !toCollector);
+    lua_settop(L, 2);
+    return 1;
+}
+
+// Only a value the script made (and still holds) goes to the collector: anything else is
+// the engine's, part of another value, or already collected.
+int guardedTakeOwnership(lua_State* L)
+{
+    return changeOwnership(L, true);
+}
+
+int guardedReleaseOwnership(lua_State* L)
+{
+    return changeOwnership(L, false);
+}
+
+// Puts the checked function in place of the runtime's under the name, in the table on top
+// of the stack, once.
+void guardField(lua_State* L, const char* name, lua_CFunction guard)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    const lua_CFunction current = lua_tocfunction(L, -1);
+    if (!current || current == guard) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, guard, 1);
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
+}
+
+void guardToluaTable(lua_State* L)
+{
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        guardField(L, "inherit", guardedInherit);
+        guardField(L, "setpeer", guardedSetPeer);
+        guardField(L, "getpeer", guardedGetPeer);
+        guardField(L, "type", guardedType);
+        guardField(L, "cast", guardedCast);
+        guardField(L, "takeownership", guardedTakeOwnership);
+        guardField(L, "releaseownership", guardedReleaseOwnership);
+    }
+    lua_pop(L, 1);
+}
+
+// Every metatable tolua registered: registry[name] is the metatable and registry[metatable]
+// its name.
+void guardClassTables(lua_State* L)
+{
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool registered = lua_rawequal(L, -1, -3) != 0;
+            lua_pop(L, 1);
+            if (registered) {
+                guardField(L, "__gc", guardedGc);
+                guardField(L, "__newindex", guardedNewIndex);
+                luaUseClassIndex(L, lua_gettop(L));
+            }
+        }
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace
+
+void luaGuardToluaEntries(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    guardToluaTable(L);
+    guardClassTables(L);
+    lua_settop(L, top);
+}
+
+bool luaCollecting(lua_State* L, const char* type)
+{
+    if (!s_collecting || lua_touserdata(L, 1) != s_collecting || !lua_getmetatable(L, 1))
+        return false;
+    luaL_getmetatable(L, type);
+    bool own = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 1);
+    if (!own) {
+        lua_pushfstring(L, "%s%s", kLuaConstPrefix, type);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        own = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return own;
+}
+
+void luaMarkScriptMade(lua_State* L, int index)
+{
+    if (index < 0)
+        index = lua_gettop(L) + index + 1;
+    if (lua_type(L, index) == LUA_TUSERDATA)
+        setScriptMade(L, index, true);
+}
+
+}  // namespace lua_binding
+}  // namespace lantern

@@ -1,0 +1,157 @@
+// tolua's own entries as a script reaches them: the tolua table's functions, the class
+// tables' events, collectors and field accessors each check what they are given. A wrong
+// call raises a Lua error or does nothing; what scripts rightly do with them still works.
+
+#include <gtest/gtest.h>
+
+#include "LuaBindingFixture.h"
+#include "kazmath/mat4.h"
+#include "tolua++.h"
+
+using lantern_test::contains;
+using lantern_test::LuaBindingTest;
+using lantern_test::LuaCase;
+
+namespace {
+
+// A light userdata a script can make: the address of a box, through a node's user data.
+const char* const kLightUserdata = "local holder = CCNode:create() holder:setUserData(CCNode:create())\n"
+                                   "light = holder:getUserData()\n";
+
+}  // namespace
+
+TEST_F(LuaBindingTest, ToluaFunctionsRefuseWhatTheyCanNotTake)
+{
+    ASSERT_EQ(run(kLightUserdata), "");
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } refused[] = {
+        {"tolua.inherit(1, CCNode:create())", "bad argument #1 to 'inherit'"},
+        {"tolua.inherit({}, 5)", "bad argument #2 to 'inherit'"},
+        {"tolua.inherit({}, light)", "bad argument #2 to 'inherit'"},
+        {"tolua.inherit(CCNode, CCNode:create())", "bad argument #1 to 'inherit'"},
+        {"tolua.setpeer(CCNode:create(), 1)", "bad argument #2 to 'setpeer'"},
+        {"tolua.setpeer(CCNode:create(), CCNode)", "bad argument #2 to 'setpeer'"},
+        {"tolua.setpeer(1, {})", "bad argument #1 to 'setpeer'"},
+        {"tolua.setpeer(newproxy(true), {})", "bad argument #1 to 'setpeer'"},
+    };
+    for (const auto& c : refused)
+        EXPECT_TRUE(contains(failure(c.code), c.error)) << c.code << ": " << failure(c.code);
+    const LuaCase answers[] = {
+        {"tolua.type()", "nil"},
+        {"tolua.getpeer(1)", "nil"},
+        {"tolua.getpeer(light)", "nil"},
+        {"tolua.releaseownership(1)", "false"},
+        {"tolua.releaseownership(light)", "false"},
+        {"tolua.releaseownership(newproxy(true))", "false"},
+        {"tolua.takeownership(newproxy(true))", "false"},
+        {"tolua.takeownership(light)", "false"},
+        {"tolua.cast(light, 'ccColor3B')", "nil"},
+        {"tolua.cast(newproxy(true), 'CCNode')", "nil"},
+    };
+    expectResults(answers);
+}
+
+TEST_F(LuaBindingTest, ToluaFunctionsStillServeWhatScriptsDoWithThem)
+{
+    ASSERT_EQ(run("node = CCNode:create() node:setTag(7)\n"
+                  "inherited = {} tolua.inherit(inherited, node)\n"
+                  "tolua.setpeer(node, {mark = 'peer'})\n"
+                  "point = CCPoint:new(1, 2)\n"
+                  "local local_point = CCPoint(3, 4)\n"
+                  "released = tolua.releaseownership(local_point)\n"
+                  "retaken = tolua.takeownership(local_point)"),
+              "");
+    const LuaCase cases[] = {
+        {"tolua.cast(inherited, 'CCNode'):getTag()", "7"},
+        {"tolua.getpeer(node).mark", "peer"},
+        {"node.mark", "peer"},
+        {"node:getTag()", "7"},
+        {"tolua.type(node)", "CCNode"},
+        {"tolua.takeownership(point)", "true"},
+        {"tolua.takeownership(point)", "false"},
+        {"released", "true"},
+        {"retaken", "true"},
+    };
+    expectResults(cases);
+    ASSERT_EQ(run("point = nil node = nil inherited = nil collectgarbage() collectgarbage()"), "");
+}
+
+// What the collector frees is what Lua owns, and only when Lua collects it: a script may
+// call a class's __gc or .collector, on anything, and nothing is freed twice or as another
+// class's value; a value a script's call did collect reads as a null self after.
+TEST_F(LuaBindingTest, EventsAndCollectorsTakeOnlyTheirOwnValues)
+{
+    const char* const harmless[] = {
+        "CCNode.__gc(0)",
+        "CCNode.__gc()",
+        "CCNode.__gc(newproxy(true))",
+        "CCNode.__gc(CCNode:create())",
+        "CCNode.__newindex({'x'}, CCNode:create())",
+        "CCNode.__newindex(1, 2, 3)",
+        "CCNode.__index(5, 'x')",
+        "CCNode.__index(CCNode:create())",
+        "CCNode.__index()",
+        "colour = ccColor3B:new_local() colour.r = 9 CCPoint['.collector'](colour)",
+        "kept = CCPoint(5, 6) CCPoint['.collector'](kept)",
+        "CCPoint['.collector'](CCPoint(1, 2))",
+        "CCPoint['.collector']()",
+    };
+    for (const char* code : harmless)
+        EXPECT_EQ(run(code), "") << code;
+    EXPECT_EQ(number("colour.r"), 9);
+    EXPECT_EQ(number("kept.x + kept.y"), 11);
+
+    ASSERT_EQ(run("p = CCPoint(1, 2) CCPoint.__gc(p)"), "");
+    EXPECT_EQ(eval("tolua.isnull(p)"), "true");
+    EXPECT_TRUE(contains(failure("local x = p.x"), "invalid 'self' in accessing variable 'x'"));
+    ASSERT_EQ(run("p = nil colour = nil kept = nil collectgarbage() collectgarbage()"), "");
+}
+
+TEST_F(LuaBindingTest, FieldAccessorsTakeOnlyTheirClass)
+{
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } refused[] = {
+        {"ccColor3B['.get'].r(CCPoint(1, 2))", "invalid 'self' in accessing variable 'r'"},
+        {"CCPoint['.set'].x(ccColor3B(), 1)", "invalid 'self' in accessing variable 'x'"},
+        {"CCRect['.get'].origin(CCNode:create())", "invalid 'self' in accessing variable 'origin'"},
+        {"CCRect['.get'].origin(5)", "invalid 'self' in accessing variable 'origin'"},
+        {"CCPoint['.get'].x()", "invalid 'self' in accessing variable 'x'"},
+    };
+    for (const auto& c : refused)
+        EXPECT_TRUE(contains(failure(c.code), c.error)) << c.code << ": " << failure(c.code);
+    // const values read and write as before, through the accessors and the table alike
+    const LuaCase cases[] = {
+        {"ccColor3B['.get'].r(ccc3(4, 5, 6))", "4"},
+        {"(function() local p = CCPoint(1, 2) CCPoint['.set'].x(p, 8) return p.x end)()", "8"},
+        {"(function() local c = CCLayerColor:create(ccc4(1, 2, 3, 4)):getColor() c.g = 20 return c.g end)()", "20"},
+    };
+    expectResults(cases);
+}
+
+// An array field (a matrix's mat) is a view that the host made for its object: a table a
+// script makes up with the view's metatable addresses nothing.
+TEST_F(LuaBindingTest, MatrixViewsAreTheHostsOwn)
+{
+    kmMat4 matrix{};
+    tolua_pushusertype(L(), &matrix, "kmMat4");
+    lua_setglobal(L(), "m");
+    ASSERT_EQ(run(kLightUserdata), "");
+    ASSERT_EQ(run("m.mat[2] = 4 meta = getmetatable(m.mat)"), "");
+    EXPECT_EQ(matrix.mat[2], 4.0f);
+    EXPECT_EQ(eval("m.mat == m.mat"), "true");
+    const char* const refused[] = {
+        "local v = meta.__index(5, 1)",
+        "meta.__newindex(5, 1, 2)",
+        "local forged = setmetatable({['.self'] = light}, meta) forged[15] = 1",
+        "local forged = setmetatable({['.self'] = light}, meta) local v = forged[0]",
+    };
+    for (const char* code : refused)
+        EXPECT_TRUE(contains(failure(code), "invalid 'self' in accessing variable 'mat'")) << code;
+    ASSERT_EQ(run("m = nil meta = nil light = nil collectgarbage()"), "");
+}

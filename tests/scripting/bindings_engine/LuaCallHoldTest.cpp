@@ -1,0 +1,49 @@
+// A bound call holds its object to the call's end: a method that lets go of the last
+// reference to its own object (a menu item stopping its own zoom, a button leaving the
+// touch dispatcher) finishes on a live object, which goes once the call is done with it.
+
+#include <gtest/gtest.h>
+
+#include "LuaFileFixture.h"
+#include "cocoa/CCPoolManager.h"
+
+using lantern_test::LuaCase;
+using lantern_test::LuaFileTest;
+
+namespace {
+
+void endFrame()
+{
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+}
+
+}  // namespace
+
+TEST_F(LuaFileTest, AMenuItemWhoseZoomIsItsLastOwnerSurvivesItsOwnCalls)
+{
+    ASSERT_EQ(run("item = CCMenuItemLabel:create(CCLabelTTF:create('a', 'Arial', 12))\n"
+                  "item:selected()"),
+              "");
+    endFrame();  // the zoom's action is the item's last owner now
+    ASSERT_EQ(run("item:selected() item:selected() item:unselected()"), "");
+    const LuaCase cases[] = {
+        {"tolua.isnull(item)", "false"},
+        {"item:numberOfRunningActions()", "1"},
+    };
+    expectResults(cases);
+    ASSERT_EQ(run("item:activate()"), "");  // stops the zoom: the item goes with the call
+    EXPECT_EQ(eval("tolua.isnull(item)"), "true");
+}
+
+TEST_F(LuaFileTest, AButtonWhoseLastOwnerLetsGoSurvivesItsOwnCall)
+{
+    ASSERT_EQ(run("zoomed = CCControlButton:create('go', 'Arial', 12)\n"
+                  "zoomed:setHighlighted(true)\n"
+                  "touched = CCControlButton:create('go', 'Arial', 12)\n"
+                  "touched:onEnter()"),
+              "");
+    endFrame();  // a zoom and the touch dispatcher are the buttons' last owners
+    ASSERT_EQ(run("zoomed:setHighlighted(false)"), "");
+    ASSERT_EQ(run("touched:onExit()"), "");
+    EXPECT_EQ(eval("tolua.isnull(touched)"), "true");  // gone once the call was done with it
+}

@@ -1,0 +1,39 @@
+// An argument whose object is gone (freed by the pool, deleted by the script) is refused as
+// its type test refuses a wrong type, naming the live object it expected; it never reaches
+// the engine as a null pointer. nil still passes where a function takes one.
+
+#include <gtest/gtest.h>
+
+#include "LuaFrameFixture.h"
+
+using lantern_test::contains;
+using lantern_test::LuaFrameTest;
+
+TEST_F(LuaFrameTest, AnObjectThatIsGoneIsRefusedAsAnArgument)
+{
+    ASSERT_EQ(run("frames = CCArray:create()\n"
+                  "image = CCImage:new() image:delete()\n"
+                  "inherited = {} tolua.inherit(inherited, CCArray:create())"),
+              "");
+    frame();  // the pool lets both arrays go
+    ASSERT_EQ(eval("tolua.isnull(frames)"), "true");
+    const struct
+    {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"CCAnimation:createWithSpriteFrames(frames)", "'live CCArray' expected"},
+        {"CCAnimation:createWithSpriteFrames(frames, 0.1)", "'live CCArray' expected"},
+        {"CCAnimation:create(frames, 0.1, 1)", "'live CCArray' expected"},
+        {"CCAnimation:create():setFrames(frames)", "'live CCArray' expected"},
+        {"CCAnimation:createWithSpriteFrames(inherited)", "'live CCArray' expected"},
+        {"CCNode:create():setUserObject(frames)", "'live CCObject' expected"},
+        {"CCTextureCache:sharedTextureCache():addUIImage(image, 'key')", "'live CCImage' expected"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = failure(c.code);
+        EXPECT_TRUE(contains(error, c.expected)) << c.code << ": " << error;
+    }
+    EXPECT_EQ(run("CCNode:create():setUserObject(nil)"), "");
+    EXPECT_EQ(run("CCAnimation:createWithSpriteFrames(CCArray:create(), 0.1)"), "");
+}
