@@ -449,6 +449,11 @@ TEST_F(ProxyModule, BadArgumentsRaiseTheMethodsMessage)
         {"CCBProxy.deliverChildren(nil, 1, button)", "CCBProxy.deliverChildren"},
         {"copyAssetFileToData({}, '')", "copyAssetFileToData"},
         {"touchedNodesChild(button, 'x', 1)", "touchedNodesChild"},
+        // a point array is no node
+        {"CCBProxy:duplicate(CCNode:create(), CCPointArray:create(4), 'CCNode')", "CCBProxy.duplicate"},
+        {"CCBProxy:copyNode(CCPointArray:create(4))", "CCBProxy.copyNode"},
+        {"CCBProxy.deliverChildren(nil, CCPointArray:create(4), CCNode:create())", "CCBProxy.deliverChildren"},
+        {"touchedNodesChild(CCPointArray:create(4), 0, 0)", "touchedNodesChild"},
     };
     for (const auto& c : cases)
     {

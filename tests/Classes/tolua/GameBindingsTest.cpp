@@ -170,6 +170,18 @@ TEST_F(GameBindings, EnumerationArgumentsTakeTheirValuesOnly)
     EXPECT_EQ(run("TalvokPlatform:registerScriptHandler(TALVOK_PLATFORM_EVENT_NATIVE_CALLBACK, function() end)"), "");
 }
 
+// The game's helpers take no point array where they ask for a node: it is none.
+TEST_F(GameBindings, APointArrayIsNoNodeToTheGamesHelpers)
+{
+    for (const char* code : {"GameManager:SetZorder(CCPointArray:create(4), 1)",
+                             "GameManager:setHalfColor(CCPointArray:create(4), true)",
+                             "GameManager:setNodeOpacity(CCPointArray:create(4), 1)"})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(errorOf(code).find("error in function"), 0u) << errorOf(code);
+    }
+}
+
 // The checked cast knows the game's classes: a value never becomes a game object, and an
 // engine object becomes one only when it is one.
 TEST_F(GameBindings, CastKnowsTheGamesClasses)

@@ -353,6 +353,9 @@ TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
         "CCTableView:create(CCSizeMake(10, 10), pa)",
         "CCScrollView:create(CCSizeMake(10, 10), pa)",
         "CCClippingNode:create(pa)",
+        "CCNode:create():setParent(pa)",
+        "CCSprite:create():reorderChild(pa, 2)",
+        "CCMenuItemSprite:create(pa, CCNode:create())",
     };
     for (const char* nodeCall : nodeCalls) {
         const std::string error = failure(nodeCall);

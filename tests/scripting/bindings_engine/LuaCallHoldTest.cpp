@@ -47,3 +47,30 @@ TEST_F(LuaFileTest, AButtonWhoseLastOwnerLetsGoSurvivesItsOwnCall)
     ASSERT_EQ(run("touched:onExit()"), "");
     EXPECT_EQ(eval("tolua.isnull(touched)"), "true");  // gone once the call was done with it
 }
+
+// More objects whose last owner lets go of them inside their own call: a running action
+// stopped by cleanup, the touch dispatcher moving a control, the node that was its own
+// user object, an edit box leaving the dispatcher.
+TEST_F(LuaFileTest, ObjectsWhoseLastOwnerLetsGoInsideTheirCallFinishIt)
+{
+    writePng("part.png", 8, 8);
+    const struct
+    {
+        const char* setUp;
+        const char* call;
+    } cases[] = {
+        {"o = CCNode:create() o:runAction(CCRotateBy:create(10, 90))", "o:cleanup()"},
+        {"o = CCControlSwitch:create(CCSprite:create('part.png'), CCSprite:create('part.png'),"
+         " CCSprite:create('part.png'), CCSprite:create('part.png')) o:onEnter()",
+         "o:setTouchPriority(2)"},
+        {"o = CCNode:create() o:setUserObject(o)", "o:setUserObject(CCNode:create())"},
+        {"o = CCEditBox:create(CCSizeMake(100, 40), CCScale9Sprite:create()) o:onEnter()", "o:onExit()"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(c.setUp), "") << c.setUp;
+        endFrame();
+        EXPECT_EQ(run(c.call), "") << c.call;
+        ASSERT_EQ(run("if not tolua.isnull(o) then o:cleanup() end o = nil"), "");
+        endFrame();
+    }
+}

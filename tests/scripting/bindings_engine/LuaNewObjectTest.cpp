@@ -14,8 +14,9 @@ namespace {
 // class table and its bases' with a few kinds of arguments, each in a protected call; the
 // nodes join the running scene. Functions that make, free, share or write files stay out.
 const char* const kCallEverything = R"(
-local args = {{}, {0}, {1}, {1, 1}, {-1}, {'a'}, {true}, {1, 1, 1}, {'a', 'Arial', 12},
-              {CCSizeMake(10, 10)}, {ccp(1, 1)}, {ccc3(1, 2, 3)}, {CCRectMake(0, 0, 4, 4)}}
+local args = {{}, {0}, {1}, {1, 1}, {-1}, {'a'}, {true}, {1, 1, 1}, {'a', 'Arial', 12}, {1, true},
+              {CCSizeMake(10, 10)}, {ccp(1, 1)}, {ccp(1, 1), false}, {ccp(1, 1), 1}, {ccc3(1, 2, 3)},
+              {CCRectMake(0, 0, 4, 4)}}
 local skipped = {new = true, new_local = true, delete = true, release = true, autorelease = true,
                  retain = true, copy = true}
 local function callable(name)

@@ -165,7 +165,9 @@ TEST_F(LuaFileTest, PurgedSharedInstancesReadAsNullSelves)
     ASSERT_EQ(run("fu = CCFileUtils:sharedFileUtils() CCFileUtils:purgeFileUtils()\n"
                   "ud = CCUserDefault:sharedUserDefault() CCUserDefault:purgeSharedUserDefault()"),
               "");
-    EXPECT_TRUE(contains(failure("fu:purgeCachedEntries()"), "invalid 'self' in function 'purgeCachedEntries'"));
+    for (const char* call : {"purgeCachedEntries()", "isFileExist('res/version')", "getWritablePath()",
+                             "fullPathForFilename('a')", "addSearchPath('a')", "setPopupNotify(true)", "isPopupNotify()"})
+        EXPECT_TRUE(contains(failure(std::string("fu:") + call), "invalid 'self' in function '")) << call;
     EXPECT_TRUE(contains(failure("ud:flush()"), "invalid 'self' in function 'flush'"));
     const LuaCase cases[] = {
         {"tolua.isnull(fu)", "true"},
