@@ -76,6 +76,9 @@ void FileTestFolders::SetUp()
     lantern::CCFileUtils::purgeFileUtils();
     lantern::CCPlatformPaths::setBundleRoot(m_bundle);
     lantern::CCPlatformPaths::setDocumentsRoot(m_documents);
+    // Made by whoever writes there first; a case's writes never reach the user's own folders.
+    lantern::CCPlatformPaths::setConfigRoot(m_root + "/config");
+    lantern::CCPlatformPaths::setCachesRoot(m_root + "/Caches");
 }
 
 void FileTestFolders::TearDown()

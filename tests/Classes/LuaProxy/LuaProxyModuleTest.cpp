@@ -25,6 +25,7 @@ extern "C" {
 #include "menu_nodes/CCMenuItemImage.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LogLines.h"
+#include "support/UnwritableTargets.h"
 #include "tolua_fix.h"
 
 USING_NS_CC;
@@ -495,6 +496,46 @@ TEST_F(ProxyModule, CopiedAssetsStayInsideTheWritableFolder)
     }
     EXPECT_EQ(listFolderNames(m_folders.root()), (std::vector<std::string>{"Documents", "bundle"}));
     EXPECT_EQ(listFolderNames(m_folders.documents()), (std::vector<std::string>{"res", "sub"}));
+}
+
+// Run as root, a script's img:saveToFile('/dev/zero') once turned the machine's device into a
+// JPEG file. Whatever name a script gives, its writers write only inside the client's folders
+// and replace no device, FIFO or link leading out.
+TEST_F(ProxyModule, ScriptWritersReplaceNoDeviceFifoLinkOrFileOutside)
+{
+    m_folders.writeBundleFile("res/data.txt", "payload");
+    UnwritableTargets targets(m_folders.documents(), m_folders.root() + "/outside", "saved.png");
+    ASSERT_EQ(run("docs = CCFileUtils:sharedFileUtils():getWritablePath()\n"
+                  "rt = CCRenderTexture:create(4, 2)\n"
+                  "rt:retain()\n"
+                  "rt:beginWithClear(1, 0, 0, 1)\n"
+                  "rt:endToLua()\n"
+                  "image = rt:newCCImage()"),
+              "");
+    const std::string documents = m_folders.documents() + "/";
+    for (const UnwritableTargets::Target& target : targets.targets())
+    {
+        SCOPED_TRACE(target.what);
+        // Names relative to Documents where the writer takes one; "../" for the file outside.
+        const bool inside = target.path.compare(0, documents.size(), documents) == 0;
+        const std::string relative = inside ? target.path.substr(documents.size()) : "../outside/saved.png";
+        const std::string writes[] = {
+            "image:saveToFile('" + target.path + "')",
+            "image:saveToFile('" + target.path + "', false)",
+            "rt:saveToFile('" + target.path + "')",
+            "rt:saveToFile('" + relative + "', kCCImageFormatPNG)",
+            "copyAssetFileToData('res/data.txt', '" + relative + "')",
+        };
+        for (const std::string& write : writes)
+        {
+            LogLines log;
+            const std::string result = eval(write);
+            EXPECT_TRUE(result == "false" || result == "nil") << write << ": " << result;
+            EXPECT_EQ(log.lines().size(), 1u) << write;
+        }
+    }
+    EXPECT_EQ(targets.changes(), "");
+    ASSERT_EQ(run("image:release()\nrt:release()"), "");
 }
 
 TEST_F(ProxyModule, TouchedNodesChildFindsTheFirstChildUnderTheTruncatedPoint)
