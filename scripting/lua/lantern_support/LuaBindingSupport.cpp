@@ -332,6 +332,17 @@ void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)
         CCLog("CCApplication: the application stays; Lua only lets go of its value");
 }
 
+CCArray* luaCopyOfArray(CCArray* array)
+{
+    if (!array)
+    {
+        return nullptr;
+    }
+    CCArray* copy = CCArray::createWithCapacity(std::max(array->count(), 1u));
+    copy->addObjectsFromArray(array);
+    return copy;
+}
+
 int luaPushImageData(lua_State* L, CCImage* image)
 {
     const unsigned char* data = image->getData();

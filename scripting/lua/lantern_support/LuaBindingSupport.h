@@ -24,6 +24,7 @@
 namespace lantern {
 
 class CCApplication;
+class CCArray;
 class CCNode;
 class CCImage;
 class CCRenderTexture;
@@ -333,6 +334,11 @@ void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
 // The application is the process's own: the frame loop still runs with it, so
 // Lua only lets go of the value.
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what);
+
+// A new autoreleased array of the same objects, in order (null for null). The engine's
+// own lists (a node's children, a batch node's descendants) go out as this: a script that
+// adds to or empties the array it was handed must not change them behind the node's back.
+CCArray* luaCopyOfArray(CCArray* array);
 
 // The image's pixels as a text up to the first zero byte, never past the
 // pixel buffer; nil without data. Pushes one value.
