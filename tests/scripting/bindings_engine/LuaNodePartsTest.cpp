@@ -1,5 +1,6 @@
 // What a script can do to the insides of a node: the lists it is handed are its own copies,
-// and the containers it hands in may hold anything.
+// the containers it hands in may hold anything, and the parts it removes from a node (an
+// item's label or images, a view's container, an edit box's labels) stay the node's own.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,52 @@ TEST_F(LuaNodeParts, AnAnimationFrameThatIsNoFrameShowsNothing)
                   "sprite = CCSprite:create()\n"
                   "sprite:setDisplayFrameWithAnimationName('walk', 1)"),
               "");
+}
+
+// A part a script took out of its node and let go of: the node uses it afterwards.
+TEST_F(LuaNodeParts, PartsAScriptRemovesStayTheNodes)
+{
+    const struct
+    {
+        const char* make;
+        const char* use;
+    } cases[] = {
+        {"CCMenuItemLabel:create(CCNode:create())", "node:setEnabled(false) node:setString('x') node:setEnabled(true)"},
+        {"CCMenuItemSprite:create(CCNode:create(), CCNode:create(), CCNode:create())",
+         "node:setEnabled(false) node:selected() node:unselected() node:setEnabled(true)"},
+        {"CCScrollView:create()", "node:setContentOffset(ccp(3, 4), false) node:setContentSize(CCSizeMake(9, 9)) "
+                                  "node:addChild(CCNode:create()) node:resume(node) node:pause(node)"},
+        {"CCEditBox:create(CCSizeMake(100, 40), CCScale9Sprite:create())",
+         "node:setText('x') node:setPlaceHolder('y') node:setFontColor(ccc3(1, 2, 3)) node:onExit() node:onEnter()"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.make);
+        ASSERT_EQ(run(std::string("node = ") + c.make + "\nnode:retain()\nscene:addChild(node)\nstrip(node)"), "");
+        frame();
+        frame();
+        EXPECT_EQ(run(c.use), "");
+        frame();
+        ASSERT_EQ(run("node:removeFromParentAndCleanup(true)\nnode:release()"), "");
+    }
+}
+
+// A view can not hold itself, an ancestor or another node's child as its container: it would
+// move it from two places, or size itself without end.
+TEST_F(LuaNodeParts, AScrollViewRefusesAContainerItCanNotHold)
+{
+    ASSERT_EQ(run("view = CCScrollView:create()\n"
+                  "scene:addChild(view)\n"
+                  "kept = view:getContainer()\n"
+                  "view:setContainer(view)\n"
+                  "view:setContainer(scene)\n"
+                  "local elsewhere = CCNode:create()\n"
+                  "scene:addChild(elsewhere)\n"
+                  "view:setContainer(elsewhere)\n"
+                  "view:setContentSize(CCSizeMake(50, 50))"),
+              "");
+    frame();
+    EXPECT_EQ(eval("view:getContainer() == kept"), "true");
 }
 
 }
