@@ -10,6 +10,8 @@
 #include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
 #include "platform/linux/CCApplication.h"
 #include "textures/CCTextureAtlas.h"
 
@@ -330,6 +332,24 @@ void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)
     (void)what;
     if (application)
         CCLog("CCApplication: the application stays; Lua only lets go of its value");
+}
+
+bool luaIsAncestor(CCNode* ancestor, CCNode* node)
+{
+    for (CCNode* up = node ? node->getParent() : nullptr; up; up = up->getParent())
+    {
+        if (up == ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+CCTextureAtlas* luaBatchAtlasOf(CCSprite* sprite)
+{
+    CCSpriteBatchNode* batch = sprite->getBatchNode();
+    return batch ? batch->getTextureAtlas() : nullptr;
 }
 
 CCArray* luaCopyOfArray(CCArray* array)

@@ -28,6 +28,7 @@ class CCArray;
 class CCNode;
 class CCImage;
 class CCRenderTexture;
+class CCSprite;
 class CCTextureAtlas;
 struct ccV3F_C4B_T2F_Quad;
 
@@ -334,6 +335,12 @@ void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
 // The application is the process's own: the frame loop still runs with it, so
 // Lua only lets go of the value.
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what);
+
+// Whether the ancestor is above the node in its tree.
+bool luaIsAncestor(CCNode* ancestor, CCNode* node);
+
+// The atlas of the sprite's batch node, or null when it has none.
+CCTextureAtlas* luaBatchAtlasOf(CCSprite* sprite);
 
 // A new autoreleased array of the same objects, in order (null for null). The engine's
 // own lists (a node's children, a batch node's descendants) go out as this: a script that

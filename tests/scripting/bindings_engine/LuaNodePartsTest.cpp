@@ -1,6 +1,7 @@
 // What a script can do to the insides of a node: the lists it is handed are its own copies,
 // the containers it hands in may hold anything, and the parts it removes from a node (an
-// item's label or images, a view's container, an edit box's labels) stay the node's own.
+// item's label or images, a view's container, an edit box's labels) stay the node's own, and
+// the links it may set (a sprite's batch node and atlas) are the ones the engine keeps up.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,35 @@ TEST_F(LuaNodeParts, PartsAScriptRemovesStayTheNodes)
         frame();
         ASSERT_EQ(run("node:removeFromParentAndCleanup(true)\nnode:release()"), "");
     }
+}
+
+// A sprite keeps its batch node and atlas as plain pointers that only its batch node clears:
+// a script may give it only the batch node it is under and that node's atlas, and a batch
+// node changes its atlas only while it has no sprites.
+TEST_F(LuaNodeParts, ASpriteTakesOnlyTheBatchNodeItIsUnderAndItsAtlas)
+{
+    ASSERT_EQ(run("texture = CCRenderTexture:create(4, 4):getSprite():getTexture()\n"
+                  "sprite = CCSprite:createWithTexture(texture)\n"
+                  "sprite:retain()\n"
+                  "batch = CCSpriteBatchNode:createWithTexture(texture, 4)\n"
+                  "scene:addChild(batch)"),
+              "");
+    expectRefused("sprite:setBatchNode(CCSpriteBatchNode:createWithTexture(texture, 4))", "setBatchNode");
+    expectRefused("sprite:setTextureAtlas(CCTextureAtlas:createWithTexture(texture, 4))", "setTextureAtlas");
+    ASSERT_EQ(run("batch:addChild(sprite)\n"
+                  "sprite:setBatchNode(batch)\n"
+                  "sprite:setTextureAtlas(batch:getTextureAtlas())"),
+              "");
+    expectRefused("batch:setTextureAtlas(CCTextureAtlas:createWithTexture(texture, 8))", "setTextureAtlas");
+    frame();
+    frame();
+    EXPECT_EQ(run("sprite:setPosition(3, 4)\n"
+                  "sprite:setDisplayFrame(CCSpriteFrame:createWithTexture(texture, CCRectMake(0, 0, 2, 2)))\n"
+                  "sprite:removeFromParentAndCleanup(true)\n"
+                  "sprite:setBatchNode(nil)\n"
+                  "sprite:release()"),
+              "");
+    frame();
 }
 
 // A view can not hold itself, an ancestor or another node's child as its container: it would
