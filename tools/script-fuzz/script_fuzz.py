@@ -297,9 +297,10 @@ def main():
           (len(runs), sum(r.calls for r in runs), sum(r.accepted for r in runs), runs[0].listed,
            len(called), len({key.split(".")[0] for key in called}),
            len(reached), len({key.split(".")[0] for key in reached}), len(found)))
-    if not found and not args.keep:
+    # The runs' own folders are gone already; what is left is the logs folder, when it lies here.
+    if args.keep or not found:
         shutil.rmtree(scratch, ignore_errors=True)
-    else:
+    if found or args.keep:
         print("logs: %s" % keep_dir)
     return 1 if found else 0
 
