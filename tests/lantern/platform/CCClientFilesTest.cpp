@@ -36,7 +36,7 @@ protected:
         m_outside = m_root + "/outside";
         ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_outside));
         ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_root + "/config"));
-        ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_root + "/Caches"));
+        ASSERT_TRUE(lantern::CCFileSystem::makeFolders(m_root + "/caches"));
     }
 
     // Whether the path may be written; a refusal must say so in one line naming it.
@@ -91,7 +91,7 @@ TEST_F(ClientFilesTest, OnlyFilesInsideTheClientsFoldersMayBeWritten)
         {m_documents + "/kept.txt", true},
         {m_documents + "/sub/new.txt", true},
         {m_root + "/config/settings", true},
-        {m_root + "/Caches/UserDefault.xml", true},
+        {m_root + "/caches/UserDefault.xml", true},
         {m_documents + "/inside-link", true},
         {m_documents + "/folder-link/new.txt", true},
         {m_outside + "/new.txt", false},

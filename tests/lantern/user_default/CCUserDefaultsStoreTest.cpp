@@ -249,8 +249,7 @@ TEST_F(CCUserDefaultsStoreTest, ThreadsMayWriteAtOnce)
 TEST_F(CCUserDefaultsStoreTest, DefaultPathIsInTheConfigurationRoot)
 {
     {
-        // The case's own folders name the settings folder: the environment's default is looked at alone.
-        CCPlatformPaths::setConfigRoot(std::string());
+        CCPlatformPaths::setConfigRoot("");
         lantern_test::ScopedEnvironment config("XDG_CONFIG_HOME", "/some/config/");
         EXPECT_EQ("/some/config/lantern-client/UserDefaults.txt", CCUserDefaultsStore::defaultStorePath());
     }
