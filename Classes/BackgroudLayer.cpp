@@ -48,6 +48,11 @@ BackgroudLayer* BackgroudLayer::create(const char* image, float width, float hei
     return layer;
 }
 
+BackgroudLayer::~BackgroudLayer()
+{
+    CC_SAFE_RELEASE(m_tiles);
+}
+
 bool BackgroudLayer::init(const char* image, float width, float height)
 {
     if (!CCLayer::init())
@@ -56,7 +61,8 @@ bool BackgroudLayer::init(const char* image, float width, float height)
     }
     m_width = width;
     m_height = height;
-    m_tiles = image ? CCSpriteBatchNode::create(image, kTileCapacity) : nullptr;
+    // Kept with a reference of its own: a script may take the tiles out of the layer.
+    ccReplaceRetained(m_tiles, image ? CCSpriteBatchNode::create(image, kTileCapacity) : nullptr);
     if (!m_tiles)
     {
         return true;

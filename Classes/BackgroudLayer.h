@@ -14,6 +14,7 @@ class BackgroudLayer : public lantern::CCLayer
 {
 public:
     static BackgroudLayer* create(const char* image, float width, float height);
+    ~BackgroudLayer() override;
     // True even without tiles (an image that does not load, a size that is not finite or
     // is negative); at most one atlas of tiles is laid.
     virtual bool init(const char* image, float width, float height);

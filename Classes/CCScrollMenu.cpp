@@ -29,14 +29,10 @@ CCScrollMenu* CCScrollMenu::create()
 
 bool CCScrollMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)
 {
-    if (getParent())
+    if (CCScrollView* view = getParentScrollView(this))
     {
-        m_scrollView = getParentScrollView(this);
-    }
-    if (m_scrollView)
-    {
-        const CCPoint local = m_scrollView->convertTouchToNodeSpace(touch);
-        const CCSize size = m_scrollView->boundingBox().size;
+        const CCPoint local = view->convertTouchToNodeSpace(touch);
+        const CCSize size = view->boundingBox().size;
         if (!CCRect(0, 0, size.width, size.height).containsPoint(local))
         {
             return false;
@@ -48,9 +44,11 @@ bool CCScrollMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)
 
 void CCScrollMenu::ccTouchMoved(CCTouch* touch, CCEvent* event)
 {
-    if (!m_dragged && m_scrollView)
+    // Looked up again on each move: the menu may have left the view, and the view be gone.
+    CCScrollView* view = m_dragged ? nullptr : getParentScrollView(this);
+    if (view)
     {
-        m_dragged = m_scrollView->isTouchMoved();
+        m_dragged = view->isTouchMoved();
     }
     CCMenu::ccTouchMoved(touch, event);
 }

@@ -22,8 +22,6 @@ public:
     bool isDragged() const { return m_dragged; }
 
 private:
-    // Found when a touch begins; not retained (it holds this menu).
-    lantern::extension::CCScrollView* m_scrollView = nullptr;
     bool m_dragged = false;
 };
 

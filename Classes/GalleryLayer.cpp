@@ -38,6 +38,7 @@ GalleryLayer::~GalleryLayer()
     {
         m_items->release();
     }
+    CC_SAFE_RELEASE(m_scrollView);
 }
 
 GalleryLayer* GalleryLayer::create()
@@ -65,7 +66,8 @@ bool GalleryLayer::init()
     m_pageStartX = 0;
     m_items = CCArray::createWithCapacity(4);
     m_items->retain();
-    m_scrollView = CCScrollView::create();
+    // Kept with a reference of its own: a script may take the view out of the layer.
+    ccReplaceRetained(m_scrollView, CCScrollView::create());
     m_scrollView->setContentOffset(CCPointZero, false);
     m_scrollView->setTouchEnabled(false);
     m_scrollView->setDirection(kCCScrollViewDirectionHorizontal);

@@ -34,19 +34,21 @@ void ScrollViewSliderDelegate::SetSliderNode(CCNode* slider)
     {
         return;
     }
-    m_slider = slider;
     removeFromParentAndCleanup(false);
     slider->addChild(this);
 }
 
 void ScrollViewSliderDelegate::scrollViewDidScroll(CCScrollView* view)
 {
-    if (!view || !m_slider)
+    // The slider is this delegate's parent: a pointer of its own would outlive a slider
+    // that is gone, and a reference of its own would keep both alive for good.
+    CCNode* slider = getParent();
+    if (!view || !slider)
     {
         return;
     }
-    CCScale9Sprite* track = dynamic_cast<CCScale9Sprite*>(m_slider->getChildByTag(kTrackTag));
-    CCScale9Sprite* thumb = dynamic_cast<CCScale9Sprite*>(m_slider->getChildByTag(kThumbTag));
+    CCScale9Sprite* track = dynamic_cast<CCScale9Sprite*>(slider->getChildByTag(kTrackTag));
+    CCScale9Sprite* thumb = dynamic_cast<CCScale9Sprite*>(slider->getChildByTag(kThumbTag));
     if (!track || !thumb)
     {
         return;

@@ -16,13 +16,11 @@ public:
 
     // Null is ignored.
     void SetSliderNode(lantern::CCNode* slider);
-    lantern::CCNode* getSliderNode() const { return m_slider; }
+    // The parent it was given to, or null once it left it (or the slider went).
+    lantern::CCNode* getSliderNode() { return getParent(); }
 
     void scrollViewDidScroll(lantern::extension::CCScrollView* view) override;
     void scrollViewDidZoom(lantern::extension::CCScrollView* view) override;
-
-private:
-    lantern::CCNode* m_slider = nullptr;
 };
 
 #endif

@@ -18,10 +18,18 @@ UserGuideLayer* UserGuideLayer::create(unsigned char alpha, float width, float h
     return layer;
 }
 
+UserGuideLayer::~UserGuideLayer()
+{
+    CC_SAFE_RELEASE(m_stencil);
+    CC_SAFE_RELEASE(m_clipper);
+}
+
 bool UserGuideLayer::init(unsigned char alpha, float width, float height)
 {
-    m_stencil = CCDrawNode::create();
-    m_clipper = CCClippingNode::create(m_stencil);
+    // Kept with references of their own: a script may take the clipper out of the layer, or
+    // give it another stencil.
+    ccReplaceRetained(m_stencil, CCDrawNode::create());
+    ccReplaceRetained(m_clipper, CCClippingNode::create(m_stencil));
     if (!m_stencil || !m_clipper)
     {
         return false;

@@ -16,6 +16,7 @@ class UserGuideLayer : public lantern::CCLayer
 {
 public:
     static UserGuideLayer* create(unsigned char alpha, float width, float height);
+    ~UserGuideLayer() override;
     virtual bool init(unsigned char alpha, float width, float height);
     using lantern::CCLayer::init;
 

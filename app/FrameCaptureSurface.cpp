@@ -5,6 +5,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCFileSystem.h"
 
 USING_NS_CC;
 
@@ -86,10 +87,14 @@ bool FrameCaptureSurface::saveLastFrame(const std::string& path)
         CCLog("no frame was drawn to save as %s", path.c_str());
         return false;
     }
+    // The command line names this file, not a script: it may lie outside the client's folders.
     CCImage* image = new CCImage();
+    std::vector<unsigned char> encoded;
     const bool saved = image->initWithImageData(m_pixels.data(), static_cast<int>(m_pixels.size()), CCImage::kFmtRawData,
-                                          m_frameWidth, m_frameHeight, 8) &&
-                 image->saveToFile(path.c_str(), true);
+                                                m_frameWidth, m_frameHeight, 8) &&
+                       image->encodeForFile(path, true, encoded) &&
+                       CCFileSystem::replaceFileContents(path, reinterpret_cast<const char*>(encoded.data()),
+                                                         encoded.size());
     image->release();
     return saved;
 }

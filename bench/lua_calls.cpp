@@ -26,6 +26,8 @@
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/EAGLView.h"
 #include "script_support/CCScriptEngineManager.h"
 #include "textures/CCTextureCache.h"
@@ -39,7 +41,9 @@ const int kSurfaceHeight = 960;
 const int kCallsPerRun = 200000;
 // Creating sprites allocates and fills the autorelease pool: fewer per run.
 const int kCreatesPerRun = 5000;
-const char* const kSpriteImage = "/tmp/lantern-bench-lua-calls.png";
+// The client writes only inside its own folders: this one serves as its Documents.
+const char* const kSpriteFolder = "/tmp/lantern-bench-lua-calls";
+const char* const kSpriteImage = "/tmp/lantern-bench-lua-calls/sprite.png";
 
 int luaNow(lua_State* L)
 {
@@ -63,6 +67,8 @@ bool writeSpriteImage()
     {
         p = 200;
     }
+    CCFileSystem::makeFolders(kSpriteFolder);
+    CCPlatformPaths::setDocumentsRoot(kSpriteFolder);
     CCImage* image = new CCImage();
     const bool written = image->initWithImageData(pixels, sizeof(pixels), CCImage::kFmtRawData, 16, 16, 8) &&
                          image->saveToFile(kSpriteImage, false);

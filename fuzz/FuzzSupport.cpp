@@ -15,6 +15,7 @@
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/EGLHeadlessSurface.h"
+#include "platform/linux/CCPlatformPaths.h"
 #include "support/GLLibraries.h"
 #include "textures/CCTexture2D.h"
 
@@ -33,6 +34,10 @@ public:
         if (mkdtemp(pattern.data()))
         {
             m_path = pattern;
+            // The client writes only inside its own folders: a harness's are its scratch folder.
+            lantern::CCPlatformPaths::setDocumentsRoot(m_path);
+            lantern::CCPlatformPaths::setConfigRoot(m_path + "/config");
+            lantern::CCPlatformPaths::setCachesRoot(m_path + "/Caches");
         }
     }
 

@@ -57,6 +57,49 @@ void forEachChild(CCNode* node, Visit visit)
     }
 }
 
+// Every bit a control dispatches.
+const CCControlEvent kEveryControlEvent = (1u << kControlEventTotalNumber) - 1;
+
+// The document's objects that may reach the proxy by a plain pointer: menu items bound to
+// it, controls (whose targets can not be read back), and the timeline players it owns.
+void collectBindings(CCNode* node, CCObject* proxy, CCArray* bindings)
+{
+    CCMenuItem* item = dynamic_cast<CCMenuItem*>(node);
+    if ((item && item->getTarget() == proxy) || dynamic_cast<CCControl*>(node))
+    {
+        bindings->addObject(node);
+    }
+    CCBAnimationManager* manager = dynamic_cast<CCBAnimationManager*>(node->getUserObject());
+    if (manager && manager->getOwner() == proxy)
+    {
+        bindings->addObject(manager);
+    }
+    forEachChild(node, [&](CCNode* child) { collectBindings(child, proxy, bindings); });
+}
+
+// Makes the object forget the proxy, whatever kind of binding it is.
+void unbind(CCObject* bound, CCObject* proxy)
+{
+    if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(bound))
+    {
+        if (item->getTarget() == proxy)
+        {
+            item->setTarget(nullptr, nullptr);
+        }
+    }
+    else if (CCControl* control = dynamic_cast<CCControl*>(bound))
+    {
+        control->removeTargetWithActionForControlEvents(proxy, nullptr, kEveryControlEvent);
+    }
+    else if (CCBAnimationManager* manager = dynamic_cast<CCBAnimationManager*>(bound))
+    {
+        if (manager->getOwner() == proxy)
+        {
+            manager->setOwner(nullptr);
+        }
+    }
+}
+
 // Applies fix to the node and, when recursive, to every node below it.
 template <typename Fix>
 void fixTree(CCNode* node, bool recursive, Fix fix)
@@ -177,13 +220,18 @@ CCNode* copyOfClass(CCNode* node)
 }
 
 CCBProxy::CCBProxy()
-    : m_state(nullptr), m_members(new CCDictionary()), m_handlers(new CCArray()), m_selectorHandler(nullptr)
+    : m_state(nullptr), m_members(new CCDictionary()), m_handlers(new CCArray()), m_selectorHandler(nullptr),
+      m_bindings(new CCArray())
 {
     m_handlers->init();
+    m_bindings->init();
 }
 
 CCBProxy::~CCBProxy()
 {
+    // None of them keeps the proxy alive: a script may keep the layout and drop the proxy.
+    letGoOfBindings(false);
+    CC_SAFE_RELEASE(m_bindings);
     CC_SAFE_RELEASE(m_members);
     CC_SAFE_RELEASE(m_handlers);
     CC_SAFE_RELEASE(m_selectorHandler);
@@ -218,7 +266,28 @@ CCNode* CCBProxy::readCCBFromFile(const char* fileName, float scale)
     }
     // The root keeps the manager: scripts reach the timelines through it.
     root->setUserObject(reader->getAnimationManager());
+    keepBindings(root);
     return root;
+}
+
+void CCBProxy::keepBindings(CCNode* root)
+{
+    letGoOfBindings(true);
+    collectBindings(root, this, m_bindings);
+}
+
+void CCBProxy::letGoOfBindings(bool onlyUnheld)
+{
+    for (unsigned int i = m_bindings->count(); i > 0; --i)
+    {
+        CCObject* bound = m_bindings->objectAtIndex(i - 1);
+        if (onlyUnheld && !bound->isSingleReference())
+        {
+            continue;
+        }
+        unbind(bound, this);
+        m_bindings->removeObjectAtIndex(i - 1);
+    }
 }
 
 SEL_MenuHandler CCBProxy::onResolveCCBCCMenuItemSelector(CCObject*, const char*)

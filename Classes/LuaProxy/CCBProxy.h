@@ -96,6 +96,9 @@ public:
     LuaEventHandler* removeFunction(int handler);
     LuaEventHandler* removeKeypadHandler(int handler);
     lantern::CCArray* getHandlers() { return m_handlers; }
+    // What the documents read so far bound to this proxy and still hold it by a plain
+    // pointer: their menu items, controls and timeline players. Let go of when the proxy goes.
+    lantern::CCArray* getBindings() { return m_bindings; }
 
     // Takes every member out of the scene and lets go of members and handlers at the end
     // of the frame.
@@ -123,10 +126,17 @@ public:
     static void duplicate(lantern::CCParticleSystem* destination, lantern::CCParticleSystem* source);
 
 private:
+    // Keeps the document's menu items and controls bound to this proxy and the timeline
+    // players it owns; those no one else holds any more are let go of first.
+    void keepBindings(lantern::CCNode* root);
+    // Clears what points at this proxy in each kept object, then releases it.
+    void letGoOfBindings(bool onlyUnheld);
+
     lua_State* m_state;
     lantern::CCDictionary* m_members;
     lantern::CCArray* m_handlers;
     LuaEventHandler* m_selectorHandler;
+    lantern::CCArray* m_bindings;
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "network/CurlEasyOptions.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 
 using lantern::extension::CurlEasyOptions;
 
@@ -271,6 +272,11 @@ int DownLoadNode::GetNowPercent()
 bool DownLoadNode::Download(const std::string& url, const std::string& target, const Progress& progress,
                             const std::atomic<bool>* cancel)
 {
+    // The server names the file: it and its part land only where the client may write.
+    if (!lantern::CCClientFiles::mayWrite(target) || !lantern::CCClientFiles::mayWrite(partPath(target)))
+    {
+        return false;
+    }
     s_percent.store(0);
     s_isInDown.store(true);
     CurlEasyOptions::globalInit();

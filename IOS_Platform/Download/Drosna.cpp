@@ -17,6 +17,7 @@
 #include "ZipCrypto.h"
 #include "ZipEntryReader.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 
 namespace {
 
@@ -223,6 +224,11 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool
     FilePtr out;
     if (!isDirectory)
     {
+        if (!lantern::CCClientFiles::mayWrite(fullPath))
+        {
+            OutputErrorMessage("Error occurs");
+            return false;
+        }
         out.reset(std::fopen(fullPath.c_str(), "wb"));
         if (!out)
         {

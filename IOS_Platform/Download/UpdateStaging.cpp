@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -87,12 +88,12 @@ bool UpdateStaging::moveFile(const std::string& relative, std::vector<Move>& don
     const fs::path target = fs::path(m_documents) / relative;
     const fs::path backup = fs::path(m_backup) / relative;
     std::error_code error;
-    const bool replaced = fs::exists(fs::symlink_status(target, error));
-    if (replaced && fs::is_directory(fs::symlink_status(target, error)))
+    // Only a regular file of ours is set aside and replaced: not a folder, a device or a link leading out.
+    if (!lantern::CCClientFiles::mayWrite(target.string()))
     {
-        lantern::CCLog("update: a folder stands where %s goes", relative.c_str());
         return false;
     }
+    const bool replaced = fs::exists(fs::symlink_status(target, error));
     if (replaced)
     {
         fs::create_directories(backup.parent_path(), error);

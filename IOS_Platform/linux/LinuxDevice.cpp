@@ -16,7 +16,9 @@
 #include <random>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCDevice.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 const char* const LinuxDevice::kIdentifierFileName = "device-identifier";
@@ -60,55 +62,27 @@ std::string makeUuid()
     return text;
 }
 
-bool writePrivateFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
-        return false;
-    }
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
-    {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-        {
-            return false;
-        }
-        if (slash == std::string::npos)
-        {
-            return true;
-        }
-    }
-}
-
 }
 
 std::string LinuxDevice::deviceIdentifier(const std::string& folder)
 {
     const std::string path = folder + "/" + kIdentifierFileName;
-    std::ifstream in(path);
+    // A FIFO would block the read and a device would never end it; the write refuses them.
+    std::ifstream in;
+    if (lantern::CCFileSystem::isRegularFile(path))
+    {
+        in.open(path);
+    }
     std::string stored;
     if (in && std::getline(in, stored) && isUuid(stored))
     {
         return stored;
     }
     const std::string made = makeUuid();
-    if (!makeFolders(folder) || !writePrivateFile(path, made + "\n"))
+    const std::string line = made + "\n";
+    // Both log what failed.
+    if (!lantern::CCFileSystem::makeFolders(folder) || !lantern::CCClientFiles::write(path, line.data(), line.size()))
     {
-        lantern::CCLog("can not keep the device identifier in %s: %s", path.c_str(), std::strerror(errno));
         return std::string();
     }
     return made;

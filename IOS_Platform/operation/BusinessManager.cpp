@@ -26,6 +26,7 @@
 #include "ZVWebApi.h"
 #include "ZVWebApiConstants.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 
 namespace {
 
@@ -179,10 +180,11 @@ int BusinessManager::refreshDocRes()
         lantern::CCLog("can not make %s again: %s", res.c_str(), error.message().c_str());
         throwInitError(kResFolderError);
     }
-    fs::copy_file(Path_Help::GetAppPath("res/version"), res / "version", fs::copy_options::overwrite_existing, error);
-    if (error)
+    std::ifstream in(Path_Help::GetAppPath("res/version"), std::ios::binary);
+    const std::string version((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in || !lantern::CCClientFiles::write((res / "version").string(), version.data(), version.size()))
     {
-        lantern::CCLog("can not copy the bundle's res/version: %s", error.message().c_str());
+        lantern::CCLog("can not copy the bundle's res/version");
         throwInitError(kVersionFileError);
     }
     return 0;

@@ -17,6 +17,7 @@ CCAction::CCAction()
 
 CCAction::~CCAction()
 {
+    CC_SAFE_RELEASE(m_pOriginalTarget);
 }
 
 CCObject* CCAction::copyWithZone(CCZone* pZone)
@@ -33,7 +34,13 @@ bool CCAction::isDone()
 
 void CCAction::startWithTarget(CCNode* pTarget)
 {
-    m_pOriginalTarget = m_pTarget = pTarget;
+    setOriginalTarget(pTarget);
+    m_pTarget = pTarget;
+}
+
+void CCAction::setOriginalTarget(CCNode* pOriginalTarget)
+{
+    ccReplaceRetained(m_pOriginalTarget, pOriginalTarget);
 }
 
 void CCAction::stop()

@@ -65,12 +65,14 @@ public:
     CCNode* getTarget() { return m_pTarget; }
     void setTarget(CCNode* pTarget) { m_pTarget = pTarget; }
     CCNode* getOriginalTarget() { return m_pOriginalTarget; }
-    void setOriginalTarget(CCNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
+    void setOriginalTarget(CCNode* pOriginalTarget);
     int getTag() { return m_nTag; }
     void setTag(int nTag) { m_nTag = nTag; }
 
 protected:
-    // Neither target is retained: the action manager keeps the node alive while it runs.
+    // The original target is retained: it is kept after the action stops, and a script that
+    // keeps the action may ask for it after the node left every other owner. The target is
+    // that node or null.
     CCNode* m_pOriginalTarget;
     CCNode* m_pTarget;
     int m_nTag;

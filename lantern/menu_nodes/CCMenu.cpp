@@ -71,7 +71,10 @@ CCMenu::CCMenu()
 {
 }
 
-CCMenu::~CCMenu() = default;
+CCMenu::~CCMenu()
+{
+    CC_SAFE_RELEASE(m_pSelectedItem);
+}
 
 CCMenu* CCMenu::create()
 {
@@ -153,7 +156,7 @@ bool CCMenu::initWithArray(CCArray* pArrayOfItems)
             ++z;
         }
     }
-    m_pSelectedItem = nullptr;
+    ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
     m_eState = kCCMenuStateWaiting;
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -179,9 +182,15 @@ void CCMenu::removeChild(CCNode* child, bool cleanup)
 {
     if (child && child == m_pSelectedItem)
     {
-        m_pSelectedItem = nullptr;
+        ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
     }
     CCLayer::removeChild(child, cleanup);
+}
+
+void CCMenu::removeAllChildrenWithCleanup(bool cleanup)
+{
+    ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
+    CCLayerRGBA::removeAllChildrenWithCleanup(cleanup);
 }
 
 void CCMenu::onExit()
@@ -227,7 +236,7 @@ void CCMenu::stopTracking()
         item->unselected();
         item->release();
     }
-    m_pSelectedItem = nullptr;
+    ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
     m_eState = kCCMenuStateWaiting;
 }
 
@@ -244,7 +253,8 @@ bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)
             return false;
         }
     }
-    m_pSelectedItem = itemForTouch(touch);
+    // The item tracked is kept alive: a script may empty the menu while the finger is down.
+    ccReplaceRetained(m_pSelectedItem, itemForTouch(touch));
     if (!m_pSelectedItem)
     {
         return false;
@@ -266,6 +276,7 @@ void CCMenu::ccTouchEnded(CCTouch* touch, CCEvent* event)
         item->activate();
         item->release();
     }
+    ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
 }
 
 void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event)
@@ -276,6 +287,7 @@ void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event)
         item->unselected();
         item->release();
     }
+    ccReplaceRetained(m_pSelectedItem, static_cast<CCMenuItem*>(nullptr));
     m_eState = kCCMenuStateWaiting;
 }
 
@@ -290,7 +302,7 @@ void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event)
     {
         m_pSelectedItem->unselected();
     }
-    m_pSelectedItem = currentItem;
+    ccReplaceRetained(m_pSelectedItem, currentItem);
     if (m_pSelectedItem)
     {
         m_pSelectedItem->selected();

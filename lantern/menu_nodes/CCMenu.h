@@ -60,8 +60,11 @@ public:
     void addChild(CCNode* child) override;
     void addChild(CCNode* child, int zOrder) override;
     void addChild(CCNode* child, int zOrder, int tag) override;
+    // Removing the item being touched drops the selection: it is neither unselected nor
+    // activated when the touch ends.
     void removeChild(CCNode* child, bool cleanup) override;
     using CCLayerRGBA::removeChild;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void registerWithTouchDispatcher() override;
     // Ending the registration while a touch is tracked unselects its item and waits again.

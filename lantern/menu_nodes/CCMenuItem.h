@@ -37,7 +37,9 @@ public:
     virtual void setEnabled(bool value);
     virtual bool isSelected();
 
+    // The target is not retained: whoever sets it clears it before the target goes.
     void setTarget(CCObject* rec, SEL_MenuHandler selector);
+    CCObject* getTarget() const { return m_pListener; }
 
 protected:
     bool m_bSelected;

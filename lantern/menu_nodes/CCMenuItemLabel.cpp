@@ -23,7 +23,10 @@ CCMenuItemLabel::CCMenuItemLabel()
 {
 }
 
-CCMenuItemLabel::~CCMenuItemLabel() = default;
+CCMenuItemLabel::~CCMenuItemLabel()
+{
+    CC_SAFE_RELEASE(m_pLabel);
+}
 
 CCMenuItemLabel* CCMenuItemLabel::create(CCNode* label, CCObject* target, SEL_MenuHandler selector)
 {
@@ -67,7 +70,8 @@ void CCMenuItemLabel::setLabel(CCNode* label)
     {
         removeChild(m_pLabel, true);
     }
-    m_pLabel = label;
+    // Kept with a reference of its own: a script may take the label out of the item.
+    ccReplaceRetained(m_pLabel, label);
 }
 
 const ccColor3B& CCMenuItemLabel::getDisabledColor()

@@ -28,7 +28,12 @@ CCMenuItemSprite::CCMenuItemSprite()
 {
 }
 
-CCMenuItemSprite::~CCMenuItemSprite() = default;
+CCMenuItemSprite::~CCMenuItemSprite()
+{
+    CC_SAFE_RELEASE(m_pNormalImage);
+    CC_SAFE_RELEASE(m_pSelectedImage);
+    CC_SAFE_RELEASE(m_pDisabledImage);
+}
 
 CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite)
 {
@@ -77,7 +82,8 @@ void CCMenuItemSprite::replaceImage(CCNode** slot, CCNode* pImage, int tag)
     {
         removeChild(*slot, true);
     }
-    *slot = pImage;
+    // Kept with a reference of its own: a script may take the image out of the item.
+    ccReplaceRetained(*slot, pImage);
 }
 
 void CCMenuItemSprite::setNormalImage(CCNode* pImage)

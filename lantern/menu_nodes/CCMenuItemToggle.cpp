@@ -1,6 +1,7 @@
 #include "menu_nodes/CCMenuItemToggle.h"
 
 #include "cocoa/CCArray.h"
+#include "platform/CCCommon.h"
 #include "support/CCPointExtension.h"
 
 NS_CC_BEGIN
@@ -97,7 +98,8 @@ CCMenuItem* CCMenuItemToggle::selectedItem()
     {
         return nullptr;
     }
-    return static_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(m_uSelectedIndex));
+    // A script may hand in its own array, or add to the one it got: what is no item is none.
+    return dynamic_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(m_uSelectedIndex));
 }
 
 void CCMenuItemToggle::setSelectedIndex(unsigned int index)
@@ -111,7 +113,12 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
     {
         current->removeFromParentAndCleanup(false);
     }
-    CCMenuItem* item = static_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(m_uSelectedIndex));
+    CCMenuItem* item = selectedItem();
+    if (!item)
+    {
+        CCLog("CCMenuItemToggle: sub-item %u is no menu item, nothing is shown", index);
+        return;
+    }
     addChild(item, 0, kCCCurrentItem);
     CCSize s = item->getContentSize();
     setContentSize(s);
@@ -165,7 +172,10 @@ void CCMenuItemToggle::setEnabled(bool enabled)
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pSubItems, object)
     {
-        static_cast<CCMenuItem*>(object)->setEnabled(enabled);
+        if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(object))
+        {
+            item->setEnabled(enabled);
+        }
     }
 }
 

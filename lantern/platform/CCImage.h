@@ -5,6 +5,9 @@
 // raw pixels or rendered text, ready for upload as a texture; it can save itself as
 // PNG or JPEG. Rows run top to bottom, 4 bytes a pixel, without padding.
 
+#include <string>
+#include <vector>
+
 #include "cocoa/CCObject.h"
 
 NS_CC_BEGIN
@@ -78,8 +81,12 @@ public:
 
     // PNG when the file name ends in ".png" (any case), otherwise JPEG at full quality;
     // bIsToRGB drops the alpha channel of a PNG. Written atomically and readable by the owner
-    // only; false when the image is empty or the file could not be written.
+    // only, and only inside the client's folders (CCClientFiles); false when the image is
+    // empty, the path is refused or the file could not be written.
     bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
+    // The bytes saveToFile would write for the path; false, with a log line, when the image
+    // is empty or can not be encoded.
+    bool encodeForFile(const std::string& path, bool bIsToRGB, std::vector<unsigned char>& encoded) const;
 
     virtual unsigned short getWidth() { return m_nWidth; }
     virtual unsigned short getHeight() { return m_nHeight; }

@@ -15,7 +15,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCImageCodec.h"
 #include "platform/CCImageTextRenderer.h"
-#include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCClientFiles.h"
 
 NS_CC_BEGIN
 
@@ -452,22 +452,15 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     return true;
 }
 
-bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
+bool CCImage::encodeForFile(const std::string& path, bool bIsToRGB, std::vector<unsigned char>& encoded) const
 {
-    if (!pszFilePath)
-    {
-        CCLog("CCImage: no file to save to");
-        return false;
-    }
     if (!m_pData)
     {
-        CCLog("CCImage: nothing to save to %s", pszFilePath);
+        CCLog("CCImage: nothing to save to %s", path.c_str());
         return false;
     }
-    const std::string path(pszFilePath);
     const size_t pixelCount = static_cast<size_t>(m_nWidth) * m_nHeight;
     const CCImageCodec& codec = CCImageCodec::platformCodec();
-    std::vector<unsigned char> encoded;
     bool ok = false;
     if (hasPngExtension(path) && m_bHasAlpha && !bIsToRGB)
     {
@@ -483,11 +476,26 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
     }
     if (!ok)
     {
-        CCLog("CCImage: can not encode %s", pszFilePath);
+        CCLog("CCImage: can not encode %s", path.c_str());
+    }
+    return ok;
+}
+
+bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB)
+{
+    if (!pszFilePath)
+    {
+        CCLog("CCImage: no file to save to");
         return false;
     }
-    return CCFileSystem::replaceFileContents(path, reinterpret_cast<const char*>(encoded.data()),
-                                             encoded.size());
+    const std::string path(pszFilePath);
+    // Refused before the work of encoding: scripts name the path.
+    std::vector<unsigned char> encoded;
+    if (!CCClientFiles::mayWrite(path) || !encodeForFile(path, bIsToRGB, encoded))
+    {
+        return false;
+    }
+    return CCClientFiles::write(path, reinterpret_cast<const char*>(encoded.data()), encoded.size());
 }
 
 NS_CC_END

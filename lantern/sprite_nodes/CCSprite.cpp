@@ -858,7 +858,14 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
         CCLog("CCSprite::setDisplayFrameWithAnimationName: animation %s has no frame %d", animationName, frameIndex);
         return;
     }
-    CCAnimationFrame* pFrame = static_cast<CCAnimationFrame*>(pFrames->objectAtIndex(frameIndex));
+    // Scripts reach the frames array: an entry may be anything.
+    CCAnimationFrame* pFrame = dynamic_cast<CCAnimationFrame*>(pFrames->objectAtIndex(frameIndex));
+    if (!pFrame)
+    {
+        CCLog("CCSprite::setDisplayFrameWithAnimationName: frame %d of %s is no animation frame", frameIndex,
+              animationName);
+        return;
+    }
     setDisplayFrame(pFrame->getSpriteFrame());
 }
 

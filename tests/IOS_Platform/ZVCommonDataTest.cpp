@@ -9,7 +9,10 @@
 #include "LinuxDevice.h"
 #include "NetUtils.h"
 #include "ZVCommonData.h"
+#include "support/LogLines.h"
+#include "support/ScopedClientFolders.h"
 #include "support/ScopedEnvironment.h"
+#include "support/UnwritableTargets.h"
 
 namespace {
 
@@ -140,7 +143,9 @@ TEST(LinuxDevice, PreferredLanguageOfALocale)
 
 TEST(LinuxDevice, IdentifierIsMadeOnceAndKeptPrivate)
 {
-    const std::string folder = lantern_test::makeTemporaryFolder() + "/config/lantern-client";
+    const std::string scratch = lantern_test::makeTemporaryFolder();
+    const std::string folder = scratch + "/config/lantern-client";
+    lantern_test::ScopedClientFolders clientFolders(scratch + "/Documents", folder);
     const std::string first = LinuxDevice::deviceIdentifier(folder);
     ASSERT_EQ(first.size(), 36u);
     EXPECT_EQ(LinuxDevice::deviceIdentifier(folder), first);
@@ -159,6 +164,23 @@ TEST(LinuxDevice, IdentifierIsMadeOnceAndKeptPrivate)
     ASSERT_TRUE(lantern_test::writeWholeFile(folder + "/file", "x"));
     EXPECT_EQ(LinuxDevice::deviceIdentifier(folder + "/file/sub"), "");
     std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
+}
+
+// The identifier is read only from a regular file (a FIFO would block, a device never end)
+// and written only inside the client's folders.
+TEST(LinuxDevice, TheIdentifierReplacesNoDeviceFifoLinkOrFileOutside)
+{
+    const std::string scratch = lantern_test::makeTemporaryFolder();
+    lantern_test::ScopedClientFolders clientFolders(scratch + "/Documents", scratch + "/config");
+    lantern_test::UnwritableTargets targets(scratch + "/config", scratch + "/outside", LinuxDevice::kIdentifierFileName);
+    for (const lantern_test::UnwritableTargets::Target& target : targets.targets())
+    {
+        lantern_test::LogLines log;
+        EXPECT_EQ(LinuxDevice::deviceIdentifier(target.folder), "") << target.what;
+        EXPECT_EQ(log.lines().size(), 1u) << target.what;
+    }
+    EXPECT_EQ(targets.changes(), "");
+    std::filesystem::remove_all(scratch);
 }
 
 TEST_F(ZVCommonDataTest, NetworkStateAndItsSwitch)

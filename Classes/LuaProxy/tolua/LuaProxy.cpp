@@ -1,6 +1,5 @@
 #include "LuaProxy.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,6 +23,7 @@ extern "C" {
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCClientFiles.h"
 #include "sprite_nodes/CCSprite.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "tolua++.h"
@@ -524,24 +524,6 @@ int duplicate(lua_State* L)
     return 0;
 }
 
-struct FileCloser
-{
-    void operator()(FILE* file) const { fclose(file); }
-};
-
-// Writes the whole block to the path (replacing the file); false when it is not all written.
-bool writeWholeFile(const std::string& path, const unsigned char* data, unsigned long size)
-{
-    std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "w+"));
-    if (!file)
-    {
-        CCLog("copyAssetFileToData: can not open %s", path.c_str());
-        return false;
-    }
-    const bool written = fwrite(data, 1, size, file.get()) == size;
-    return fclose(file.release()) == 0 && written;
-}
-
 int copyAssetFileToData(lua_State* L)
 {
     tolua_Error err;
@@ -567,7 +549,7 @@ int copyAssetFileToData(lua_State* L)
     const std::string fullDestination = fileUtils->getWritablePath() + destination;
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(fileUtils->getFileData(fullSource.c_str(), "r", &size, true));
-    if (!data || size == 0 || !writeWholeFile(fullDestination, data.get(), size))
+    if (!data || size == 0 || !CCClientFiles::write(fullDestination, reinterpret_cast<const char*>(data.get()), size))
     {
         lua_pushnil(L);
         return 1;

@@ -39,15 +39,43 @@ CCDictionary* newTable()
     return new CCDictionary();
 }
 
+// A script may hand in a whole table, or add to one it was handed: an entry of another
+// type counts as no entry.
+template <typename T>
+T* entryOf(CCDictionary* table, CCControlState state)
+{
+    return table ? dynamic_cast<T*>(table->objectForKey(static_cast<int>(state))) : nullptr;
+}
+
+// The state's entry, else the normal state's.
+template <typename T>
+T* entryOrNormal(CCDictionary* table, CCControlState state)
+{
+    T* entry = entryOf<T>(table, state);
+    return entry ? entry : entryOf<T>(table, CCControlStateNormal);
+}
+
+template <typename T, typename Apply>
+void forEachEntry(CCDictionary* table, Apply apply)
+{
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(table, element)
+    {
+        if (T* entry = dynamic_cast<T*>(element->getObject()))
+        {
+            apply(entry);
+        }
+    }
+}
+
 // Removes the state's earlier node from the button and the table.
 void dropStateNode(CCNode* owner, CCDictionary* table, CCControlState state)
 {
-    int key = static_cast<int>(state);
-    if (CCNode* previous = static_cast<CCNode*>(table->objectForKey(key)))
+    if (CCNode* previous = entryOf<CCNode>(table, state))
     {
         owner->removeChild(previous, true);
-        table->removeObjectForKey(key);
     }
+    table->removeObjectForKey(static_cast<int>(state));
 }
 
 CCRect boundsOrEmpty(CCNode* node)
@@ -192,13 +220,10 @@ void CCControlButton::setPreferredSize(CCSize size)
     else
     {
         m_doesAdjustBackgroundImage = false;
-        CCDictElement* element = nullptr;
         if (m_backgroundSpriteDispatchTable)
         {
-            CCDICT_FOREACH(m_backgroundSpriteDispatchTable, element)
-            {
-                static_cast<CCScale9Sprite*>(element->getObject())->setPreferredSize(size);
-            }
+            forEachEntry<CCScale9Sprite>(m_backgroundSpriteDispatchTable,
+                                         [&](CCScale9Sprite* sprite) { sprite->setPreferredSize(size); });
         }
     }
     m_preferredSize = size;
@@ -233,12 +258,7 @@ CCString* CCControlButton::getTitleForState(CCControlState state)
     {
         return CCString::create("");
     }
-    CCString* title = static_cast<CCString*>(m_titleDispatchTable->objectForKey(static_cast<int>(state)));
-    if (title)
-    {
-        return title;
-    }
-    return static_cast<CCString*>(m_titleDispatchTable->objectForKey(static_cast<int>(CCControlStateNormal)));
+    return entryOrNormal<CCString>(m_titleDispatchTable, state);
 }
 
 void CCControlButton::setTitleForState(CCString* title, CCControlState state)
@@ -265,13 +285,7 @@ const ccColor3B CCControlButton::getTitleColorForState(CCControlState state)
     {
         return ccWHITE;
     }
-    CCColor3bObject* color =
-        static_cast<CCColor3bObject*>(m_titleColorDispatchTable->objectForKey(static_cast<int>(state)));
-    if (!color)
-    {
-        color = static_cast<CCColor3bObject*>(
-            m_titleColorDispatchTable->objectForKey(static_cast<int>(CCControlStateNormal)));
-    }
+    CCColor3bObject* color = entryOrNormal<CCColor3bObject>(m_titleColorDispatchTable, state);
     return color ? color->value : ccWHITE;
 }
 
@@ -296,12 +310,7 @@ CCNode* CCControlButton::getTitleLabelForState(CCControlState state)
     {
         return nullptr;
     }
-    CCNode* label = static_cast<CCNode*>(m_titleLabelDispatchTable->objectForKey(static_cast<int>(state)));
-    if (label)
-    {
-        return label;
-    }
-    return static_cast<CCNode*>(m_titleLabelDispatchTable->objectForKey(static_cast<int>(CCControlStateNormal)));
+    return entryOrNormal<CCNode>(m_titleLabelDispatchTable, state);
 }
 
 void CCControlButton::setTitleLabelForState(CCNode* label, CCControlState state)
@@ -380,14 +389,7 @@ CCScale9Sprite* CCControlButton::getBackgroundSpriteForState(CCControlState stat
     {
         return nullptr;
     }
-    CCScale9Sprite* sprite =
-        static_cast<CCScale9Sprite*>(m_backgroundSpriteDispatchTable->objectForKey(static_cast<int>(state)));
-    if (sprite)
-    {
-        return sprite;
-    }
-    return static_cast<CCScale9Sprite*>(
-        m_backgroundSpriteDispatchTable->objectForKey(static_cast<int>(CCControlStateNormal)));
+    return entryOrNormal<CCScale9Sprite>(m_backgroundSpriteDispatchTable, state);
 }
 
 void CCControlButton::setBackgroundSpriteForState(CCScale9Sprite* sprite, CCControlState state)
@@ -609,11 +611,8 @@ void CCControlButton::setOpacity(unsigned char opacity)
     {
         return;
     }
-    CCDictElement* element = nullptr;
-    CCDICT_FOREACH(m_backgroundSpriteDispatchTable, element)
-    {
-        static_cast<CCScale9Sprite*>(element->getObject())->setOpacity(opacity);
-    }
+    forEachEntry<CCScale9Sprite>(m_backgroundSpriteDispatchTable,
+                                 [&](CCScale9Sprite* sprite) { sprite->setOpacity(opacity); });
 }
 
 const ccColor3B& CCControlButton::getColor()
@@ -628,11 +627,8 @@ void CCControlButton::setColor(const ccColor3B& color)
     {
         return;
     }
-    CCDictElement* element = nullptr;
-    CCDICT_FOREACH(m_backgroundSpriteDispatchTable, element)
-    {
-        static_cast<CCScale9Sprite*>(element->getObject())->setColor(color);
-    }
+    forEachEntry<CCScale9Sprite>(m_backgroundSpriteDispatchTable,
+                                 [&](CCScale9Sprite* sprite) { sprite->setColor(color); });
 }
 
 NS_CC_EXT_END

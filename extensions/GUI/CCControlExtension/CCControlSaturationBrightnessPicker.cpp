@@ -22,6 +22,10 @@ CCControlSaturationBrightnessPicker::CCControlSaturationBrightnessPicker() = def
 CCControlSaturationBrightnessPicker::~CCControlSaturationBrightnessPicker()
 {
     removeAllChildrenWithCleanup(true);
+    CC_SAFE_RELEASE(m_background);
+    CC_SAFE_RELEASE(m_overlay);
+    CC_SAFE_RELEASE(m_shadow);
+    CC_SAFE_RELEASE(m_slider);
 }
 
 CCControlSaturationBrightnessPicker* CCControlSaturationBrightnessPicker::create(CCNode* target, CCPoint pos)
@@ -44,11 +48,16 @@ bool CCControlSaturationBrightnessPicker::initWithTargetAndPos(CCNode* target, C
     }
     setTouchEnabled(true);
     const CCPoint corner(0.0f, 0.0f);
-    m_background = CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerBackground.png", target, pos, corner);
-    m_overlay = CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerOverlay.png", target, pos, corner);
-    m_shadow = CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerShadow.png", target, pos, corner);
-    m_slider = CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPicker.png", target, pos,
-                                                                 CCPoint(0.5f, 0.5f));
+    // The sprites are the target's children, which a script may remove: kept with references
+    // of their own.
+    ccReplaceRetained(m_background, CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerBackground.png",
+                                                                                     target, pos, corner));
+    ccReplaceRetained(m_overlay, CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerOverlay.png", target,
+                                                                                  pos, corner));
+    ccReplaceRetained(m_shadow, CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPickerShadow.png", target,
+                                                                                 pos, corner));
+    ccReplaceRetained(m_slider, CCControlUtils::addSpriteToTargetWithPosAndAnchor("colourPicker.png", target, pos,
+                                                                                 CCPoint(0.5f, 0.5f)));
     m_startPos = pos;
     m_boxPos = kBoxPos;
     m_boxSize = m_background ? static_cast<int>(m_background->getContentSize().width / 2) : 0;

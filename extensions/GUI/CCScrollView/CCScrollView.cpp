@@ -9,6 +9,7 @@
 #include "actions/CCCallFuncN.h"
 #include "actions/CCMoveTo.h"
 #include "actions/CCSequence.h"
+#include "platform/CCCommon.h"
 #include "platform/linux/CCDevice.h"
 #include "platform/linux/CCEGLView.h"
 #include "script_support/CCScriptEngineManager.h"
@@ -65,6 +66,7 @@ CCScrollView::CCScrollView()
 
 CCScrollView::~CCScrollView()
 {
+    CC_SAFE_RELEASE(m_pContainer);
     CC_SAFE_RELEASE(m_pTouches);
     for (const auto& entry : m_keptScriptObjects)
     {
@@ -100,10 +102,16 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
     {
         return false;
     }
-    m_pContainer = container;
+    if (container && !canAddChild(container))
+    {
+        CCLog("CCScrollView: a container the view can not hold as its child is replaced by a new one");
+        container = nullptr;
+    }
+    // Kept with a reference of its own: a script may take the container out of the view.
+    ccReplaceRetained(m_pContainer, container);
     if (!m_pContainer)
     {
-        m_pContainer = CCLayer::create();
+        ccReplaceRetained(m_pContainer, static_cast<CCNode*>(CCLayer::create()));
         m_pContainer->ignoreAnchorPointForPosition(false);
         m_pContainer->setAnchorPoint(ccp(0.0f, 0.0f));
     }
@@ -316,10 +324,17 @@ void CCScrollView::setContainer(CCNode* pContainer)
     {
         return;
     }
+    // The view sizes and moves its container as its own child: one that is the view itself,
+    // an ancestor or another node's child would be moved from two places, or resized without end.
+    if (pContainer->getParent() != this && !canAddChild(pContainer))
+    {
+        CCLog("CCScrollView: a container the view can not hold as its child is refused");
+        return;
+    }
     // The new container may be a child already: keep it alive across the removal.
     pContainer->retain();
     removeAllChildrenWithCleanup(true);
-    m_pContainer = pContainer;
+    ccReplaceRetained(m_pContainer, pContainer);
     m_pContainer->ignoreAnchorPointForPosition(false);
     m_pContainer->setAnchorPoint(ccp(0.0f, 0.0f));
     addChild(m_pContainer);

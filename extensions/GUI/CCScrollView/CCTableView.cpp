@@ -38,6 +38,7 @@ CCTableView::CCTableView()
 
 CCTableView::~CCTableView()
 {
+    CC_SAFE_RELEASE(m_pTouchedCell);
     CC_SAFE_RELEASE(m_pCellsFreed);
     CC_SAFE_RELEASE(m_pCellsUsed);
     unregisterAllScriptHandler();
@@ -509,7 +510,8 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
     {
         const CCPoint point = getContainer()->convertTouchToNodeSpace(pTouch);
         const unsigned int index = _indexFromOffset(point);
-        m_pTouchedCell = index == kInvalidIndex ? nullptr : cellAtIndex(index);
+        // The cell under the finger is kept alive: handlers may reload or remove cells.
+        ccReplaceRetained(m_pTouchedCell, index == kInvalidIndex ? nullptr : cellAtIndex(index));
         if (m_pTouchedCell && m_pTableViewDelegate)
         {
             m_pTableViewDelegate->tableCellHighlight(this, m_pTouchedCell);
@@ -521,7 +523,7 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = nullptr;
+        ccReplaceRetained(m_pTouchedCell, static_cast<CCTableViewCell*>(nullptr));
     }
     return touchResult;
 }
@@ -535,7 +537,7 @@ void CCTableView::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = nullptr;
+        ccReplaceRetained(m_pTouchedCell, static_cast<CCTableViewCell*>(nullptr));
     }
 }
 
@@ -557,7 +559,7 @@ void CCTableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
             m_pTableViewDelegate->tableCellTouched(this, m_pTouchedCell);
         }
-        m_pTouchedCell = nullptr;
+        ccReplaceRetained(m_pTouchedCell, static_cast<CCTableViewCell*>(nullptr));
     }
     CCScrollView::ccTouchEnded(pTouch, pEvent);
 }
@@ -571,7 +573,7 @@ void CCTableView::ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = nullptr;
+        ccReplaceRetained(m_pTouchedCell, static_cast<CCTableViewCell*>(nullptr));
     }
 }
 

@@ -132,4 +132,10 @@ bool CCFileSystem::exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+bool CCFileSystem::isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 NS_CC_END

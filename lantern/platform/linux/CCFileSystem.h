@@ -39,6 +39,9 @@ public:
     static bool replaceFileContents(const std::string& fullPath, const char* data, size_t length);
 
     static bool exists(const std::string& path);
+    // Whether a regular file stands at the path (links followed): the stores read nothing
+    // else, since a FIFO would block the read and a device would never end it.
+    static bool isRegularFile(const std::string& path);
 };
 
 NS_CC_END

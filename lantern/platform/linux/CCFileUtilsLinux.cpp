@@ -12,6 +12,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
@@ -515,7 +516,7 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
         CCLog("can not write %s: property list conversion failed", fullPath.c_str());
         return false;
     }
-    bool ok = CCFileSystem::replaceFileContents(fullPath, xml, length);
+    bool ok = CCClientFiles::write(fullPath, xml, length);
     plist_to_xml_free(xml);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
@@ -254,6 +255,11 @@ CCUserDefaultsStore::~CCUserDefaultsStore()
 
 void CCUserDefaultsStore::load()
 {
+    if (CCFileSystem::exists(m_path) && !CCFileSystem::isRegularFile(m_path))
+    {
+        CCLog("user defaults %s: not a regular file, not read", m_path.c_str());
+        return;
+    }
     std::ifstream file(m_path, std::ios::binary);
     if (!file)
     {
@@ -303,7 +309,7 @@ bool CCUserDefaultsStore::synchronize()
     }
     const std::string text = serialize();
     if (!CCFileSystem::makeParentFolders(m_path) ||
-        !CCFileSystem::replaceFileContents(m_path, text.data(), text.size()))
+        !CCClientFiles::write(m_path, text.data(), text.size()))
     {
         return false;
     }

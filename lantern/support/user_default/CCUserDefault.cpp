@@ -10,6 +10,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCUserDefaultsStore.h"
@@ -79,7 +80,7 @@ public:
         }
         tinyxml2::XMLPrinter printer(nullptr, false);
         m_document.Print(&printer);
-        return CCFileSystem::replaceFileContents(m_path, printer.CStr(), strlen(printer.CStr()));
+        return CCClientFiles::write(m_path, printer.CStr(), strlen(printer.CStr()));
     }
 
 private:
@@ -311,13 +312,8 @@ const std::string& CCUserDefault::getXMLFilePath()
 
 bool CCUserDefault::isXMLFileExist()
 {
-    FILE* file = fopen(getXMLFilePath().c_str(), "r");
-    if (!file)
-    {
-        return false;
-    }
-    fclose(file);
-    return true;
+    // Only a regular file counts: a FIFO would block the read, a device would never end it.
+    return CCFileSystem::isRegularFile(getXMLFilePath());
 }
 
 void CCUserDefault::initXMLFilePath()

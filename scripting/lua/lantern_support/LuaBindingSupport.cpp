@@ -12,6 +12,8 @@
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
 #include "platform/linux/CCApplication.h"
 #include "support/user_default/CCUserDefault.h"
 #include "textures/CCTextureAtlas.h"
@@ -475,6 +477,35 @@ void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)
     (void)what;
     if (application)
         CCLog("CCApplication: the application stays; Lua only lets go of its value");
+}
+
+bool luaIsAncestor(CCNode* ancestor, CCNode* node)
+{
+    for (CCNode* up = node ? node->getParent() : nullptr; up; up = up->getParent())
+    {
+        if (up == ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+CCTextureAtlas* luaBatchAtlasOf(CCSprite* sprite)
+{
+    CCSpriteBatchNode* batch = sprite->getBatchNode();
+    return batch ? batch->getTextureAtlas() : nullptr;
+}
+
+CCArray* luaCopyOfArray(CCArray* array)
+{
+    if (!array)
+    {
+        return nullptr;
+    }
+    CCArray* copy = CCArray::createWithCapacity(std::max(array->count(), 1u));
+    copy->addObjectsFromArray(array);
+    return copy;
 }
 
 int luaPushImageData(lua_State* L, CCImage* image)

@@ -24,9 +24,11 @@
 namespace lantern {
 
 class CCApplication;
+class CCArray;
 class CCNode;
 class CCImage;
 class CCRenderTexture;
+class CCSprite;
 class CCTextureAtlas;
 struct ccV3F_C4B_T2F_Quad;
 
@@ -416,6 +418,17 @@ int luaPurgeSharedUserDefault(lua_State* L);
 // The application is the process's own: the frame loop still runs with it, so
 // Lua only lets go of the value.
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what);
+
+// Whether the ancestor is above the node in its tree.
+bool luaIsAncestor(CCNode* ancestor, CCNode* node);
+
+// The atlas of the sprite's batch node, or null when it has none.
+CCTextureAtlas* luaBatchAtlasOf(CCSprite* sprite);
+
+// A new autoreleased array of the same objects, in order (null for null). The engine's
+// own lists (a node's children, a batch node's descendants) go out as this: a script that
+// adds to or empties the array it was handed must not change them behind the node's back.
+CCArray* luaCopyOfArray(CCArray* array);
 
 // The image's pixels as a text up to the first zero byte, never past the
 // pixel buffer; nil without data. Pushes one value.

@@ -25,6 +25,7 @@ extern "C" {
 #include "menu_nodes/CCMenuItemImage.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LogLines.h"
+#include "support/UnwritableTargets.h"
 #include "tolua_fix.h"
 
 USING_NS_CC;
@@ -154,17 +155,20 @@ TEST_F(ProxyModule, ADocumentThatCanNotBeReadGivesNilAndSetsNoUserObject)
     EXPECT_EQ(m_proxy->readCCBFromFile("ui/broken.ccbi"), nullptr);
 }
 
-TEST_F(ProxyModule, OneLuaFunctionHearsTheMenuItemAndTheButtonWithTheirSender)
+// A layout whose menu item ("item") and button ("button") are bound to the owner.
+std::vector<uint8_t> ownerBoundLayout()
 {
     CCBNodeSpec item = tagged("CCMenuItemImage", 7, "item");
-    item.properties.push_back(CCBPropertySpec{kCCBPropTypeBlock, "block", block("onItemTapped", kCCBTargetTypeOwner)});
-    CCBNodeSpec menu{"CCMenu", {}, {item}};
+    item.properties.push_back(CCBPropertySpec{kCCBPropTypeBlock, "block", block("onItem", kCCBTargetTypeOwner)});
     CCBNodeSpec buttonRecord = tagged("CCControlButton", 8, "button");
     buttonRecord.properties.push_back(CCBPropertySpec{
-        kCCBPropTypeBlockCCControl, "ccControl",
-        blockCCControl("onButtonPressed", kCCBTargetTypeOwner, CCControlEventTouchUpInside)});
-    CCBNodeSpec root{"CCNode", {}, {menu, buttonRecord}};
-    writeLayout("ui/menu.ccbi", layoutOf(root));
+        kCCBPropTypeBlockCCControl, "ccControl", blockCCControl("onButton", kCCBTargetTypeOwner, CCControlEventTouchUpInside)});
+    return layoutOf(CCBNodeSpec{"CCNode", {}, {CCBNodeSpec{"CCMenu", {}, {item}}, buttonRecord}});
+}
+
+TEST_F(ProxyModule, OneLuaFunctionHearsTheMenuItemAndTheButtonWithTheirSender)
+{
+    writeLayout("ui/menu.ccbi", ownerBoundLayout());
     ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/menu.ccbi')"), "");
     CCMenuItem* menuItem = dynamic_cast<CCMenuItem*>(m_proxy->getNode("item"));
     ASSERT_NE(menuItem, nullptr);
@@ -306,6 +310,81 @@ TEST_F(ProxyModule, AHandlerGoneWithItsProxyLeavesTheButton)
     pressed->sendActionsForControlEvents(CCControlEventTouchUpInside);
     EXPECT_EQ(eval("taps"), "1");
     pressed->release();
+}
+
+// The timeline player holds its owner by a plain pointer: a script that keeps the layout and
+// drops its proxy must not have a chained sequence reach the freed proxy when it restarts.
+TEST_F(ProxyModule, ALoopingTimelineOutlivesTheProxyThatReadIt)
+{
+    CCBSequenceSpec loop{0.5f, "loop", 0};
+    loop.chainedId = 0;
+    loop.callbacks = {CCBCallbackKeyframeSpec{0.25f, "onTick", kCCBTargetTypeOwner}};
+    CCBWriter writer;
+    writer.writeSequences({loop}, 0);
+    writer.writeNode(CCBNodeSpec{"CCNode"});
+    writeLayout("res/ui/loopcb.ccbi", writer.document());
+    ASSERT_EQ(run("scene = CCScene:create()\n"
+                  "scene:retain()\n"
+                  "scene:addChild(CCBProxy:create():readCCBFromFile('res/ui/loopcb.ccbi'))"),
+              "");
+    CCNode* scene = static_cast<CCNode*>(objectNamed("scene"));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    CCNode* root = static_cast<CCNode*>(scene->getChildren()->objectAtIndex(0));
+    CCBAnimationManager* manager = dynamic_cast<CCBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    scene->onEnter();
+
+    endFrame();
+    EXPECT_EQ(manager->getOwner(), nullptr) << "the proxy is gone";
+    // Two seconds: the sequence restarts four times and builds its callbacks each time.
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        tick(0.05f);
+    }
+    scene->onExit();
+    ASSERT_EQ(run("scene:release()"), "");
+}
+
+// A menu item and a button bound to a proxy that the pool let go call nothing afterwards.
+TEST_F(ProxyModule, ItemsAndButtonsBoundToAGoneProxyCallNothing)
+{
+    writeLayout("ui/bound.ccbi", ownerBoundLayout());
+    ASSERT_EQ(run("heard = 0\n"
+                  "local p = CCBProxy:create()\n"
+                  "root = p:readCCBFromFile('ui/bound.ccbi')\n"
+                  "root:retain()\n"
+                  "p:handleSelector(function() heard = heard + 1 end)\n"
+                  "item = p:getNodeWithType('item', 'CCMenuItemImage')\n"
+                  "button = p:getNodeWithType('button', 'CCControlButton')\n"
+                  "item:activate()\n"
+                  "button:sendActionsForControlEvents(32)"),
+              "");
+    EXPECT_EQ(eval("heard"), "2");
+    CCMenuItem* boundItem = static_cast<CCMenuItem*>(objectNamed("item"));
+    ASSERT_NE(boundItem, nullptr);
+
+    endFrame();
+    EXPECT_EQ(boundItem->getTarget(), nullptr) << "the proxy is gone";
+    ASSERT_EQ(run("item:activate()\n"
+                  "button:sendActionsForControlEvents(32)"),
+              "");
+    EXPECT_EQ(eval("heard"), "2");
+    ASSERT_EQ(run("root:release()"), "");
+}
+
+// A proxy kept for the whole game reads many layouts: what it keeps of those no one holds
+// any more goes at the next read, so it keeps one layout's worth, not every layout's.
+TEST_F(ProxyModule, BindingsOfLayoutsNoOneHoldsGoAtTheNextRead)
+{
+    writeLayout("ui/bound.ccbi", ownerBoundLayout());
+    for (int read = 1; read <= 3; ++read)
+    {
+        ASSERT_EQ(run("proxy:readCCBFromFile('ui/bound.ccbi')"), "");
+        // The item, the button and the timeline player of this read.
+        EXPECT_EQ(m_proxy->getBindings()->count(), 3u) << read;
+        endFrame();
+    }
 }
 
 TEST_F(ProxyModule, KeypadHandlersHearBackAndMenuUntilRemoved)
@@ -500,6 +579,46 @@ TEST_F(ProxyModule, CopiedAssetsStayInsideTheWritableFolder)
     }
     EXPECT_EQ(listFolderNames(m_folders.root()), (std::vector<std::string>{"Documents", "bundle"}));
     EXPECT_EQ(listFolderNames(m_folders.documents()), (std::vector<std::string>{"res", "sub"}));
+}
+
+// Run as root, a script's img:saveToFile('/dev/zero') once turned the machine's device into a
+// JPEG file. Whatever name a script gives, its writers write only inside the client's folders
+// and replace no device, FIFO or link leading out.
+TEST_F(ProxyModule, ScriptWritersReplaceNoDeviceFifoLinkOrFileOutside)
+{
+    m_folders.writeBundleFile("res/data.txt", "payload");
+    UnwritableTargets targets(m_folders.documents(), m_folders.root() + "/outside", "saved.png");
+    ASSERT_EQ(run("docs = CCFileUtils:sharedFileUtils():getWritablePath()\n"
+                  "rt = CCRenderTexture:create(4, 2)\n"
+                  "rt:retain()\n"
+                  "rt:beginWithClear(1, 0, 0, 1)\n"
+                  "rt:endToLua()\n"
+                  "image = rt:newCCImage()"),
+              "");
+    const std::string documents = m_folders.documents() + "/";
+    for (const UnwritableTargets::Target& target : targets.targets())
+    {
+        SCOPED_TRACE(target.what);
+        // Names relative to Documents where the writer takes one; "../" for the file outside.
+        const bool inside = target.path.compare(0, documents.size(), documents) == 0;
+        const std::string relative = inside ? target.path.substr(documents.size()) : "../outside/saved.png";
+        const std::string writes[] = {
+            "image:saveToFile('" + target.path + "')",
+            "image:saveToFile('" + target.path + "', false)",
+            "rt:saveToFile('" + target.path + "')",
+            "rt:saveToFile('" + relative + "', kCCImageFormatPNG)",
+            "copyAssetFileToData('res/data.txt', '" + relative + "')",
+        };
+        for (const std::string& write : writes)
+        {
+            LogLines log;
+            const std::string result = eval(write);
+            EXPECT_TRUE(result == "false" || result == "nil") << write << ": " << result;
+            EXPECT_EQ(log.lines().size(), 1u) << write;
+        }
+    }
+    EXPECT_EQ(targets.changes(), "");
+    ASSERT_EQ(run("image:release()\nrt:release()"), "");
 }
 
 TEST_F(ProxyModule, TouchedNodesChildFindsTheFirstChildUnderTheTruncatedPoint)

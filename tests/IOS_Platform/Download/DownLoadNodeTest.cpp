@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "DownLoadNode.h"
 #include "PatchServer.h"
 #include "ZipFixtures.h"
+#include "support/ScopedClientFolders.h"
 #include "support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +32,14 @@ std::string patchBytes(size_t size)
 class DownLoadNodeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_folder = makeTemporaryFolder(); }
+    void SetUp() override
+    {
+        m_folder = makeTemporaryFolder();
+        m_clientFolders.reset(new ScopedClientFolders(m_folder));
+    }
     void TearDown() override
     {
+        m_clientFolders.reset();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
@@ -40,6 +47,8 @@ protected:
     std::string target() const { return m_folder + "/patch.zip"; }
 
     std::string m_folder;
+    // The patch lands in Documents, as the update's does.
+    std::unique_ptr<ScopedClientFolders> m_clientFolders;
     const std::string m_data = patchBytes(300000);
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Drosna.h"
 #include "DrosnaDelegate.h"
 #include "ZipFixtures.h"
+#include "support/ScopedClientFolders.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -38,9 +40,12 @@ protected:
         m_root = makeTemporaryFolder();
         m_target = m_root + "/target";
         fs::create_directories(m_target);
+        // Archives unpack into Documents, as the update's staging folder lies there.
+        m_clientFolders.reset(new ScopedClientFolders(m_target));
     }
     void TearDown() override
     {
+        m_clientFolders.reset();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
@@ -68,6 +73,7 @@ protected:
 
     std::string m_root;
     std::string m_target;
+    std::unique_ptr<ScopedClientFolders> m_clientFolders;
 };
 
 // Seconds since the epoch, even: zip times have two-second steps.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AccountServerProcess.h"
 #include "UpdateStaging.h"
 #include "ZipFixtures.h"
+#include "support/ScopedClientFolders.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -18,12 +20,14 @@ protected:
     void SetUp() override
     {
         m_documents = makeTemporaryFolder();
+        m_clientFolders.reset(new ScopedClientFolders(m_documents));
         fs::create_directories(m_documents + "/res");
         ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
         ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
     }
     void TearDown() override
     {
+        m_clientFolders.reset();
         std::error_code ignored;
         fs::remove_all(m_documents, ignored);
     }
@@ -36,6 +40,7 @@ protected:
     }
 
     std::string m_documents;
+    std::unique_ptr<ScopedClientFolders> m_clientFolders;
 };
 
 TEST_F(UpdateStagingTest, CommitMovesEveryStagedFileOverDocuments)

@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "AccountServerProcess.h"
 #include "ZVCommonData.h"
 #include "ZVWebApi.h"
 #include "platform/linux/CCUserDefaultsStore.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedClientFolders.h"
 
 using lantern_test::AccountServerProcess;
 
@@ -37,6 +39,8 @@ protected:
         m_bundle = m_root + "/bundle";
         std::filesystem::create_directories(m_bundle + "/res/scripts");
         std::filesystem::create_directories(m_root + "/Documents");
+        // The session a previous run left is written here with the client's own store.
+        m_clientFolders.reset(new lantern_test::ScopedClientFolders(m_root + "/Documents", m_root + "/config/lantern-client"));
         ASSERT_TRUE(lantern_test::writeWholeFile(
             m_bundle + "/Info.plist",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -51,6 +55,7 @@ protected:
 
     void TearDown() override
     {
+        m_clientFolders.reset();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -114,6 +119,7 @@ protected:
 
     std::string m_root;
     std::string m_bundle;
+    std::unique_ptr<lantern_test::ScopedClientFolders> m_clientFolders;
 };
 
 TEST_F(PlatformClientRunTest, StoredTokenReachesTheGameAndIsRotated)

@@ -6,6 +6,7 @@
 
 #include "GUI/CCScrollView/CCTableView.h"
 #include "ScrollViewFixture.h"
+#include "cocoa/CCPoolManager.h"
 #include "support/CCPointExtension.h"
 #include "support/LogLines.h"
 #include "support/ScopedScriptEngine.h"
@@ -365,6 +366,24 @@ TEST_F(TableViewCells, ASecondTouchUnhighlightsAndACancelToo)
     begin(1, 200, 280);
     cancel(1, 200, 280);
     EXPECT_EQ(m_rows.log, (CallLog{"3:0", "4:0"}));
+    table->removeFromParent();
+}
+
+// The cell under the finger recycled and taken out of the free list by a data source that
+// never shows it again, then let go with the frame: the touch still ends on a cell.
+TEST_F(TableViewCells, TheTouchedCellLivesUntilTheTouchEnds)
+{
+    CCTableView* table = makeTable(20, kCCTableViewFillTopDown);
+    begin(1, 200, 240);
+    m_rows.count = 0;
+    table->reloadData();
+    while (table->dequeueCell())
+    {
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    end(1, 200, 240);
+    // Recycled, it has no index any more.
+    EXPECT_EQ(m_rows.log, (CallLog{"3:1", "4:4294967295", "2:4294967295"}));
     table->removeFromParent();
 }
 

@@ -137,7 +137,8 @@ TEST_F(ActionManagerTest, RemovingAllActionsDuringAStepDeletesTheTargetAfterItsP
     RecordingAction* a = run(node, "A");
     run(node, "B");
     run(node, "C");
-    EXPECT_EQ(node->retainCount(), nodeReferences + 1);
+    // The element and each action started on the node.
+    EXPECT_EQ(node->retainCount(), nodeReferences + 4);
     a->onStep = [&] { node->stopAllActions(); };
     clearLog();
 

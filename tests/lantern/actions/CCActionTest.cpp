@@ -6,6 +6,8 @@
 #include "actions/CCAction.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
+#include "actions/CCRotateBy.h"
+#include "cocoa/CCPoolManager.h"
 #include "base_nodes/CCNode.h"
 #include "support/SceneTestFixture.h"
 
@@ -60,6 +62,56 @@ TEST_F(ActionTest, StopClearsTheTargetAndKeepsTheOriginal)
     EXPECT_EQ(action->getTag(), kCCActionTagInvalid);
     EXPECT_TRUE(action->isDone());
     action->release();
+}
+
+// A node that says when it goes.
+class WatchedNode : public CCNode
+{
+public:
+    explicit WatchedNode(bool* gone) : m_gone(gone) {}
+    ~WatchedNode() override { *m_gone = true; }
+
+private:
+    bool* m_gone;
+};
+
+// A script may keep an action after its node left the scene and every other owner, and ask
+// for the node it ran on: the action keeps that node alive until it lets go of it.
+TEST_F(ActionTest, AnActionKeepsTheNodeItLastStartedOnAlive)
+{
+    const struct
+    {
+        const char* how;
+        void (*end)(CCNode* node, CCAction* action);
+    } cases[] = {
+        {"stopped by its node", [](CCNode* node, CCAction*) { node->stopAllActions(); }},
+        {"finished", [](CCNode* node, CCAction*) {
+             node->onEnter();
+             tick(2.0f);
+             node->onExit();
+             // The manager lets go of a target once its last action is gone, not in the same step.
+             node->cleanup();
+         }},
+        {"stopped alone", [](CCNode* node, CCAction* action) { node->stopAction(action); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        bool gone = false;
+        WatchedNode* node = new WatchedNode(&gone);
+        node->init();
+        CCAction* action = CCRotateBy::create(1.0f, 90.0f);
+        action->retain();
+        node->runAction(action);
+        c.end(node, action);
+        node->release();
+
+        ASSERT_FALSE(gone) << "the action still names the node";
+        EXPECT_EQ(action->getOriginalTarget(), node);
+        action->release();
+        CCPoolManager::sharedPoolManager()->pop();
+        EXPECT_TRUE(gone);
+    }
 }
 
 TEST_F(ActionTest, SpeedScalesTheInnerActionsTime)

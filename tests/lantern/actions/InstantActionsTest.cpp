@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cocoa/CCPoolManager.h"
+
 #include "SpriteActionFixture.h"
 #include "actions/CCDelayTime.h"
 #include "actions/CCFlipX.h"
@@ -129,6 +131,7 @@ TEST_F(InstantActions, RemoveSelfWithCleanUpStopsTheNodesActionsAndLetsGoOfIt)
 {
     bool destroyed = false;
     CCNode* parent = CCNode::create();
+    parent->retain();
     CCNode* node = new WatchedNode(&destroyed);
     node->init();
     parent->addChild(node);
@@ -136,14 +139,18 @@ TEST_F(InstantActions, RemoveSelfWithCleanUpStopsTheNodesActionsAndLetsGoOfIt)
     node->runAction(CCPlace::create(ccp(9, 9)));
     parent->onEnter();
     node->release();
-    ASSERT_EQ(node->retainCount(), 2u);  // the parent and the actions' element
+    ASSERT_EQ(node->retainCount(), 4u);  // the parent, the actions' element and the two actions
 
     tick(0.1f);
+    // The actions made by create live to the end of the frame, and the node with them.
+    CCPoolManager::sharedPoolManager()->pop();
 
-    // The place never ran; the element let go of the node at the end of its pass.
+    // The place never ran; the element let go of the node at the end of its pass, the actions
+    // with the frame.
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent->onExit();
+    parent->release();
 }
 
 TEST_F(InstantActions, RemoveSelfWithoutCleanUpLeavesTheOtherActionsRunning)

@@ -7,6 +7,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "support/ScopedClientFolders.h"
 
 using namespace lantern;
 using namespace image_test;
@@ -44,9 +45,17 @@ CCImage* reload(const std::string& path)
     return image;
 }
 
-TEST(ImageSave, PngWithAlphaRoundTrips)
+// Each case saves into a scratch folder installed as the client's Documents: the image
+// writer writes nowhere else.
+class ImageSave : public ::testing::Test
 {
+protected:
     TempFolder folder;
+    lantern_test::ScopedClientFolders clientFolders{folder.path()};
+};
+
+TEST_F(ImageSave, PngWithAlphaRoundTrips)
+{
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.path() + "/out.png";
@@ -66,9 +75,8 @@ TEST(ImageSave, PngWithAlphaRoundTrips)
     again->release();
 }
 
-TEST(ImageSave, PngConvertedToRgbDropsAlpha)
+TEST_F(ImageSave, PngConvertedToRgbDropsAlpha)
 {
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.path() + "/out.png";
@@ -87,9 +95,8 @@ TEST(ImageSave, PngConvertedToRgbDropsAlpha)
     again->release();
 }
 
-TEST(ImageSave, JpegRoundTripsWithoutAlpha)
+TEST_F(ImageSave, JpegRoundTripsWithoutAlpha)
 {
-    TempFolder folder;
     Bytes rgb;
     for (int i = 0; i < 16 * 16; ++i)
     {
@@ -114,9 +121,8 @@ TEST(ImageSave, JpegRoundTripsWithoutAlpha)
     again->release();
 }
 
-TEST(ImageSave, RgbaImageSavedAsJpegDropsTheAlphaBytes)
+TEST_F(ImageSave, RgbaImageSavedAsJpegDropsTheAlphaBytes)
 {
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.path() + "/out.jpeg";
@@ -130,7 +136,7 @@ struct FormatCase
     bool png;
 };
 
-TEST(ImageSave, TheFileNameExtensionChoosesTheFormat)
+TEST_F(ImageSave, TheFileNameExtensionChoosesTheFormat)
 {
     const FormatCase cases[] = {
         {"a.png", true},
@@ -139,7 +145,6 @@ TEST(ImageSave, TheFileNameExtensionChoosesTheFormat)
         {"shot.png.bak", false},
         {"shot", false},
     };
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     for (const FormatCase& c : cases)
@@ -154,9 +159,8 @@ TEST(ImageSave, TheFileNameExtensionChoosesTheFormat)
     }
 }
 
-TEST(ImageSave, OverwritesAndLeavesNoTemporaryFile)
+TEST_F(ImageSave, OverwritesAndLeavesNoTemporaryFile)
 {
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.write("out.png", Bytes(5, 'x'));
@@ -171,9 +175,8 @@ TEST(ImageSave, OverwritesAndLeavesNoTemporaryFile)
     EXPECT_EQ(1, entries);
 }
 
-TEST(ImageSave, TheSavedFileIsTheOwnersOnly)
+TEST_F(ImageSave, TheSavedFileIsTheOwnersOnly)
 {
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.path() + "/out.jpg";
@@ -183,9 +186,8 @@ TEST(ImageSave, TheSavedFileIsTheOwnersOnly)
     EXPECT_EQ(0600u, info.st_mode & 0777u);
 }
 
-TEST(ImageSave, AMissingFolderGivesFalse)
+TEST_F(ImageSave, AMissingFolderGivesFalse)
 {
-    TempFolder folder;
     CCImage image;
     loadTranslucentImage(image);
     const std::string path = folder.path() + "/no/such/folder/out.png";
@@ -194,9 +196,8 @@ TEST(ImageSave, AMissingFolderGivesFalse)
     EXPECT_FALSE(fileExists(path));
 }
 
-TEST(ImageSave, AnEmptyImageOrNoPathGivesFalse)
+TEST_F(ImageSave, AnEmptyImageOrNoPathGivesFalse)
 {
-    TempFolder folder;
     CCImage empty;
     const std::string path = folder.path() + "/out.png";
     EXPECT_FALSE(empty.saveToFile(path.c_str()));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "support/ScopedClientFolders.h"
 
 using namespace lantern;
 using namespace image_test;
@@ -16,8 +19,10 @@ namespace {
 
 const char* const kFont = "Helvetica";
 const int kFontSize = 24;
-// Where the sample rendering is left for a person to look at.
-const char* const kSamplePath = "/tmp/lantern-image-text-sample.png";
+// Where the sample rendering is left for a person to look at: a folder the case installs as
+// the client's Documents, since the image writer writes nowhere else.
+const char* const kSampleFolder = "/tmp/lantern-image-text";
+const char* const kSamplePath = "/tmp/lantern-image-text/sample.png";
 
 struct Rendered
 {
@@ -395,6 +400,8 @@ TEST(ImageText, SampleRenderingIsSavedForAPerson)
     ASSERT_TRUE(image.initWithStringShadowStroke("Hello\nWorld 你好，世界", 320, 140, CCImage::kAlignCenter,
                                                  "Marker Felt", 32, 1.0f, 0.85f, 0.2f, true, 3, -3, 1, 2, true,
                                                  0.5f, 0.1f, 0.0f, 2));
+    mkdir(kSampleFolder, 0700);
+    lantern_test::ScopedClientFolders clientFolders(kSampleFolder);
     ASSERT_TRUE(image.saveToFile(kSamplePath, false));
     CCImage reread;
     ASSERT_TRUE(reread.initWithImageFile(kSamplePath));

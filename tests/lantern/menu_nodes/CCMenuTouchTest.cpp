@@ -7,6 +7,7 @@
 
 #include "support/CCPointExtension.h"
 #include "CCDirector.h"
+#include "cocoa/CCPoolManager.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "menu_nodes/CCMenu.h"
@@ -209,6 +210,18 @@ TEST_F(MenuTouches, RemovingTheSelectedItemDropsTheSelection)
 {
     begin(1, viewX(-100));
     m_menu->removeChild(m_a, true);
+    end(1, viewX(-100));
+    EXPECT_EQ(m_log, (CallLog{"A selected"}));
+    EXPECT_EQ(m_menu->getState(), kCCMenuStateWaiting);
+}
+
+// The menu emptied while a finger is down, and its items gone with the end of the frame: the
+// touch ends on nothing.
+TEST_F(MenuTouches, EmptyingTheMenuWhileTrackingDropsTheSelection)
+{
+    begin(1, viewX(-100));
+    m_menu->removeAllChildrenWithCleanup(true);
+    CCPoolManager::sharedPoolManager()->pop();
     end(1, viewX(-100));
     EXPECT_EQ(m_log, (CallLog{"A selected"}));
     EXPECT_EQ(m_menu->getState(), kCCMenuStateWaiting);

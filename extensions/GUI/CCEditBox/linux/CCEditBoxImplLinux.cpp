@@ -65,7 +65,11 @@ CCEditBoxImplLinux::CCEditBoxImplLinux(CCEditBox* pEditBox)
 {
 }
 
-CCEditBoxImplLinux::~CCEditBoxImplLinux() = default;
+CCEditBoxImplLinux::~CCEditBoxImplLinux()
+{
+    CC_SAFE_RELEASE(m_pLabel);
+    CC_SAFE_RELEASE(m_pLabelPlaceHolder);
+}
 
 CustomUITextField* CCEditBoxImplLinux::getTextField() const
 {
@@ -99,9 +103,10 @@ bool CCEditBoxImplLinux::initWithSize(const CCSize& size)
 
 void CCEditBoxImplLinux::initInactiveLabels(const CCSize& size)
 {
-    m_pLabel = makeLabel(m_pEditBox, ccWHITE);
+    // Kept with references of their own: they are the box's children, which a script may remove.
+    ccReplaceRetained(m_pLabel, makeLabel(m_pEditBox, ccWHITE));
     m_pLabel->setVisible(false);
-    m_pLabelPlaceHolder = makeLabel(m_pEditBox, ccGRAY);
+    ccReplaceRetained(m_pLabelPlaceHolder, makeLabel(m_pEditBox, ccGRAY));
     const std::string fontName = getTextField()->getFontName();
     const int fontSize = static_cast<int>(size.height * 2 / 3);
     setFont(fontName.c_str(), fontSize);

@@ -104,7 +104,11 @@ CustomUITextField::CustomUITextField(const CCRect& frame)
       m_pTextLabel(CCLabelTTF::create("", m_fontName.c_str(), m_fontSize)),
       m_pCaret(CCLabelTTF::create(kCaret, m_fontName.c_str(), m_fontSize))
 {
+    // The display is the edit box's child, and the labels the display's: a script may remove
+    // any of them, so the field keeps its own references.
     m_pDisplay->retain();
+    m_pTextLabel->retain();
+    m_pCaret->retain();
     m_pTextLabel->setAnchorPoint(ccp(0, 0.5f));
     m_pCaret->setAnchorPoint(ccp(0, 0.5f));
     m_pDisplay->addChild(m_pTextLabel);
@@ -119,6 +123,8 @@ CustomUITextField::~CustomUITextField()
     removeFromSuperview();
     m_pDisplay->removeFromParentAndCleanup(true);
     m_pDisplay->release();
+    m_pTextLabel->release();
+    m_pCaret->release();
 }
 
 int CustomUITextField::utf16Length(const std::string& text)
