@@ -497,13 +497,15 @@ TEST_F(NetEventHandlerTest, AFloodOfTinyPacketsStopsAtTheCapCountingWhatEachCost
         stream += netPacket(static_cast<uint16_t>(i), "");
     }
     server().send(0, stream);
+    // Without dispatching, the receive thread reads until the cap holds it, or until it has
+    // queued the whole stream.
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (handler().queuedCost() < MessageQueue<msg_raw>::kByteCap && handler().queuedBytes() < stream.size() &&
+    while (!handler().receiveHeldAtCap() && handler().queuedBytes() < stream.size() &&
            std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(handler().receiveHeldAtCap());
     // At most the cap's worth of packets, and what one read of the buffer cut beyond it.
     const size_t capPackets = MessageQueue<msg_raw>::kByteCap / MessageQueue<msg_raw>::kPacketOverhead;
     EXPECT_GT(handler().queuedPackets(), 0u);

@@ -73,7 +73,9 @@ public:
     bool WaitForRoom(const std::atomic<bool>& stop)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_producerWaiting = true;
         m_room.wait(lock, [&] { return stop.load() || costLocked() < kByteCap; });
+        m_producerWaiting = false;
         return !stop.load();
     }
 
@@ -106,6 +108,13 @@ public:
         return m_packets;
     }
 
+    // Whether the producer is held at the cap (or about to look at it).
+    bool producerWaiting()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_producerWaiting && costLocked() >= kByteCap;
+    }
+
 private:
     size_t costLocked() const { return m_bytes + m_packets * kPacketOverhead; }
 
@@ -126,6 +135,7 @@ private:
     unsigned m_swapCount = 0;
     size_t m_bytes = 0;
     size_t m_packets = 0;
+    bool m_producerWaiting = false;
 };
 
 #endif

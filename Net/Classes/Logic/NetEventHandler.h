@@ -79,6 +79,8 @@ public:
     size_t queuedBytes() { return m_received.queuedBytes(); }
     size_t queuedCost() { return m_received.queuedCost(); }
     size_t queuedPackets() { return m_received.queuedPackets(); }
+    // Whether the receive thread is held at the received queue's cap.
+    bool receiveHeldAtCap() { return m_received.producerWaiting(); }
     size_t largestPoolChunk() { return m_pool.largestChunk(); }
     // Between failed attempts, and for one attempt; native settings (tests shorten them).
     void setRetryInterval(std::chrono::milliseconds interval) { m_retryMs = interval.count(); }
