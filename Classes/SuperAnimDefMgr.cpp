@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 #include "SuperAnimSpriteMgr.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "support/ccTimeCount.h"
 
 USING_NS_CC;
 
@@ -178,6 +180,20 @@ bool PlayBySection(SuperAnimHandler& handler, const std::string& name)
     return true;
 }
 
+namespace {
+
+double wholeFrameOf(float cursor)
+{
+    // The cursor is a float sum of steps: a rounding short of a whole frame has reached it.
+    if (cursor < 0.0f)
+    {
+        return std::trunc(cursor);
+    }
+    return lantern::ccWholePeriods(cursor, 1.0, std::numeric_limits<unsigned int>::max());
+}
+
+}
+
 void IncAnimFrameNum(SuperAnimHandler& handler, float dt, bool& hitEnd)
 {
     if (!handler.valid)
@@ -194,11 +210,11 @@ void IncAnimFrameNum(SuperAnimHandler& handler, float dt, bool& hitEnd)
     // is as far back as the cursor goes.
     cursor = std::max(cursor, static_cast<float>(handler.sectionFirst));
     handler.frameCursor = cursor;
-    if (std::trunc(old) == std::trunc(cursor))
+    if (wholeFrameOf(old) == wholeFrameOf(cursor))
     {
         return;
     }
-    hitEnd = std::trunc(cursor) >= static_cast<float>(handler.sectionLast);
+    hitEnd = wholeFrameOf(cursor) >= static_cast<double>(handler.sectionLast);
     if (hitEnd)
     {
         handler.frameCursor = static_cast<float>(handler.sectionLast);

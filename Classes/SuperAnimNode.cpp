@@ -271,6 +271,8 @@ void SuperAnimNode::update(float dt)
     bool hitEnd = false;
     const float frameRate = m_handler.frameRate;
     m_handler.frameRate = frameRate * m_speedFactor;
+    // Where the step would have taken the cursor had the section not ended there.
+    const float reached = m_handler.frameCursor + dt * m_handler.frameRate;
     IncAnimFrameNum(m_handler, dt, hitEnd);
     m_handler.frameRate = frameRate;
 
@@ -284,7 +286,9 @@ void SuperAnimNode::update(float dt)
     {
         if (m_loopSection)
         {
+            const int lastFrame = m_handler.sectionLast;
             PlaySection(m_handler.sectionName, true);
+            carryIntoLoop(reached - static_cast<float>(lastFrame));
         }
         if (m_listener)
         {
@@ -292,6 +296,18 @@ void SuperAnimNode::update(float dt)
         }
     }
     release();
+}
+
+void SuperAnimNode::carryIntoLoop(float overshoot)
+{
+    // The next loop starts as far in as the step ran past the end, so a loop lasts its
+    // frames whatever the frame step; more than a whole loop is not made up.
+    const int length = m_handler.sectionLast - m_handler.sectionFirst;
+    if (length <= 0 || !(overshoot > 0.0f) || !std::isfinite(overshoot))
+    {
+        return;
+    }
+    m_handler.frameCursor += std::fmod(overshoot, static_cast<float>(length));
 }
 
 void SuperAnimNode::reportDueEvents(float progress)

@@ -73,6 +73,8 @@ private:
     };
 
     void reportDueEvents(float progress);
+    // Moves a restarted loop's cursor on by what the step ran past the section's end.
+    void carryIntoLoop(float overshoot);
     void drawSprite(SuperAnimSpriteId sprite, const SuperAnimObjDrawInfo& info, float width, float height);
 
     int m_id = -1;

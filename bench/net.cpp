@@ -11,6 +11,9 @@
 // - A stalled server (reading paused behind a 4 KiB window) with 120 messages of 60 KiB
 //   queued: the longest and the median frame step, and Shutdown with the receive thread
 //   blocked in its read.
+// - A flood of 4-byte packets (16 MiB of them, four million) while frames run back to back:
+//   the longest and the median frame step, what the queue holds once it stops at its cap
+//   (packets, and the process's resident growth), beside the same frames with no flood.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -302,6 +306,70 @@ void BM_NetStalledServer(benchmark::State& state)
     state.counters["shutdown_blocked_receive_max_ms"] = percentile(shutdowns, 1.0);
 }
 BENCHMARK(BM_NetStalledServer)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long residentKiB()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r"))
+    {
+        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Frame steps while the server floods 4-byte packets (range 1) or sends nothing (range 0,
+// the reference); a frame dispatches one packet, so the queue fills to its cap and stays.
+void BM_NetTinyPacketFlood(benchmark::State& state)
+{
+    const bool flood = state.range(0) != 0;
+    const size_t packets = 4u << 20;
+    std::string stream;
+    if (flood)
+    {
+        stream.reserve(packets * 4);
+        for (size_t i = 0; i < packets; ++i)
+        {
+            stream += packet(static_cast<uint16_t>(i), 4);
+        }
+    }
+    std::vector<double> steps;
+    std::vector<double> stepsCpu;
+    double queued = 0;
+    double residentGrowth = 0;
+    for (auto _ : state)
+    {
+        Session session;
+        session.server.setEcho(false);
+        const long residentBefore = residentKiB();
+        if (flood)
+        {
+            session.server.send(0, stream);
+        }
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while (Clock::now() < end)
+        {
+            const auto before = Clock::now();
+            const double cpuBefore = threadCpuSeconds();
+            session.frame();
+            stepsCpu.push_back((threadCpuSeconds() - cpuBefore) * 1000.0);
+            steps.push_back(milliseconds(Clock::now() - before));
+        }
+        queued = static_cast<double>(session.handler.queuedPackets());
+        residentGrowth = static_cast<double>(residentKiB() - residentBefore) / 1024.0;
+    }
+    state.counters["frame_step_median_ms"] = percentile(steps, 0.5);
+    state.counters["frame_step_p99_ms"] = percentile(steps, 0.99);
+    state.counters["frame_step_max_ms"] = percentile(steps, 1.0);
+    state.counters["frame_step_cpu_max_ms"] = percentile(stepsCpu, 1.0);
+    state.counters["queued_packets_at_end"] = queued;
+    state.counters["resident_growth_mib"] = residentGrowth;
+}
+BENCHMARK(BM_NetTinyPacketFlood)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

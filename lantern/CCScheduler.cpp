@@ -150,6 +150,7 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
         {
             salvageCurrentTimer(pElement);
         }
+        pTimer->cancel();
         ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
         // Keeps the walk in update from skipping the timer that moved into this slot;
         // wrapping below 0 is undone by the walk's increment.
@@ -296,6 +297,10 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
     if (pElement)
     {
         salvageCurrentTimer(pElement);
+        for (unsigned int i = 0; i < pElement->timers->num; ++i)
+        {
+            static_cast<CCTimer*>(pElement->timers->arr[i])->cancel();
+        }
         ccArrayRemoveAllObjects(pElement->timers);
         if (m_pCurrentTarget == pElement)
         {
@@ -340,6 +345,11 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
     unscheduleUpdatesFrom(m_pUpdatesPosList, nMinPriority);
     if (m_pScriptHandlerEntries)
     {
+        CCObject* pObj = nullptr;
+        CCARRAY_FOREACH(m_pScriptHandlerEntries, pObj)
+        {
+            static_cast<CCSchedulerScriptHandlerEntry*>(pObj)->markDeleted();
+        }
         m_pScriptHandlerEntries->removeAllObjects();
     }
 }

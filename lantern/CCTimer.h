@@ -31,15 +31,29 @@ public:
     SEL_SCHEDULE getSelector() const { return m_pfnSelector; }
     int getScriptHandler() const { return m_nScriptHandler; }
 
-    // The first call only starts the timer; later calls add dt and fire when due.
+    // The first call only starts the timer; later calls add dt and make every call that has
+    // come due, each passed its share of the time since the previous call.
     void update(float dt) override;
+    // The scheduler drops the timer: calls that a long frame still owes it are not made.
+    void cancel() { m_bCancelled = true; }
 
 private:
-    void fire();
-    void updateCounted();
+    // How many calls the time summed so far owes; at most kMaxCallsPerUpdate.
+    unsigned int callsDue() const;
+    // Whether the repeat count ends the timer.
+    bool isLimited() const;
+    // Takes the delay, or one interval, off the summed time: what is left over keeps the
+    // timer on its beat instead of starting it again a frame late.
+    void takePeriod();
+    void fire(float elapsed);
 
     CCObject* m_pTarget;
-    float m_fElapsed;
+    bool m_bStarted;
+    bool m_bCancelled;
+    // Time since the last beat, and since the previous call, summed in double: a float sum
+    // of frame steps misses a mark by a rounding, and a missed mark costs a whole frame.
+    double m_dElapsed;
+    double m_dSinceCall;
     bool m_bRunForever;
     bool m_bUseDelay;
     unsigned int m_uTimesExecuted;

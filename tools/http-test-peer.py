@@ -7,6 +7,8 @@ each letting one held request answer; the peer ends when its standard input clos
 Paths:
   /status/N          answers status N with the body "status N"
   /hold              waits for a "release" line, then answers 200 "released"
+  /hold-body         answers 200 with half of a 16-byte body, then waits for a "release"
+                     line before the rest
   /redirect?to=URL   answers 302 to URL
   /big?bytes=N       answers 200 with N bytes
   anything else      answers 200 "ok"
@@ -68,6 +70,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif url.path == "/hold":
             releases.acquire(timeout=HOLD_LIMIT_SECONDS)
             self.answer(200, b"released")
+        elif url.path == "/hold-body":
+            self.send_response(200)
+            self.send_header("Content-Length", "16")
+            self.end_headers()
+            self.wfile.write(b"x" * 8)
+            self.wfile.flush()
+            releases.acquire(timeout=HOLD_LIMIT_SECONDS)
+            self.wfile.write(b"x" * 8)
         elif url.path == "/redirect":
             self.answer(302, b"", [("Location", query["to"][0])])
         elif url.path == "/big":

@@ -46,6 +46,7 @@
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
+#include "support/ccTimeCount.h"
 
 USING_NS_CC;
 
@@ -114,6 +115,14 @@ int typeOf(CCObject* baseValue)
     }
     CCBValue* type = dynamic_cast<CCBValue*>(base->objectAtIndex(2));
     return type ? type->getIntValue() : 0;
+}
+
+// The sequence's end, moved to the end of an action that should end with it but comes out a
+// rounding longer: its keyframe times are summed in floats. Completion then never comes a
+// frame before the last keyframe. Actions that reach further keep being cut as before.
+float endOfSequence(float sequenceEnd, float actionLength)
+{
+    return actionLength > sequenceEnd && ccTimeReached(sequenceEnd, actionLength) ? actionLength : sequenceEnd;
 }
 
 CCFiniteTimeAction* sequenceOf(CCArray* actions)
@@ -431,6 +440,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     {
         m_pRootNode->stopAllActions();
     }
+    float sequenceEnd = lengthOf(seq->getDuration() + fTweenDuration);
     // By index: the entries do not change while a sequence starts.
     for (size_t i = 0; i < m_nodeSequences.size(); ++i)
     {
@@ -444,7 +454,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
             CCBSequenceProperty* seqProp = static_cast<CCBSequenceProperty*>(element->getObject());
             animated.insert(element->getStrKey());
             setFirstFrame(node, seqProp, fTweenDuration);
-            runAction(node, seqProp, fTweenDuration);
+            sequenceEnd = endOfSequence(sequenceEnd, runAction(node, seqProp, fTweenDuration));
         }
         // Properties other sequences animate go back to the document's values.
         NodeEntry* base = findEntry(m_baseValues, node);
@@ -458,18 +468,21 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     }
     if (m_pRootNode)
     {
+        // The channels go first, so that keyframes at the very end fire before the completion
+        // in the frame they share, and before a chained sequence stops them.
+        for (CCObject* channel : {actionForCallbackChannel(seq->getCallbackChannel()),
+                                  actionForSoundChannel(seq->getSoundChannel())})
+        {
+            if (channel)
+            {
+                sequenceEnd = endOfSequence(sequenceEnd, static_cast<CCFiniteTimeAction*>(channel)->getDuration());
+                m_pRootNode->runAction(static_cast<CCAction*>(channel));
+            }
+        }
         CCFiniteTimeAction* completion = CCSequence::createWithTwoActions(
-            CCDelayTime::create(lengthOf(seq->getDuration() + fTweenDuration)),
+            CCDelayTime::create(sequenceEnd),
             CCCallFunc::create(this, callfunc_selector(CCBAnimationManager::sequenceCompleted)));
         m_pRootNode->runAction(completion);
-        if (CCObject* callbacks = actionForCallbackChannel(seq->getCallbackChannel()))
-        {
-            m_pRootNode->runAction(static_cast<CCAction*>(callbacks));
-        }
-        if (CCObject* sounds = actionForSoundChannel(seq->getSoundChannel()))
-        {
-            m_pRootNode->runAction(static_cast<CCAction*>(sounds));
-        }
     }
     m_pRunningSequence = seq;
 }
@@ -513,13 +526,13 @@ void CCBAnimationManager::setFirstFrame(CCNode* pNode, CCBSequenceProperty* pSeq
     setAnimatedProperty(pSeqProp->getName(), pNode, keyframe->getValue(), fTweenDuration);
 }
 
-void CCBAnimationManager::runAction(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration)
+float CCBAnimationManager::runAction(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration)
 {
     CCArray* keyframes = pSeqProp->getKeyframes();
     const unsigned int numKeyframes = keyframes->count();
     if (numKeyframes < 2)
     {
-        return;
+        return 0;
     }
     CCArray* actions = CCArray::create();
     CCBKeyframe* first = static_cast<CCBKeyframe*>(keyframes->objectAtIndex(0));
@@ -538,10 +551,13 @@ void CCBAnimationManager::runAction(CCNode* pNode, CCBSequenceProperty* pSeqProp
             actions->addObject(getEaseAction(action, kf0->getEasingType(), kf0->getEasingOpt()));
         }
     }
-    if (CCFiniteTimeAction* seq = sequenceOf(actions))
+    CCFiniteTimeAction* seq = sequenceOf(actions);
+    if (!seq)
     {
-        pNode->runAction(seq);
+        return 0;
     }
+    pNode->runAction(seq);
+    return seq->getDuration();
 }
 
 CCActionInterval* CCBAnimationManager::getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1,

@@ -98,7 +98,8 @@ private:
     // The end of the running sequence: the delegate, then the chained sequence.
     void sequenceCompleted();
     void setFirstFrame(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
-    void runAction(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
+    // The length of the keyframe actions it runs; 0 when it runs none.
+    float runAction(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
     lantern::CCActionInterval* getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1, const char* pPropName,
                                          lantern::CCNode* pNode);
     lantern::CCActionInterval* getEaseAction(lantern::CCActionInterval* pAction, int nEasingType, float fEasingOpt);

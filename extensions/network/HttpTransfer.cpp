@@ -152,17 +152,16 @@ void performHttpJob(HttpJob& job, const std::atomic<bool>& abort)
     }
 
     const CURLcode performed = curl_easy_perform(handle.get());
-    if (performed != CURLE_OK)
+    // Read whatever happened: a transfer that failed after its status line keeps that status.
+    long code = 0;
+    const bool codeRead = curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK;
+    if (performed != CURLE_OK || !codeRead)
     {
         fail(job, state.bodyTooLarge ? "response body larger than " + std::to_string(kHttpMaxResponseBodyBytes) +
                                            " bytes"
                                      : std::string(errorBuffer));
-        return;
-    }
-    long code = -1;
-    if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
-    {
-        fail(job, errorBuffer);
+        // libcurl reads 0 until a status line has come.
+        job.responseCode = codeRead && code != 0 ? static_cast<int>(code) : -1;
         return;
     }
     job.responseCode = static_cast<int>(code);

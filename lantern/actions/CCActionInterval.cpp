@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "support/ccTimeCount.h"
+
 NS_CC_BEGIN
 
 CCActionInterval* CCActionInterval::create(float d)
@@ -16,7 +18,7 @@ CCActionInterval* CCActionInterval::create(float d)
 bool CCActionInterval::initWithDuration(float d)
 {
     m_fDuration = d == 0.0f ? FLT_EPSILON : d;
-    m_elapsed = 0.0f;
+    m_elapsed = 0.0;
     m_bFirstTick = true;
     return true;
 }
@@ -32,13 +34,20 @@ CCObject* CCActionInterval::copyWithZone(CCZone* pZone)
 
 bool CCActionInterval::isDone()
 {
-    return m_elapsed >= m_fDuration;
+    return timeIsUp();
+}
+
+bool CCActionInterval::timeIsUp() const
+{
+    // A rounding short counts: a progress that rounds to 1 a step before the end would
+    // otherwise show the end twice.
+    return ccTimeReached(m_elapsed, m_fDuration);
 }
 
 void CCActionInterval::startWithTarget(CCNode* pTarget)
 {
     CCFiniteTimeAction::startWithTarget(pTarget);
-    m_elapsed = 0.0f;
+    m_elapsed = 0.0;
     m_bFirstTick = true;
 }
 
@@ -47,13 +56,13 @@ void CCActionInterval::step(float dt)
     if (m_bFirstTick)
     {
         m_bFirstTick = false;
-        m_elapsed = 0.0f;
+        m_elapsed = 0.0;
+        update(0.0f);
+        return;
     }
-    else
-    {
-        m_elapsed += dt;
-    }
-    update(std::max(0.0f, std::min(1.0f, m_elapsed / std::max(m_fDuration, FLT_EPSILON))));
+    m_elapsed += dt;
+    const double progress = timeIsUp() ? 1.0 : m_elapsed / std::max(m_fDuration, FLT_EPSILON);
+    update(static_cast<float>(std::max(0.0, std::min(1.0, progress))));
 }
 
 CCActionInterval* CCActionInterval::reverse()

@@ -11,14 +11,17 @@ NS_CC_BEGIN
 class CC_DLL CCActionInterval : public CCFiniteTimeAction
 {
 public:
-    CCActionInterval() : m_elapsed(0.0f), m_bFirstTick(true) {}
+    CCActionInterval() : m_elapsed(0.0), m_bFirstTick(true) {}
 
     // An action that changes nothing for d seconds.
     static CCActionInterval* create(float d);
     // A duration of 0 is stored as FLT_EPSILON, so progress never divides by zero.
     bool initWithDuration(float d);
 
-    float getElapsed() { return m_elapsed; }
+    float getElapsed() { return static_cast<float>(m_elapsed); }
+    // How far the elapsed time has run past the duration, reckoned before either is rounded
+    // to a float (the carry of a repetition that overran).
+    float getOvershoot() const { return static_cast<float>(m_elapsed - m_fDuration); }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     bool isDone() override;
@@ -32,6 +35,9 @@ public:
     virtual float getAmplitudeRate();
 
 protected:
+    // Whether the elapsed time has reached the duration.
+    bool timeIsUp() const;
+
     // The copy every interval action makes: the zone's object or a new T, given the tag and
     // the duration here, then init (copy) with the creation parameters, so a copy starts afresh.
     template <typename T, typename Init>
@@ -40,7 +46,8 @@ protected:
         return CCActionCopyWith<T, CCActionInterval>(this, pZone, init);
     }
 
-    float m_elapsed;
+    // Summed in double: a float sum of frame steps drifts by whole frames over minutes.
+    double m_elapsed;
     bool m_bFirstTick;
 };
 

@@ -1,7 +1,6 @@
 #include "actions/CCAnimate.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "cocoa/CCArray.h"
 #include "platform/CCCommon.h"
@@ -10,6 +9,7 @@
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "support/CCAutoreleaseCreate.h"
+#include "support/ccTimeCount.h"
 
 NS_CC_BEGIN
 
@@ -101,6 +101,27 @@ void CCAnimate::stop()
     CCActionInterval::stop();
 }
 
+float CCAnimate::placeInLoop(float t)
+{
+    const unsigned int loops = m_pAnimation->getLoops();
+    if (loops == 0)
+    {
+        return t >= 1.0f ? 1.0f : 0.0f;
+    }
+    // The loop is counted, not taken from the float's whole part: a progress a rounding
+    // short of a loop's end would otherwise start that loop a frame late, or twice. A step
+    // over a whole loop starts the loop it lands in, once; the end is in the last loop.
+    const double scaled = t >= 1.0f ? loops : static_cast<double>(std::max(t, 0.0f)) * loops;
+    const unsigned int loop = std::min(ccWholePeriods(scaled, 1.0, loops), loops - 1);
+    if (loop > m_uExecutedLoops)
+    {
+        m_nNextFrame = 0;
+        m_uExecutedLoops = loop;
+    }
+    const double within = std::max(0.0, scaled - loop);
+    return ccTimeReached(within, 1.0) ? 1.0f : static_cast<float>(within);
+}
+
 void CCAnimate::update(float t)
 {
     CCSprite* pSprite = dynamic_cast<CCSprite*>(m_pTarget);
@@ -108,23 +129,13 @@ void CCAnimate::update(float t)
     {
         return;
     }
-    if (t < 1.0f)
-    {
-        t *= m_pAnimation->getLoops();
-        const unsigned int loopNumber = static_cast<unsigned int>(t);
-        if (loopNumber > m_uExecutedLoops)
-        {
-            m_nNextFrame = 0;
-            m_uExecutedLoops++;
-        }
-        t = fmodf(t, 1.0f);
-    }
+    t = placeInLoop(t);
 
     // Only as many frames as there are split times and as the animation still holds.
     CCArray* pFrames = m_pAnimation->getFrames();
     const unsigned int frameCount = pFrames ? pFrames->count() : 0;
     const int shown = static_cast<int>(std::min<size_t>(m_splitTimes.size(), frameCount));
-    for (int i = m_nNextFrame; i < shown && m_splitTimes[i] <= t; ++i)
+    for (int i = m_nNextFrame; i < shown && ccTimeReached(t, m_splitTimes[i]); ++i)
     {
         CCAnimationFrame* pFrame = dynamic_cast<CCAnimationFrame*>(pFrames->objectAtIndex(i));
         if (!pFrame)

@@ -34,6 +34,9 @@ public:
     virtual void setAnimation(CCAnimation* pAnimation);
 
 protected:
+    // Starts the loop progress t is in, when it is a later one; the place within that loop.
+    float placeInLoop(float t);
+
     CCAnimation* m_pAnimation;
     // The fraction of one loop after which each frame is shown; 0 for the first.
     std::vector<float> m_splitTimes;

@@ -1,19 +1,17 @@
 #include "actions/CCRepeat.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 #include "actions/CCActionInstant.h"
 #include "platform/CCCommon.h"
 #include "support/CCAutoreleaseCreate.h"
+#include "support/ccTimeCount.h"
 
 NS_CC_BEGIN
 
 CCRepeat::CCRepeat()
     : m_uTimes(0)
     , m_uTotal(0)
-    , m_fNextDt(0.0f)
     , m_bActionInstant(false)
     , m_pInnerAction(nullptr)
 {
@@ -52,28 +50,34 @@ CCObject* CCRepeat::copyWithZone(CCZone* pZone)
     });
 }
 
-float CCRepeat::repetitionSlice()
+unsigned int CCRepeat::repetitionsReached(float t)
 {
-    // setDuration may have made the repeat's own duration 0.
-    return m_pInnerAction->getDuration() / std::max(m_fDuration, FLT_EPSILON);
-}
-
-unsigned int CCRepeat::repetitionsPassed(float t)
-{
-    const double slice = repetitionSlice();
-    if (t >= 1.0f || slice <= 0.0)
+    if (m_bActionInstant)
+    {
+        // An instant action has no time of its own: every run is due once progress moves.
+        return t > 0.0f ? m_uTimes : 0;
+    }
+    if (t >= 1.0f)
     {
         return m_uTimes;
     }
-    // Rounded, so that a deadline a little off by float sums still ends its repetition.
-    const double passed = std::floor(t / slice + 0.5);
-    return passed >= m_uTimes ? m_uTimes : static_cast<unsigned int>(passed);
+    return ccWholePeriods(static_cast<double>(t) * m_uTimes, 1.0, m_uTimes);
+}
+
+void CCRepeat::finishRepetition()
+{
+    m_pInnerAction->update(1.0f);
+    m_pInnerAction->stop();
+    ++m_uTotal;
+    if (m_uTotal < m_uTimes)
+    {
+        m_pInnerAction->startWithTarget(m_pTarget);
+    }
 }
 
 void CCRepeat::startWithTarget(CCNode* pTarget)
 {
     m_uTotal = 0;
-    m_fNextDt = repetitionSlice();
     CCActionInterval::startWithTarget(pTarget);
     m_pInnerAction->startWithTarget(pTarget);
 }
@@ -86,41 +90,26 @@ void CCRepeat::stop()
 
 void CCRepeat::update(float dt)
 {
-    if (dt < m_fNextDt)
+    // Each repetition that progress has passed runs to its end exactly once, however far
+    // one step jumps; the repeat is done at progress 1 and never before.
+    const unsigned int reached = repetitionsReached(dt);
+    while (m_uTotal < reached)
     {
-        m_pInnerAction->update(fmodf(dt * m_uTimes, 1.0f));
-        return;
+        finishRepetition();
     }
-
-    // The deadline is a float sum that stops growing once one slice is below its precision;
-    // the repetitions that have really passed bound the catch-up, so it never spins on.
-    const float slice = repetitionSlice();
-    const unsigned int passed = repetitionsPassed(dt);
-    while (dt > m_fNextDt && m_uTotal < passed)
-    {
-        m_pInnerAction->update(1.0f);
-        ++m_uTotal;
-        m_pInnerAction->stop();
-        m_pInnerAction->startWithTarget(m_pTarget);
-        m_fNextDt += slice;
-    }
-    if (dt >= 1.0f && m_uTotal < m_uTimes)
-    {
-        ++m_uTotal;
-    }
-    if (m_bActionInstant)
+    if (m_bActionInstant || m_uTotal >= m_uTimes)
     {
         return;
     }
-    if (m_uTotal == m_uTimes)
+    // A rounding short of the repetition just counted as ended is its start; further below 0
+    // is an ease taking progress back behind the running repetition.
+    const double scaled = static_cast<double>(dt) * m_uTimes;
+    double within = scaled - m_uTotal;
+    if (within < 0.0 && within >= -ccTimeSlackFor(scaled))
     {
-        m_pInnerAction->update(1.0f);
-        m_pInnerAction->stop();
+        within = 0.0;
     }
-    else
-    {
-        m_pInnerAction->update(dt - (m_fNextDt - slice));
-    }
+    m_pInnerAction->update(static_cast<float>(std::min(within, 1.0)));
 }
 
 bool CCRepeat::isDone()

@@ -27,15 +27,14 @@ public:
     CCActionInterval* reverse() override;
 
 protected:
-    // The share of the repeat's progress that one repetition takes.
-    float repetitionSlice();
-    // How many repetitions progress t has really covered; at most times.
-    unsigned int repetitionsPassed(float t);
+    // How many repetitions progress t has brought to their end; at most times. Counted, not
+    // summed: a float sum of the repetitions' shares misses 1 for most durations.
+    unsigned int repetitionsReached(float t);
+    // Runs the current repetition to its end and starts the next, if there is one.
+    void finishRepetition();
 
     unsigned int m_uTimes;
     unsigned int m_uTotal;
-    // The progress at which the current repetition ends.
-    float m_fNextDt;
     bool m_bActionInstant;
     CCFiniteTimeAction* m_pInnerAction;
 };

@@ -54,7 +54,7 @@ void CCRepeatForever::step(float dt)
         return;
     }
     // At most one restart a frame; the next pass shows 0, then the carried progress.
-    float diff = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
+    const float diff = m_pInnerAction->getOvershoot();
     m_pInnerAction->startWithTarget(m_pTarget);
     m_pInnerAction->step(0.0f);
     m_pInnerAction->step(diff);

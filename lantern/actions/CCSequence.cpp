@@ -5,6 +5,7 @@
 
 #include "actions/ccActionSupport.h"
 #include "support/CCAutoreleaseCreate.h"
+#include "support/ccTimeCount.h"
 
 NS_CC_BEGIN
 
@@ -87,11 +88,15 @@ void CCSequence::stop()
 
 void CCSequence::update(float t)
 {
+    // In double, and a rounding short of the split is the second action's start: a float
+    // share that rounds up to 1 would end the first action twice, once here and once at the
+    // switch.
+    const double progress = t;
     int found = 0;
-    float new_t = 0.0f;
-    if (t < m_split)
+    double new_t = 0.0;
+    if (!ccTimeReached(progress, m_split))
     {
-        new_t = m_split != 0.0f ? t / m_split : 1.0f;
+        new_t = m_split != 0.0f ? progress / m_split : 1.0;
         if (m_last == 1)
         {
             // Running backwards out of the second action.
@@ -102,7 +107,7 @@ void CCSequence::update(float t)
     else
     {
         found = 1;
-        new_t = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
+        new_t = m_split == 1.0f ? 1.0 : std::max(0.0, (progress - m_split) / (1.0 - m_split));
         if (m_last == -1)
         {
             // The first action was skipped: it still runs once, completely.
@@ -126,7 +131,7 @@ void CCSequence::update(float t)
     {
         m_pActions[found]->startWithTarget(m_pTarget);
     }
-    m_pActions[found]->update(new_t);
+    m_pActions[found]->update(static_cast<float>(new_t));
     m_last = found;
 }
 

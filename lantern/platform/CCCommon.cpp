@@ -62,6 +62,18 @@ void CCDebugLogLine(const char* pszText)
     fputc('\n', stderr);
 }
 
+void CCDebugLog(const char* pszFormat, ...)
+{
+    if (!s_debugLogEnabled)
+    {
+        return;
+    }
+    va_list ap;
+    va_start(ap, pszFormat);
+    writeLog(stderr, pszFormat, ap);
+    va_end(ap);
+}
+
 void CCMessageBox(const char* pszMsg, const char* pszTitle)
 {
     CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");

@@ -22,6 +22,9 @@ void CC_DLL CCSetDebugLogEnabled(bool enabled);
 bool CC_DLL CCDebugLogEnabled();
 // Writes the text as it stands, then a newline, when the debug log is on.
 void CC_DLL CCDebugLogLine(const char* pszText);
+// An engine line for the debug log only, written as CCLog writes its own: what is normal
+// enough to stay out of the log (a file that is not there) but helps while debugging.
+void CC_DLL CCDebugLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Shows an error in a system alert (logged on this platform; the window layer may add a box).
 void CC_DLL CCMessageBox(const char* pszMsg, const char* pszTitle);

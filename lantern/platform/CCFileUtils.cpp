@@ -176,7 +176,9 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         isAbsolutePath(fullPath) ? readRegularFile(fullPath, kMaxFileDataSize, pSize) : nullptr;
     if (!pBuffer)
     {
-        CCLog("Get data from file(%s) failed!", pszFileName);
+        // Scripts and loaders probe for files that may not be there: the debug log's line.
+        // A file that is there but refused has been logged by readRegularFile.
+        CCDebugLog("Get data from file(%s) failed!", pszFileName);
         return nullptr;
     }
     DescrambleSwitch isOn = s_descrambleSwitch.load();

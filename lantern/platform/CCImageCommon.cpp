@@ -231,9 +231,14 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
     }
     unsigned long size = 0;
     ByteBuffer data(CCFileUtils::sharedFileUtils()->getFileData(fullpath, "rb", &size, true));
-    if (!data || size == 0)
+    if (!data)
     {
-        CCLog("CCImage: can not read %s", fullpath);
+        // Not there: getFileData has told the debug log.
+        return false;
+    }
+    if (size == 0)
+    {
+        CCLog("CCImage: %s is empty", fullpath);
         return false;
     }
     if (size > static_cast<unsigned long>(INT32_MAX))
@@ -413,11 +418,15 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     width += padX;
     height += padY;
 
-    const size_t size = width > 0 && height > 0
-        ? bitmapBytes(static_cast<unsigned long>(width), static_cast<unsigned long>(height)) : 0;
+    if (!(width > 0 && height > 0))
+    {
+        // Nothing to draw (an empty text in no box): no bitmap, and nothing went wrong.
+        return false;
+    }
+    const size_t size = bitmapBytes(static_cast<unsigned long>(width), static_cast<unsigned long>(height));
     if (size == 0)
     {
-        CCLog("CCImage: text bitmap of %.0f x %.0f is empty or too large", width, height);
+        CCLog("CCImage: text bitmap of %.0f x %.0f is too large", width, height);
         return false;
     }
     ByteBuffer pixels(new unsigned char[size]());

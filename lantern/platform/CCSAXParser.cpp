@@ -94,9 +94,14 @@ bool CCSAXParser::parse(const char* pszFile)
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(
         CCFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size, true));
-    if (!data || size == 0)
+    if (!data)
     {
-        CCLog("SAX parser: can not read %s", pszFile);
+        // Not there: getFileData has told the debug log.
+        return false;
+    }
+    if (size == 0)
+    {
+        CCLog("SAX parser: %s is empty", pszFile);
         return false;
     }
     return parse(reinterpret_cast<const char*>(data.get()), static_cast<unsigned int>(size));

@@ -34,4 +34,10 @@ bool CCSchedulerScriptHandlerEntry::init(float fInterval, bool bPaused)
     return true;
 }
 
+void CCSchedulerScriptHandlerEntry::markDeleted()
+{
+    m_bMarkedForDeletion = true;
+    m_pTimer->cancel();
+}
+
 NS_CC_END

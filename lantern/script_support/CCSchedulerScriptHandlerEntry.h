@@ -19,8 +19,8 @@ public:
     CCTimer* getTimer() const { return m_pTimer; }
     bool isPaused() const { return m_bPaused; }
     void setPaused(bool bPaused) { m_bPaused = bPaused; }
-    // The scheduler drops a marked entry at its next update.
-    void markDeleted() { m_bMarkedForDeletion = true; }
+    // The scheduler drops a marked entry at its next update; its timer makes no more calls.
+    void markDeleted();
     bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
 
 private:

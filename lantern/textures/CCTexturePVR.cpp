@@ -220,7 +220,8 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     FileData data = readPVRFile(path, length);
     if (!data || length < 0)
     {
-        CCLog("CCTexturePVR: can not read %s", path);
+        // The reader has logged a broken file; one that is not there is the debug log's.
+        CCDebugLog("CCTexturePVR: can not read %s", path);
         release();
         return false;
     }

@@ -471,7 +471,7 @@ TEST_F(NetEventHandlerTest, StopsReadingAtTheQueueCapAndDropsNothing)
     }
     server().send(0, stream);
     // Without dispatching, the queue fills to the cap and no further.
-    while (handler().queuedBytes() < MessageQueue<msg_raw>::kByteCap)
+    while (handler().queuedCost() < MessageQueue<msg_raw>::kByteCap)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -480,6 +480,45 @@ TEST_F(NetEventHandlerTest, StopsReadingAtTheQueueCapAndDropsNothing)
 
     ASSERT_TRUE(pumpUntil([&] { return dispatch().packets.size() == static_cast<size_t>(count); }));
     EXPECT_TRUE(dispatch().packets == splitPackets(stream));
+}
+
+// Four-byte packets cost far more than their bytes: a record, a heap block and a queue slot
+// each. The cap counts that, so a flood of them stops at about the cap's worth of memory,
+// and the pool grows a bounded chunk at a time.
+TEST_F(NetEventHandlerTest, AFloodOfTinyPacketsStopsAtTheCapCountingWhatEachCosts)
+{
+    connect();
+    server().setEcho(false);
+    const size_t count = 400000;
+    std::string stream;
+    stream.reserve(count * 4);
+    for (size_t i = 0; i < count; ++i)
+    {
+        stream += netPacket(static_cast<uint16_t>(i), "");
+    }
+    server().send(0, stream);
+    // Without dispatching, the receive thread reads until the cap holds it, or until it has
+    // queued the whole stream.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!handler().receiveHeldAtCap() && handler().queuedBytes() < stream.size() &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(handler().receiveHeldAtCap());
+    // At most the cap's worth of packets, and what one read of the buffer cut beyond it.
+    const size_t capPackets = MessageQueue<msg_raw>::kByteCap / MessageQueue<msg_raw>::kPacketOverhead;
+    EXPECT_GT(handler().queuedPackets(), 0u);
+    EXPECT_LE(handler().queuedPackets(), capPackets + kSpitBufSize / 4);
+    EXPECT_LE(handler().largestPoolChunk(), CFixMemPool<msg_raw>::kMaxBlocksPerChunk);
+
+    // Nothing was lost on the way: they come one a frame, in order.
+    for (int i = 0; i < 1000; ++i)
+    {
+        frame();
+    }
+    ASSERT_EQ(dispatch().packets.size(), 1000u);
+    EXPECT_EQ(dispatch().packets.back(), netPacket(999, ""));
 }
 
 // 1000 messages with distinct keys while the server ends connections at random points:

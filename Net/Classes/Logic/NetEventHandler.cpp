@@ -428,9 +428,10 @@ bool NetEventHandler::Connect(const char* host, unsigned short port)
 {
     m_socket->Close();
     CCLog("ip --> %s  port--> %d", host, port);
-    m_socket->Connect(host, port);
-    CCLog("net state:%d", m_socket->State());
+    // The host lookup counts against the attempt's time-out, and a cancel never waits for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    m_socket->Connect(host, port, deadline, [this] { return connectCancelled(); });
+    CCLog("net state:%d", m_socket->State());
     while (m_socket->State() == Talvok::Network::kSocketConnecting && !connectCancelled())
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

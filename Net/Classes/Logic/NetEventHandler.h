@@ -77,6 +77,11 @@ public:
     int getState() const { return m_state.load(); }
     size_t sendListSize() const { return m_sendList.size(); }
     size_t queuedBytes() { return m_received.queuedBytes(); }
+    size_t queuedCost() { return m_received.queuedCost(); }
+    size_t queuedPackets() { return m_received.queuedPackets(); }
+    // Whether the receive thread is held at the received queue's cap.
+    bool receiveHeldAtCap() { return m_received.producerWaiting(); }
+    size_t largestPoolChunk() { return m_pool.largestChunk(); }
     // Between failed attempts, and for one attempt; native settings (tests shorten them).
     void setRetryInterval(std::chrono::milliseconds interval) { m_retryMs = interval.count(); }
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_timeoutMs = timeout.count(); }

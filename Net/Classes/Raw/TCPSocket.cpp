@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -54,23 +53,6 @@ int SetSocketAttributes(int fd)
         return -1;
     }
     return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &fiveSeconds, sizeof(fiveSeconds));
-}
-
-// The first IPv4 address of host; getaddrinfo, unlike gethostbyname, is thread-safe.
-int resolve(const char* host, struct in_addr* address)
-{
-    struct addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    struct addrinfo* found = nullptr;
-    const int rc = getaddrinfo(host, nullptr, &hints, &found);
-    if (rc != 0 || !found)
-    {
-        return rc == EAI_SYSTEM ? TranslateError(errno) : kSocketOtherError;
-    }
-    *address = reinterpret_cast<struct sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return kSocketOk;
 }
 
 }
@@ -134,12 +116,20 @@ int TCPSocket::Listen(unsigned short port)
     return kSocketOk;
 }
 
+const std::chrono::seconds TCPSocket::kDefaultLookupLimit(10);
+
 int TCPSocket::Connect(const char* host, unsigned short port)
+{
+    return Connect(host, port, HostResolver::Clock::now() + kDefaultLookupLimit, nullptr);
+}
+
+int TCPSocket::Connect(const char* host, unsigned short port, HostResolver::Clock::time_point deadline,
+                       const std::function<bool()>& cancelled)
 {
     Close();
     m_connectError = 0;
     struct in_addr resolved = {};
-    const int lookup = resolve(host ? host : "", &resolved);
+    const int lookup = HostResolver::Resolve(host ? host : "", &resolved, deadline, cancelled);
     if (lookup != kSocketOk)
     {
         m_state = kSocketError;

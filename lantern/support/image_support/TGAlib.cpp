@@ -248,9 +248,14 @@ tImageTGA* tgaLoad(const char* pszFilename)
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> buffer(
         CCFileUtils::sharedFileUtils()->getFileData(pszFilename, "rb", &size, true));
-    if (!buffer || size == 0)
+    if (!buffer)
     {
-        CCLog("TGA: can not read %s", pszFilename);
+        // Not there: getFileData has told the debug log.
+        return nullptr;
+    }
+    if (size == 0)
+    {
+        CCLog("TGA: %s is empty", pszFilename);
         return nullptr;
     }
     tImageTGA* info = static_cast<tImageTGA*>(calloc(1, sizeof(tImageTGA)));

@@ -248,7 +248,8 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
     GZipHandle file(gzopen(path, "rb"));
     if (!file)
     {
-        CCLog("can not open gzip file %s", path);
+        // Mostly a file that is not there: the debug log's line, as getFileData's is.
+        CCDebugLog("can not open gzip file %s", path);
         return -1;
     }
 
@@ -324,9 +325,14 @@ int ZipUtils::ccInflateCCZFile(const char* filename, unsigned char** out)
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(
         CCFileUtils::sharedFileUtils()->getFileData(filename, "rb", &size, true));
-    if (!data || size == 0)
+    if (!data)
     {
-        CCLog("can not read ccz file %s", filename);
+        // Not there: getFileData has told the debug log.
+        return -1;
+    }
+    if (size == 0)
+    {
+        CCLog("ccz file %s is empty", filename);
         return -1;
     }
     if (size < kCCZHeaderSize)

@@ -37,9 +37,14 @@ CCDictionary* hostDictionary(lua_State* L, CCTableView* table, const char* funct
     {
         return dictionary;
     }
-    lua_pushfstring(L, "#ferror in function '%s'.", function);
-    lua_error(L);
-    return nullptr;  // lua_error does not return
+    // Refused as every other wrong argument is, its marker expanded: self is not what the
+    // host can keep its objects in.
+    tolua_Error err = {};
+    err.index = 1;
+    err.array = 0;
+    err.type = "CCTableView whose user object is a CCDictionary";
+    tolua_error(L, lua_pushfstring(L, "#ferror in function '%s'.", function), &err);
+    return nullptr;  // tolua_error does not return
 }
 
 int noDelegate(lua_State*)

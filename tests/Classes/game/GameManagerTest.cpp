@@ -208,6 +208,14 @@ TEST_F(GameManagerCalls, NodeHelpersIgnoreNullAndNonSprites)
               lantern::CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
 }
 
+// Scripts probe for tables that may not be there: no log line, only null.
+TEST_F(GameManagerCalls, AMissingTableIsNullWithoutALogLine)
+{
+    LogLines lines;
+    EXPECT_EQ(manager().loadFile("res/data/missing.csv"), nullptr);
+    EXPECT_EQ(lines.lines(), std::vector<std::string>{});
+}
+
 // The table pointers the manager handed out are the only ones it takes.
 TEST_F(GameManagerCalls, DeletedTablesAreRefused)
 {

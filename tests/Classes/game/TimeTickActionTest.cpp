@@ -4,11 +4,13 @@
 
 #include "GameTestFixture.h"
 #include "TimeTickAction.h"
+#include "actions/CCRepeat.h"
 #include "base_nodes/CCNode.h"
 #include "tolua_fix.h"
 #include "cocoa/CCPoolManager.h"
 #include "support/ScopedScriptEngine.h"
 #include "support/SceneTestFixture.h"
+#include "support/TimeTable.h"
 
 using namespace lantern_test;
 
@@ -54,6 +56,38 @@ TEST_F(TimeTick, EachStepHandsTheProgressToTheFunction)
               "true");
     EXPECT_EQ(lua_gettop(L()), 0);
     node->release();
+}
+
+// Repeated, each run hands the function a progress that rises to 1 once, and the last 1
+// comes within a frame of the time all the runs take.
+TEST_F(TimeTick, EveryRunEndsAtOneOnceAndOnTime)
+{
+    ASSERT_EQ(run("ends, faults, last = 0, 0, 0\n"
+                  "function tick(t)\n"
+                  "  if t < last and last < 1 then faults = faults + 1 end\n"
+                  "  if t >= 1 then ends = ends + 1 end\n"
+                  "  last = t\n"
+                  "end"),
+              "");
+    forEachTimeCase([this](float duration, unsigned int times, const FrameSteps& steps) {
+        ASSERT_EQ(run("ends, faults, last = 0, 0, 0"), "");
+        lantern::CCNode* node = lantern::CCNode::create();
+        node->retain();
+        actionManager()->addAction(lantern::CCRepeat::create(TimeTickAction::create(duration, handlerOf("tick")), times),
+                                   node, false);
+        FrameStepper stepper(steps);
+        tick(stepper.next());
+        const double start = stepper.time();
+        const double expected = static_cast<double>(duration) * times;
+        while (node->numberOfRunningActions() > 0 && stepper.time() - start < expected + 1.0)
+        {
+            tick(stepper.next());
+        }
+        EXPECT_EQ(eval("ends"), std::to_string(times));
+        EXPECT_EQ(eval("faults"), "0");
+        EXPECT_TRUE(endedWithinOneFrame(stepper.time() - start, stepper.lastStep(), expected));
+        node->release();
+    });
 }
 
 TEST_F(TimeTick, ACopyOwnsItsOwnReferenceToTheFunction)

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,8 @@
 #include "cocoa/CCPoolManager.h"
 #include "support/LogLines.h"
 #include "support/SamWriter.h"
+#include "support/TimeTable.h"
+#include "SuperAnimNode.h"
 
 using namespace lantern_test;
 
@@ -222,6 +226,66 @@ TEST_F(SuperAnimLua, AListenerMayTakeTheNodeAwayWhileItIsTold)
     EXPECT_EQ(eval("taken()"), "event one 9 4|end one 9");
     EXPECT_EQ(eval("holder:getChildrenCount()"), "0");
     run("holder:release()");
+}
+
+// Counts section ends and notes when the last came.
+class LoopListener : public SuperAnim::SuperAnimNodeListener
+{
+public:
+    explicit LoopListener(const FrameStepper* clock) : m_clock(clock) {}
+    void OnAnimSectionEnd(int, const std::string&) override
+    {
+        ++ends;
+        lastEnd = m_clock->time();
+        lastStep = m_clock->lastStep();
+    }
+    void OnTimeEvent(int, const std::string&, int) override {}
+
+    unsigned int ends = 0;
+    double lastEnd = 0;
+    float lastStep = 0;
+
+private:
+    const FrameStepper* m_clock;
+};
+
+// A looping section of d seconds (whole frames at 60 a second) ends once a loop and the n-th
+// end comes within a frame of n loops: the cursor's float sum reaches a frame a rounding
+// short, and the restart keeps what the step ran past the end. A loop shorter than the
+// longest step may be passed over, never ended twice.
+TEST_F(SuperAnimLua, ALoopingSectionEndsOnceALoopAndOnTime)
+{
+    const int kFrameRate = 60;
+    forEachTimeCase([this](float duration, unsigned int loops, const FrameSteps& steps) {
+        const int lastFrame = std::max(1, static_cast<int>(std::lround(duration * kFrameRate)));
+        SamFile file;
+        file.frameRate = kFrameRate;
+        file.frames.resize(lastFrame + 1);
+        file.frames[0].label = "loop";
+        const std::string path = m_folder + "/loop" + std::to_string(lastFrame) + ".sam";
+        ASSERT_TRUE(writeSamFile(path, file));
+
+        FrameStepper stepper(steps);
+        LoopListener listener(&stepper);
+        SuperAnim::SuperAnimNode* node = SuperAnim::SuperAnimNode::create(path, 1, &listener);
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(node->PlaySection("loop", true));
+        const double loop = static_cast<double>(lastFrame) / kFrameRate;
+        const double expected = loop * loops;
+        while (listener.ends < loops && stepper.time() < expected + 1.0)
+        {
+            node->update(stepper.next());
+        }
+        if (loop >= stepper.longestStep())
+        {
+            EXPECT_EQ(listener.ends, loops);
+            EXPECT_TRUE(endedWithinOneFrame(listener.lastEnd, listener.lastStep, expected));
+        }
+        else
+        {
+            EXPECT_LE(listener.ends, loops);
+        }
+    });
 }
 
 TEST_F(SuperAnimLua, AFileThatDoesNotLoadGivesNil)

@@ -36,6 +36,7 @@
 #include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TimeTable.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 
 USING_NS_CC;
@@ -622,6 +623,83 @@ TEST_F(TimelineTest, CallbackAndSoundKeyframesRunInOrderOnTime)
     EXPECT_EQ((std::vector<std::string>{"sound start.wav@0", "first@1", "second@2", "third@2", "sound mid.wav@2",
                                         "fromRoot@3"}),
               channelLog.events);
+    s_channelLog = nullptr;
+}
+
+// Counts the root's callbacks and notes the frame of completion.
+class BeatDelegate : public CCObject, public CCBAnimationManagerDelegate
+{
+public:
+    void completedAnimationSequenceNamed(const char*) override
+    {
+        ++completions;
+        callbacksAtCompletion = s_channelLog->events.size();
+        completedAt = clock->time();
+        completedStep = clock->lastStep();
+        rotationAtCompletion = animated->getRotation();
+    }
+
+    const FrameStepper* clock = nullptr;
+    CCNode* animated = nullptr;
+    int completions = 0;
+    size_t callbacksAtCompletion = 0;
+    double completedAt = 0;
+    float completedStep = 0;
+    float rotationAtCompletion = 0;
+};
+
+// n keyframes splitting a timeline of d seconds: each callback fires once, all before the
+// completion, the rotation has reached its last keyframe by then, and the completion comes
+// within a frame of the timeline's end, although the keyframe gaps add up in floats to a
+// little more or less than it.
+TEST_F(TimelineTest, EveryKeyframeComesOnceBeforeTheCompletionWhichEndsOnTime)
+{
+    ChannelLog channelLog;
+    s_channelLog = &channelLog;
+    CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader("CallbackRootNode",
+                                                                          CallbackRootNodeLoader::loader());
+    forEachTimeCase([&](float duration, unsigned int count, const FrameSteps& steps) {
+        std::vector<CCBCallbackKeyframeSpec> callbacks;
+        std::vector<CCBKeyframeSpec> turns{key(0, floatValue(0))};
+        for (unsigned int i = 1; i <= count; ++i)
+        {
+            const float time = duration * i / count;
+            callbacks.push_back({time, "fromRoot", kCCBTargetTypeDocumentRoot});
+            turns.push_back(key(time, floatValue(static_cast<float>(i))));
+        }
+        CCBWriter writer;
+        writer.writeSequences({CCBSequenceSpec{duration, "beats", 0, -1, callbacks, {}}}, -1);
+        CCBNodeSpec root{"CallbackRootNode"};
+        root.children = {animatedNode(
+            "CCNode", {}, {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees, turns}}}})};
+        writer.writeNode(root);
+        CCNode* node = start(writer.document());
+        ASSERT_NE(nullptr, node);
+        channelLog.root = node;
+        channelLog.events.clear();
+
+        FrameStepper stepper(steps);
+        BeatDelegate* delegate = new BeatDelegate();
+        delegate->clock = &stepper;
+        delegate->animated = firstChild(node);
+        managerOf(node)->setDelegate(delegate);
+        delegate->release();
+        managerOf(node)->runAnimationsForSequenceIdTweenDuration(0, 0);
+        tick(stepper.next());
+        const double start = stepper.time();
+        const double expected = duration;
+        while (delegate->completions == 0 && stepper.time() - start < expected + 1.0)
+        {
+            tick(stepper.next());
+        }
+        EXPECT_EQ(delegate->completions, 1);
+        EXPECT_EQ(channelLog.events.size(), count);
+        EXPECT_EQ(delegate->callbacksAtCompletion, count);
+        EXPECT_FLOAT_EQ(delegate->rotationAtCompletion, static_cast<float>(count));
+        EXPECT_TRUE(endedWithinOneFrame(delegate->completedAt - start, delegate->completedStep, expected));
+        managerOf(node)->setDelegate(nullptr);
+        node->onExit();
+    });
     s_channelLog = nullptr;
 }
 

@@ -258,6 +258,16 @@ TEST_F(HttpClientTest, ReadTimeOutEndsAStalledTransfer)
     EXPECT_NE(std::string::npos, only().error.find("timed out")) << only().error;
 }
 
+TEST_F(HttpClientTest, ATransferThatFailsAfterItsStatusLineKeepsTheStatus)
+{
+    client()->setTimeoutForRead(1);
+    send(CCHttpRequest::kHttpGet, m_peer.url("/hold-body"));
+    ASSERT_TRUE(waitForDeliveries(1));
+    EXPECT_FALSE(only().succeed);
+    EXPECT_EQ(200, only().code);
+    EXPECT_NE(std::string::npos, only().error.find("timed out")) << only().error;
+}
+
 TEST_F(HttpClientTest, TimeoutsStartAt30And60)
 {
     EXPECT_EQ(30, client()->getTimeoutForConnect());
@@ -327,7 +337,8 @@ TEST_F(HttpClientTest, RedirectToAFileIsRefused)
     send(CCHttpRequest::kHttpGet, m_peer.url("/redirect?to=file:///etc/hostname"));
     ASSERT_TRUE(waitForDeliveries(1));
     EXPECT_FALSE(only().succeed);
-    EXPECT_EQ(-1, only().code);
+    // The redirect's own status came before the refusal: it stays.
+    EXPECT_EQ(302, only().code);
     EXPECT_NE(std::string::npos, only().error.find("file")) << only().error;
 }
 
@@ -364,7 +375,8 @@ TEST_F(HttpClientTest, BodyBeyondTheLimitFails)
     EXPECT_TRUE(delivered[0].succeed);
     EXPECT_EQ(kHttpMaxResponseBodyBytes, delivered[0].body.size());
     EXPECT_FALSE(delivered[1].succeed);
-    EXPECT_EQ(-1, delivered[1].code);
+    // The status line had come: it stays.
+    EXPECT_EQ(200, delivered[1].code);
     EXPECT_EQ("response body larger than 67108864 bytes", delivered[1].error);
 }
 

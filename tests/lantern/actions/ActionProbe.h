@@ -15,6 +15,7 @@
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
+#include "support/TimeTable.h"
 
 namespace lantern_test {
 
@@ -33,6 +34,25 @@ inline int framesUntilFinished(lantern::CCNode* node, float dt, int limit)
         }
     }
     return -1;
+}
+
+// Steps the action manager with the stepper's steps until the node has no action left, for
+// at most limit seconds; the seconds the actions took from their first step, which only
+// starts them, or -1 past the limit.
+inline double secondsUntilFinished(lantern::CCNode* node, FrameStepper& stepper, double limit)
+{
+    lantern::CCActionManager* manager = lantern::CCDirector::sharedDirector()->getActionManager();
+    manager->update(stepper.next());
+    const double start = stepper.time();
+    while (node->numberOfRunningActions() > 0)
+    {
+        if (stepper.time() - start > limit)
+        {
+            return -1.0;
+        }
+        manager->update(stepper.next());
+    }
+    return stepper.time() - start;
 }
 
 inline std::string probeNumber(float value)
@@ -164,6 +184,62 @@ private:
 
     int* m_starts;
     int m_limit;
+};
+
+// An interval action that counts its runs: each start, each end (progress 1), and every
+// fault: progress going back within a run, or an update after the run's end.
+class RunCounter : public lantern::CCActionInterval
+{
+public:
+    struct Counts
+    {
+        unsigned int starts = 0;
+        unsigned int ends = 0;
+        unsigned int faults = 0;
+    };
+
+    static RunCounter* create(float duration, Counts* counts)
+    {
+        RunCounter* counter = new RunCounter(counts);
+        counter->initWithDuration(duration);
+        counter->autorelease();
+        return counter;
+    }
+
+    void startWithTarget(lantern::CCNode* target) override
+    {
+        ++m_counts->starts;
+        m_last = 0.0f;
+        m_ended = false;
+        lantern::CCActionInterval::startWithTarget(target);
+    }
+    void update(float t) override
+    {
+        if (m_ended || t < m_last)
+        {
+            ++m_counts->faults;
+        }
+        m_last = t;
+        if (t >= 1.0f && !m_ended)
+        {
+            ++m_counts->ends;
+            m_ended = true;
+        }
+    }
+    lantern::CCObject* copyWithZone(lantern::CCZone* zone) override
+    {
+        CC_UNUSED_PARAM(zone);
+        RunCounter* copy = new RunCounter(m_counts);
+        copy->initWithDuration(m_fDuration);
+        return copy;
+    }
+
+private:
+    explicit RunCounter(Counts* counts) : m_counts(counts) {}
+
+    Counts* m_counts;
+    float m_last = 0.0f;
+    bool m_ended = false;
 };
 
 }

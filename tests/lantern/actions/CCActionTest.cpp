@@ -6,13 +6,16 @@
 #include "actions/CCAction.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
+#include "actions/CCRepeat.h"
 #include "actions/CCRotateBy.h"
 #include "cocoa/CCPoolManager.h"
 #include "base_nodes/CCNode.h"
 #include "support/SceneTestFixture.h"
+#include "support/TimeTable.h"
 
 using namespace lantern;
 using lantern_test::framesUntilFinished;
+using lantern_test::RunCounter;
 
 namespace {
 
@@ -133,6 +136,30 @@ TEST_F(ActionTest, SpeedScalesTheInnerActionsTime)
 
         node->onExit();
         node->stopAllActions();
+    }
+}
+
+// The scaled steps add up to the inner action's time the same way unscaled ones do.
+TEST_F(ActionTest, SpeedRunsEveryRepetitionOnceAndEndsOnTime)
+{
+    for (float speed : {2.0f, 0.75f})
+    {
+        SCOPED_TRACE(speed);
+        lantern_test::forEachTimeCase([speed](float duration, unsigned int times,
+                                              const lantern_test::FrameSteps& steps) {
+            RunCounter::Counts counts;
+            CCNode* node = CCNode::create();
+            node->onEnter();
+            node->runAction(CCSpeed::create(CCRepeat::create(RunCounter::create(duration, &counts), times), speed));
+
+            lantern_test::FrameStepper stepper(steps);
+            const double expected = static_cast<double>(duration) * times / speed;
+            const double end = lantern_test::secondsUntilFinished(node, stepper, expected + 1.0);
+            EXPECT_EQ(counts.ends, times);
+            EXPECT_EQ(counts.faults, 0u);
+            EXPECT_TRUE(lantern_test::endedWithinOneFrame(end, stepper.lastStep(), expected));
+            node->onExit();
+        });
     }
 }
 

@@ -10,6 +10,7 @@
 #include "sprite_nodes/CCAnimationFrame.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
+#include "support/TimeTable.h"
 
 using namespace lantern;
 using lantern_test::framesUntilFinished;
@@ -73,6 +74,64 @@ TEST_F(Animate, ASecondLoopStartsAgainFromTheFirstFrame)
     // Half way the loop counter moves on and the frames start again.
     EXPECT_EQ(shownEachFrame(target, animate, 0.125f, 20), (std::vector<int>{0, 1, 2, 2, 0, 1, 2, 2, 3}));
     target->onExit();
+}
+
+// A sprite that writes down the column of every frame it is given.
+class FrameLogSprite : public CCSprite
+{
+public:
+    static FrameLogSprite* create(CCSpriteFrame* frame)
+    {
+        FrameLogSprite* sprite = new FrameLogSprite();
+        sprite->initWithSpriteFrame(frame);
+        sprite->autorelease();
+        return sprite;
+    }
+    void setDisplayFrame(CCSpriteFrame* frame) override
+    {
+        shown.push_back(static_cast<int>(frame->getRect().origin.x));
+        CCSprite::setDisplayFrame(frame);
+    }
+    std::vector<int> shown;
+};
+
+// Loops are counted, not read off a float's whole part: each loop starts once, from its
+// first frame, and shows its frames in order; a frame step longer than a loop may pass over
+// a loop, never start one twice.
+TEST_F(Animate, EachLoopStartsOnceAndTheAnimationEndsOnTime)
+{
+    lantern_test::forEachTimeCase([this](float duration, unsigned int loops, const lantern_test::FrameSteps& steps) {
+        FrameLogSprite* target = FrameLogSprite::create(stripFrame(2));
+        target->onEnter();
+        target->shown.clear();
+        target->runAction(CCAnimate::create(animation({1, 1, 2, 1}, duration / 5.0f, loops)));
+
+        lantern_test::FrameStepper stepper(steps);
+        const double expected = static_cast<double>(duration) * loops;
+        const double end = lantern_test::secondsUntilFinished(target, stepper, expected + 1.0);
+        EXPECT_TRUE(lantern_test::endedWithinOneFrame(end, stepper.lastStep(), expected));
+
+        unsigned int starts = 0;
+        int previous = -1;
+        bool ordered = true;
+        for (int column : target->shown)
+        {
+            starts += column == 0 ? 1 : 0;
+            ordered = ordered && (column == 0 || column > previous);
+            previous = column;
+        }
+        EXPECT_TRUE(ordered);
+        EXPECT_EQ(previous, 3);
+        if (duration >= stepper.longestStep())
+        {
+            EXPECT_EQ(starts, loops);
+        }
+        else
+        {
+            EXPECT_LE(starts, loops);
+        }
+        target->onExit();
+    });
 }
 
 TEST_F(Animate, TheOriginalFrameComesBackAtTheEndButNotWhenRemovedEarly)

@@ -1,11 +1,16 @@
+#include <algorithm>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "ActionProbe.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCMoveBy.h"
 #include "actions/CCRepeat.h"
+#include "actions/CCSequence.h"
 #include "base_nodes/CCNode.h"
 #include "support/SceneTestFixture.h"
+#include "support/TimeTable.h"
 
 using namespace lantern;
 using lantern_test::framesUntilFinished;
@@ -13,6 +18,7 @@ using lantern_test::ActionProbe;
 using lantern_test::InstantProbe;
 using lantern_test::IntervalCounter;
 using lantern_test::ProbeLog;
+using lantern_test::RunCounter;
 
 namespace {
 
@@ -75,8 +81,7 @@ TEST_F(Repeat, ADurationSetToZeroStillRunsEveryRepetition)
     node->onExit();
 }
 
-// A repeat that has already run through the repetitions before progress p, with the deadline
-// as the float sums leave it there.
+// A repeat that has already run through a given number of repetitions.
 class RepeatPartWay : public CCRepeat
 {
 public:
@@ -87,27 +92,112 @@ public:
         repeat->autorelease();
         return repeat;
     }
-    void jumpTo(unsigned int total, float deadline)
-    {
-        m_uTotal = total;
-        m_fNextDt = deadline;
-    }
+    void jumpTo(unsigned int total) { m_uTotal = total; }
 };
 
 TEST_F(Repeat, ACatchUpRunsOnlyTheRepetitionsThatHavePassed)
 {
-    // 10^9 repetitions of 1 ms: one is 10^-9 of the progress, which a deadline of 1/32 can
-    // no longer grow by. From there, 0.0313 is 50000 repetitions further on.
+    // 10^9 repetitions of 1 ms: one is 10^-9 of the progress, below what a float progress
+    // of 1/32 can tell apart (a float step of it is some four repetitions). From there,
+    // 0.0313 is 50000 repetitions further on.
     int starts = 0;
     RepeatPartWay* repeat = RepeatPartWay::create(IntervalCounter::create(0.001f, &starts, 1000000), 1000000000u);
     ASSERT_EQ(0.03125f + 1.0e-9f, 0.03125f);
     repeat->startWithTarget(CCNode::create());
-    repeat->jumpTo(31250000u, 0.03125f);
+    repeat->jumpTo(31250000u);
     starts = 0;
 
     ASSERT_NO_THROW(repeat->update(0.0313f));
-    EXPECT_NEAR(starts, 50000, 2);
+    EXPECT_NEAR(starts, 50000, 10);
     EXPECT_FALSE(repeat->isDone());
+}
+
+// Repetitions are counted, not summed: d/D added up in floats misses 1 for most durations.
+TEST_F(Repeat, EveryRepetitionRunsToItsEndOnceAndTheRepeatEndsOnTime)
+{
+    lantern_test::forEachTimeCase([](float duration, unsigned int times, const lantern_test::FrameSteps& steps) {
+        RunCounter::Counts counts;
+        CCNode* node = CCNode::create();
+        node->onEnter();
+        node->runAction(CCRepeat::create(RunCounter::create(duration, &counts), times));
+
+        lantern_test::FrameStepper stepper(steps);
+        const double expected = static_cast<double>(duration) * times;
+        const double end = lantern_test::secondsUntilFinished(node, stepper, expected + 1.0);
+        EXPECT_EQ(counts.starts, times);
+        EXPECT_EQ(counts.ends, times);
+        EXPECT_EQ(counts.faults, 0u);
+        EXPECT_TRUE(lantern_test::endedWithinOneFrame(end, stepper.lastStep(), expected));
+        node->onExit();
+    });
+}
+
+// A node that counts the calls of its callback.
+class CallCounter : public CCNode
+{
+public:
+    static CallCounter* create()
+    {
+        CallCounter* node = new CallCounter();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void called() { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(Repeat, MovesEndWhereTheirRepetitionsAddUpTo)
+{
+    struct Case
+    {
+        const char* label;
+        float duration;
+        unsigned int inner;
+        unsigned int outer;
+        float frame;
+    };
+    // Once one repetition too many, once never done, once a step lost before a callback.
+    const Case cases[] = {
+        {"0.1 x 3", 0.1f, 3, 1, 1.0f / 60.0f},
+        {"0.1 x 10", 0.1f, 10, 1, 1.0f / 60.0f},
+        {"0.05 x 6", 0.05f, 6, 1, 1.0f / 60.0f},
+        {"(0.1 x 2) x 3", 0.1f, 2, 3, 1.0f / 60.0f},
+        {"0.1 x 10 at 30 frames", 0.1f, 10, 1, 1.0f / 30.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CallCounter* node = CallCounter::create();
+        node->onEnter();
+        CCFiniteTimeAction* moves = CCRepeat::create(CCMoveBy::create(c.duration, CCPoint(10, 0)), c.inner);
+        if (c.outer > 1)
+        {
+            moves = CCRepeat::create(moves, c.outer);
+        }
+        node->runAction(CCSequence::createWithTwoActions(
+            moves, CCCallFunc::create(node, callfunc_selector(CallCounter::called))));
+
+        const int frames = lantern_test::framesUntilFinished(node, c.frame, 10000);
+        EXPECT_GT(frames, 0);
+        EXPECT_NEAR(node->getPositionX(), 10.0f * c.inner * c.outer, 1e-3f);
+        EXPECT_EQ(node->calls, 1);
+        node->onExit();
+    }
+}
+
+TEST_F(Repeat, ARepeatWhoseDurationIsSetToZeroEnds)
+{
+    ProbeLog log;
+    CCNode* node = CCNode::create();
+    node->onEnter();
+    CCRepeat* repeat = CCRepeat::create(ActionProbe::create("a", 0.5f, &log), 3);
+    repeat->setDuration(0.0f);
+    node->runAction(repeat);
+
+    EXPECT_EQ(lantern_test::framesUntilFinished(node, 1.0f / 60.0f, 5), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a update 1"), 3);
+    node->onExit();
 }
 
 TEST_F(Repeat, ReverseAndCopyKeepTheCount)

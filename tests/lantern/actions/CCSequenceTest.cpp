@@ -6,17 +6,20 @@
 #include "ActionProbe.h"
 #include "actions/CCCallFuncN.h"
 #include "actions/CCPlace.h"
+#include "actions/CCRepeat.h"
 #include "actions/CCSequence.h"
 #include "actions/ExtraAction.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
 #include "support/CCPointExtension.h"
 #include "support/SceneTestFixture.h"
+#include "support/TimeTable.h"
 
 using namespace lantern;
 using lantern_test::ActionProbe;
 using lantern_test::InstantProbe;
 using lantern_test::ProbeLog;
+using lantern_test::RunCounter;
 
 namespace {
 
@@ -55,6 +58,50 @@ TEST_F(Sequence, ProgressGoesToTheActionWhoseShareItIsIn)
     log.clear();
     sequence->stop();
     EXPECT_EQ(log, ProbeLog{"a stop"});
+}
+
+// The split is a float share of a float sum; whichever side of it a frame lands on, each
+// action runs to its end once and the sequence ends when their time is up: count actions
+// that split the duration between them, and a repeat of count durations with one more after.
+TEST_F(Sequence, EveryActionRunsToItsEndOnceAndTheSequenceEndsOnTime)
+{
+    lantern_test::forEachTimeCase([](float duration, unsigned int count, const lantern_test::FrameSteps& steps) {
+        RunCounter::Counts listed;
+        CCArray* actions = CCArray::create();
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            actions->addObject(RunCounter::create(duration / count, &listed));
+        }
+        RunCounter::Counts repeated;
+        RunCounter::Counts last;
+        const struct
+        {
+            CCFiniteTimeAction* action;
+            double expected;
+        } runs[] = {
+            {CCSequence::create(actions), duration},
+            {CCSequence::createWithTwoActions(CCRepeat::create(RunCounter::create(duration, &repeated), count),
+                                              RunCounter::create(duration, &last)),
+             static_cast<double>(duration) * (count + 1)},
+        };
+        for (const auto& run : runs)
+        {
+            CCNode* node = CCNode::create();
+            node->onEnter();
+            node->runAction(run.action);
+            lantern_test::FrameStepper stepper(steps);
+            const double end = lantern_test::secondsUntilFinished(node, stepper, run.expected + 1.0);
+            EXPECT_TRUE(lantern_test::endedWithinOneFrame(end, stepper.lastStep(), run.expected));
+            node->onExit();
+        }
+        EXPECT_EQ(listed.starts, count);
+        EXPECT_EQ(listed.ends, count);
+        EXPECT_EQ(listed.faults, 0u);
+        EXPECT_EQ(repeated.ends, count);
+        EXPECT_EQ(repeated.faults, 0u);
+        EXPECT_EQ(last.ends, 1u);
+        EXPECT_EQ(last.faults, 0u);
+    });
 }
 
 TEST_F(Sequence, AFirstActionThatIsSkippedStillRunsCompletely)

@@ -177,7 +177,8 @@ TEST_F(LabelTTF, AnEmptyTextIsNoFailure)
     CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
     CapturedLog log;
     label->setString("");
-    EXPECT_EQ(log.text().find("can not render"), std::string::npos) << log.text();
+    // Neither the label nor the image under it: there was nothing to draw.
+    EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
 }
 

@@ -11,9 +11,11 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 using lantern::CCDictionary;
+using lantern::CCSetDebugLogEnabled;
 using lantern::CCFileUtils;
 using lantern::CCString;
 using lantern_test::FileTestFolders;
@@ -341,18 +343,28 @@ TEST_F(FileUtilsTest, EmptyFileGivesABufferOfSizeZero)
     EXPECT_EQ(data.size, 0u);
 }
 
-TEST_F(FileUtilsTest, MissingFileGivesNullSizeZeroAndALogLine)
+// A file that is not there is the debug log's line only: scripts and loaders probe for files.
+TEST_F(FileUtilsTest, MissingFileGivesNullSizeZeroAndADebugLogLine)
 {
-    for (const char* mode : {"rb", "r", "rt", "w"})
+    for (bool debugLog : {false, true})
     {
-        unsigned long size = 99;
-        testing::internal::CaptureStdout();
-        unsigned char* pData = fileUtils()->getFileData("res/nope.txt", mode, &size, true);
-        std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(pData, nullptr) << mode;
-        EXPECT_EQ(size, 0u) << mode;
-        EXPECT_NE(log.find("Lantern: Get data from file(res/nope.txt) failed!"), std::string::npos) << log;
+        CCSetDebugLogEnabled(debugLog);
+        for (const char* mode : {"rb", "r", "rt", "w"})
+        {
+            unsigned long size = 99;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            unsigned char* pData = fileUtils()->getFileData("res/nope.txt", mode, &size, true);
+            const std::string errors = testing::internal::GetCapturedStderr();
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(pData, nullptr) << mode;
+            EXPECT_EQ(size, 0u) << mode;
+            EXPECT_EQ(log, "") << mode;
+            EXPECT_EQ(errors.find("Lantern: Get data from file(res/nope.txt) failed!") != std::string::npos, debugLog)
+                << errors;
+        }
     }
+    CCSetDebugLogEnabled(false);
 }
 
 TEST_F(FileUtilsTest, FolderIsNotReadAsAFile)

@@ -62,6 +62,8 @@ void LuaBindingTest::expectRefused(const std::string& code, const std::string& l
 {
     const std::string error = failure(code);
     EXPECT_TRUE(contains(error, "error in function '" + luaName + "'.")) << code << ": " << error;
+    // The marker is tolua's to expand; a refusal that shows it raw skipped tolua_error.
+    EXPECT_FALSE(contains(error, "#ferror")) << code << ": " << error;
 }
 
 void LuaBindingTest::setGlobalObject(const char* name, lantern::CCObject* object, const char* type)

@@ -173,6 +173,14 @@ TEST_F(LuaBindingTest, MenuItemCreateFormsAndToggles)
     EXPECT_EQ(eval("CCMenuItemFont:fontName() .. ' ' .. CCMenuItemFont:fontSize()"), "Marker Felt 32");
     EXPECT_EQ(eval("tolua.type(CCMenuItemLabel:create(CCLabelTTF:create('x', 'Helvetica', 10)):getDisabledColor())"),
               "const ccColor3B");
+    // An item made without a label takes one later, as setLabel lets it.
+    ASSERT_EQ(run("bare = CCMenuItemLabel:create(nil)\n"
+                  "bare:setString('none yet')\n"
+                  "bare:activate()\n"
+                  "bare:setEnabled(false)\n"
+                  "bare:setLabel(CCLabelTTF:create('late', 'Helvetica', 10))"),
+              "");
+    EXPECT_EQ(eval("tolua.cast(bare:getLabel(), 'CCLabelTTF'):getString()"), "late");
 }
 
 TEST_F(LuaBindingTest, MenuGridsTakeIntegerCountsAndIgnoreOthers)

@@ -165,6 +165,7 @@ TEST_F(LuaBindingTest, AUserObjectOfAnotherKindIsNotTakenForTheHostsDictionary)
     ASSERT_EQ(run(std::string(kTable) + "tv:setUserObject(CCNode:create())"), "");
     expectRefused("tv:setDataSource()", "setDataSource");
     expectRefused("tv:registerScriptHandler(function() end, 2)", "registerScriptHandler");
+    EXPECT_TRUE(contains(failure("tv:setDataSource()"), "argument #1 is 'CCTableView'"));
     EXPECT_EQ(eval("tolua.type(tv:getUserObject())"), "CCNode") << "the script's object stays";
     EXPECT_EQ(tableNamed(this, objectNamed("tv"))->getDelegate(), nullptr);
 }
