@@ -40,16 +40,39 @@ struct CurrentEntry
 // The current entry's description; false when it cannot be read or its name is too long.
 bool describeCurrentEntry(unzFile archive, CurrentEntry& entry)
 {
-    std::vector<char> name(kMaxEntryNameBytes + 1, '\0');
-    if (unzGetCurrentFileInfo64(archive, &entry.info, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+    char name[kMaxEntryNameBytes + 1];
+    if (unzGetCurrentFileInfo64(archive, &entry.info, name, kMaxEntryNameBytes, nullptr, 0, nullptr, 0) != UNZ_OK ||
         entry.info.size_filename > kMaxEntryNameBytes)
     {
         return false;
     }
-    entry.name.assign(name.data());
+    name[entry.info.size_filename] = '\0';
+    entry.name.assign(name);
     entry.isDirectory = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\');
     entry.name = Drosna::SlashedName(entry.name);
     return true;
+}
+
+// The bytes of the archive file one entry takes.
+struct Span
+{
+    uint64_t first;
+    uint64_t end;
+};
+
+// Whether any two spans share a byte: entries that point at the same data, or into each
+// other's, unpack to far more than the file holds.
+bool anyOverlap(std::vector<Span>& spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    for (size_t i = 1; i < spans.size(); ++i)
+    {
+        if (spans[i].first < spans[i - 1].end)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::time_t entryTime(const tm_unz& stored)
@@ -77,6 +100,33 @@ bool setModificationTime(const std::string& path, std::time_t when)
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Calls visit with each entry in order, described and opened; false (logged) at the first
+// that cannot be read, or that visit refuses.
+template <typename Visit>
+bool eachOpenedEntry(unzFile archive, const std::string& password, Visit visit)
+{
+    for (int moved = unzGoToFirstFile(archive); moved != UNZ_END_OF_LIST_OF_FILE; moved = unzGoToNextFile(archive))
+    {
+        CurrentEntry entry;
+        if (moved != UNZ_OK || !describeCurrentEntry(archive, entry))
+        {
+            lantern::CCLog("zip refused: damaged");
+            return false;
+        }
+        ZipEntryReader reader(archive, entry.info, password);
+        if (!reader.open())
+        {
+            lantern::CCLog("zip entry can not be opened: %s", entry.name.c_str());
+            return false;
+        }
+        if (!visit(entry, reader))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 int percentOf(unsigned long done, unsigned long total)
@@ -137,6 +187,21 @@ bool Drosna::IsSafeEntryName(const std::string& name)
         start = end + 1;
     }
     return true;
+}
+
+std::string Drosna::FirstComponent(const std::string& name)
+{
+    size_t start = 0;
+    while (start < name.size())
+    {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (end > start && name.compare(start, end - start, ".") != 0)
+        {
+            return name.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return std::string();
 }
 
 std::string Drosna::SlashedName(const std::string& name)
@@ -254,7 +319,7 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool
     const bool flushed = !out || std::fclose(out.release()) == 0;
     if (!reader.close())
     {
-        lantern::CCLog("zip entry damaged (CRC): %s", fullPath.c_str());
+        lantern::CCLog("zip entry damaged (sizes or CRC): %s", fullPath.c_str());
         OutputErrorMessage("Error occurs");
         return false;
     }
@@ -267,7 +332,7 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool
     return true;
 }
 
-bool Drosna::UnzipVerify(UnzipBudget& budget)
+bool Drosna::UnzipVerify(UnzipBudget& budget, const std::string& reservedFolder)
 {
     if (!m_unzFile)
     {
@@ -279,13 +344,26 @@ bool Drosna::UnzipVerify(UnzipBudget& budget)
                        static_cast<unsigned long long>(budget.entries));
         return false;
     }
-    char buffer[kCopyBufferBytes];
-    for (int moved = unzGoToFirstFile(m_unzFile); moved != UNZ_END_OF_LIST_OF_FILE; moved = unzGoToNextFile(m_unzFile))
+    uint64_t entries = 0;
+    uint64_t declared = 0;
+    if (!verifyDirectory(budget, reservedFolder, &entries, &declared) || !verifyData())
     {
-        CurrentEntry entry;
-        if (moved != UNZ_OK || budget.entries == 0 || !describeCurrentEntry(m_unzFile, entry))
+        return false;
+    }
+    budget.entries -= entries;
+    budget.bytes -= declared;
+    return true;
+}
+
+bool Drosna::verifyDirectory(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
+                             uint64_t* declared)
+{
+    std::vector<Span> spans;
+    spans.reserve(m_fileNums);
+    const bool read = eachOpenedEntry(m_unzFile, m_password, [&](const CurrentEntry& entry, ZipEntryReader& reader) {
+        if (*entries == budget.entries)
         {
-            lantern::CCLog("zip refused: damaged or too many entries");
+            lantern::CCLog("zip refused: too many entries");
             return false;
         }
         if (!IsSafeEntryName(entry.name))
@@ -293,30 +371,44 @@ bool Drosna::UnzipVerify(UnzipBudget& budget)
             lantern::CCLog("zip entry refused, it leaves the target folder: %s", entry.name.c_str());
             return false;
         }
-        --budget.entries;
-        ZipEntryReader reader(m_unzFile, entry.info, m_password);
-        if (!reader.open())
+        if (!reservedFolder.empty() && FirstComponent(entry.name) == reservedFolder)
         {
-            lantern::CCLog("zip entry can not be opened: %s", entry.name.c_str());
+            lantern::CCLog("zip entry refused, it names the folder %s: %s", reservedFolder.c_str(), entry.name.c_str());
             return false;
         }
+        if (entry.info.uncompressed_size > budget.bytes - *declared)
+        {
+            lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
+            return false;
+        }
+        spans.push_back(Span{reader.firstByte(), reader.endByte()});
+        *declared += entry.info.uncompressed_size;
+        ++*entries;
+        return true;
+    });
+    if (read && anyOverlap(spans))
+    {
+        lantern::CCLog("zip refused: entries share or overlap their data");
+        return false;
+    }
+    return read;
+}
+
+bool Drosna::verifyData()
+{
+    return eachOpenedEntry(m_unzFile, m_password, [](const CurrentEntry& entry, ZipEntryReader& reader) {
+        char buffer[kCopyBufferBytes];
         int read = 0;
         while ((read = reader.read(buffer, sizeof(buffer))) > 0)
         {
-            if (static_cast<uint64_t>(read) > budget.bytes)
-            {
-                lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
-                return false;
-            }
-            budget.bytes -= static_cast<uint64_t>(read);
         }
         if (!reader.close() || read < 0)
         {
-            lantern::CCLog("zip entry damaged (CRC): %s", entry.name.c_str());
+            lantern::CCLog("zip entry damaged (sizes or CRC): %s", entry.name.c_str());
             return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool Drosna::UnzipCloseFile()
