@@ -6,7 +6,6 @@
 
 #include "DownLoadNode.h"
 #include "Drosna.h"
-#include "JSONUtils.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
 #include "PlatformScreens.h"
@@ -26,27 +25,6 @@ namespace {
 const char* const kUpdateFailedMessage = "资源更新失败";
 const char* const kQuitButton = "退出";
 const char* const kRetryButton = "重试";
-
-const CSJson::Value& member(const CSJson::Value& object, const char* key)
-{
-    static const CSJson::Value s_none;
-    return object.isObject() && object.isMember(key) ? object[key] : s_none;
-}
-
-bool readFlag(const CSJson::Value& value)
-{
-    if (value.isBool())
-    {
-        return value.asBool();
-    }
-    return value.isNumeric() && value.asDouble() != 0.0;
-}
-
-HUpdateInfo readUpdateInfo(const CSJson::Value& config)
-{
-    return HUpdateInfo{JSONUtils::readText(member(config, "updatePackageUrl")),
-                       JSONUtils::readText(member(config, "updateFileName"))};
-}
 
 void sendEvent(const char* id)
 {
@@ -73,46 +51,16 @@ DownLoadManager::~DownLoadManager()
     joinWorker();
 }
 
-void DownLoadManager::FillUpdateInfo(const CSJson::Value& reply)
-{
-    ResourceUpdater::FillUpdateInfo(reply);
-    const CSJson::Value& info = updateInfo();
-    m_appNeedUpdate = readFlag(member(info, "appNeedUpdate"));
-    m_appUpdateRequired = readFlag(member(info, "appUpdateRequired"));
-    m_resourceNeedUpdate = readFlag(member(info, "resourceNeedUpdate"));
-    m_resourceUpdateRequired = readFlag(member(info, "resourceUpdateRequired"));
-    m_appVerCode = JSONUtils::readInteger(member(info, "appVerCode"));
-    m_appVerDesc = JSONUtils::readText(member(info, "appVerDesc"));
-    m_appVerName = JSONUtils::readText(member(info, "appVerName"));
-    m_appUpdateInfo.reset();
-    if (m_appNeedUpdate)
-    {
-        m_appUpdateInfo = readUpdateInfo(member(info, "appUpdateConfig"));
-    }
-    m_patchList.clear();
-    const CSJson::Value& patches = member(info, "resourceUpdateConfigs");
-    for (CSJson::ArrayIndex i = 0; patches.isArray() && i < patches.size(); ++i)
-    {
-        m_patchList.push_back(readUpdateInfo(patches[i]));
-    }
-    m_tipList.clear();
-    const CSJson::Value& tips = member(member(info, "updateTips"), "contents");
-    for (CSJson::ArrayIndex i = 0; tips.isArray() && i < tips.size(); ++i)
-    {
-        m_tipList.push_back(JSONUtils::readText(tips[i]));
-    }
-}
-
 void DownLoadManager::checkUpdate(std::function<void()> callback)
 {
-    if (!m_appNeedUpdate)
+    if (!appNeedUpdate())
     {
         checkGameUpdate(std::move(callback));
         return;
     }
     // The alert's answer goes to Platform_Manager's handler; the callback is not kept.
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    if (m_appUpdateRequired)
+    if (appUpdateRequired())
     {
         manager->alertForcedUpdate();
         return;
@@ -123,7 +71,7 @@ void DownLoadManager::checkUpdate(std::function<void()> callback)
 void DownLoadManager::checkGameUpdate(std::function<void()> callback)
 {
     sendEvent("12");
-    if (m_patchList.empty())
+    if (patchList().empty())
     {
         if (callback)
         {
@@ -143,9 +91,9 @@ void DownLoadManager::checkGameUpdate(std::function<void()> callback)
     m_updateFinished.store(false);
     m_finishCallback = std::move(callback);
     sendEvent("15");
-    if (m_patchList.size() > kMaxPatches)
+    if (patchList().size() > kMaxPatches)
     {
-        CCLog("update: %zu patches, at most %zu are applied", m_patchList.size(), kMaxPatches);
+        CCLog("update: %zu patches, at most %zu are applied", patchList().size(), kMaxPatches);
         showFailure();
         return;
     }
@@ -156,7 +104,7 @@ void DownLoadManager::checkGameUpdate(std::function<void()> callback)
 void DownLoadManager::startWorker(Route route)
 {
     joinWorker();
-    m_workPatches = m_patchList;
+    m_workPatches = patchList();
     m_workDocuments = lantern::CCPlatformPaths::getDocumentsRoot();
     m_route = route;
     m_cancelled.store(false);
@@ -390,7 +338,7 @@ void DownLoadManager::showFailure()
 
 void DownLoadManager::updateAPP()
 {
-    m_openedAddress = m_appUpdateInfo ? m_appUpdateInfo->updatePackageUrl : std::string();
+    m_openedAddress = appUpdateInfo() ? appUpdateInfo()->updatePackageUrl : std::string();
     CCLog("updateAPP: %s", m_openedAddress.c_str());
 }
 
@@ -411,12 +359,13 @@ int DownLoadManager::UpdteFinish()
 
 std::string DownLoadManager::Getromdomstr()
 {
-    if (m_tipList.empty())
+    const std::vector<std::string>& tips = tipList();
+    if (tips.empty())
     {
         return std::string();
     }
     static std::mt19937 s_engine{std::random_device{}()};
-    return m_tipList[s_engine() % m_tipList.size()];
+    return tips[s_engine() % tips.size()];
 }
 
 void DownLoadManager::StartUnZip()
@@ -450,20 +399,10 @@ void DownLoadManager::reset()
     static_cast<ResourceUpdater&>(*this) = ResourceUpdater();
     m_running.store(false);
     m_cancelled.store(false);
-    m_appNeedUpdate = false;
-    m_appUpdateRequired = false;
-    m_resourceNeedUpdate = false;
-    m_resourceUpdateRequired = false;
-    m_appVerCode = 0;
-    m_appVerDesc.clear();
-    m_appVerName.clear();
-    m_appUpdateInfo.reset();
-    m_patchList.clear();
     m_patchIndex.store(0);
     m_finishCallback = nullptr;
     m_allDownloaded.store(false);
     m_updateFinished.store(false);
-    m_tipList.clear();
     m_openedAddress.clear();
     m_workPatches.clear();
 }

@@ -35,7 +35,6 @@ public:
     DownLoadManager(const DownLoadManager&) = delete;
     DownLoadManager& operator=(const DownLoadManager&) = delete;
 
-    void FillUpdateInfo(const CSJson::Value& reply) override;
     void checkUpdate(std::function<void()> callback) override;
     // The application-update alerts (Platform_Manager's) come first when a build is offered.
     void checkGameUpdate(std::function<void()> callback) override;
@@ -61,16 +60,16 @@ public:
     // Cancels the worker, waits for it and forgets the update (the end of a run, tests).
     void reset();
 
-    bool appNeedUpdate() const { return m_appNeedUpdate; }
-    bool appUpdateRequired() const { return m_appUpdateRequired; }
-    bool resourceNeedUpdate() const { return m_resourceNeedUpdate; }
-    bool resourceUpdateRequired() const { return m_resourceUpdateRequired; }
-    int appVerCode() const { return m_appVerCode; }
-    const std::string& appVerDesc() const { return m_appVerDesc; }
-    const std::string& appVerName() const { return m_appVerName; }
-    const std::optional<HUpdateInfo>& appUpdateInfo() const { return m_appUpdateInfo; }
-    const std::vector<HUpdateInfo>& patchList() const { return m_patchList; }
-    const std::vector<std::string>& tipList() const { return m_tipList; }
+    bool appNeedUpdate() const { return updateInfo().appNeedUpdate; }
+    bool appUpdateRequired() const { return updateInfo().appUpdateRequired; }
+    bool resourceNeedUpdate() const { return updateInfo().resourceNeedUpdate; }
+    bool resourceUpdateRequired() const { return updateInfo().resourceUpdateRequired; }
+    int appVerCode() const { return updateInfo().appVerCode; }
+    const std::string& appVerDesc() const { return updateInfo().appVerDesc; }
+    const std::string& appVerName() const { return updateInfo().appVerName; }
+    const std::optional<HUpdateInfo>& appUpdateInfo() const { return updateInfo().appUpdateInfo; }
+    const std::vector<HUpdateInfo>& patchList() const { return updateInfo().patchList; }
+    const std::vector<std::string>& tipList() const { return updateInfo().tipList; }
     bool allDownloaded() const { return m_allDownloaded.load(); }
     bool updateFinished() const { return m_updateFinished.load(); }
     // The address updateAPP was asked to open last.
@@ -102,20 +101,10 @@ private:
     void showFailure();
     void joinWorker();
 
-    bool m_appNeedUpdate = false;
-    bool m_appUpdateRequired = false;
-    bool m_resourceNeedUpdate = false;
-    bool m_resourceUpdateRequired = false;
-    int m_appVerCode = 0;
-    std::string m_appVerDesc;
-    std::string m_appVerName;
-    std::optional<HUpdateInfo> m_appUpdateInfo;
-    std::vector<HUpdateInfo> m_patchList;
     std::atomic<int> m_patchIndex{0};
     std::function<void()> m_finishCallback;
     std::atomic<bool> m_allDownloaded{false};
     std::atomic<bool> m_updateFinished{false};
-    std::vector<std::string> m_tipList;
     std::string m_openedAddress;
 
     // The worker reads only these, set before it starts.

@@ -10,7 +10,6 @@
 #include "OverlayButton.h"
 #include "OverlayStyle.h"
 #include "OverlayTextField.h"
-#include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
 #include "MainScreen.h"
@@ -380,35 +379,36 @@ void ZVLoginViewController::send(TextField* accountField, TextField* passwordFie
         {
             ZVCommonUtils::LogException(e);
             const std::string reason = e.what();
-            dispatchBlockOnUI([this, alive, reason] {
-                if (!alive.lock())
-                {
-                    return;
-                }
-                closeProgressTip();
-                // The form stays up with its texts; the alert's button does nothing more.
-                PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
-            });
+            dispatchBlockOnUI([this, alive, reason] { showFailure(alive, reason); });
             return;
         }
         dispatchBlockOnUI([this, alive, reply] {
+            // Applied before the form goes: a reply the login road can not read fails as an
+            // unreadable reply of the call does, with the form and its texts kept.
+            const std::string failure = BusinessManager::shared()->HandleLoginReply(reply);
+            if (!failure.empty())
+            {
+                showFailure(alive, failure);
+                return;
+            }
             if (alive.lock())
             {
                 closeProgressTip();
                 close();
             }
-            try
-            {
-                BusinessManager::shared()->DealLoginInfo(reply);
-            }
-            catch (const PlatformException& e)
-            {
-                // A reply the login flow can not read is a failed login: the form comes back.
-                ZVCommonUtils::LogException(e);
-                PlatformServices::screens().presentLoginForm();
-            }
         });
     });
+}
+
+void ZVLoginViewController::showFailure(const std::weak_ptr<bool>& alive, const std::string& reason)
+{
+    if (!alive.lock())
+    {
+        return;
+    }
+    closeProgressTip();
+    // The form stays up with its texts; the alert's button does nothing more.
+    PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
 }
 
 void ZVLoginViewController::goRegister()

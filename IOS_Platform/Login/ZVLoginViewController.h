@@ -94,6 +94,9 @@ private:
                               const char* caption, bool link);
     lantern::CCNode* makeFrameView(lantern::CCNode* page, const lantern::CCRect& frame);
     void send(TextField* accountField, TextField* passwordField, const char* progress, bool registering);
+    // A call or its reply failed: the busy tip goes and an alert shows the reason over the
+    // form (while it lives), which keeps its texts.
+    void showFailure(const std::weak_ptr<bool>& alive, const std::string& reason);
     void flip(bool toRegister);
     void moveView(int originY);
     // The frame (points, origin top left, in the form's view) of a node of the form.

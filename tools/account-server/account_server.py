@@ -14,7 +14,8 @@ Every post must carry the common parameters (COMMON_PARAMETERS); errors carry a 
                   taken role names and share reports; JSON, 0600, replaced by rename
   --config FILE   seeds: "accounts" [{"authValue", "passwd"}], "gameAreaPropses" (any JSON,
                   sent as its text), "update" (see update_info; a relative "folder" of
-                  patches is under the config's own folder)
+                  patches is under the config's own folder; "infoText" is sent as the
+                  "gameVersionInfos" text as it stands, for replies the client can not read)
   --journal FILE  one JSON line per request, "passwd" masked
   Test switches, each naming a path (repeatable): --silent (never answers),
   --invalid-escape, --no-status (success without "returnStatus"), --non-object; and
@@ -178,8 +179,16 @@ class Server:
             "authValue": auth_value,
             "authValueType": account.get("authValueType", 0),
             "gameAreaPropses": json.dumps(self.config.get("gameAreaPropses", []), ensure_ascii=False),
-            "gameVersionInfos": json.dumps(self.update_info(params), ensure_ascii=False),
+            "gameVersionInfos": self.update_text(params),
         }
+
+    def update_text(self, params):
+        """The update information as the reply carries it: the config's "infoText" as it
+        stands (any text, readable or not), else update_info written as JSON."""
+        update = self.config.get("update", {})
+        if "infoText" in update:
+            return update["infoText"]
+        return json.dumps(self.update_info(params), ensure_ascii=False)
 
     def update_info(self, params):
         update = self.config.get("update", {})

@@ -281,6 +281,13 @@ class AccountServerTest(unittest.TestCase):
             self.assertIn(head, first)
             self.assertEqual(body, b"0123456789"[4 if headers else 0:])
 
+    def test_update_text_of_the_config_goes_as_it_stands(self):
+        config = self.write_config({"accounts": [{"authValue": "seeded", "passwd": "pw"}],
+                                    "update": {"infoText": "[[[not an object"}})
+        server = self.start("--config", config)
+        reply = server.call("/user/login", authValue="seeded", passwd="pw")
+        self.assertEqual(reply["gameVersionInfos"], "[[[not an object")
+
     def test_patch_fault_arguments_need_a_count(self):
         result = subprocess.run([sys.executable, "-B", SERVER, "--patch-stall", "stall.zip"],
                                 capture_output=True, text=True, timeout=30)
