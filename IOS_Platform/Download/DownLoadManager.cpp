@@ -6,6 +6,7 @@
 
 #include "DownLoadNode.h"
 #include "Drosna.h"
+#include "PatchSet.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
 #include "PlatformScreens.h"
@@ -210,14 +211,22 @@ void DownLoadManager::UpdateOnePatch()
     const HUpdateInfo& patch = m_workPatches[static_cast<size_t>(index)];
     if (!Drosna::IsSafeEntryName(patch.updateFileName))
     {
-        CCLog("update: file name refused, it leaves Documents: %s", patch.updateFileName.c_str());
+        CCLog("update: file name refused, it leaves the downloads folder: %s", patch.updateFileName.c_str());
         return;
     }
+    const std::string target = downloadPath(patch);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
     m_lastDownloadOk = DownLoadNode::Download(
-        patch.updatePackageUrl, m_workDocuments + "/" + patch.updateFileName,
+        patch.updatePackageUrl, target,
         [manager, count, index](int percent) { manager->SetProgressNum(OverallProgress(count, index, percent)); },
         &m_cancelled);
+}
+
+std::string DownLoadManager::downloadPath(const HUpdateInfo& patch) const
+{
+    return UpdateStaging::downloadsFolder(m_workDocuments) + "/" + patch.updateFileName;
 }
 
 void DownLoadManager::UnZipGamePath()
@@ -240,56 +249,31 @@ void DownLoadManager::UnZipGamePath()
 std::string DownLoadManager::unpackAll()
 {
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    manager->setZipCounts(static_cast<int>(m_workPatches.size()), 0);
-    UpdateStaging staging(m_workDocuments);
-    if (!staging.prepare())
-    {
-        return "the staging folder can not be made";
-    }
-    Drosna::UnzipBudget budget{kMaxEntriesPerUpdate, kMaxUnpackedBytesPerUpdate};
-    std::vector<std::unique_ptr<Drosna>> archives;
+    const int count = static_cast<int>(m_workPatches.size());
+    manager->setZipCounts(count, 0);
+    std::vector<std::string> archives;
     for (const HUpdateInfo& patch : m_workPatches)
     {
-        const std::string path = m_workDocuments + "/" + patch.updateFileName;
-        std::error_code error;
-        const uintmax_t size = std::filesystem::file_size(path, error);
-        archives.push_back(std::make_unique<Drosna>());
-        if (!Drosna::IsSafeEntryName(patch.updateFileName) || error || size > DownLoadNode::kMaxArchiveBytes ||
-            !archives.back()->UnzipOpenFile(path) || !archives.back()->UnzipVerify(budget))
+        if (!Drosna::IsSafeEntryName(patch.updateFileName))
         {
             return "archive refused: " + patch.updateFileName;
         }
-        if (m_cancelled.load())
-        {
-            return "cancelled";
-        }
+        archives.push_back(downloadPath(patch));
     }
-    int done = 0;
-    for (std::unique_ptr<Drosna>& archive : archives)
+    PatchSet patches(m_workDocuments, archives);
+    const std::string failure = patches.apply(
+        [manager, count](int index, int percent) {
+            manager->setZipCounts(count, index);
+            manager->UpdateZipNum(percent);
+        },
+        &m_cancelled);
+    if (patches.refusedArchive() >= 0)
     {
-        const bool unpacked =
-            archive->UnzipFileTo(staging.folder(), true, [manager](int percent) { manager->UpdateZipNum(percent); });
-        archive->UnzipCloseFile();
-        archive.reset();
-        if (m_cancelled.load())
-        {
-            return "cancelled";
-        }
-        if (!unpacked)
-        {
-            return "an archive did not unpack";
-        }
-        manager->setZipCounts(static_cast<int>(m_workPatches.size()), ++done);
+        // An archive that can not be read is no use to a retry, which downloads it again.
+        std::error_code ignored;
+        std::filesystem::remove(archives[static_cast<size_t>(patches.refusedArchive())], ignored);
     }
-    if (m_cancelled.load())
-    {
-        return "cancelled";
-    }
-    if (!staging.commit())
-    {
-        return "the unpacked files could not be moved into Documents";
-    }
-    return std::string();
+    return failure;
 }
 
 void DownLoadManager::finish()

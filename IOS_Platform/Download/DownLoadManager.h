@@ -3,11 +3,10 @@
 
 // The application and resource update after a login: the login reply's update
 // information, the application-update alerts, and the patches downloaded one after another
-// on a worker thread, checked and unpacked over Documents, before the completion starts
-// the game. A patch set is applied whole or not at all: every archive is checked (names,
-// CRCs, limits) and unpacked into a staging folder first, "res/version" moves last, and any
-// failure leaves Documents and the version as they were and offers "重试" or "退出".
-// Main thread unless said.
+// on a worker thread into the update's own folder, then applied over Documents whole or
+// not at all as one PatchSet, before the completion starts the game. Any failure leaves
+// Documents and the version as they were and offers "重试" or "退出". Main thread unless
+// said.
 
 #include <atomic>
 #include <functional>
@@ -24,8 +23,6 @@ class DownLoadManager : public ResourceUpdater
 public:
     static const int kUpdateFailedTipViewTag = 3;
     static const size_t kMaxPatches = 64;
-    static const unsigned long kMaxEntriesPerUpdate = 100000;
-    static const unsigned long long kMaxUnpackedBytesPerUpdate = 2ull * 1024 * 1024 * 1024;
 
     static DownLoadManager* shared();
 
@@ -96,6 +93,8 @@ private:
     bool downloadAll();
     // Empty when every archive reached Documents, else why not.
     std::string unpackAll();
+    // Where the patch at index is downloaded to.
+    std::string downloadPath(const HUpdateInfo& patch) const;
     void finish();
     void fail(const std::string& reason);
     void showFailure();

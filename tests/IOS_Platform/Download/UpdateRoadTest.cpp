@@ -15,7 +15,9 @@
 #include "PlatForm_Manager.h"
 #include "PlatformRoadFixture.h"
 #include "PlatformServices.h"
+#include "UpdateStaging.h"
 #include "ZVCommonData.h"
+#include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 #include "support/ScopedEnvironment.h"
 
@@ -138,20 +140,11 @@ protected:
         return runUntil([this] { return m_completions > 0 || m_updateScreens.answer; });
     }
 
-    // Every file under Documents but the downloaded archives.
-    std::map<std::string, std::string> documentsFiles() const
+    std::map<std::string, std::string> documentsFiles() const { return lantern_test::documentsFiles(m_documents); }
+
+    std::string downloadPath(const std::string& name) const
     {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_documents))
-        {
-            const std::string relative = fs::relative(entry.path(), m_documents).generic_string();
-            const std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && extension != ".zip" && extension != ".part")
-            {
-                files[relative] = readBytes(entry.path().string());
-            }
-        }
-        return files;
+        return UpdateStaging::downloadsFolder(m_documents) + "/" + name;
     }
 
     std::vector<PatchSpec> twoPatches() const
@@ -196,14 +189,16 @@ TEST_F(UpdateRoadTest, PatchesApplyInOrderOverDocumentsAndStay)
     EXPECT_TRUE(fs::is_directory(documentsPath("res/empty")));
     EXPECT_EQ(modificationTime(documentsPath("res/win/b.txt")), zipFixtureTime());
     EXPECT_EQ(ZVCommonData::sharedInstance()->gameVersion(), std::optional<std::string>("3"));
+    // The archives stay in the downloads folder, and nothing else of the update stays.
     for (const char* name : {"p1.zip", "p2.zip"})
     {
-        EXPECT_TRUE(fs::is_regular_file(documentsPath(name))) << name;
-        EXPECT_FALSE(fs::exists(documentsPath(std::string(name) + ".part"))) << name;
+        EXPECT_TRUE(fs::is_regular_file(downloadPath(name))) << name;
+        EXPECT_FALSE(fs::exists(downloadPath(std::string(name) + ".part"))) << name;
+        EXPECT_FALSE(fs::exists(documentsPath(name))) << name;
     }
-    for (const auto& entry : fs::directory_iterator(m_documents))
+    for (const auto& entry : fs::directory_iterator(m_documents + "/.update"))
     {
-        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(entry.path().filename(), "downloads");
     }
     EXPECT_EQ(m_statistics.events, (std::vector<std::string>{"12", "14", "15", "16"}));
 
@@ -302,10 +297,7 @@ TEST_F(UpdateRoadTest, FailuresLeaveDocumentsAsTheyWere)
         m_updateScreens = UpdateScreens();
         m_completions = 0;
         m_statistics.events.clear();
-        for (const char* name : {"p1.zip", "p2.zip", "p1.zip.part", "p2.zip.part"})
-        {
-            fs::remove(documentsPath(name));
-        }
+        fs::remove_all(UpdateStaging::downloadsFolder(m_documents));
         const std::map<std::string, std::string> before = documentsFiles();
         serve(c.patches, c.faults, c.raw);
         ASSERT_TRUE(runUpdate(reply({"p1.zip", "p2.zip"})));
@@ -331,7 +323,7 @@ TEST_F(UpdateRoadTest, RetryAfterAStallResumesWithARange)
     serve(patches, {"--patch-stall", "p1.zip:5000"});
     ASSERT_TRUE(runUpdate(reply({"p1.zip"})));
     ASSERT_EQ(m_updateScreens.lastAlert, kFailedMessage);
-    EXPECT_EQ(fs::file_size(documentsPath("p1.zip.part")), 5000u);
+    EXPECT_EQ(fs::file_size(downloadPath("p1.zip.part")), 5000u);
 
     PlatformScreens::Answer answer = std::move(m_updateScreens.answer);
     m_updateScreens.answer = nullptr;
@@ -469,7 +461,7 @@ TEST_F(UpdateRoadTest, TipsRotateEveryFifteenSecondsWhileDownloading)
     m_update->reset();
     EXPECT_FALSE(m_update->updateRunning());
     EXPECT_EQ(m_completions, 0);
-    EXPECT_FALSE(fs::exists(documentsPath("p1.zip")));
+    EXPECT_FALSE(fs::exists(downloadPath("p1.zip")));
 }
 
 TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
@@ -492,9 +484,10 @@ TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
 
 TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
 {
+    fs::create_directories(UpdateStaging::downloadsFolder(m_documents));
     for (const PatchSpec& patch : twoPatches())
     {
-        ASSERT_TRUE(writeZip(documentsPath(patch.name), patch.entries));
+        ASSERT_TRUE(writeZip(downloadPath(patch.name), patch.entries));
     }
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->StartUnZip();

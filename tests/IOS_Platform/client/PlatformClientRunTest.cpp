@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AccountServerProcess.h"
+#include "UpdateStaging.h"
 #include "ZVCommonData.h"
 #include "ZVWebApi.h"
 #include "platform/linux/CCUserDefaultsStore.h"
@@ -198,6 +199,54 @@ TEST_F(PlatformClientRunTest, AFolderAsTheDocumentsVersionEndsWithExitOne)
 }
 
 
+TEST_F(PlatformClientRunTest, AnUpdateKilledWhileMovingIsFinishedBeforeTheStartReadsDocuments)
+{
+    // What a run killed half-way through moving a patch into Documents leaves: its journal,
+    // one file moved, the version not yet.
+    const std::string documents = m_root + "/Documents";
+    ASSERT_TRUE(lantern_test::writeWholeFile(documents + "/res/version", "9"));
+    ASSERT_TRUE(lantern_test::writeWholeFile(documents + "/res/a.txt", "old"));
+    {
+        UpdateStaging staging(documents);
+        ASSERT_TRUE(staging.prepare());
+        ASSERT_TRUE(lantern_test::writeWholeFile(staging.folder() + "/res/a.txt", "new"));
+        ASSERT_TRUE(lantern_test::writeWholeFile(staging.folder() + "/res/version", "10"));
+        int steps = 0;
+        // The journal, a.txt set aside and moved: the kill comes before the fourth step.
+        staging.setStepObserver([&steps] {
+            if (++steps == 4)
+            {
+                throw std::runtime_error("killed");
+            }
+        });
+        EXPECT_THROW(staging.commit(), std::runtime_error);
+    }
+    ASSERT_EQ(lantern_test::readWholeFile(documents + "/res/a.txt"), "new");
+    ASSERT_EQ(lantern_test::readWholeFile(documents + "/res/version"), "9");
+
+    AccountServerProcess server;
+    ASSERT_TRUE(server.running());
+    storeSessionOf(server);
+    const ClientRun result = run(server.port());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(reachedStart(result)) << result.err;
+    EXPECT_EQ(lantern_test::readWholeFile(documents + "/res/version"), "10");
+    EXPECT_EQ(lantern_test::readWholeFile(documents + "/res/a.txt"), "new");
+    EXPECT_FALSE(std::filesystem::exists(documents + "/.update/journal"));
+    EXPECT_FALSE(std::filesystem::exists(documents + "/.update/backup"));
+    // The login sends the version the finished move brought.
+    int logins = 0;
+    for (const Json::Value& request : server.journal())
+    {
+        if (request["path"].asString() == "/user/tokenLogin")
+        {
+            ++logins;
+            EXPECT_EQ(request["params"]["gameVersion"].asString(), "10");
+        }
+    }
+    EXPECT_EQ(logins, 1);
+}
+
 TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
 {
     // The patch's first bytes come, then the server holds the transfer silent for a minute.
@@ -218,7 +267,7 @@ TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
     EXPECT_EQ(result.out.find("update failed"), std::string::npos) << result.out;
     EXPECT_FALSE(reachedStart(result)) << result.err;
     EXPECT_EQ(requests(server, "/patches/p9.zip"), 1);
-    EXPECT_FALSE(std::filesystem::exists(m_root + "/Documents/p9.zip"));
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/Documents/.update/downloads/p9.zip"));
 }
 
 }
