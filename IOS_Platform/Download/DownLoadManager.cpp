@@ -48,7 +48,7 @@ DownLoadManager::DownLoadManager()
 DownLoadManager::~DownLoadManager()
 {
     m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    Platform_Manager::sharePlatformManager()->stopProgress();
     joinWorker();
 }
 
@@ -110,7 +110,7 @@ void DownLoadManager::startWorker(Route route)
     m_route = route;
     m_cancelled.store(false);
     m_running.store(true);
-    Platform_Manager::sharePlatformManager()->allowProgressWaits();
+    Platform_Manager::sharePlatformManager()->startProgress();
     // Counted from here, so that the next fixed frame waits for the worker already.
     m_counted = Counted::None;
     countAs(route == Route::Whole ? Counted::Transfer : Counted::Unpack);
@@ -378,7 +378,7 @@ int DownLoadManager::OverallProgress(int count, int index, int percent)
 void DownLoadManager::reset()
 {
     m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    Platform_Manager::sharePlatformManager()->stopProgress();
     joinWorker();
     static_cast<ResourceUpdater&>(*this) = ResourceUpdater();
     m_running.store(false);

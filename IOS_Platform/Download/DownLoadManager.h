@@ -5,8 +5,8 @@
 // information, the application-update alerts, and the patches downloaded one after another
 // on a worker thread into the update's own folder, then applied over Documents whole or
 // not at all as one PatchSet, before the completion starts the game. Any failure leaves
-// Documents and the version as they were and offers "重试" or "退出". Main thread unless
-// said.
+// Documents and the version as they were and offers "重试" or "退出". The worker hands its
+// progress to the screen without waiting for a frame. Main thread unless said.
 
 #include <atomic>
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <future>
 
 #include "InfoPlist.h"
 #include "PlatForm_Manager.h"
@@ -312,20 +311,14 @@ void Login_Frame::SetNumber(int number)
         realUpdate(text);
         return;
     }
-    // The worker goes on once the main thread has shown the number, or dropped the task
-    // (the promise then goes unfulfilled and the wait ends all the same).
-    auto shown = std::make_shared<std::promise<void>>();
-    std::future<void> done = shown->get_future();
+    // Shown on a later frame; the caller does not wait for it.
     std::weak_ptr<bool> alive = m_alive;
-    // Only the task holds the promise, so dropping the task breaks it.
-    MainQueue::sharedQueue()->post([this, alive, text, shown = std::move(shown)] {
+    MainQueue::sharedQueue()->post([this, alive, text] {
         if (alive.lock())
         {
             realUpdate(text);
         }
-        shown->set_value();
     });
-    done.wait();
 }
 
 void Login_Frame::realUpdate(const std::string& text)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DownLoadManager.h"
@@ -244,7 +246,7 @@ TEST_F(UpdateRoadTest, OverallProgressKeepsItsPrecisions)
             << c.count << " " << c.index << " " << c.percent;
     }
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    manager->allowProgressWaits();
+    manager->startProgress();
     manager->setZipCounts(2, 1);
     manager->UpdateZipNum(40);
     EXPECT_EQ(m_updateScreens.numbers, std::vector<int>{70});
@@ -464,20 +466,62 @@ TEST_F(UpdateRoadTest, TipsRotateEveryFifteenSecondsWhileDownloading)
     EXPECT_FALSE(fs::exists(downloadPath("p1.zip")));
 }
 
-TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
+// A patch of many small files: its entries' shares repeat each percentage ten times.
+std::vector<PatchSpec> manyFilesPatch()
 {
-    serve(twoPatches());
+    PatchSpec patch{"many.zip", {}};
+    for (int i = 0; i < 1000; ++i)
+    {
+        patch.entries.push_back({"res/many/f" + std::to_string(i) + ".txt", std::to_string(i)});
+    }
+    patch.entries.push_back({"res/version", "2"});
+    return {patch};
+}
+
+TEST_F(UpdateRoadTest, TheWorkerNeverWaitsForAFrame)
+{
+    serve(manyFilesPatch());
+    m_update->FillUpdateInfo(reply({"many.zip"}));
+    m_update->checkUpdate([this] { ++m_completions; });
+    // No frame runs while the worker downloads and unpacks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readWholeFile(documentsPath("res/version")) != "2" && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(readWholeFile(documentsPath("res/version")), "2");
+    EXPECT_EQ(readWholeFile(documentsPath("res/many/f999.txt")), "999");
+    // The numbers waited in one slot: a few tasks for the frames to come, not one a file.
+    EXPECT_LT(MainQueue::sharedQueue()->postedCount(), 10u);
+    ASSERT_TRUE(runUntil([this] { return m_completions > 0; }));
+    EXPECT_EQ(m_updateScreens.numbers.back(), 100);
+}
+
+TEST_F(UpdateRoadTest, TheScreenHearsEachNumberOnce)
+{
+    serve(manyFilesPatch());
+    ASSERT_TRUE(runUpdate(reply({"many.zip"})));
+    ASSERT_EQ(m_completions, 1);
+    const std::vector<int>& numbers = m_updateScreens.numbers;
+    ASSERT_FALSE(numbers.empty());
+    for (size_t i = 1; i < numbers.size(); ++i)
+    {
+        EXPECT_NE(numbers[i], numbers[i - 1]) << "at " << i;
+    }
+    EXPECT_EQ(numbers.back(), 100);
+}
+
+TEST_F(UpdateRoadTest, EndingTheClientStopsTheWorkersNumbers)
+{
+    serve(twoPatches(), {"--patch-stall", "p2.zip:10"});
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->checkUpdate([this] { ++m_completions; });
-    // No frame runs: the worker's first number waits for the main thread until reset. A
-    // transfer is waited for briefly each time.
-    for (int i = 0; i < 600 && MainQueue::sharedQueue()->postedCount() == 0; ++i)
-    {
-        MainQueue::sharedQueue()->waitWhileBackgroundBusy();
-    }
-    EXPECT_GT(MainQueue::sharedQueue()->postedCount(), 0u);
+    ASSERT_TRUE(runUntil([this] { return !m_updateScreens.numbers.empty(); }));
     MainQueue::sharedQueue()->reset();
     m_update->reset();
+    const size_t shown = m_updateScreens.numbers.size();
+    runFrames(10);
+    EXPECT_EQ(m_updateScreens.numbers.size(), shown);
     EXPECT_EQ(m_completions, 0);
     EXPECT_EQ(readWholeFile(documentsPath("res/version")), "1");
 }
