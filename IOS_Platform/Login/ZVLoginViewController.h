@@ -86,7 +86,10 @@ private:
     class FormView;
 
     lantern::CCNode* makePage(const char* title);
-    // frame: points of a 320-point-wide screen, origin top left, in the form's view.
+    // A frame of the layout (points of the reference screen, origin top left) in pixels of
+    // the form's view, centred across it.
+    lantern::CCRect place(const lantern::CCRect& frame) const;
+    // frame: points of the reference screen, origin top left, in the form's view.
     OverlayTextField* makeField(lantern::CCNode* container, const lantern::CCRect& containerFrame,
                                 const lantern::CCRect& frame, const char* name, const char* placeholder);
     // A filled button, or a link-style one (a caption only).
@@ -119,6 +122,8 @@ private:
     OverlayButton* m_closeBtn = nullptr;
     std::atomic<int> m_viewOffset{0};
     float m_scale = 1.0f;
+    // Where the layout's left edge lies in the view, in pixels.
+    float m_left = 0.0f;
     // The page shown, or the one a flip turns to.
     bool m_onRegisterPage = false;
     std::unique_ptr<KeyboardObserver> m_keyboardObserver;

@@ -60,12 +60,13 @@ struct SuffixCase
     const char* suffix;
 };
 
-TEST(LoginFrameBackground, SuffixFollowsTheScreenModeInPixels)
+TEST(LoginFrameBackground, SuffixFollowsTheScreenModeInPixelsWhicheverWayItIsTurned)
 {
+    // A landscape surface takes the image its portrait mode names.
     const SuffixCase cases[] = {
         {640, 960, "640.png"},   {640, 1136, "1136.png"}, {1024, 768, "1024.png"}, {768, 1024, "1024.png"},
-        {2048, 1536, "2048.png"}, {1536, 2048, "2048.png"}, {320, 480, "320.png"},  {960, 640, "320.png"},
-        {1136, 640, "320.png"},  {750, 1334, "320.png"},  {0, 0, "320.png"},
+        {2048, 1536, "2048.png"}, {1536, 2048, "2048.png"}, {320, 480, "320.png"},  {960, 640, "640.png"},
+        {1136, 640, "1136.png"}, {750, 1334, "320.png"},  {0, 0, "320.png"},      {480, 320, "320.png"},
     };
     for (const SuffixCase& c : cases)
     {
