@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,40 +55,63 @@ bool describeCurrentEntry(unzFile archive, CurrentEntry& entry)
     return true;
 }
 
-// The bytes of the archive file one entry takes.
-struct Span
+// The bytes of the archive file the entries read so far take, first byte to end, none
+// sharing a byte with another: entries that point at the same data, or into each other's,
+// unpack to far more than the file holds.
+class SpanSet
 {
-    uint64_t first;
-    uint64_t end;
+public:
+    // False when [first, end) shares a byte with a span already held.
+    bool add(uint64_t first, uint64_t end)
+    {
+        const auto next = m_spans.lower_bound(first);
+        if (next != m_spans.end() && next->first < end)
+        {
+            return false;
+        }
+        if (next != m_spans.begin() && std::prev(next)->second > first)
+        {
+            return false;
+        }
+        m_spans.emplace_hint(next, first, end);
+        return true;
+    }
+
+private:
+    std::map<uint64_t, uint64_t> m_spans;
 };
 
-// Whether any two spans share a byte: entries that point at the same data, or into each
-// other's, unpack to far more than the file holds.
-bool anyOverlap(std::vector<Span>& spans)
+// Entries' DOS dates as times; one patch's entries mostly share a few dates, and each
+// mktime reads the time zone again.
+class EntryTimes
 {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
-    for (size_t i = 1; i < spans.size(); ++i)
+public:
+    std::time_t of(const unz_file_info64& info)
     {
-        if (spans[i].first < spans[i - 1].end)
+        if (m_known && info.dosDate == m_date)
         {
-            return true;
+            return m_time;
         }
+        const tm_unz& stored = info.tmu_date;
+        std::tm parts{};
+        parts.tm_sec = static_cast<int>(stored.tm_sec);
+        parts.tm_min = static_cast<int>(stored.tm_min);
+        parts.tm_hour = static_cast<int>(stored.tm_hour);
+        parts.tm_mday = static_cast<int>(stored.tm_mday);
+        parts.tm_mon = static_cast<int>(stored.tm_mon);
+        parts.tm_year = static_cast<int>(stored.tm_year) - 1900;
+        parts.tm_isdst = -1;
+        m_known = true;
+        m_date = info.dosDate;
+        m_time = std::mktime(&parts);
+        return m_time;
     }
-    return false;
-}
 
-std::time_t entryTime(const tm_unz& stored)
-{
-    std::tm parts{};
-    parts.tm_sec = static_cast<int>(stored.tm_sec);
-    parts.tm_min = static_cast<int>(stored.tm_min);
-    parts.tm_hour = static_cast<int>(stored.tm_hour);
-    parts.tm_mday = static_cast<int>(stored.tm_mday);
-    parts.tm_mon = static_cast<int>(stored.tm_mon);
-    parts.tm_year = static_cast<int>(stored.tm_year) - 1900;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
-}
+private:
+    bool m_known = false;
+    uLong m_date = 0;
+    std::time_t m_time = 0;
+};
 
 bool setModificationTime(const std::string& path, std::time_t when)
 {
@@ -100,6 +125,22 @@ bool setModificationTime(const std::string& path, std::time_t when)
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Reads the open entry through; false (logged) when its data does not match its sizes or CRC.
+bool readsWhole(const CurrentEntry& entry, ZipEntryReader& reader)
+{
+    char buffer[kCopyBufferBytes];
+    int read = 0;
+    while ((read = reader.read(buffer, sizeof(buffer))) > 0)
+    {
+    }
+    if (!reader.close() || read < 0)
+    {
+        lantern::CCLog("zip entry damaged (sizes or CRC): %s", entry.name.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Calls visit with each entry in order, described and opened; false (logged) at the first
@@ -228,6 +269,8 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     unsigned long count = 0;
+    std::string madeFolder;
+    EntryTimes times;
     while (moved == UNZ_OK)
     {
         CurrentEntry entry;
@@ -250,8 +293,14 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         }
         const std::string fullPath = directory + "/" + entry.name;
         std::error_code ignored;
-        std::filesystem::create_directories(
-            entry.isDirectory ? std::filesystem::path(fullPath) : std::filesystem::path(fullPath).parent_path(), ignored);
+        const std::string folder =
+            entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
+        // Entries come folder by folder: each folder is made once.
+        if (folder != madeFolder)
+        {
+            std::filesystem::create_directories(folder, ignored);
+            madeFolder = folder;
+        }
         if (!overWrite && !entry.isDirectory && std::filesystem::exists(fullPath, ignored) && !OverWrite(fullPath))
         {
             reader.close();
@@ -262,7 +311,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         {
             return false;
         }
-        if (!setModificationTime(fullPath, entryTime(entry.info.tmu_date)))
+        if (!setModificationTime(fullPath, times.of(entry.info)))
         {
             lantern::CCLog("Failed to set attributes");
         }
@@ -346,7 +395,7 @@ bool Drosna::UnzipVerify(UnzipBudget& budget, const std::string& reservedFolder)
     }
     uint64_t entries = 0;
     uint64_t declared = 0;
-    if (!verifyDirectory(budget, reservedFolder, &entries, &declared) || !verifyData())
+    if (!verifyEntries(budget, reservedFolder, &entries, &declared))
     {
         return false;
     }
@@ -355,12 +404,11 @@ bool Drosna::UnzipVerify(UnzipBudget& budget, const std::string& reservedFolder)
     return true;
 }
 
-bool Drosna::verifyDirectory(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
-                             uint64_t* declared)
+bool Drosna::verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
+                           uint64_t* declared)
 {
-    std::vector<Span> spans;
-    spans.reserve(m_fileNums);
-    const bool read = eachOpenedEntry(m_unzFile, m_password, [&](const CurrentEntry& entry, ZipEntryReader& reader) {
+    SpanSet spans;
+    return eachOpenedEntry(m_unzFile, m_password, [&](const CurrentEntry& entry, ZipEntryReader& reader) {
         if (*entries == budget.entries)
         {
             lantern::CCLog("zip refused: too many entries");
@@ -381,33 +429,15 @@ bool Drosna::verifyDirectory(const UnzipBudget& budget, const std::string& reser
             lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
             return false;
         }
-        spans.push_back(Span{reader.firstByte(), reader.endByte()});
-        *declared += entry.info.uncompressed_size;
-        ++*entries;
-        return true;
-    });
-    if (read && anyOverlap(spans))
-    {
-        lantern::CCLog("zip refused: entries share or overlap their data");
-        return false;
-    }
-    return read;
-}
-
-bool Drosna::verifyData()
-{
-    return eachOpenedEntry(m_unzFile, m_password, [](const CurrentEntry& entry, ZipEntryReader& reader) {
-        char buffer[kCopyBufferBytes];
-        int read = 0;
-        while ((read = reader.read(buffer, sizeof(buffer))) > 0)
+        // Checked before the entry's data is read, so shared data is never inflated twice.
+        if (!spans.add(reader.firstByte(), reader.endByte()))
         {
-        }
-        if (!reader.close() || read < 0)
-        {
-            lantern::CCLog("zip entry damaged (sizes or CRC): %s", entry.name.c_str());
+            lantern::CCLog("zip refused: entries share or overlap their data");
             return false;
         }
-        return true;
+        *declared += entry.info.uncompressed_size;
+        ++*entries;
+        return readsWhole(entry, reader);
     });
 }
 

@@ -73,10 +73,9 @@ public:
     static std::string FirstComponent(const std::string& name);
 
 private:
-    // The directory pass of UnzipVerify; the declared unpacked bytes in declared.
-    bool verifyDirectory(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
-                         uint64_t* declared);
-    bool verifyData();
+    // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
+    bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
+                       uint64_t* declared);
     bool copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
                         unsigned long long size);
