@@ -27,6 +27,7 @@
 #include "ZVViewController.h"
 #include "NativePlatform_Delegate.h"
 #include "UIScript.h"
+#include "UpdateStaging.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -181,6 +182,9 @@ bool ClientLauncher::prepareFolders()
     }
     m_documents = existingFolder(documents);
     CCPlatformPaths::setDocumentsRoot(m_documents);
+    // Before anything reads Documents: a resource update the last run was killed in the
+    // middle of moving is finished (or rolled back) first.
+    UpdateStaging::recover(m_documents);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// Reads the input as a downloaded patch archive the way the update does: opened, every
-// entry checked within a budget, then unpacked into a scratch folder that is emptied after;
-// then checked once more with the password the encrypted seeds use.
+// Reads the input as a downloaded patch the way the update applies it: one patch set with
+// the game's own budget (100,000 entries, 2 GiB) over a scratch Documents folder, emptied
+// after each input; then read once more by the archive class with the password the
+// encrypted seeds use.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,10 +9,10 @@
 
 #include "Drosna.h"
 #include "FuzzSupport.h"
+#include "PatchSet.h"
 
 namespace {
 
-const Drosna::UnzipBudget kBudget = {64, 1u << 20};
 const char* const kPassword = "fuzz";
 
 }
@@ -19,29 +20,18 @@ const char* const kPassword = "fuzz";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string archive = lantern_fuzz::writeInput(data, size, ".zip");
-    const std::filesystem::path target = std::filesystem::path(archive).parent_path() / "unpacked";
+    const std::filesystem::path documents = std::filesystem::path(archive).parent_path() / "Documents";
     std::error_code ignored;
-    std::filesystem::remove_all(target, ignored);
-    std::filesystem::create_directories(target, ignored);
-
-    Drosna drosna;
-    if (!drosna.UnzipOpenFile(archive))
-    {
-        return 0;
-    }
-    Drosna::UnzipBudget budget = kBudget;
-    if (drosna.UnzipVerify(budget))
-    {
-        drosna.UnzipFileTo(target.string(), true, [](int) {});
-    }
-    drosna.UnzipCloseFile();
-    std::filesystem::remove_all(target, ignored);
+    std::filesystem::remove_all(documents, ignored);
+    std::filesystem::create_directories(documents, ignored);
+    PatchSet(documents.string(), {archive}).apply(PatchSet::Progress());
+    std::filesystem::remove_all(documents, ignored);
 
     Drosna encrypted;
     if (encrypted.UnzipOpenFile(archive, kPassword))
     {
-        Drosna::UnzipBudget again = kBudget;
-        encrypted.UnzipVerify(again);
+        Drosna::UnzipBudget budget = {PatchSet::kMaxEntries, PatchSet::kMaxUnpackedBytes};
+        encrypted.UnzipVerify(budget);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <plist/plist.h>
 #include <zlib.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "support/LayoutFixtures.h"
 #include "support/SamWriter.h"
 #include "support/zip_support/ZipUtils.h"
+#include "ZipFixtures.h"
 
 namespace {
 
@@ -472,6 +475,29 @@ void writeZipSeeds(const std::filesystem::path& root)
     seeds.add("escaping-name.zip", zipOf({{"../up", "x"}}, 0));
 }
 
+// A folder of its own under the system's temporary folder, removed with the object.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-seeds-XXXXXX").string();
+        if (mkdtemp(&pattern[0]))
+        {
+            m_path = pattern;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
 void writePatchArchiveSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "drosna");
@@ -479,6 +505,7 @@ void writePatchArchiveSeeds(const std::filesystem::path& root)
                                   {"empty/", ""}}, Z_DEFLATED));
     seeds.add("stored.zip", zipOf({{"a", "stored"}}, 0));
     seeds.add("escaping-name.zip", zipOf({{"ok", "x"}, {"..\\up", "x"}}, 0));
+    seeds.add("update-folder.zip", zipOf({{"./.update/journal", "x"}}, 0));
     Bytes cut = zipOf({{"a", std::string(2000, 'q')}}, Z_DEFLATED);
     cut.resize(cut.size() - 10);
     seeds.add("cut.zip", cut);
@@ -486,10 +513,17 @@ void writePatchArchiveSeeds(const std::filesystem::path& root)
     const std::string text(crc.begin(), crc.end());
     crc[text.find("crc checked")] ^= 0x01;
     seeds.add("crc-mismatch.zip", crc);
+    const ScratchFolder scratch;
+    // 69 listings of one 31,000,000-byte entry of zeros: 33.9 KiB that once wrote 2.14 GB.
+    const std::string shared = scratch.file("shared.zip");
+    lantern_test::writeSharedEntryZip(shared, 69, 31000000);
+    seeds.add("shared-entry.zip", image_test::readFile(shared));
+    const std::string lying = scratch.file("lying.zip");
+    lantern_test::writeLyingSizeZip(lying, std::string(100, 'l'), 100000000);
+    seeds.add("lying-size.zip", image_test::readFile(lying));
     // Encrypted with the harness's password by the archive class's own writing side.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::string source = (folder / "lantern-seed-entry.txt").string();
-    const std::string encrypted = (folder / "lantern-seed-encrypted.zip").string();
+    const std::string source = scratch.file("entry.txt");
+    const std::string encrypted = scratch.file("encrypted.zip");
     {
         std::ofstream(source, std::ios::binary) << std::string(500, 'e');
         Drosna writer;
@@ -498,8 +532,6 @@ void writePatchArchiveSeeds(const std::filesystem::path& root)
         writer.CloseZipFile2();
     }
     seeds.add("encrypted.zip", image_test::readFile(encrypted));
-    std::filesystem::remove(source);
-    std::filesystem::remove(encrypted);
 }
 
 std::string base64Of(const Bytes& bytes)
@@ -708,6 +740,16 @@ void writeAccountReplySeeds(const std::filesystem::path& root)
     seeds.add("not-object", "%5B1%2C2%5D");
     seeds.add("broken-update", "{\"gameVersionInfos\": \"{\"}");
     seeds.add("huge-status", "{\"returnStatus\": 1e300, \"errorCode\": \"-99999999999\"}");
+    // Update information nested beyond the JSON reader's limit once ended the client; just
+    // within it, it is read.
+    for (const int depth : {1100, 900})
+    {
+        const size_t levels = static_cast<size_t>(depth);
+        const std::string nested = std::string(levels, '[') + std::string(levels, ']');
+        seeds.add("nested-update-" + std::to_string(depth),
+                  "{\"returnStatus\": 0, \"gameVersionInfos\": \"{\\\"appVerDesc\\\": " + nested + "}\"}");
+    }
+    seeds.add("nested-reply-1100", std::string(1100, '[') + std::string(1100, ']'));
 }
 
 void writeSuperAnimSeeds(const std::filesystem::path& root)

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git clang python3 openssl
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # tests and benchmarks (unzip: the reference of the update's unpacking benchmark)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev unzip
   # engine, scripting and platform libraries
   libluajit-5.1-dev libtolua++5.1-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libminizip-dev libtinyxml2-dev libjsoncpp-dev libwebp-dev libsdl2-dev

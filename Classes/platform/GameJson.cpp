@@ -28,7 +28,16 @@ CSJson::Value GameJson::parseObject(const std::string& text)
     std::unique_ptr<CSJson::CharReader> reader(builder.newCharReader());
     CSJson::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors) || !value.isObject())
+    bool parsed = false;
+    try
+    {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    }
+    catch (const CSJson::Exception&)
+    {
+        // The reader throws where it gives up (nesting beyond its limit of 1000 levels).
+    }
+    if (!parsed || !value.isObject())
     {
         return CSJson::Value(CSJson::objectValue);
     }

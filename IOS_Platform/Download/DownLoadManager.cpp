@@ -6,7 +6,7 @@
 
 #include "DownLoadNode.h"
 #include "Drosna.h"
-#include "JSONUtils.h"
+#include "PatchSet.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
 #include "PlatformScreens.h"
@@ -26,27 +26,6 @@ namespace {
 const char* const kUpdateFailedMessage = "资源更新失败";
 const char* const kQuitButton = "退出";
 const char* const kRetryButton = "重试";
-
-const CSJson::Value& member(const CSJson::Value& object, const char* key)
-{
-    static const CSJson::Value s_none;
-    return object.isObject() && object.isMember(key) ? object[key] : s_none;
-}
-
-bool readFlag(const CSJson::Value& value)
-{
-    if (value.isBool())
-    {
-        return value.asBool();
-    }
-    return value.isNumeric() && value.asDouble() != 0.0;
-}
-
-HUpdateInfo readUpdateInfo(const CSJson::Value& config)
-{
-    return HUpdateInfo{JSONUtils::readText(member(config, "updatePackageUrl")),
-                       JSONUtils::readText(member(config, "updateFileName"))};
-}
 
 void sendEvent(const char* id)
 {
@@ -69,50 +48,20 @@ DownLoadManager::DownLoadManager()
 DownLoadManager::~DownLoadManager()
 {
     m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    Platform_Manager::sharePlatformManager()->stopProgress();
     joinWorker();
-}
-
-void DownLoadManager::FillUpdateInfo(const CSJson::Value& reply)
-{
-    ResourceUpdater::FillUpdateInfo(reply);
-    const CSJson::Value& info = updateInfo();
-    m_appNeedUpdate = readFlag(member(info, "appNeedUpdate"));
-    m_appUpdateRequired = readFlag(member(info, "appUpdateRequired"));
-    m_resourceNeedUpdate = readFlag(member(info, "resourceNeedUpdate"));
-    m_resourceUpdateRequired = readFlag(member(info, "resourceUpdateRequired"));
-    m_appVerCode = JSONUtils::readInteger(member(info, "appVerCode"));
-    m_appVerDesc = JSONUtils::readText(member(info, "appVerDesc"));
-    m_appVerName = JSONUtils::readText(member(info, "appVerName"));
-    m_appUpdateInfo.reset();
-    if (m_appNeedUpdate)
-    {
-        m_appUpdateInfo = readUpdateInfo(member(info, "appUpdateConfig"));
-    }
-    m_patchList.clear();
-    const CSJson::Value& patches = member(info, "resourceUpdateConfigs");
-    for (CSJson::ArrayIndex i = 0; patches.isArray() && i < patches.size(); ++i)
-    {
-        m_patchList.push_back(readUpdateInfo(patches[i]));
-    }
-    m_tipList.clear();
-    const CSJson::Value& tips = member(member(info, "updateTips"), "contents");
-    for (CSJson::ArrayIndex i = 0; tips.isArray() && i < tips.size(); ++i)
-    {
-        m_tipList.push_back(JSONUtils::readText(tips[i]));
-    }
 }
 
 void DownLoadManager::checkUpdate(std::function<void()> callback)
 {
-    if (!m_appNeedUpdate)
+    if (!appNeedUpdate())
     {
         checkGameUpdate(std::move(callback));
         return;
     }
     // The alert's answer goes to Platform_Manager's handler; the callback is not kept.
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    if (m_appUpdateRequired)
+    if (appUpdateRequired())
     {
         manager->alertForcedUpdate();
         return;
@@ -123,7 +72,7 @@ void DownLoadManager::checkUpdate(std::function<void()> callback)
 void DownLoadManager::checkGameUpdate(std::function<void()> callback)
 {
     sendEvent("12");
-    if (m_patchList.empty())
+    if (patchList().empty())
     {
         if (callback)
         {
@@ -143,9 +92,9 @@ void DownLoadManager::checkGameUpdate(std::function<void()> callback)
     m_updateFinished.store(false);
     m_finishCallback = std::move(callback);
     sendEvent("15");
-    if (m_patchList.size() > kMaxPatches)
+    if (patchList().size() > kMaxPatches)
     {
-        CCLog("update: %zu patches, at most %zu are applied", m_patchList.size(), kMaxPatches);
+        CCLog("update: %zu patches, at most %zu are applied", patchList().size(), kMaxPatches);
         showFailure();
         return;
     }
@@ -156,12 +105,12 @@ void DownLoadManager::checkGameUpdate(std::function<void()> callback)
 void DownLoadManager::startWorker(Route route)
 {
     joinWorker();
-    m_workPatches = m_patchList;
+    m_workPatches = patchList();
     m_workDocuments = lantern::CCPlatformPaths::getDocumentsRoot();
     m_route = route;
     m_cancelled.store(false);
     m_running.store(true);
-    Platform_Manager::sharePlatformManager()->allowProgressWaits();
+    Platform_Manager::sharePlatformManager()->startProgress();
     // Counted from here, so that the next fixed frame waits for the worker already.
     m_counted = Counted::None;
     countAs(route == Route::Whole ? Counted::Transfer : Counted::Unpack);
@@ -262,14 +211,22 @@ void DownLoadManager::UpdateOnePatch()
     const HUpdateInfo& patch = m_workPatches[static_cast<size_t>(index)];
     if (!Drosna::IsSafeEntryName(patch.updateFileName))
     {
-        CCLog("update: file name refused, it leaves Documents: %s", patch.updateFileName.c_str());
+        CCLog("update: file name refused, it leaves the downloads folder: %s", patch.updateFileName.c_str());
         return;
     }
+    const std::string target = downloadPath(patch);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
     m_lastDownloadOk = DownLoadNode::Download(
-        patch.updatePackageUrl, m_workDocuments + "/" + patch.updateFileName,
+        patch.updatePackageUrl, target,
         [manager, count, index](int percent) { manager->SetProgressNum(OverallProgress(count, index, percent)); },
         &m_cancelled);
+}
+
+std::string DownLoadManager::downloadPath(const HUpdateInfo& patch) const
+{
+    return UpdateStaging::downloadsFolder(m_workDocuments) + "/" + patch.updateFileName;
 }
 
 void DownLoadManager::UnZipGamePath()
@@ -292,56 +249,31 @@ void DownLoadManager::UnZipGamePath()
 std::string DownLoadManager::unpackAll()
 {
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    manager->setZipCounts(static_cast<int>(m_workPatches.size()), 0);
-    UpdateStaging staging(m_workDocuments);
-    if (!staging.prepare())
-    {
-        return "the staging folder can not be made";
-    }
-    Drosna::UnzipBudget budget{kMaxEntriesPerUpdate, kMaxUnpackedBytesPerUpdate};
-    std::vector<std::unique_ptr<Drosna>> archives;
+    const int count = static_cast<int>(m_workPatches.size());
+    manager->setZipCounts(count, 0);
+    std::vector<std::string> archives;
     for (const HUpdateInfo& patch : m_workPatches)
     {
-        const std::string path = m_workDocuments + "/" + patch.updateFileName;
-        std::error_code error;
-        const uintmax_t size = std::filesystem::file_size(path, error);
-        archives.push_back(std::make_unique<Drosna>());
-        if (!Drosna::IsSafeEntryName(patch.updateFileName) || error || size > DownLoadNode::kMaxArchiveBytes ||
-            !archives.back()->UnzipOpenFile(path) || !archives.back()->UnzipVerify(budget))
+        if (!Drosna::IsSafeEntryName(patch.updateFileName))
         {
             return "archive refused: " + patch.updateFileName;
         }
-        if (m_cancelled.load())
-        {
-            return "cancelled";
-        }
+        archives.push_back(downloadPath(patch));
     }
-    int done = 0;
-    for (std::unique_ptr<Drosna>& archive : archives)
+    PatchSet patches(m_workDocuments, archives);
+    const std::string failure = patches.apply(
+        [manager, count](int index, int percent) {
+            manager->setZipCounts(count, index);
+            manager->UpdateZipNum(percent);
+        },
+        &m_cancelled);
+    if (patches.refusedArchive() >= 0)
     {
-        const bool unpacked =
-            archive->UnzipFileTo(staging.folder(), true, [manager](int percent) { manager->UpdateZipNum(percent); });
-        archive->UnzipCloseFile();
-        archive.reset();
-        if (m_cancelled.load())
-        {
-            return "cancelled";
-        }
-        if (!unpacked)
-        {
-            return "an archive did not unpack";
-        }
-        manager->setZipCounts(static_cast<int>(m_workPatches.size()), ++done);
+        // An archive that can not be read is no use to a retry, which downloads it again.
+        std::error_code ignored;
+        std::filesystem::remove(archives[static_cast<size_t>(patches.refusedArchive())], ignored);
     }
-    if (m_cancelled.load())
-    {
-        return "cancelled";
-    }
-    if (!staging.commit())
-    {
-        return "the unpacked files could not be moved into Documents";
-    }
-    return std::string();
+    return failure;
 }
 
 void DownLoadManager::finish()
@@ -390,7 +322,7 @@ void DownLoadManager::showFailure()
 
 void DownLoadManager::updateAPP()
 {
-    m_openedAddress = m_appUpdateInfo ? m_appUpdateInfo->updatePackageUrl : std::string();
+    m_openedAddress = appUpdateInfo() ? appUpdateInfo()->updatePackageUrl : std::string();
     CCLog("updateAPP: %s", m_openedAddress.c_str());
 }
 
@@ -411,12 +343,13 @@ int DownLoadManager::UpdteFinish()
 
 std::string DownLoadManager::Getromdomstr()
 {
-    if (m_tipList.empty())
+    const std::vector<std::string>& tips = tipList();
+    if (tips.empty())
     {
         return std::string();
     }
     static std::mt19937 s_engine{std::random_device{}()};
-    return m_tipList[s_engine() % m_tipList.size()];
+    return tips[s_engine() % tips.size()];
 }
 
 void DownLoadManager::StartUnZip()
@@ -445,25 +378,15 @@ int DownLoadManager::OverallProgress(int count, int index, int percent)
 void DownLoadManager::reset()
 {
     m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->cancelProgressWaits();
+    Platform_Manager::sharePlatformManager()->stopProgress();
     joinWorker();
     static_cast<ResourceUpdater&>(*this) = ResourceUpdater();
     m_running.store(false);
     m_cancelled.store(false);
-    m_appNeedUpdate = false;
-    m_appUpdateRequired = false;
-    m_resourceNeedUpdate = false;
-    m_resourceUpdateRequired = false;
-    m_appVerCode = 0;
-    m_appVerDesc.clear();
-    m_appVerName.clear();
-    m_appUpdateInfo.reset();
-    m_patchList.clear();
     m_patchIndex.store(0);
     m_finishCallback = nullptr;
     m_allDownloaded.store(false);
     m_updateFinished.store(false);
-    m_tipList.clear();
     m_openedAddress.clear();
     m_workPatches.clear();
 }

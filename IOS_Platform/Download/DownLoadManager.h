@@ -3,11 +3,10 @@
 
 // The application and resource update after a login: the login reply's update
 // information, the application-update alerts, and the patches downloaded one after another
-// on a worker thread, checked and unpacked over Documents, before the completion starts
-// the game. A patch set is applied whole or not at all: every archive is checked (names,
-// CRCs, limits) and unpacked into a staging folder first, "res/version" moves last, and any
-// failure leaves Documents and the version as they were and offers "重试" or "退出".
-// Main thread unless said.
+// on a worker thread into the update's own folder, then applied over Documents whole or
+// not at all as one PatchSet, before the completion starts the game. Any failure leaves
+// Documents and the version as they were and offers "重试" or "退出". The worker hands its
+// progress to the screen without waiting for a frame. Main thread unless said.
 
 #include <atomic>
 #include <functional>
@@ -24,8 +23,6 @@ class DownLoadManager : public ResourceUpdater
 public:
     static const int kUpdateFailedTipViewTag = 3;
     static const size_t kMaxPatches = 64;
-    static const unsigned long kMaxEntriesPerUpdate = 100000;
-    static const unsigned long long kMaxUnpackedBytesPerUpdate = 2ull * 1024 * 1024 * 1024;
 
     static DownLoadManager* shared();
 
@@ -35,7 +32,6 @@ public:
     DownLoadManager(const DownLoadManager&) = delete;
     DownLoadManager& operator=(const DownLoadManager&) = delete;
 
-    void FillUpdateInfo(const CSJson::Value& reply) override;
     void checkUpdate(std::function<void()> callback) override;
     // The application-update alerts (Platform_Manager's) come first when a build is offered.
     void checkGameUpdate(std::function<void()> callback) override;
@@ -61,16 +57,16 @@ public:
     // Cancels the worker, waits for it and forgets the update (the end of a run, tests).
     void reset();
 
-    bool appNeedUpdate() const { return m_appNeedUpdate; }
-    bool appUpdateRequired() const { return m_appUpdateRequired; }
-    bool resourceNeedUpdate() const { return m_resourceNeedUpdate; }
-    bool resourceUpdateRequired() const { return m_resourceUpdateRequired; }
-    int appVerCode() const { return m_appVerCode; }
-    const std::string& appVerDesc() const { return m_appVerDesc; }
-    const std::string& appVerName() const { return m_appVerName; }
-    const std::optional<HUpdateInfo>& appUpdateInfo() const { return m_appUpdateInfo; }
-    const std::vector<HUpdateInfo>& patchList() const { return m_patchList; }
-    const std::vector<std::string>& tipList() const { return m_tipList; }
+    bool appNeedUpdate() const { return updateInfo().appNeedUpdate; }
+    bool appUpdateRequired() const { return updateInfo().appUpdateRequired; }
+    bool resourceNeedUpdate() const { return updateInfo().resourceNeedUpdate; }
+    bool resourceUpdateRequired() const { return updateInfo().resourceUpdateRequired; }
+    int appVerCode() const { return updateInfo().appVerCode; }
+    const std::string& appVerDesc() const { return updateInfo().appVerDesc; }
+    const std::string& appVerName() const { return updateInfo().appVerName; }
+    const std::optional<HUpdateInfo>& appUpdateInfo() const { return updateInfo().appUpdateInfo; }
+    const std::vector<HUpdateInfo>& patchList() const { return updateInfo().patchList; }
+    const std::vector<std::string>& tipList() const { return updateInfo().tipList; }
     bool allDownloaded() const { return m_allDownloaded.load(); }
     bool updateFinished() const { return m_updateFinished.load(); }
     // The address updateAPP was asked to open last.
@@ -97,25 +93,17 @@ private:
     bool downloadAll();
     // Empty when every archive reached Documents, else why not.
     std::string unpackAll();
+    // Where the patch at index is downloaded to.
+    std::string downloadPath(const HUpdateInfo& patch) const;
     void finish();
     void fail(const std::string& reason);
     void showFailure();
     void joinWorker();
 
-    bool m_appNeedUpdate = false;
-    bool m_appUpdateRequired = false;
-    bool m_resourceNeedUpdate = false;
-    bool m_resourceUpdateRequired = false;
-    int m_appVerCode = 0;
-    std::string m_appVerDesc;
-    std::string m_appVerName;
-    std::optional<HUpdateInfo> m_appUpdateInfo;
-    std::vector<HUpdateInfo> m_patchList;
     std::atomic<int> m_patchIndex{0};
     std::function<void()> m_finishCallback;
     std::atomic<bool> m_allDownloaded{false};
     std::atomic<bool> m_updateFinished{false};
-    std::vector<std::string> m_tipList;
     std::string m_openedAddress;
 
     // The worker reads only these, set before it starts.

@@ -206,7 +206,9 @@ std::string perform(const std::string& url, Attempt& attempt)
     {
         return curl_easy_strerror(options.result());
     }
-    const CURLcode performed = curl_easy_perform(h);
+    const CURLcode performed = options.perform();
+    // libcurl refuses a declared length beyond the limit before any byte reaches us.
+    attempt.tooLarge = attempt.tooLarge || performed == CURLE_FILESIZE_EXCEEDED;
     const bool closed = !attempt.file || std::fclose(attempt.file.release()) == 0;
     attempt.handle = nullptr;
     long status = 0;
@@ -287,6 +289,7 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
     attempt.progress = &progress;
     attempt.cancel = cancel;
     error = perform(url, attempt);
+    bool refused = attempt.tooLarge;
     if (attempt.restart)
     {
         lantern::CCLog("download restarts from zero: %s", url.c_str());
@@ -297,6 +300,13 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
         fresh.progress = &progress;
         fresh.cancel = cancel;
         error = perform(url, fresh);
+        refused = fresh.tooLarge;
+    }
+    if (refused)
+    {
+        // Nothing of a refused file is kept: resuming it could only be refused again.
+        std::error_code ignored;
+        std::filesystem::remove(attempt.partPath, ignored);
     }
     if (error.empty())
     {

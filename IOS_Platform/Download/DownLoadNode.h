@@ -5,7 +5,8 @@
 // only (redirects too), TLS peer and host verified. Bytes go to "<target>.part", renamed to
 // the target once complete; a ".part" left by an earlier attempt is resumed with a Range
 // request, and a reply that does not continue it (a 200, or a range elsewhere) starts the
-// file again from zero. Silence beyond the limit fails the download. The running state and
+// file again from zero. Silence beyond the limit fails the download. A file refused as
+// larger than an archive may be leaves no ".part" behind. The running state and
 // the percentage are process-wide, readable from any thread.
 
 #include <atomic>

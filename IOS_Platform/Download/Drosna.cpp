@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,30 +43,76 @@ struct CurrentEntry
 // The current entry's description; false when it cannot be read or its name is too long.
 bool describeCurrentEntry(unzFile archive, CurrentEntry& entry)
 {
-    std::vector<char> name(kMaxEntryNameBytes + 1, '\0');
-    if (unzGetCurrentFileInfo64(archive, &entry.info, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+    char name[kMaxEntryNameBytes + 1];
+    if (unzGetCurrentFileInfo64(archive, &entry.info, name, kMaxEntryNameBytes, nullptr, 0, nullptr, 0) != UNZ_OK ||
         entry.info.size_filename > kMaxEntryNameBytes)
     {
         return false;
     }
-    entry.name.assign(name.data());
+    name[entry.info.size_filename] = '\0';
+    entry.name.assign(name);
     entry.isDirectory = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\');
     entry.name = Drosna::SlashedName(entry.name);
     return true;
 }
 
-std::time_t entryTime(const tm_unz& stored)
+// The bytes of the archive file the entries read so far take, first byte to end, none
+// sharing a byte with another: entries that point at the same data, or into each other's,
+// unpack to far more than the file holds.
+class SpanSet
 {
-    std::tm parts{};
-    parts.tm_sec = static_cast<int>(stored.tm_sec);
-    parts.tm_min = static_cast<int>(stored.tm_min);
-    parts.tm_hour = static_cast<int>(stored.tm_hour);
-    parts.tm_mday = static_cast<int>(stored.tm_mday);
-    parts.tm_mon = static_cast<int>(stored.tm_mon);
-    parts.tm_year = static_cast<int>(stored.tm_year) - 1900;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
-}
+public:
+    // False when [first, end) shares a byte with a span already held.
+    bool add(uint64_t first, uint64_t end)
+    {
+        const auto next = m_spans.lower_bound(first);
+        if (next != m_spans.end() && next->first < end)
+        {
+            return false;
+        }
+        if (next != m_spans.begin() && std::prev(next)->second > first)
+        {
+            return false;
+        }
+        m_spans.emplace_hint(next, first, end);
+        return true;
+    }
+
+private:
+    std::map<uint64_t, uint64_t> m_spans;
+};
+
+// Entries' DOS dates as times; one patch's entries mostly share a few dates, and each
+// mktime reads the time zone again.
+class EntryTimes
+{
+public:
+    std::time_t of(const unz_file_info64& info)
+    {
+        if (m_known && info.dosDate == m_date)
+        {
+            return m_time;
+        }
+        const tm_unz& stored = info.tmu_date;
+        std::tm parts{};
+        parts.tm_sec = static_cast<int>(stored.tm_sec);
+        parts.tm_min = static_cast<int>(stored.tm_min);
+        parts.tm_hour = static_cast<int>(stored.tm_hour);
+        parts.tm_mday = static_cast<int>(stored.tm_mday);
+        parts.tm_mon = static_cast<int>(stored.tm_mon);
+        parts.tm_year = static_cast<int>(stored.tm_year) - 1900;
+        parts.tm_isdst = -1;
+        m_known = true;
+        m_date = info.dosDate;
+        m_time = std::mktime(&parts);
+        return m_time;
+    }
+
+private:
+    bool m_known = false;
+    uLong m_date = 0;
+    std::time_t m_time = 0;
+};
 
 bool setModificationTime(const std::string& path, std::time_t when)
 {
@@ -78,6 +126,49 @@ bool setModificationTime(const std::string& path, std::time_t when)
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Reads the open entry through; false (logged) when its data does not match its sizes or CRC.
+bool readsWhole(const CurrentEntry& entry, ZipEntryReader& reader)
+{
+    char buffer[kCopyBufferBytes];
+    int read = 0;
+    while ((read = reader.read(buffer, sizeof(buffer))) > 0)
+    {
+    }
+    if (!reader.close() || read < 0)
+    {
+        lantern::CCLog("zip entry damaged (sizes or CRC): %s", entry.name.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Calls visit with each entry in order, described and opened; false (logged) at the first
+// that cannot be read, or that visit refuses.
+template <typename Visit>
+bool eachOpenedEntry(unzFile archive, const std::string& password, Visit visit)
+{
+    for (int moved = unzGoToFirstFile(archive); moved != UNZ_END_OF_LIST_OF_FILE; moved = unzGoToNextFile(archive))
+    {
+        CurrentEntry entry;
+        if (moved != UNZ_OK || !describeCurrentEntry(archive, entry))
+        {
+            lantern::CCLog("zip refused: damaged");
+            return false;
+        }
+        ZipEntryReader reader(archive, entry.info, password);
+        if (!reader.open())
+        {
+            lantern::CCLog("zip entry can not be opened: %s", entry.name.c_str());
+            return false;
+        }
+        if (!visit(entry, reader))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 int percentOf(unsigned long done, unsigned long total)
@@ -140,6 +231,21 @@ bool Drosna::IsSafeEntryName(const std::string& name)
     return true;
 }
 
+std::string Drosna::FirstComponent(const std::string& name)
+{
+    size_t start = 0;
+    while (start < name.size())
+    {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (end > start && name.compare(start, end - start, ".") != 0)
+        {
+            return name.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
 std::string Drosna::SlashedName(const std::string& name)
 {
     std::string slashed = name;
@@ -164,6 +270,8 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     unsigned long count = 0;
+    std::string madeFolder;
+    EntryTimes times;
     while (moved == UNZ_OK)
     {
         CurrentEntry entry;
@@ -186,8 +294,14 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         }
         const std::string fullPath = directory + "/" + entry.name;
         std::error_code ignored;
-        std::filesystem::create_directories(
-            entry.isDirectory ? std::filesystem::path(fullPath) : std::filesystem::path(fullPath).parent_path(), ignored);
+        const std::string folder =
+            entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
+        // Entries come folder by folder: each folder is made once.
+        if (folder != madeFolder)
+        {
+            std::filesystem::create_directories(folder, ignored);
+            madeFolder = folder;
+        }
         if (!overWrite && !entry.isDirectory && std::filesystem::exists(fullPath, ignored) && !OverWrite(fullPath))
         {
             reader.close();
@@ -198,7 +312,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         {
             return false;
         }
-        if (!setModificationTime(fullPath, entryTime(entry.info.tmu_date)))
+        if (!setModificationTime(fullPath, times.of(entry.info)))
         {
             lantern::CCLog("Failed to set attributes");
         }
@@ -260,7 +374,7 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool
     const bool flushed = !out || std::fclose(out.release()) == 0;
     if (!reader.close())
     {
-        lantern::CCLog("zip entry damaged (CRC): %s", fullPath.c_str());
+        lantern::CCLog("zip entry damaged (sizes or CRC): %s", fullPath.c_str());
         OutputErrorMessage("Error occurs");
         return false;
     }
@@ -273,7 +387,7 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool
     return true;
 }
 
-bool Drosna::UnzipVerify(UnzipBudget& budget)
+bool Drosna::UnzipVerify(UnzipBudget& budget, const std::string& reservedFolder)
 {
     if (!m_unzFile)
     {
@@ -285,13 +399,25 @@ bool Drosna::UnzipVerify(UnzipBudget& budget)
                        static_cast<unsigned long long>(budget.entries));
         return false;
     }
-    char buffer[kCopyBufferBytes];
-    for (int moved = unzGoToFirstFile(m_unzFile); moved != UNZ_END_OF_LIST_OF_FILE; moved = unzGoToNextFile(m_unzFile))
+    uint64_t entries = 0;
+    uint64_t declared = 0;
+    if (!verifyEntries(budget, reservedFolder, &entries, &declared))
     {
-        CurrentEntry entry;
-        if (moved != UNZ_OK || budget.entries == 0 || !describeCurrentEntry(m_unzFile, entry))
+        return false;
+    }
+    budget.entries -= entries;
+    budget.bytes -= declared;
+    return true;
+}
+
+bool Drosna::verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
+                           uint64_t* declared)
+{
+    SpanSet spans;
+    return eachOpenedEntry(m_unzFile, m_password, [&](const CurrentEntry& entry, ZipEntryReader& reader) {
+        if (*entries == budget.entries)
         {
-            lantern::CCLog("zip refused: damaged or too many entries");
+            lantern::CCLog("zip refused: too many entries");
             return false;
         }
         if (!IsSafeEntryName(entry.name))
@@ -299,30 +425,26 @@ bool Drosna::UnzipVerify(UnzipBudget& budget)
             lantern::CCLog("zip entry refused, it leaves the target folder: %s", entry.name.c_str());
             return false;
         }
-        --budget.entries;
-        ZipEntryReader reader(m_unzFile, entry.info, m_password);
-        if (!reader.open())
+        if (!reservedFolder.empty() && FirstComponent(entry.name) == reservedFolder)
         {
-            lantern::CCLog("zip entry can not be opened: %s", entry.name.c_str());
+            lantern::CCLog("zip entry refused, it names the folder %s: %s", reservedFolder.c_str(), entry.name.c_str());
             return false;
         }
-        int read = 0;
-        while ((read = reader.read(buffer, sizeof(buffer))) > 0)
+        if (entry.info.uncompressed_size > budget.bytes - *declared)
         {
-            if (static_cast<uint64_t>(read) > budget.bytes)
-            {
-                lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
-                return false;
-            }
-            budget.bytes -= static_cast<uint64_t>(read);
-        }
-        if (!reader.close() || read < 0)
-        {
-            lantern::CCLog("zip entry damaged (CRC): %s", entry.name.c_str());
+            lantern::CCLog("zip refused: more unpacked bytes than an update may hold");
             return false;
         }
-    }
-    return true;
+        // Checked before the entry's data is read, so shared data is never inflated twice.
+        if (!spans.add(reader.firstByte(), reader.endByte()))
+        {
+            lantern::CCLog("zip refused: entries share or overlap their data");
+            return false;
+        }
+        *declared += entry.info.uncompressed_size;
+        ++*entries;
+        return readsWhole(entry, reader);
+    });
 }
 
 bool Drosna::UnzipCloseFile()

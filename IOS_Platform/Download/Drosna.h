@@ -4,8 +4,8 @@
 // One zip archive over minizip: read and unpacked into a folder (entry names with
 // backslashes read as folders, stored times kept), or written from files (deflate at the
 // default level, optionally with the traditional encryption). An entry whose name is
-// absolute or climbs out with ".." is refused, and every entry's CRC is checked as it is
-// read.
+// absolute or climbs out with ".." is refused, and every entry's sizes and CRC are held to
+// what the archive declares as it is read.
 
 #include <cstdint>
 #include <cstdio>
@@ -44,9 +44,13 @@ public:
     // (0 to 100) after each. False at the first entry that cannot be opened, described,
     // placed inside directory, written or whose CRC does not match.
     bool UnzipFileTo(const std::string& directory, bool overWrite, const std::function<void(int)>& process);
-    // Reads every entry through without writing: names inside the target, CRCs matching,
-    // the entries and their unpacked bytes within budget (which is spent).
-    bool UnzipVerify(UnzipBudget& budget);
+    // Checks the archive without writing anything. First its directory: names inside the
+    // target and outside reservedFolder (a first folder no entry may name; empty for none),
+    // no two entries sharing or overlapping bytes of the file, and the entries and their
+    // declared unpacked bytes within budget. Then every entry is read through: its data
+    // must inflate to exactly its declared size and match its CRC. The budget is spent by
+    // what passes.
+    bool UnzipVerify(UnzipBudget& budget, const std::string& reservedFolder = std::string());
     bool UnzipCloseFile();
     unsigned long GetNums() const { return m_fileNums; }
 
@@ -65,8 +69,13 @@ public:
     // appended to: not empty, not absolute, no ".." component.
     static bool IsSafeEntryName(const std::string& name);
     static std::string SlashedName(const std::string& name);
+    // The first folder of a slashed name, "." and empty components skipped.
+    static std::string FirstComponent(const std::string& name);
 
 private:
+    // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
+    bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
+                       uint64_t* declared);
     bool copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
                         unsigned long long size);

@@ -1,23 +1,88 @@
 #include "UpdateStaging.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/CCCommon.h"
-#include "platform/linux/CCClientFiles.h"
 
 namespace fs = std::filesystem;
+using lantern::CCLog;
 
 const char* const UpdateStaging::kVersionFile = "res/version";
+const char* const UpdateStaging::kUpdateFolder = ".update";
+
+namespace {
+
+// Journal records: a type letter and a name inside Documents, each ended by a zero byte (no
+// name in a zip holds one); the end record closes the journal.
+const char kFolderRecord = 'D';
+const char kFileRecord = 'F';
+const char kEndRecord = 'E';
+
+// Something stands at the path; a link counts as itself, not as what it leads to.
+bool standsAt(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+bool isFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::is_directory(fs::symlink_status(path, ignored));
+}
+
+// Written whole and flushed to the disk before the rename that makes it the journal.
+bool writeDurably(const std::string& path, const std::string& bytes)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+    {
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t now = ::write(file, bytes.data() + written, bytes.size() - written);
+        if (now <= 0)
+        {
+            ::close(file);
+            return false;
+        }
+        written += static_cast<size_t>(now);
+    }
+    const bool synced = ::fsync(file) == 0;
+    return ::close(file) == 0 && synced;
+}
+
+}
+
+std::string UpdateStaging::downloadsFolder(const std::string& documents)
+{
+    return documents + "/" + kUpdateFolder + "/downloads";
+}
 
 UpdateStaging::UpdateStaging(const std::string& documents)
-    : m_documents(documents), m_staging(documents + "/.update-staging"), m_backup(documents + "/.update-backup")
+    : m_documents(documents),
+      m_update(documents + "/" + kUpdateFolder),
+      m_staging(m_update + "/staging"),
+      m_backup(m_update + "/backup"),
+      m_journal(m_update + "/journal")
 {
 }
 
 UpdateStaging::~UpdateStaging()
 {
-    removeFolders();
+    if (!journalExists())
+    {
+        removeFolders();
+    }
 }
 
 void UpdateStaging::removeFolders()
@@ -27,8 +92,36 @@ void UpdateStaging::removeFolders()
     fs::remove_all(m_backup, ignored);
 }
 
+bool UpdateStaging::recover(const std::string& documents)
+{
+    UpdateStaging staging(documents);
+    if (!staging.journalExists())
+    {
+        // Leftovers of an update that never began to move go with the object.
+        return true;
+    }
+    Plan plan;
+    if (!staging.readJournal(plan))
+    {
+        CCLog("update: the journal of a move into Documents can not be read; it is dropped");
+        staging.removeJournal();
+        return true;
+    }
+    CCLog("update: a move into Documents was cut short; it is finished now");
+    if (staging.forward(plan))
+    {
+        staging.removeJournal();
+        return true;
+    }
+    return staging.rollBack(plan);
+}
+
 bool UpdateStaging::prepare()
 {
+    if (!recover(m_documents))
+    {
+        return false;
+    }
     removeFolders();
     std::error_code error;
     return fs::create_directories(m_staging, error) && fs::create_directories(m_backup, error);
@@ -36,106 +129,230 @@ bool UpdateStaging::prepare()
 
 bool UpdateStaging::commit()
 {
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(m_staging, error), end; !error && it != end; it.increment(error))
+    Plan plan;
+    if (!planFromStaging(plan))
     {
-        const std::string relative = fs::relative(it->path(), m_staging, error).generic_string();
-        (it->is_directory(error) ? folders : files).push_back(relative);
-    }
-    if (error)
-    {
-        lantern::CCLog("update: can not read the staged files: %s", error.message().c_str());
         return false;
     }
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
-    // The version goes last: until it moves, the next start sees the older resources.
-    std::stable_partition(files.begin(), files.end(), [](const std::string& name) { return name != kVersionFile; });
-
-    std::vector<std::string> created;
-    std::vector<Move> done;
-    bool moved = true;
-    for (const std::string& folder : folders)
+    if (!writeJournal(plan))
     {
-        const fs::path target = fs::path(m_documents) / folder;
-        if (fs::is_directory(target, error))
-        {
-            continue;
-        }
-        if (!fs::create_directory(target, error))
-        {
-            lantern::CCLog("update: can not make the folder %s", target.c_str());
-            moved = false;
-            break;
-        }
-        created.push_back(target.string());
+        CCLog("update: can not write the journal %s", m_journal.c_str());
+        return false;
     }
-    for (size_t i = 0; moved && i < files.size(); ++i)
+    if (forward(plan))
     {
-        moved = moveFile(files[i], done);
+        removeJournal();
+        return true;
     }
-    if (!moved)
-    {
-        rollBack(done, created);
-    }
-    return moved;
+    rollBack(plan);
+    return false;
 }
 
-bool UpdateStaging::moveFile(const std::string& relative, std::vector<Move>& done)
+bool UpdateStaging::rollBack(const Plan& plan)
 {
-    const fs::path target = fs::path(m_documents) / relative;
-    const fs::path backup = fs::path(m_backup) / relative;
+    if (backward(plan))
+    {
+        removeJournal();
+        return true;
+    }
+    CCLog("update: Documents could not be put back as it was; the next start tries again");
+    return false;
+}
+
+bool UpdateStaging::planFromStaging(Plan& plan) const
+{
     std::error_code error;
-    // Only a regular file of ours is set aside and replaced: not a folder, a device or a link leading out.
-    if (!lantern::CCClientFiles::mayWrite(target.string()))
+    const size_t prefix = m_staging.size() + 1;
+    for (fs::recursive_directory_iterator it(m_staging, error), end; !error && it != end; it.increment(error))
     {
-        return false;
+        const std::string relative = it->path().string().substr(prefix);
+        (it->is_directory(error) ? plan.folders : plan.files).push_back(relative);
     }
-    const bool replaced = fs::exists(fs::symlink_status(target, error));
-    if (replaced)
-    {
-        fs::create_directories(backup.parent_path(), error);
-        fs::rename(target, backup, error);
-        if (error)
-        {
-            lantern::CCLog("update: can not set %s aside: %s", relative.c_str(), error.message().c_str());
-            return false;
-        }
-    }
-    fs::rename(fs::path(m_staging) / relative, target, error);
     if (error)
     {
-        lantern::CCLog("update: can not move %s: %s", relative.c_str(), error.message().c_str());
-        if (replaced)
-        {
-            fs::rename(backup, target, error);
-        }
+        CCLog("update: can not read the staged files: %s", error.message().c_str());
         return false;
     }
-    done.push_back(Move{relative, replaced});
+    std::sort(plan.folders.begin(), plan.folders.end());
+    std::sort(plan.files.begin(), plan.files.end());
+    // The version goes last: until it moves, the next start sees the older resources.
+    std::stable_partition(plan.files.begin(), plan.files.end(),
+                          [](const std::string& name) { return name != kVersionFile; });
+    // Only the folders the move makes are its to remove again.
+    plan.folders.erase(std::remove_if(plan.folders.begin(), plan.folders.end(),
+                                      [this](const std::string& folder) { return isFolder(m_documents + "/" + folder); }),
+                       plan.folders.end());
     return true;
 }
 
-void UpdateStaging::rollBack(const std::vector<Move>& done, const std::vector<std::string>& createdFolders)
+bool UpdateStaging::writeJournal(const Plan& plan)
+{
+    std::string bytes;
+    for (const std::string& folder : plan.folders)
+    {
+        bytes += kFolderRecord + folder + '\0';
+    }
+    for (const std::string& file : plan.files)
+    {
+        bytes += kFileRecord + file + '\0';
+    }
+    bytes += kEndRecord;
+    bytes += '\0';
+    step();
+    const std::string written = m_journal + ".new";
+    std::error_code error;
+    if (!writeDurably(written, bytes))
+    {
+        fs::remove(written, error);
+        return false;
+    }
+    fs::rename(written, m_journal, error);
+    return !error;
+}
+
+bool UpdateStaging::readJournal(Plan& plan) const
+{
+    std::ifstream in(m_journal, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < bytes.size())
+    {
+        const size_t end = bytes.find('\0', start);
+        if (end == std::string::npos || end == start)
+        {
+            return false;
+        }
+        const char type = bytes[start];
+        const std::string name = bytes.substr(start + 1, end - start - 1);
+        start = end + 1;
+        if (type == kEndRecord)
+        {
+            return start == bytes.size();
+        }
+        if (name.empty() || (type != kFolderRecord && type != kFileRecord))
+        {
+            return false;
+        }
+        (type == kFolderRecord ? plan.folders : plan.files).push_back(name);
+    }
+    return false;
+}
+
+bool UpdateStaging::journalExists() const
+{
+    return standsAt(m_journal);
+}
+
+void UpdateStaging::removeJournal()
+{
+    std::error_code ignored;
+    fs::remove(m_journal, ignored);
+}
+
+bool UpdateStaging::forward(const Plan& plan)
 {
     std::error_code error;
-    for (auto it = done.rbegin(); it != done.rend(); ++it)
+    for (const std::string& folder : plan.folders)
     {
-        const fs::path target = fs::path(m_documents) / it->relative;
-        fs::remove(target, error);
-        if (it->replaced)
+        const fs::path target = m_documents + "/" + folder;
+        if (isFolder(target))
         {
-            fs::rename(fs::path(m_backup) / it->relative, target, error);
-            if (error)
-            {
-                lantern::CCLog("update: can not put %s back: %s", it->relative.c_str(), error.message().c_str());
-            }
+            continue;
+        }
+        step();
+        if (!fs::create_directory(target, error) && !isFolder(target))
+        {
+            CCLog("update: can not make the folder %s", target.c_str());
+            return false;
         }
     }
-    for (auto it = createdFolders.rbegin(); it != createdFolders.rend(); ++it)
+    for (const std::string& file : plan.files)
     {
-        fs::remove(*it, error);
+        if (!moveForward(file))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateStaging::moveForward(const std::string& relative)
+{
+    const fs::path staged = m_staging + "/" + relative;
+    if (!standsAt(staged))
+    {
+        // Moved already.
+        return true;
+    }
+    const fs::path target = m_documents + "/" + relative;
+    const fs::path backup = m_backup + "/" + relative;
+    if (standsAt(target))
+    {
+        if (isFolder(target) || standsAt(backup))
+        {
+            CCLog("update: something stands where %s goes", relative.c_str());
+            return false;
+        }
+        std::error_code ignored;
+        fs::create_directories(backup.parent_path(), ignored);
+        if (!renameStep(target, backup, "set aside", relative))
+        {
+            return false;
+        }
+    }
+    return renameStep(staged, target, "move", relative);
+}
+
+bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const char* doing,
+                               const std::string& relative)
+{
+    step();
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error)
+    {
+        CCLog("update: can not %s %s: %s", doing, relative.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::backward(const Plan& plan)
+{
+    bool whole = true;
+    for (auto it = plan.files.rbegin(); it != plan.files.rend(); ++it)
+    {
+        whole = moveBack(*it) && whole;
+    }
+    std::error_code error;
+    for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
+    {
+        const fs::path target = m_documents + "/" + *it;
+        if (isFolder(target) && fs::is_empty(target, error))
+        {
+            step();
+            fs::remove(target, error);
+        }
+    }
+    return whole;
+}
+
+bool UpdateStaging::moveBack(const std::string& relative)
+{
+    const fs::path staged = m_staging + "/" + relative;
+    const fs::path target = m_documents + "/" + relative;
+    const fs::path backup = m_backup + "/" + relative;
+    if (!standsAt(staged) && standsAt(target) && !renameStep(target, staged, "take back", relative))
+    {
+        return false;
+    }
+    return !standsAt(backup) || renameStep(backup, target, "put back", relative);
+}
+
+void UpdateStaging::step()
+{
+    if (m_stepObserver)
+    {
+        m_stepObserver();
     }
 }

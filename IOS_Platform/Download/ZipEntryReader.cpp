@@ -1,10 +1,11 @@
 #include "ZipEntryReader.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
-const unsigned kRawBufferBytes = 4096;
+const unsigned kRawBufferBytes = 16384;
+const uint64_t kLocalHeaderBytes = 30;
 
 }
 
@@ -23,12 +24,17 @@ ZipEntryReader::~ZipEntryReader()
 
 bool ZipEntryReader::open()
 {
-    if (!encrypted())
+    if (m_info.compression_method != 0 && !deflated())
     {
-        m_open = unzOpenCurrentFile(m_archive) == UNZ_OK;
-        return m_open;
+        return false;
     }
-    if (m_password.empty() || (m_info.compression_method != 0 && m_info.compression_method != Z_DEFLATED))
+    if (encrypted() && m_password.empty())
+    {
+        return false;
+    }
+    const uint64_t header = encrypted() ? ZipCrypto::kHeaderBytes : 0;
+    // Stored data is its own size; anything else cannot be what the entry claims.
+    if (m_info.compressed_size < header || (!deflated() && m_info.compressed_size - header != m_info.uncompressed_size))
     {
         return false;
     }
@@ -39,28 +45,35 @@ bool ZipEntryReader::open()
         return false;
     }
     m_open = true;
-    m_crypto = std::make_unique<ZipCrypto>(m_password);
-    unsigned char header[ZipCrypto::kHeaderBytes];
-    if (unzReadCurrentFile(m_archive, header, sizeof(header)) != static_cast<int>(sizeof(header)))
-    {
-        return false;
-    }
-    m_crypto->decrypt(header, sizeof(header));
-    // With a data descriptor the check byte comes from the time, else from the CRC.
-    const unsigned char check = (m_info.flag & 8u) ? static_cast<unsigned char>((m_info.dosDate >> 8) & 0xffu)
-                                                   : static_cast<unsigned char>((m_info.crc >> 24) & 0xffu);
-    if (header[ZipCrypto::kHeaderBytes - 1] != check)
-    {
-        return false;
-    }
+    const uint64_t data = unzGetCurrentFileZStreamPos64(m_archive);
+    m_firstByte = data - std::min(data, kLocalHeaderBytes + m_info.size_filename);
+    m_endByte = data + m_info.compressed_size;
     m_crc = crc32(0L, Z_NULL, 0);
-    if (m_info.compression_method == Z_DEFLATED)
+    if (encrypted())
+    {
+        m_crypto = std::make_unique<ZipCrypto>(m_password);
+        unsigned char check[ZipCrypto::kHeaderBytes];
+        if (unzReadCurrentFile(m_archive, check, sizeof(check)) != static_cast<int>(sizeof(check)))
+        {
+            return false;
+        }
+        m_crypto->decrypt(check, sizeof(check));
+        // With a data descriptor the check byte comes from the time, else from the CRC.
+        const unsigned char expected = (m_info.flag & 8u) ? static_cast<unsigned char>((m_info.dosDate >> 8) & 0xffu)
+                                                           : static_cast<unsigned char>((m_info.crc >> 24) & 0xffu);
+        if (check[ZipCrypto::kHeaderBytes - 1] != expected)
+        {
+            return false;
+        }
+    }
+    if (deflated())
     {
         if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
         {
             return false;
         }
         m_inflating = true;
+        m_raw.resize(kRawBufferBytes);
     }
     return true;
 }
@@ -71,11 +84,7 @@ int ZipEntryReader::read(char* buffer, unsigned size)
     {
         return -1;
     }
-    if (!encrypted())
-    {
-        return unzReadCurrentFile(m_archive, buffer, size);
-    }
-    const int read = readEncrypted(buffer, size);
+    const int read = deflated() ? readDeflated(buffer, size) : readStored(buffer, size);
     if (read < 0)
     {
         m_failed = true;
@@ -86,32 +95,38 @@ int ZipEntryReader::read(char* buffer, unsigned size)
     return read;
 }
 
-bool ZipEntryReader::refill()
+int ZipEntryReader::readRaw(unsigned char* buffer, unsigned size)
 {
-    m_raw.resize(kRawBufferBytes);
-    const int read = unzReadCurrentFile(m_archive, m_raw.data(), kRawBufferBytes);
-    if (read <= 0)
+    const int read = unzReadCurrentFile(m_archive, buffer, size);
+    if (read > 0 && m_crypto)
     {
-        return false;
+        m_crypto->decrypt(buffer, static_cast<size_t>(read));
     }
-    m_crypto->decrypt(m_raw.data(), static_cast<size_t>(read));
-    m_stream.next_in = m_raw.data();
-    m_stream.avail_in = static_cast<uInt>(read);
-    return true;
+    return read;
 }
 
-int ZipEntryReader::readEncrypted(char* buffer, unsigned size)
+bool ZipEntryReader::rawDataEnded()
 {
-    if (!m_inflating)
+    unsigned char extra = 0;
+    return unzReadCurrentFile(m_archive, &extra, 1) == 0;
+}
+
+int ZipEntryReader::readStored(char* buffer, unsigned size)
+{
+    const uint64_t left = m_info.uncompressed_size - m_produced;
+    if (left == 0)
     {
-        const int read = unzReadCurrentFile(m_archive, buffer, size);
-        if (read > 0)
-        {
-            m_crypto->decrypt(reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(read));
-        }
-        m_ended = read == 0;
-        return read;
+        m_ended = rawDataEnded();
+        return m_ended ? 0 : -1;
     }
+    const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(size, left));
+    const int read = readRaw(reinterpret_cast<unsigned char*>(buffer), wanted);
+    // The data ran out before its declared size.
+    return read > 0 ? read : -1;
+}
+
+int ZipEntryReader::readDeflated(char* buffer, unsigned size)
+{
     if (m_ended)
     {
         return 0;
@@ -120,10 +135,16 @@ int ZipEntryReader::readEncrypted(char* buffer, unsigned size)
     m_stream.avail_out = size;
     while (m_stream.avail_out == size)
     {
-        if (m_stream.avail_in == 0 && !refill())
+        if (m_stream.avail_in == 0)
         {
-            // The raw data ran out before the deflate stream ended.
-            return -1;
+            const int read = readRaw(m_raw.data(), kRawBufferBytes);
+            if (read <= 0)
+            {
+                // The raw data ran out before the deflate stream ended.
+                return -1;
+            }
+            m_stream.next_in = m_raw.data();
+            m_stream.avail_in = static_cast<uInt>(read);
         }
         const int inflated = inflate(&m_stream, Z_NO_FLUSH);
         if (inflated == Z_STREAM_END)
@@ -136,7 +157,13 @@ int ZipEntryReader::readEncrypted(char* buffer, unsigned size)
             return -1;
         }
     }
-    return static_cast<int>(size - m_stream.avail_out);
+    const unsigned produced = size - m_stream.avail_out;
+    // More than the entry declares: its size lies.
+    if (produced > m_info.uncompressed_size - m_produced)
+    {
+        return -1;
+    }
+    return static_cast<int>(produced);
 }
 
 bool ZipEntryReader::close()
@@ -146,15 +173,13 @@ bool ZipEntryReader::close()
         return false;
     }
     m_open = false;
+    // Compressed bytes after the end of the stream are data the entry does not account for.
+    const bool allRead = m_ended && (!m_inflating || (m_stream.avail_in == 0 && rawDataEnded()));
     if (m_inflating)
     {
         inflateEnd(&m_stream);
         m_inflating = false;
     }
-    const int closed = unzCloseCurrentFile(m_archive);
-    if (!encrypted())
-    {
-        return closed == UNZ_OK;
-    }
-    return !m_failed && m_ended && m_crc == m_info.crc && m_produced == m_info.uncompressed_size;
+    unzCloseCurrentFile(m_archive);
+    return !m_failed && allRead && m_produced == m_info.uncompressed_size && m_crc == m_info.crc;
 }

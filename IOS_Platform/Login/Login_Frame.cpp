@@ -1,8 +1,8 @@
 #include "Login_Frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <future>
 
 #include "InfoPlist.h"
 #include "PlatForm_Manager.h"
@@ -46,8 +46,7 @@ const int kStagePatchUnzip = 3;
 const double kSpinnerStepSeconds = 0.3;
 const float kHalfTurnDegrees = 180.0f;
 
-// Layout in points of a 320-point-wide phone screen, scaled to the view's width.
-const float kReferenceWidth = 320.0f;
+// Layout in points of the reference phone screen (OverlayStyle::layoutScale).
 const float kFontSize = 13.0f;
 const float kUpdateViewBottom = 24.0f;
 const float kUpdateViewHeight = 56.0f;
@@ -60,15 +59,15 @@ const ccColor4B kButtonColour = {40, 110, 200, 230};
 
 struct Mode
 {
-    int width;
-    int height;
+    int shortSide;
+    int longSide;
     const char* suffix;
 };
 
-// Screen modes in pixels that have an image of their own; others take the default.
+// Screen modes in pixels that have an image of their own, by their sides: a device reports
+// its mode in portrait, whichever way the surface is turned. Others take the default.
 const Mode kModes[] = {
-    {640, 960, "640.png"},   {640, 1136, "1136.png"},  {1024, 768, "1024.png"},
-    {768, 1024, "1024.png"}, {2048, 1536, "2048.png"}, {1536, 2048, "2048.png"},
+    {640, 960, "640.png"}, {640, 1136, "1136.png"}, {768, 1024, "1024.png"}, {1536, 2048, "2048.png"},
 };
 
 std::string percentText(int number)
@@ -134,9 +133,11 @@ Login_Frame::~Login_Frame()
 
 std::string Login_Frame::backgroundSuffix(int widthPixels, int heightPixels)
 {
+    const int shortSide = std::min(widthPixels, heightPixels);
+    const int longSide = std::max(widthPixels, heightPixels);
     for (const Mode& mode : kModes)
     {
-        if (mode.width == widthPixels && mode.height == heightPixels)
+        if (mode.shortSide == shortSide && mode.longSide == longSide)
         {
             return mode.suffix;
         }
@@ -148,7 +149,7 @@ void Login_Frame::viewDidLoad()
 {
     CCNode* root = view();
     const CCSize size = root->getContentSize();
-    const float scale = size.width / kReferenceWidth;
+    const float scale = OverlayStyle::layoutScale(size);
 
     m_bgImgView = CCSprite::create();
     m_bgImgView->setAnchorPoint(CCPointZero);
@@ -312,20 +313,14 @@ void Login_Frame::SetNumber(int number)
         realUpdate(text);
         return;
     }
-    // The worker goes on once the main thread has shown the number, or dropped the task
-    // (the promise then goes unfulfilled and the wait ends all the same).
-    auto shown = std::make_shared<std::promise<void>>();
-    std::future<void> done = shown->get_future();
+    // Shown on a later frame; the caller does not wait for it.
     std::weak_ptr<bool> alive = m_alive;
-    // Only the task holds the promise, so dropping the task breaks it.
-    MainQueue::sharedQueue()->post([this, alive, text, shown = std::move(shown)] {
+    MainQueue::sharedQueue()->post([this, alive, text] {
         if (alive.lock())
         {
             realUpdate(text);
         }
-        shown->set_value();
     });
-    done.wait();
 }
 
 void Login_Frame::realUpdate(const std::string& text)

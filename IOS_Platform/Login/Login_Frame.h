@@ -46,7 +46,8 @@ public:
     void ShowUnZipRes();
     void ShowUpdateUnZip();
     void SetDownTips(const std::string& text);
-    // Any thread: the text reaches Update_label on the main thread before this returns.
+    // Any thread: the text reaches Update_label on the main thread, at once there and on a
+    // later frame from elsewhere, without the caller waiting for it.
     void SetNumber(int number);
     void realUpdate(const std::string& text);
     void HideUpdateView();

@@ -10,7 +10,6 @@
 #include "OverlayButton.h"
 #include "OverlayStyle.h"
 #include "OverlayTextField.h"
-#include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
 #include "MainScreen.h"
@@ -38,9 +37,8 @@ const char* const kLoggingIn = "登录中";
 const char* const kRegistering = "注册中";
 const char* const kAlertButton = "确定";
 
-// Layout in points of a 320-point-wide phone screen, origin top left, scaled to the view's
-// width.
-const float kReferenceWidth = 320.0f;
+// Layout in points of the reference phone screen (OverlayStyle::layoutScale), origin top
+// left, centred across the view.
 const CCRect kTitleFrame(20, 48, 280, 32);
 const CCRect kFieldsFrame(20, 100, 280, 88);
 const CCRect kAccountFieldFrame(28, 100, 264, 44);
@@ -60,10 +58,6 @@ const ccColor4B kClear = {0, 0, 0, 0};
 const ccColor3B kTextColour = {30, 30, 30};
 const ccColor3B kLinkColour = {40, 110, 200};
 
-CCRect scaled(const CCRect& rect, float scale)
-{
-    return CCRect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
-}
 
 double clamp01(double value)
 {
@@ -223,7 +217,7 @@ CCNode* ZVLoginViewController::makePage(const char* titleText)
     m_formView->addChild(page);
     CCLabelTTF* title = CCLabelTTF::create(titleText, OverlayStyle::kFontName, kFontSize * 1.25f * m_scale);
     title->setColor(kTextColour);
-    const CCRect frame = scaled(kTitleFrame, m_scale);
+    const CCRect frame = place(kTitleFrame);
     title->setPosition(ccp(frame.getMidX(), size.height - frame.getMidY()));
     page->addChild(title);
     return page;
@@ -234,7 +228,8 @@ void ZVLoginViewController::viewDidLoad()
     // The view itself stays clear: the pages have their own faces.
     CCNode* root = view();
     const CCSize size = root->getContentSize();
-    m_scale = size.width / kReferenceWidth;
+    m_scale = OverlayStyle::layoutScale(size);
+    m_left = (size.width - OverlayStyle::kReferenceWidth * m_scale) / 2;
     m_formView = FormView::create();
     m_formView->setContentSize(size);
     root->addChild(m_formView);
@@ -246,7 +241,7 @@ void ZVLoginViewController::viewDidLoad()
     m_loginFieldsView = makeFrameView(m_loginView, kFieldsFrame);
     m_loginAuthValueTF = makeField(m_loginFieldsView, kFieldsFrame, kAccountFieldFrame, "loginAuthValueTF", "账号");
     m_loginpPasswordTF = makeField(m_loginFieldsView, kFieldsFrame, kPasswordFieldFrame, "loginpPasswordTF", "密码");
-    const CCRect split = scaled(kSplitFrame, m_scale);
+    const CCRect split = place(kSplitFrame);
     m_loginSplitView = CCLayerColor::create(kBorderColour, split.size.width, std::max(1.0f, split.size.height));
     m_loginSplitView->setPosition(ccp(split.origin.x, size.height - split.getMaxY()));
     m_loginView->addChild(m_loginSplitView);
@@ -281,9 +276,15 @@ void ZVLoginViewController::viewDidLoad()
     m_keyboardObserver.reset(new KeyboardObserver(this));
 }
 
+CCRect ZVLoginViewController::place(const CCRect& frame) const
+{
+    return CCRect(m_left + frame.origin.x * m_scale, frame.origin.y * m_scale, frame.size.width * m_scale,
+                  frame.size.height * m_scale);
+}
+
 CCNode* ZVLoginViewController::makeFrameView(CCNode* page, const CCRect& frame)
 {
-    const CCRect box = scaled(frame, m_scale);
+    const CCRect box = place(frame);
     const float height = page->getContentSize().height;
     CCLayerColor* border = CCLayerColor::create(kClear, box.size.width, box.size.height);
     border->setPosition(ccp(box.origin.x, height - box.getMaxY()));
@@ -301,8 +302,8 @@ CCNode* ZVLoginViewController::makeFrameView(CCNode* page, const CCRect& frame)
 OverlayTextField* ZVLoginViewController::makeField(CCNode* container, const CCRect& containerFrame,
                                                    const CCRect& frame, const char* name, const char* placeholder)
 {
-    const CCRect box = scaled(frame, m_scale);
-    const CCRect outer = scaled(containerFrame, m_scale);
+    const CCRect box = place(frame);
+    const CCRect outer = place(containerFrame);
     OverlayTextField* field = OverlayTextField::create(name, placeholder, box.size, kFontSize * m_scale);
     field->field()->setTextColor(kTextColour);
     field->field()->setDelegate(this);
@@ -316,7 +317,7 @@ OverlayTextField* ZVLoginViewController::makeField(CCNode* container, const CCRe
 OverlayButton* ZVLoginViewController::makeButton(CCNode* page, const CCRect& frame, const char* name,
                                                 const char* caption, bool link)
 {
-    const CCRect box = scaled(frame, m_scale);
+    const CCRect box = place(frame);
     const float height = page->getContentSize().height;
     OverlayButton* button = OverlayButton::create(name, caption, box.size, kFontSize * m_scale);
     button->setBackgroundColor(link ? kClear : kButtonColour);
@@ -380,35 +381,36 @@ void ZVLoginViewController::send(TextField* accountField, TextField* passwordFie
         {
             ZVCommonUtils::LogException(e);
             const std::string reason = e.what();
-            dispatchBlockOnUI([this, alive, reason] {
-                if (!alive.lock())
-                {
-                    return;
-                }
-                closeProgressTip();
-                // The form stays up with its texts; the alert's button does nothing more.
-                PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
-            });
+            dispatchBlockOnUI([this, alive, reason] { showFailure(alive, reason); });
             return;
         }
         dispatchBlockOnUI([this, alive, reply] {
+            // Applied before the form goes: a reply the login road can not read fails as an
+            // unreadable reply of the call does, with the form and its texts kept.
+            const std::string failure = BusinessManager::shared()->HandleLoginReply(reply);
+            if (!failure.empty())
+            {
+                showFailure(alive, failure);
+                return;
+            }
             if (alive.lock())
             {
                 closeProgressTip();
                 close();
             }
-            try
-            {
-                BusinessManager::shared()->DealLoginInfo(reply);
-            }
-            catch (const PlatformException& e)
-            {
-                // A reply the login flow can not read is a failed login: the form comes back.
-                ZVCommonUtils::LogException(e);
-                PlatformServices::screens().presentLoginForm();
-            }
         });
     });
+}
+
+void ZVLoginViewController::showFailure(const std::weak_ptr<bool>& alive, const std::string& reason)
+{
+    if (!alive.lock())
+    {
+        return;
+    }
+    closeProgressTip();
+    // The form stays up with its texts; the alert's button does nothing more.
+    PlatformServices::screens().showAlert(0, reason, {kAlertButton}, [](int) {});
 }
 
 void ZVLoginViewController::goRegister()

@@ -86,7 +86,10 @@ private:
     class FormView;
 
     lantern::CCNode* makePage(const char* title);
-    // frame: points of a 320-point-wide screen, origin top left, in the form's view.
+    // A frame of the layout (points of the reference screen, origin top left) in pixels of
+    // the form's view, centred across it.
+    lantern::CCRect place(const lantern::CCRect& frame) const;
+    // frame: points of the reference screen, origin top left, in the form's view.
     OverlayTextField* makeField(lantern::CCNode* container, const lantern::CCRect& containerFrame,
                                 const lantern::CCRect& frame, const char* name, const char* placeholder);
     // A filled button, or a link-style one (a caption only).
@@ -94,6 +97,9 @@ private:
                               const char* caption, bool link);
     lantern::CCNode* makeFrameView(lantern::CCNode* page, const lantern::CCRect& frame);
     void send(TextField* accountField, TextField* passwordField, const char* progress, bool registering);
+    // A call or its reply failed: the busy tip goes and an alert shows the reason over the
+    // form (while it lives), which keeps its texts.
+    void showFailure(const std::weak_ptr<bool>& alive, const std::string& reason);
     void flip(bool toRegister);
     void moveView(int originY);
     // The frame (points, origin top left, in the form's view) of a node of the form.
@@ -116,6 +122,8 @@ private:
     OverlayButton* m_closeBtn = nullptr;
     std::atomic<int> m_viewOffset{0};
     float m_scale = 1.0f;
+    // Where the layout's left edge lies in the view, in pixels.
+    float m_left = 0.0f;
     // The page shown, or the one a flip turns to.
     bool m_onRegisterPage = false;
     std::unique_ptr<KeyboardObserver> m_keyboardObserver;

@@ -5,10 +5,16 @@
 // the sizes and colours of text, panels and dimmed backdrops.
 
 #include "ccTypes.h"
+#include "cocoa/CCGeometry.h"
 
 namespace OverlayStyle {
 
 extern const char* const kFontName;
+// The login screens are laid out in points of a phone screen 320 points across.
+const float kReferenceWidth = 320.0f;
+// Pixels per point of those layouts on a surface: its shorter side over the reference, so
+// that a layout fits the surface in portrait and in landscape alike.
+float layoutScale(const lantern::CCSize& surface);
 // Text sizes in pixels of a 640-pixel-wide surface.
 const float kTextSize = 28.0f;
 const float kTitleSize = 32.0f;

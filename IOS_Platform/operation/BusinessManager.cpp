@@ -11,6 +11,7 @@
 #include "BackgroundQueue.h"
 #include "GameEngineHost.h"
 #include "JSONUtils.h"
+#include "LoginReply.h"
 #include "MainQueue.h"
 #include "Path_Help.h"
 #include "PlatForm_Manager.h"
@@ -100,15 +101,6 @@ bool readVersionFile(const std::string& path, int* version)
 [[noreturn]] void throwInitError(const char* reason)
 {
     throw PlatformException(kInitError, reason);
-}
-
-ZVUserSession::Text replyText(const CSJson::Value& reply, const char* key)
-{
-    if (!reply.isMember(key))
-    {
-        return std::nullopt;
-    }
-    return JSONUtils::readText(reply[key]);
 }
 
 TalvokDelegate* nowDelegate()
@@ -228,23 +220,11 @@ void BusinessManager::AsyncAutoLogin(const std::string& authValue, int authValue
             MainQueue::sharedQueue()->post([=] {
                 PlatformServices::statistics().onEventActionID("11");
                 closeOverlay();
-                try
+                const std::string failure = BusinessManager::shared()->HandleLoginReply(reply);
+                Task then = failure.empty() ? success : fail;
+                if (then)
                 {
-                    BusinessManager::shared()->DealLoginInfo(reply);
-                }
-                catch (const PlatformException& e)
-                {
-                    // An unreadable reply is a failed login, never the end of the client.
-                    ZVCommonUtils::LogException(e);
-                    if (fail)
-                    {
-                        fail();
-                    }
-                    return;
-                }
-                if (success)
-                {
-                    success();
+                    then();
                 }
             });
         }
@@ -264,19 +244,16 @@ void BusinessManager::AsyncAutoLogin(const std::string& authValue, int authValue
 
 void BusinessManager::DealLoginInfo(const CSJson::Value& reply)
 {
-    if (!reply.isObject())
-    {
-        throw PlatformException("json error", "json error");
-    }
-    PlatformServices::updater().FillUpdateInfo(reply);
-    m_gameAreas = reply.isMember("gameAreaPropses") ? JSONUtils::readText(reply["gameAreaPropses"]) : std::string();
+    const LoginReply login = LoginReply::read(reply);
+    PlatformServices::updater().setUpdateInfo(login.update);
+    m_gameAreas = login.gameAreas;
     ZVUserSession* session = ZVUserSession::sharedInstance();
-    session->setUserId(replyText(reply, USERID));
-    session->setAccessToken(replyText(reply, ACCESS_TOKEN));
-    session->setSdkUserId(replyText(reply, SDK_USERID));
-    session->setSdkUsername(replyText(reply, SDK_USERNAME));
-    session->setAuthValue(replyText(reply, AUTH_VALUE));
-    session->setAuthValueType(replyText(reply, AUTH_VALUE_TYPE));
+    session->setUserId(login.userId);
+    session->setAccessToken(login.accessToken);
+    session->setSdkUserId(login.sdkUserId);
+    session->setSdkUsername(login.sdkUsername);
+    session->setAuthValue(login.authValue);
+    session->setAuthValueType(login.authValueType);
     session->persistSession();
     if (m_state == kStateInitialising)
     {
@@ -288,6 +265,22 @@ void BusinessManager::DealLoginInfo(const CSJson::Value& reply)
         PlatformServices::engine().setRootViewTouchEnable(true);
     }
     m_state = kStateRunning;
+}
+
+std::string BusinessManager::HandleLoginReply(const CSJson::Value& reply)
+{
+    try
+    {
+        DealLoginInfo(reply);
+        return std::string();
+    }
+    catch (const std::exception& e)
+    {
+        // A reply that can not be read is a failed login, never the end of the client.
+        ZVCommonUtils::LogException(e);
+        const std::string reason = e.what();
+        return reason.empty() ? std::string("error") : reason;
+    }
 }
 
 void BusinessManager::StartGame()
@@ -334,13 +327,13 @@ std::string BusinessManager::onAreaSelected(int areaId)
         ZVUserSession* session = ZVUserSession::sharedInstance();
         session->setAreaId(areaId);
         const CSJson::Value reply = ZVWebApi().getRoleInfo();
-        session->setRoleId(replyText(reply, ROLEID));
-        session->setRoleName(replyText(reply, ROLENAME));
+        session->setRoleId(LoginReply::text(reply, ROLEID));
+        session->setRoleName(LoginReply::text(reply, ROLENAME));
         const std::string account = session->values().authValue.value_or(std::string());
-        const std::string roleName = replyText(reply, ROLENAME).value_or(std::string());
+        const std::string roleName = LoginReply::text(reply, ROLENAME).value_or(std::string());
         StatisticsDelegate& statistics = PlatformServices::statistics();
         statistics.setServer(std::to_string(areaId));
-        statistics.setRoleId(replyText(reply, ROLEID).value_or(std::string()));
+        statistics.setRoleId(LoginReply::text(reply, ROLEID).value_or(std::string()));
         statistics.setRoleName(roleName);
         statistics.setAccountId(account);
         statistics.onLogin(account);

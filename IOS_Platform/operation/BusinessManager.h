@@ -39,9 +39,12 @@ public:
     int refreshDocRes();
     void AsyncAutoLogin(const std::string& authValue, int authValueType, const std::string& accessToken,
                         const std::string& appId, bool showProgress, Task success, Task fail);
-    // Throws PlatformException "json error" before applying anything when the update
-    // information can not be read.
+    // Reads the whole reply before applying anything: throws PlatformException "json
+    // error" when it is no object or its update information can not be read.
     void DealLoginInfo(const CSJson::Value& reply);
+    // DealLoginInfo as every login path calls it: any exception of the handling is logged
+    // and comes back as its reason, for the path's own failure; empty when applied.
+    std::string HandleLoginReply(const CSJson::Value& reply);
     static void StartGame();
     void exit();
     void RunCallBack();

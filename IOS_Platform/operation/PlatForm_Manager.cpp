@@ -389,45 +389,58 @@ bool Platform_Manager::pollEnded(uint64_t generation)
 
 void Platform_Manager::SetProgressNum(int number)
 {
-    uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
-        if (m_progressCancelled)
+        if (m_progressStopped)
         {
             return;
         }
         if (std::this_thread::get_id() == m_mainThread)
         {
+            m_progressNumber = number;
             PlatformServices::screens().setNumber(number);
             return;
         }
-        ticket = ++m_progressPosted;
+        // The screen changes at most once a percent: a number shown already, or one a queued
+        // task will show, costs nothing more.
+        if (number == m_progressNumber)
+        {
+            return;
+        }
+        m_progressNumber = number;
+        if (m_progressQueued)
+        {
+            return;
+        }
+        m_progressQueued = true;
     }
-    MainQueue::sharedQueue()->post([this, number, ticket] {
-        PlatformServices::screens().setNumber(number);
+    MainQueue::sharedQueue()->post([this] {
+        int latest = 0;
         {
             std::lock_guard<std::mutex> lock(m_progressMutex);
-            m_progressDone = std::max(m_progressDone, ticket);
+            m_progressQueued = false;
+            if (m_progressStopped)
+            {
+                return;
+            }
+            latest = m_progressNumber;
         }
-        m_progressShown.notify_all();
+        PlatformServices::screens().setNumber(latest);
     });
-    std::unique_lock<std::mutex> lock(m_progressMutex);
-    m_progressShown.wait(lock, [this, ticket] { return m_progressCancelled || m_progressDone >= ticket; });
 }
 
-void Platform_Manager::cancelProgressWaits()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_progressMutex);
-        m_progressCancelled = true;
-    }
-    m_progressShown.notify_all();
-}
-
-void Platform_Manager::allowProgressWaits()
+void Platform_Manager::stopProgress()
 {
     std::lock_guard<std::mutex> lock(m_progressMutex);
-    m_progressCancelled = false;
+    m_progressStopped = true;
+}
+
+void Platform_Manager::startProgress()
+{
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    m_progressStopped = false;
+    m_progressQueued = false;
+    m_progressNumber = -1;
     m_mainThread = std::this_thread::get_id();
 }
 

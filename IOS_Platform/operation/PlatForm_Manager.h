@@ -8,7 +8,6 @@
 // resource update's polling and progress. Main thread unless said.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -108,8 +107,9 @@ public:
     void NetThreadStart();
     void NetThreadloop();
     void SetDownTips();
-    // Any thread: the number goes to the login screen on the main thread; a worker waits
-    // until it is shown, or until the waits are cancelled.
+    // Any thread: the number goes to the login screen on the main thread. From a worker it
+    // is handed over only when it changed, and the worker never waits for a frame: the
+    // next frame shows the latest number handed over.
     void SetProgressNum(int number);
     // Worker thread: the unpacking text, without waiting.
     void StartZipUpdate();
@@ -119,9 +119,10 @@ public:
     void setZipCounts(int zipNum, int nowNum);
     int ZipNum() const { return m_zipNum.load(); }
     int NowNum() const { return m_nowNum.load(); }
-    // Any thread: ends every wait of SetProgressNum (the end of a run), until allowed again.
-    void cancelProgressWaits();
-    void allowProgressWaits();
+    // Any thread: workers' numbers are dropped (the end of a run) until a worker starts
+    // handing them over again, from the main thread.
+    void stopProgress();
+    void startProgress();
 
     // The route that unpacks once the downloads have all ended, offered but not started.
     void ThreadStart();
@@ -156,10 +157,10 @@ private:
     std::atomic<int> m_zipNum{0};
     std::atomic<int> m_nowNum{0};
     std::mutex m_progressMutex;
-    std::condition_variable m_progressShown;
-    uint64_t m_progressPosted = 0;
-    uint64_t m_progressDone = 0;
-    bool m_progressCancelled = false;
+    // The latest number a worker handed over, and whether a task to show it is queued.
+    int m_progressNumber = -1;
+    bool m_progressQueued = false;
+    bool m_progressStopped = false;
 };
 
 #endif

@@ -1,30 +1,16 @@
 #include "ResourceUpdater.h"
 
-#include "JSONUtils.h"
 #include "MainQueue.h"
-#include "PlatformException.h"
 #include "platform/CCCommon.h"
 
 void ResourceUpdater::FillUpdateInfo(const CSJson::Value& reply)
 {
-    const char* const kKey = "gameVersionInfos";
-    if (!reply.isObject() || !reply.isMember(kKey))
-    {
-        m_updateInfo = CSJson::Value();
-        return;
-    }
-    const std::optional<CSJson::Value> info =
-        reply[kKey].isString() ? JSONUtils::buildWithString(reply[kKey].asString()) : std::nullopt;
-    if (!info || !info->isObject())
-    {
-        throw PlatformException("json error", "json error");
-    }
-    m_updateInfo = *info;
+    setUpdateInfo(UpdateInfo::read(reply));
 }
 
 void ResourceUpdater::checkUpdate(std::function<void()> completion)
 {
-    lantern::CCLog("platform: %u patches to apply", m_updateInfo["resourceUpdateConfigs"].size());
+    lantern::CCLog("platform: %zu patches to apply", m_updateInfo.patchList.size());
     if (completion)
     {
         MainQueue::sharedQueue()->post(std::move(completion));

@@ -11,7 +11,6 @@
 #include "JSONUtils.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
-#include "PlatformException.h"
 #include "PlatformScreens.h"
 #include "PlatformServices.h"
 #include "TalvokRQManager.h"
@@ -157,14 +156,8 @@ void TalvokDelegate::login()
             MainQueue::sharedQueue()->post([this, reply] {
                 m_tokenLoginRunning = false;
                 PlatformServices::screens().closeProgress();
-                try
+                if (!BusinessManager::shared()->HandleLoginReply(reply).empty())
                 {
-                    BusinessManager::shared()->DealLoginInfo(reply);
-                }
-                catch (const PlatformException& e)
-                {
-                    // An unreadable reply is a failed login, never the end of the client.
-                    ZVCommonUtils::LogException(e);
                     presentLoginForm();
                 }
             });

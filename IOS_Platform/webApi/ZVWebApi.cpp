@@ -1,10 +1,10 @@
 #include "ZVWebApi.h"
 
-#include "JSONUtils.h"
 #include "ServiceException.h"
 #include "ZVCommonData.h"
 #include "ZVUserSession.h"
 #include "ZVWebApiConstants.h"
+#include "ZVWebApiReply.h"
 #include "http/ZVHttpMethod.h"
 #include "platform/CCCommon.h"
 
@@ -78,20 +78,7 @@ std::optional<std::string> ZVWebApi::connectForStringResp(const std::string& url
 
 CSJson::Value ZVWebApi::connect(const std::string& url, ZVHttpParameters& parameters, bool fillCommonInfo)
 {
-    const std::optional<std::string> text = connectForStringResp(url, parameters, fillCommonInfo);
-    // A reply that decodes to nothing or to no object is as unreadable as broken JSON:
-    // taking it as success would hide the failure from every caller.
-    const std::optional<CSJson::Value> reply = JSONUtils::buildWithString(text);
-    if (!reply || !reply->isObject())
-    {
-        throw PlatformException("json error", "json error");
-    }
-    const int status = JSONUtils::readInteger((*reply)[RETURN_STATUS]);
-    if (status == RETURN_STATUS_OK)
-    {
-        return *reply;
-    }
-    throw ServiceException(JSONUtils::readInteger((*reply)[ERROR_CODE]), JSONUtils::readText((*reply)[ERROR_MSG]));
+    return ZVWebApiReply::read(connectForStringResp(url, parameters, fillCommonInfo));
 }
 
 CSJson::Value ZVWebApi::post(const char* path, ZVHttpParameters parameters)

@@ -48,13 +48,20 @@ public:
     // http and https only (redirects too), the peer and its host name verified, and no
     // signals, which time-outs would otherwise raise on a worker thread.
     void setVerifiedHttpOnly();
-    // The transfer ends when the connection is not made within seconds, or when the peer
-    // then sends less than a byte a second over that long: it has gone silent.
+    // The transfer ends when the connection is not made within seconds, or once perform
+    // has seen nothing move either way for that long: a request sent and no reply, or a
+    // reply that stops. (libcurl's own low-speed limit averages the bytes sent into its
+    // speed, so a silent reply to a quick request took half as long again to fail.)
     void setSilenceLimit(long seconds);
+
+    // Runs the transfer on the calling thread, holding it to the silence limit when one is
+    // set; its result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for silence.
+    CURLcode perform();
 
 private:
     CURL* m_handle;
     CURLcode m_result = CURLE_OK;
+    long m_silenceSeconds = 0;
 };
 
 NS_CC_EXT_END

@@ -13,12 +13,16 @@ TEST(JSONUtils, BuildsValuesAndRefusesBrokenText)
     const std::optional<Json::Value> object = JSONUtils::buildWithString(std::string("{\"a\": [1, \"\xE4\xB8\x80\"]}"));
     ASSERT_TRUE(object.has_value());
     EXPECT_EQ((*object)["a"][1].asString(), "\xE4\xB8\x80");
-    for (const char* broken : {"", "{", "{\"a\":}", "nul", "{} trailing"})
+    // Nesting beyond the reader's limit of 1000 levels makes the reader throw its own
+    // exception, which must reach callers as the one every reader of a reply catches.
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    for (const std::string& broken : {std::string(""), std::string("{"), std::string("{\"a\":}"), std::string("nul"),
+                                     std::string("{} trailing"), deep})
     {
         try
         {
-            JSONUtils::buildWithString(std::string(broken));
-            ADD_FAILURE() << "parsed: " << broken;
+            JSONUtils::buildWithString(broken);
+            ADD_FAILURE() << "parsed: " << broken.substr(0, 20);
         }
         catch (const PlatformException& e)
         {
@@ -26,6 +30,8 @@ TEST(JSONUtils, BuildsValuesAndRefusesBrokenText)
             EXPECT_EQ(e.reason(), "json error");
         }
     }
+    const std::string withinLimit = std::string(900, '[') + std::string(900, ']');
+    EXPECT_TRUE(JSONUtils::buildWithString(withinLimit).has_value());
 }
 
 TEST(JSONUtils, WritesPrettyUtf8WithoutEscapes)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "AccountServerProcess.h"
@@ -274,7 +275,9 @@ TEST_F(ZVWebApiTest, ServerErrorsThrowTheirCodeAndMessage)
 
 TEST_F(ZVWebApiTest, TransportFailuresAreConnectErrors)
 {
-    // The silent server is the one case that waits out the silence limit.
+    // The silent server is the one case that waits out the silence limit: it reads the
+    // request and never answers, and the call fails 10 s after it was sent (the request goes
+    // at once over the loopback), not after libcurl's low-speed average has caught up.
     const std::pair<const char*, bool> cases[] = {{"refused connection", false}, {"silent server", true}};
     for (const auto& c : cases)
     {
@@ -285,6 +288,7 @@ TEST_F(ZVWebApiTest, TransportFailuresAreConnectErrors)
             m_server.reset();
             ZVCommonData::sharedInstance()->setValues(commonValues(host));
         }
+        const auto sent = std::chrono::steady_clock::now();
         try
         {
             ZVWebApi().active();
@@ -294,6 +298,13 @@ TEST_F(ZVWebApiTest, TransportFailuresAreConnectErrors)
         {
             EXPECT_EQ(e.errorCode(), 0) << c.first;
             EXPECT_EQ(e.reason(), "connect error") << c.first;
+        }
+        if (c.second)
+        {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            EXPECT_GE(seconds, 10.0);
+            EXPECT_LT(seconds, 11.0);
+            ASSERT_EQ(m_server->journal().size(), 1u);
         }
     }
 }

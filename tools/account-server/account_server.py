@@ -14,7 +14,8 @@ Every post must carry the common parameters (COMMON_PARAMETERS); errors carry a 
                   taken role names and share reports; JSON, 0600, replaced by rename
   --config FILE   seeds: "accounts" [{"authValue", "passwd"}], "gameAreaPropses" (any JSON,
                   sent as its text), "update" (see update_info; a relative "folder" of
-                  patches is under the config's own folder)
+                  patches is under the config's own folder; "infoText" is sent as the
+                  "gameVersionInfos" text as it stands, for replies the client can not read)
   --journal FILE  one JSON line per request, "passwd" masked
   Test switches, each naming a path (repeatable): --silent (never answers),
   --invalid-escape, --no-status (success without "returnStatus"), --non-object; and
@@ -26,8 +27,10 @@ header (so that a resumed request succeeds), repeatable: --patch-missing NAME (4
 --patch-stall NAME:N (the first N bytes, then silence), --patch-close NAME:N (the first N
 bytes, then the connection closes); and for Range requests of NAME: --patch-ignore-range
 NAME (the whole file with 200), --patch-shift-range NAME (206 from byte 0, whatever was
-asked). /moved/NAME redirects to /patches/NAME. Patch requests are journaled with their
-"range".
+asked). --patch-claim NAME:N answers every request of NAME, ranged or not, as though the
+reply held N bytes from where it starts (Content-Length, and Content-Range for a range),
+sends what the file has and closes. /moved/NAME redirects to /patches/NAME. Patch
+requests are journaled with their "range".
 """
 import argparse
 import base64
@@ -176,8 +179,16 @@ class Server:
             "authValue": auth_value,
             "authValueType": account.get("authValueType", 0),
             "gameAreaPropses": json.dumps(self.config.get("gameAreaPropses", []), ensure_ascii=False),
-            "gameVersionInfos": json.dumps(self.update_info(params), ensure_ascii=False),
+            "gameVersionInfos": self.update_text(params),
         }
+
+    def update_text(self, params):
+        """The update information as the reply carries it: the config's "infoText" as it
+        stands (any text, readable or not), else update_info written as JSON."""
+        update = self.config.get("update", {})
+        if "infoText" in update:
+            return update["infoText"]
+        return json.dumps(self.update_info(params), ensure_ascii=False)
 
     def update_info(self, params):
         update = self.config.get("update", {})
@@ -381,6 +392,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(404, b"", "text/plain")
             return
         match = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers.get("Range", ""))
+        if self.send_claimed_patch(name, data, int(match.group(1)) if match else None):
+            return
         if match and name in app.args.patch_shift_range:
             self.send_body(206, data, "application/zip",
                            [("Content-Range", "bytes 0-%d/%d" % (len(data) - 1, len(data)))])
@@ -399,6 +412,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_body(206, data[start:end + 1], "application/zip",
                        [("Content-Range", "bytes %d-%d/%d" % (start, end, len(data)))])
 
+
+    def send_claimed_patch(self, name, data, start):
+        """Claims more bytes than are sent, when --patch-claim names the patch."""
+        for fault_name, count in self.server.app.args.patch_claim:
+            if fault_name != name:
+                continue
+            if start is None:
+                self.send_response(200)
+            else:
+                self.send_response(206)
+                self.send_header("Content-Range", "bytes %d-%d/%d" % (start, start + count - 1, start + count))
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Length", str(count))
+            self.end_headers()
+            try:
+                self.wfile.write(data[start or 0:])
+                self.wfile.flush()
+            except OSError:
+                # The client refuses the claim and hangs up.
+                pass
+            self.close_connection = True
+            return True
+        return False
 
     def send_broken_patch(self, name, data):
         """Sends the start of data and then stalls or closes, when a fault names the patch."""
@@ -436,7 +472,7 @@ def parse_arguments(argv):
     parser.add_argument("--omit", action="append", default=[], metavar="PATH:KEY")
     for switch in ("patch-missing", "patch-ignore-range", "patch-shift-range"):
         parser.add_argument("--" + switch, action="append", default=[], metavar="NAME")
-    for switch in ("patch-stall", "patch-close"):
+    for switch in ("patch-stall", "patch-close", "patch-claim"):
         parser.add_argument("--" + switch, action="append", default=[], metavar="NAME:N",
                             type=name_and_count)
     return parser.parse_args(argv)

@@ -258,6 +258,36 @@ class AccountServerTest(unittest.TestCase):
         status, headers, body = server.get(server.url("/patches/shifted.zip"), {"Range": "bytes=4-"})
         self.assertEqual((status, body, headers["Content-Range"]), (206, b"0123456789", "bytes 0-9/10"))
 
+    def test_claimed_patches_promise_more_than_they_send(self):
+        patches = os.path.join(self.folder, "patches")
+        os.mkdir(patches)
+        with open(os.path.join(patches, "big.zip"), "wb") as out:
+            out.write(b"0123456789")
+        config = self.write_config({"update": {"folder": patches, "patches": []}})
+        server = self.start("--config", config, "--patch-claim", "big.zip:1000000")
+        for headers, status, head in (({}, b"200", b"Content-Length: 1000000"),
+                                      ({"Range": "bytes=4-"}, b"206", b"Content-Range: bytes 4-1000003/1000004")):
+            with socket.create_connection(("127.0.0.1", server.port), timeout=5) as connection:
+                extra = "".join("%s: %s\r\n" % item for item in headers.items())
+                connection.sendall(("GET /patches/big.zip HTTP/1.1\r\nHost: x\r\n%s\r\n" % extra).encode())
+                received = b""
+                while True:
+                    chunk = connection.recv(4096)
+                    if not chunk:
+                        break
+                    received += chunk
+            first, _, body = received.partition(b"\r\n\r\n")
+            self.assertIn(status, first.split(b"\r\n")[0])
+            self.assertIn(head, first)
+            self.assertEqual(body, b"0123456789"[4 if headers else 0:])
+
+    def test_update_text_of_the_config_goes_as_it_stands(self):
+        config = self.write_config({"accounts": [{"authValue": "seeded", "passwd": "pw"}],
+                                    "update": {"infoText": "[[[not an object"}})
+        server = self.start("--config", config)
+        reply = server.call("/user/login", authValue="seeded", passwd="pw")
+        self.assertEqual(reply["gameVersionInfos"], "[[[not an object")
+
     def test_patch_fault_arguments_need_a_count(self):
         result = subprocess.run([sys.executable, "-B", SERVER, "--patch-stall", "stall.zip"],
                                 capture_output=True, text=True, timeout=30)

@@ -44,7 +44,17 @@ std::optional<CSJson::Value> JSONUtils::buildWithString(const std::optional<std:
     CSJson::Value root;
     std::string errors;
     const char* begin = text->data();
-    if (!reader->parse(begin, begin + text->size(), &root, &errors))
+    bool parsed = false;
+    try
+    {
+        parsed = reader->parse(begin, begin + text->size(), &root, &errors);
+    }
+    catch (const CSJson::Exception&)
+    {
+        // The reader throws where it gives up (nesting beyond its stack limit) rather than
+        // failing the parse: the text is as unreadable either way.
+    }
+    if (!parsed)
     {
         throwJsonError();
     }

@@ -14,8 +14,9 @@ namespace CSJson = Json;
 class JSONUtils
 {
 public:
-    // Nothing in gives nothing out; text that does not parse throws PlatformException
-    // "json error".
+    // Nothing in gives nothing out; text that does not parse (nesting deeper than the
+    // reader's limit of 1000 included) throws PlatformException "json error", never the
+    // reader's own exceptions.
     static std::optional<CSJson::Value> buildWithString(const std::optional<std::string>& text);
     // The pretty-printed form, or nothing when writing gives no bytes.
     static std::optional<std::string> fromJSONWithObject(const CSJson::Value& object);

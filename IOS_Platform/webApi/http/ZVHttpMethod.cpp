@@ -228,7 +228,7 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
         m_error = curl_easy_strerror(options.result());
         return;
     }
-    const CURLcode performed = curl_easy_perform(handle.get());
+    const CURLcode performed = options.perform();
     if (performed != CURLE_OK)
     {
         m_error = reply.tooLarge ? "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes"

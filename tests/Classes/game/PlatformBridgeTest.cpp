@@ -101,6 +101,10 @@ TEST_F(PlatformBridge, MalformedJsonReadsAsTheEmptyObject)
         GameCall(c.command, c.json);
         EXPECT_EQ(FakePlatform::calls(), Texts{c.call});
     }
+    // Nesting beyond the JSON reader's limit makes it throw rather than fail: as malformed.
+    FakePlatform::calls().clear();
+    GameCall(1, (std::string(1100, '[') + std::string(1100, ']')).c_str());
+    EXPECT_EQ(FakePlatform::calls(), Texts{"onAreaSelected(0)"});
     // An empty login reply queues no event 2.
     EXPECT_EQ(takePlatformEvents(), (Texts{"1:{\"result\":0,\"roleName\":\"\"}\n", "1:{\"result\":0,\"roleName\":\"\"}\n",
                                            "5:"}));

@@ -147,6 +147,39 @@ TEST_F(DownLoadNodeTest, RepliesThatDoNotContinueThePartStartFromZero)
     }
 }
 
+TEST_F(DownLoadNodeTest, ARefusedDownloadLeavesNothingBehind)
+{
+    // Servers that claim more than an archive may hold, resumed from a part or not: the part
+    // goes, so a retry starts from zero instead of being refused at once for ever.
+    const uint64_t cap = DownLoadNode::kMaxArchiveBytes;
+    struct Case
+    {
+        const char* name;
+        uint64_t claimed;
+        std::string part;
+        std::vector<std::string> ranges;
+    };
+    const std::vector<Case> cases = {
+        {"the part and the rest pass the limit", cap - 5, "partial bytes", {"bytes=13-"}},
+        {"the rest alone passes the limit", cap + 1, "partial bytes", {"bytes=13-"}},
+        {"a whole file beyond the limit", cap + 1, "", {""}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(DownLoadNode::partPath(target()));
+        if (!c.part.empty())
+        {
+            ASSERT_TRUE(writeBytes(DownLoadNode::partPath(target()), c.part));
+        }
+        PatchServer server({{"patch.zip", m_data}}, {"--patch-claim", "patch.zip:" + std::to_string(c.claimed)});
+        EXPECT_FALSE(DownLoadNode::Download(server.url("patch.zip"), target()));
+        EXPECT_FALSE(fs::exists(target()));
+        EXPECT_FALSE(fs::exists(DownLoadNode::partPath(target())));
+        EXPECT_EQ(server.ranges("patch.zip"), c.ranges);
+    }
+}
+
 TEST_F(DownLoadNodeTest, CancelEndsADownloadThatStalls)
 {
     PatchServer server({{"patch.zip", m_data}}, {"--patch-stall", "patch.zip:1000"});

@@ -316,6 +316,48 @@ TEST_F(DrosnaTest, VerifySpendsTheBudgetAndRefusesBeyondIt)
     }
 }
 
+TEST_F(DrosnaTest, EntriesThatShareDataOrLieAboutTheirSizesAreRefusedBeforeAnyIsRead)
+{
+    for (const HostileZip& hostile : hostileZips())
+    {
+        SCOPED_TRACE(hostile.name);
+        const std::string archive = m_root + "/lying.zip";
+        ASSERT_TRUE(hostile.write(archive));
+        Drosna drosna;
+        ASSERT_TRUE(drosna.UnzipOpenFile(archive));
+        Drosna::UnzipBudget budget{100000, 2ull << 30};
+        EXPECT_FALSE(drosna.UnzipVerify(budget));
+        EXPECT_EQ(budget.entries, 100000u);
+        EXPECT_EQ(budget.bytes, 2ull << 30);
+    }
+    // What the lying entries give when unpacked regardless: never more than they declare.
+    const std::string archive = m_root + "/short.zip";
+    ASSERT_TRUE(writeLyingSizeZip(archive, std::string(100, 'l'), 50));
+    bool result = true;
+    unpack(archive, true, &result);
+    EXPECT_FALSE(result);
+    EXPECT_LE(fs::file_size(m_target + "/a"), 50u);
+}
+
+TEST_F(DrosnaTest, EntriesNamingTheReservedFolderAreRefused)
+{
+    for (const std::string name : {".update/journal", "./.update/x", ".//.update/staging/a", ".update"})
+    {
+        SCOPED_TRACE(name);
+        const std::string archive = m_root + "/reserved.zip";
+        ASSERT_TRUE(writeZip(archive, {{"res/a", "a"}, {name, "x"}}));
+        Drosna drosna;
+        ASSERT_TRUE(drosna.UnzipOpenFile(archive));
+        Drosna::UnzipBudget budget{100, 1 << 20};
+        EXPECT_FALSE(drosna.UnzipVerify(budget, ".update"));
+        Drosna::UnzipBudget again{100, 1 << 20};
+        EXPECT_TRUE(drosna.UnzipVerify(again));
+    }
+    EXPECT_EQ(Drosna::FirstComponent("./a/b"), "a");
+    EXPECT_EQ(Drosna::FirstComponent("//./"), "");
+    EXPECT_EQ(Drosna::FirstComponent(".update."), ".update.");
+}
+
 TEST_F(DrosnaTest, CallsWithoutAnArchiveFail)
 {
     Drosna drosna;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DownLoadManager.h"
@@ -15,7 +17,9 @@
 #include "PlatForm_Manager.h"
 #include "PlatformRoadFixture.h"
 #include "PlatformServices.h"
+#include "UpdateStaging.h"
 #include "ZVCommonData.h"
+#include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 #include "support/ScopedEnvironment.h"
 
@@ -138,20 +142,11 @@ protected:
         return runUntil([this] { return m_completions > 0 || m_updateScreens.answer; });
     }
 
-    // Every file under Documents but the downloaded archives.
-    std::map<std::string, std::string> documentsFiles() const
+    std::map<std::string, std::string> documentsFiles() const { return lantern_test::documentsFiles(m_documents); }
+
+    std::string downloadPath(const std::string& name) const
     {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_documents))
-        {
-            const std::string relative = fs::relative(entry.path(), m_documents).generic_string();
-            const std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && extension != ".zip" && extension != ".part")
-            {
-                files[relative] = readBytes(entry.path().string());
-            }
-        }
-        return files;
+        return UpdateStaging::downloadsFolder(m_documents) + "/" + name;
     }
 
     std::vector<PatchSpec> twoPatches() const
@@ -196,14 +191,16 @@ TEST_F(UpdateRoadTest, PatchesApplyInOrderOverDocumentsAndStay)
     EXPECT_TRUE(fs::is_directory(documentsPath("res/empty")));
     EXPECT_EQ(modificationTime(documentsPath("res/win/b.txt")), zipFixtureTime());
     EXPECT_EQ(ZVCommonData::sharedInstance()->gameVersion(), std::optional<std::string>("3"));
+    // The archives stay in the downloads folder, and nothing else of the update stays.
     for (const char* name : {"p1.zip", "p2.zip"})
     {
-        EXPECT_TRUE(fs::is_regular_file(documentsPath(name))) << name;
-        EXPECT_FALSE(fs::exists(documentsPath(std::string(name) + ".part"))) << name;
+        EXPECT_TRUE(fs::is_regular_file(downloadPath(name))) << name;
+        EXPECT_FALSE(fs::exists(downloadPath(std::string(name) + ".part"))) << name;
+        EXPECT_FALSE(fs::exists(documentsPath(name))) << name;
     }
-    for (const auto& entry : fs::directory_iterator(m_documents))
+    for (const auto& entry : fs::directory_iterator(m_documents + "/.update"))
     {
-        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        EXPECT_EQ(entry.path().filename(), "downloads");
     }
     EXPECT_EQ(m_statistics.events, (std::vector<std::string>{"12", "14", "15", "16"}));
 
@@ -249,7 +246,7 @@ TEST_F(UpdateRoadTest, OverallProgressKeepsItsPrecisions)
             << c.count << " " << c.index << " " << c.percent;
     }
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
-    manager->allowProgressWaits();
+    manager->startProgress();
     manager->setZipCounts(2, 1);
     manager->UpdateZipNum(40);
     EXPECT_EQ(m_updateScreens.numbers, std::vector<int>{70});
@@ -302,10 +299,7 @@ TEST_F(UpdateRoadTest, FailuresLeaveDocumentsAsTheyWere)
         m_updateScreens = UpdateScreens();
         m_completions = 0;
         m_statistics.events.clear();
-        for (const char* name : {"p1.zip", "p2.zip", "p1.zip.part", "p2.zip.part"})
-        {
-            fs::remove(documentsPath(name));
-        }
+        fs::remove_all(UpdateStaging::downloadsFolder(m_documents));
         const std::map<std::string, std::string> before = documentsFiles();
         serve(c.patches, c.faults, c.raw);
         ASSERT_TRUE(runUpdate(reply({"p1.zip", "p2.zip"})));
@@ -331,7 +325,7 @@ TEST_F(UpdateRoadTest, RetryAfterAStallResumesWithARange)
     serve(patches, {"--patch-stall", "p1.zip:5000"});
     ASSERT_TRUE(runUpdate(reply({"p1.zip"})));
     ASSERT_EQ(m_updateScreens.lastAlert, kFailedMessage);
-    EXPECT_EQ(fs::file_size(documentsPath("p1.zip.part")), 5000u);
+    EXPECT_EQ(fs::file_size(downloadPath("p1.zip.part")), 5000u);
 
     PlatformScreens::Answer answer = std::move(m_updateScreens.answer);
     m_updateScreens.answer = nullptr;
@@ -469,32 +463,75 @@ TEST_F(UpdateRoadTest, TipsRotateEveryFifteenSecondsWhileDownloading)
     m_update->reset();
     EXPECT_FALSE(m_update->updateRunning());
     EXPECT_EQ(m_completions, 0);
-    EXPECT_FALSE(fs::exists(documentsPath("p1.zip")));
+    EXPECT_FALSE(fs::exists(downloadPath("p1.zip")));
 }
 
-TEST_F(UpdateRoadTest, EndingTheClientReleasesAWorkerWaitingForTheScreen)
+// A patch of many small files: its entries' shares repeat each percentage ten times.
+std::vector<PatchSpec> manyFilesPatch()
 {
-    serve(twoPatches());
+    PatchSpec patch{"many.zip", {}};
+    for (int i = 0; i < 1000; ++i)
+    {
+        patch.entries.push_back({"res/many/f" + std::to_string(i) + ".txt", std::to_string(i)});
+    }
+    patch.entries.push_back({"res/version", "2"});
+    return {patch};
+}
+
+TEST_F(UpdateRoadTest, TheWorkerNeverWaitsForAFrame)
+{
+    serve(manyFilesPatch());
+    m_update->FillUpdateInfo(reply({"many.zip"}));
+    m_update->checkUpdate([this] { ++m_completions; });
+    // No frame runs while the worker downloads and unpacks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readWholeFile(documentsPath("res/version")) != "2" && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(readWholeFile(documentsPath("res/version")), "2");
+    EXPECT_EQ(readWholeFile(documentsPath("res/many/f999.txt")), "999");
+    // The numbers waited in one slot: a few tasks for the frames to come, not one a file.
+    EXPECT_LT(MainQueue::sharedQueue()->postedCount(), 10u);
+    ASSERT_TRUE(runUntil([this] { return m_completions > 0; }));
+    EXPECT_EQ(m_updateScreens.numbers.back(), 100);
+}
+
+TEST_F(UpdateRoadTest, TheScreenHearsEachNumberOnce)
+{
+    serve(manyFilesPatch());
+    ASSERT_TRUE(runUpdate(reply({"many.zip"})));
+    ASSERT_EQ(m_completions, 1);
+    const std::vector<int>& numbers = m_updateScreens.numbers;
+    ASSERT_FALSE(numbers.empty());
+    for (size_t i = 1; i < numbers.size(); ++i)
+    {
+        EXPECT_NE(numbers[i], numbers[i - 1]) << "at " << i;
+    }
+    EXPECT_EQ(numbers.back(), 100);
+}
+
+TEST_F(UpdateRoadTest, EndingTheClientStopsTheWorkersNumbers)
+{
+    serve(twoPatches(), {"--patch-stall", "p2.zip:10"});
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->checkUpdate([this] { ++m_completions; });
-    // No frame runs: the worker's first number waits for the main thread until reset. A
-    // transfer is waited for briefly each time.
-    for (int i = 0; i < 600 && MainQueue::sharedQueue()->postedCount() == 0; ++i)
-    {
-        MainQueue::sharedQueue()->waitWhileBackgroundBusy();
-    }
-    EXPECT_GT(MainQueue::sharedQueue()->postedCount(), 0u);
+    ASSERT_TRUE(runUntil([this] { return !m_updateScreens.numbers.empty(); }));
     MainQueue::sharedQueue()->reset();
     m_update->reset();
+    const size_t shown = m_updateScreens.numbers.size();
+    runFrames(10);
+    EXPECT_EQ(m_updateScreens.numbers.size(), shown);
     EXPECT_EQ(m_completions, 0);
     EXPECT_EQ(readWholeFile(documentsPath("res/version")), "1");
 }
 
 TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
 {
+    fs::create_directories(UpdateStaging::downloadsFolder(m_documents));
     for (const PatchSpec& patch : twoPatches())
     {
-        ASSERT_TRUE(writeZip(documentsPath(patch.name), patch.entries));
+        ASSERT_TRUE(writeZip(downloadPath(patch.name), patch.entries));
     }
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->StartUnZip();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+
 namespace lantern_test {
 
 bool writeZip(const std::string& path, const std::vector<ZipEntrySpec>& entries)
@@ -34,6 +35,91 @@ bool writeZip(const std::string& path, const std::vector<ZipEntrySpec>& entries)
                   zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && written;
+}
+
+namespace {
+
+// Where the fields of the zip records sit (the end record without a comment).
+const size_t kEndRecordBytes = 22;
+const size_t kEndEntriesOnDisk = 8;
+const size_t kEndEntries = 10;
+const size_t kEndDirectorySize = 12;
+const size_t kEndDirectoryOffset = 16;
+const size_t kLocalUnpackedSize = 22;
+const size_t kCentralUnpackedSize = 24;
+const size_t kCentralNameStart = 46;
+
+uint32_t little32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+void putLittle(std::string& bytes, size_t at, uint32_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+    {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xffu);
+    }
+}
+
+}
+
+bool writeSharedEntryZip(const std::string& path, int count, size_t size)
+{
+    if (!writeZip(path, {{"e000", std::string(size, '\0')}}))
+    {
+        return false;
+    }
+    std::string bytes = readBytes(path);
+    const size_t end = bytes.size() - kEndRecordBytes;
+    const size_t directory = little32(bytes, end + kEndDirectoryOffset);
+    const std::string record = bytes.substr(directory, end - directory);
+    std::string listing;
+    for (int i = 0; i < count; ++i)
+    {
+        std::string copy = record;
+        // Names of the same length as the local header's keep minizip's check content.
+        const std::string number = std::to_string(1000 + i % 1000);
+        copy.replace(kCentralNameStart, 4, "e" + number.substr(1), 0, 4);
+        listing += copy;
+    }
+    std::string tail = bytes.substr(end);
+    putLittle(tail, kEndEntriesOnDisk, static_cast<uint32_t>(count), 2);
+    putLittle(tail, kEndEntries, static_cast<uint32_t>(count), 2);
+    putLittle(tail, kEndDirectorySize, static_cast<uint32_t>(listing.size()), 4);
+    return writeBytes(path, bytes.substr(0, directory) + listing + tail);
+}
+
+bool writeLyingSizeZip(const std::string& path, const std::string& data, uint32_t declared)
+{
+    if (!writeZip(path, {{"a", data}}))
+    {
+        return false;
+    }
+    std::string bytes = readBytes(path);
+    const size_t end = bytes.size() - kEndRecordBytes;
+    const size_t directory = little32(bytes, end + kEndDirectoryOffset);
+    putLittle(bytes, kLocalUnpackedSize, declared, 4);
+    putLittle(bytes, directory + kCentralUnpackedSize, declared, 4);
+    return writeBytes(path, bytes);
+}
+
+std::vector<HostileZip> hostileZips()
+{
+    return {
+        {"two listings of one entry", [](const std::string& path) { return writeSharedEntryZip(path, 2, 10000); }},
+        {"69 listings of 31,000,000 zero bytes",
+         [](const std::string& path) { return writeSharedEntryZip(path, 69, 31000000); }},
+        {"more declared than inflated",
+         [](const std::string& path) { return writeLyingSizeZip(path, std::string(100, 'l'), 100000); }},
+        {"less declared than inflated",
+         [](const std::string& path) { return writeLyingSizeZip(path, std::string(100, 'l'), 50); }},
+    };
 }
 
 std::string readBytes(const std::string& path)

@@ -7,6 +7,9 @@
 
 #include <zlib.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,23 @@ struct ZipEntrySpec
 // Every entry dated kZipFixtureYear-03-04 05:06:08, local time.
 const int kZipFixtureYear = 2021;
 bool writeZip(const std::string& path, const std::vector<ZipEntrySpec>& entries);
+
+// Archives that lie about their entries, written over path: one entry of size zero bytes,
+// deflated, that the central directory lists count times (names "e000" on), every listing
+// pointing at the same data; and one entry whose headers declare declared unpacked bytes
+// while its data inflates to data.
+bool writeSharedEntryZip(const std::string& path, int count, size_t size);
+bool writeLyingSizeZip(const std::string& path, const std::string& data, uint32_t declared);
+
+// Archives whose directory lies about their data, and what each is: entries that share one
+// entry's data (33.9 KiB that once unpacked to 2.14 GB), and sizes unlike what the data
+// inflates to.
+struct HostileZip
+{
+    const char* name;
+    std::function<bool(const std::string& path)> write;
+};
+std::vector<HostileZip> hostileZips();
 
 std::string readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::string& bytes);

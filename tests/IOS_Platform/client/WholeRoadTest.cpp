@@ -141,8 +141,9 @@ TEST_F(WholeRoadTest, TheDemoLogsInTakesThePatchAndTheNextStartLogsInByToken)
     EXPECT_EQ(requests(server, "/user/login"), 1);
     EXPECT_EQ(requests(server, kPatchRequest), 1);
     EXPECT_EQ(lantern_test::readWholeFile(documents() + "/res/version"), "2");
-    // The archive stays where it was downloaded.
-    EXPECT_TRUE(std::filesystem::exists(documents() + "/demo-2.zip"));
+    // The archive stays where it was downloaded, in the update's own folder.
+    EXPECT_TRUE(std::filesystem::exists(documents() + "/.update/downloads/demo-2.zip"));
+    EXPECT_FALSE(std::filesystem::exists(documents() + "/demo-2.zip"));
     lantern_test::RGBAImage frame;
     ASSERT_TRUE(lantern_test::readPng(firstShot, &frame));
     EXPECT_TRUE(lantern_test::matchesReference(frame, "whole_road_game", 8));

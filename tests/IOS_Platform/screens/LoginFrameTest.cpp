@@ -1,7 +1,6 @@
 // The login screen: the background picked by the surface size, the splash, the tap that logs
 // in, the login button and the update display driven as the resource update drives it.
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,12 +60,13 @@ struct SuffixCase
     const char* suffix;
 };
 
-TEST(LoginFrameBackground, SuffixFollowsTheScreenModeInPixels)
+TEST(LoginFrameBackground, SuffixFollowsTheScreenModeInPixelsWhicheverWayItIsTurned)
 {
+    // A landscape surface takes the image its portrait mode names.
     const SuffixCase cases[] = {
         {640, 960, "640.png"},   {640, 1136, "1136.png"}, {1024, 768, "1024.png"}, {768, 1024, "1024.png"},
-        {2048, 1536, "2048.png"}, {1536, 2048, "2048.png"}, {320, 480, "320.png"},  {960, 640, "320.png"},
-        {1136, 640, "320.png"},  {750, 1334, "320.png"},  {0, 0, "320.png"},
+        {2048, 1536, "2048.png"}, {1536, 2048, "2048.png"}, {320, 480, "320.png"},  {960, 640, "640.png"},
+        {1136, 640, "1136.png"}, {750, 1334, "320.png"},  {0, 0, "320.png"},      {480, 320, "320.png"},
     };
     for (const SuffixCase& c : cases)
     {
@@ -224,41 +224,29 @@ TEST_F(LoginFrameTest, MissingStageTextsLeaveTheLabelsEmpty)
     EXPECT_STREQ(frame.Update_Text1()->getString(), "");
 }
 
-TEST_F(LoginFrameTest, NumbersFromAWorkerWaitUntilTheMainThreadShowsThem)
+TEST_F(LoginFrameTest, NumbersFromAWorkerShowOnTheNextFrameWithoutTheWorkerWaiting)
 {
     writeBundle();
     Login_Frame frame;
     frame.SetNumber(-3);
     EXPECT_EQ(frame.Update_label()->getString(), "-3" + kPercent);
 
-    std::atomic<bool> returned(false);
+    // No frame runs while the worker hands its numbers over.
     std::thread worker([&] {
+        frame.SetNumber(55);
         frame.SetNumber(100);
-        returned = true;
     });
-    // The worker's number reaches the label on a frame, and the worker waits for it.
-    while (!returned)
-    {
-        MainQueue::sharedQueue()->runFrame(1.0 / 60.0);
-        std::this_thread::yield();
-    }
     worker.join();
+    EXPECT_EQ(frame.Update_label()->getString(), "-3" + kPercent);
+    MainQueue::sharedQueue()->runFrame(1.0 / 60.0);
     EXPECT_EQ(frame.Update_label()->getString(), "100" + kPercent);
-}
 
-TEST_F(LoginFrameTest, AWorkerWaitingForADroppedNumberGoesOn)
-{
-    writeBundle();
-    Login_Frame frame;
-    std::thread worker([&] { frame.SetNumber(55); });
-    while (MainQueue::sharedQueue()->postedCount() == 0)
-    {
-        std::this_thread::yield();
-    }
-    // The end of a run drops what is queued: the worker must not wait for ever.
+    // The end of a run drops what is queued.
+    std::thread late([&] { frame.SetNumber(7); });
+    late.join();
     MainQueue::sharedQueue()->reset();
-    worker.join();
-    EXPECT_NE(frame.Update_label()->getString(), "55" + kPercent);
+    MainQueue::sharedQueue()->runFrame(1.0 / 60.0);
+    EXPECT_EQ(frame.Update_label()->getString(), "100" + kPercent);
 }
 
 TEST_F(LoginFrameTest, SpinnerTurnsHalfATurnEveryThreeTenthsOfASecondOfTheFrameClock)

@@ -11,16 +11,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include "BusinessManager.h"
 #include "GUI/CCEditBox/linux/CustomUITextField.h"
 #include "MainQueue.h"
 #include "PlatForm_Manager.h"
-#include "PlatformException.h"
+#include "support/FileContents.h"
 #include "OverlayButton.h"
 #include "OverlayTip.h"
 #include "PlatformServices.h"
 #include "LoginScreenFixture.h"
+#include "ZVCommonData.h"
 #include "ZVCommonUtils.h"
 #include "ZVLoginViewController.h"
 #include "ZVUserSession.h"
@@ -202,29 +204,61 @@ TEST_F(LoginFormTest, FailuresAlertTheReasonKeepTheTextsAndLogNoPassword)
     EXPECT_TRUE(m_screens.loginFormShown());
 }
 
-// An updater that can not read the reply's update information.
-class UnreadableUpdateInfo : public lantern_test::RecordingUpdater
+TEST_F(LoginFormTest, UpdateInformationThatCanNotBeReadShowsJsonErrorOnTheFormWithItsTexts)
 {
-public:
-    void FillUpdateInfo(const Json::Value&) override { throw PlatformException("json error", "json error"); }
-};
-
-TEST_F(LoginFormTest, AReplyTheLoginFlowCanNotReadBringsTheFormBack)
-{
-    static UnreadableUpdateInfo updater;
-    PlatformServices::install(nullptr, nullptr, &updater, nullptr);
-    launchToTheForm({"player"});
-    form->loginAuthValueTF()->setText("player");
-    form->loginpPasswordTF()->setText("pw");
-    m_screens.calls.clear();
-    lantern_test::LogLines log;
-    form->doLogin();
-    // The failed reading is no end of the client: the form comes back.
-    ASSERT_TRUE(runUntil([&] { return m_screens.saw("login form"); }));
-    EXPECT_TRUE(m_screens.loginFormShown());
-    EXPECT_EQ(m_engine.runs, 0);
-    const std::vector<std::string>& lines = log.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Lantern: Exception Caught json error: json error"), lines.end());
+    struct Case
+    {
+        const char* name;
+        std::string infoText;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{not json", false},
+        // Beyond the JSON reader's nesting limit: its own exception once ended the client.
+        {"1,100 nested arrays", std::string(1100, '[') + std::string(1100, ']'), false},
+        {"no object", "[1]", false},
+        {"900 levels inside an object", "{\"appVerDesc\": " + std::string(900, '[') + std::string(900, ']') + "}",
+         true},
+    };
+    launchToTheForm();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Json::Value config;
+        config["accounts"][0]["authValue"] = "player";
+        config["accounts"][0]["passwd"] = kPassword;
+        config["update"]["infoText"] = c.infoText;
+        const std::string path = m_root + "/server.json";
+        ASSERT_TRUE(lantern_test::writeWholeFile(path, config.toStyledString()));
+        startServer({"--config", path});
+        // The common data read the host at start-up: it moves to this server.
+        ZVCommonData::Values values = ZVCommonData::sharedInstance()->values();
+        values.host = m_server->host();
+        ZVCommonData::sharedInstance()->setValues(values);
+        m_screens.calls.clear();
+        lantern_test::LogLines log;
+        fill("loginAuthValueTF", "player");
+        fill("loginpPasswordTF", kPassword);
+        tapControl("loginBtn");
+        if (c.readable)
+        {
+            ASSERT_TRUE(runUntil([&] { return m_engine.runs > 0; }));
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return m_screens.saw("alert 0 json error [确定]"); }));
+        EXPECT_EQ(tip(), "");
+        ASSERT_TRUE(m_screens.answer(0));
+        runFrames(1);
+        EXPECT_TRUE(overlay->isShown(form.get()));
+        EXPECT_EQ(form->loginAuthValueTF()->getText(), "player");
+        EXPECT_EQ(form->loginpPasswordTF()->getText(), kPassword);
+        EXPECT_EQ(m_engine.runs, 0);
+        const std::vector<std::string>& lines = log.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Lantern: Exception Caught json error: json error"),
+                  lines.end());
+        form->loginAuthValueTF()->setText("");
+        form->loginpPasswordTF()->setText("");
+    }
 }
 
 TEST_F(LoginFormTest, ThePasswordIsInNoFileAfterARegistration)

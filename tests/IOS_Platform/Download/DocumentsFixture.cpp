@@ -1,0 +1,49 @@
+#include "DocumentsFixture.h"
+
+#include <filesystem>
+
+#include "AccountServerProcess.h"
+#include "UpdateStaging.h"
+#include "ZipFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace lantern_test {
+
+void OldDocumentsTest::SetUp()
+{
+    m_root = makeTemporaryFolder();
+    m_documents = m_root + "/Documents";
+    fs::create_directories(m_documents + "/res");
+    m_clientFolders.reset(new ScopedClientFolders(m_documents));
+    ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+    ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+}
+
+void OldDocumentsTest::TearDown()
+{
+    m_clientFolders.reset();
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+std::map<std::string, std::string> documentsFiles(const std::string& documents)
+{
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(documents); it != fs::recursive_directory_iterator(); ++it)
+    {
+        const std::string relative = fs::relative(it->path(), documents).generic_string();
+        if (relative == UpdateStaging::kUpdateFolder)
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file())
+        {
+            files[relative] = readBytes(it->path().string());
+        }
+    }
+    return files;
+}
+
+}

@@ -1,0 +1,218 @@
+// A resource update killed while its files move into Documents: a child process applies a
+// patch as the update does and is stopped at the k-th step of the move, then killed
+// (SIGKILL); the next start's recovery runs, and Documents must hold either the whole old set
+// with its version or the whole new set with its version, never a mix. Every step in turn
+// for a small patch, a spread of steps for one that replaces 3,000 files.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AccountServerProcess.h"
+#include "UpdateStaging.h"
+#include "DocumentsFixture.h"
+#include "ZipFixtures.h"
+#include "support/FileContents.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace lantern_test;
+
+namespace {
+
+const std::chrono::seconds kChildTimeout(120);
+
+typedef std::map<std::string, std::string> FileSet;
+
+// How a child run ended.
+enum class Ending
+{
+    KilledAtTheStep,
+    RanToTheEnd,
+    Failed,
+};
+
+// Starts the child, kills it once it stops itself at the step (by its id), and reaps it.
+// The steps of a run to the end go to steps.
+Ending runChild(const std::string& documents, long step, const std::vector<std::string>& archives, long* steps,
+                const std::string& outPath)
+{
+    std::vector<std::string> arguments = {UPDATE_KILL_CHILD, documents, std::to_string(step)};
+    arguments.insert(arguments.end(), archives.begin(), archives.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+    {
+        argv.push_back(&argument[0]);
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        ADD_FAILURE() << "can not start " << UPDATE_KILL_CHILD;
+        return Ending::Failed;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kChildTimeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG | WUNTRACED) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the child did not stop within " << kChildTimeout.count() << " s";
+            return Ending::Failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFSTOPPED(status))
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return Ending::KilledAtTheStep;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        ADD_FAILURE() << "the child failed with status " << status;
+        return Ending::Failed;
+    }
+    // The child's log lines come before its last line.
+    const std::string out = readWholeFile(outPath);
+    const size_t last = out.rfind("steps ");
+    *steps = last == std::string::npos ? -1 : std::stol(out.substr(last + 6));
+    return Ending::RanToTheEnd;
+}
+
+class UpdateKillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = makeTemporaryFolder();
+        m_documents = m_root + "/Documents";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    // The old set: res/version "2" and count files; the patch replaces them all, adds two
+    // files in a new folder and brings version "3".
+    void makeSets(int count)
+    {
+        m_old.clear();
+        m_new.clear();
+        std::vector<ZipEntrySpec> entries;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = "res/files/f" + std::to_string(10000 + i) + ".txt";
+            m_old[name] = "old " + std::to_string(i);
+            m_new[name] = "new " + std::to_string(i);
+            entries.push_back({name, m_new[name]});
+        }
+        m_old["res/version"] = "2";
+        m_old["res/kept.txt"] = "kept";
+        m_new["res/version"] = "3";
+        m_new["res/kept.txt"] = "kept";
+        m_new["res/added/one.txt"] = "one";
+        m_new["res/added/two.txt"] = "two";
+        entries.push_back({"res/added/one.txt", "one"});
+        entries.push_back({"res/added/two.txt", "two"});
+        entries.push_back({"res/version", "3"});
+        m_archive = m_root + "/patch.zip";
+        ASSERT_TRUE(writeZip(m_archive, entries));
+    }
+
+    void writeOldDocuments()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_documents, ignored);
+        for (const auto& file : m_old)
+        {
+            ASSERT_TRUE(writeWholeFile(m_documents + "/" + file.first, file.second));
+        }
+    }
+
+    // The steps a whole move takes.
+    long countSteps()
+    {
+        writeOldDocuments();
+        long steps = 0;
+        EXPECT_EQ(runChild(m_documents, 0, {m_archive}, &steps, m_root + "/out.txt"), Ending::RanToTheEnd);
+        EXPECT_EQ(documentsFiles(m_documents), m_new);
+        return steps;
+    }
+
+    // Kills the child at the step, starts again, and checks Documents is one whole set.
+    void killAt(long step, long totalSteps)
+    {
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(totalSteps));
+        writeOldDocuments();
+        long steps = 0;
+        const Ending ending = runChild(m_documents, step, {m_archive}, &steps, m_root + "/out.txt");
+        ASSERT_NE(ending, Ending::Failed);
+        EXPECT_EQ(ending == Ending::KilledAtTheStep, step <= totalSteps);
+        // The next start, before anything reads Documents.
+        EXPECT_TRUE(UpdateStaging::recover(m_documents));
+        const FileSet files = documentsFiles(m_documents);
+        // Killed before the journal was written (step 1) nothing has moved; from then on the
+        // move is finished.
+        const FileSet& expected = step == 1 ? m_old : m_new;
+        EXPECT_TRUE(files == expected) << "version " << files.count("res/version") << " "
+                                       << (files.count("res/version") ? files.at("res/version") : "");
+        EXPECT_EQ(readWholeFile(m_documents + "/res/version"), step == 1 ? "2" : "3");
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/backup"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+    }
+
+    std::string m_root;
+    std::string m_documents;
+    std::string m_archive;
+    FileSet m_old;
+    FileSet m_new;
+};
+
+TEST_F(UpdateKillTest, KilledAtEveryStepOfASmallMoveDocumentsIsWholeOldOrWholeNew)
+{
+    makeSets(5);
+    const long total = countSteps();
+    ASSERT_GT(total, 10);
+    for (long step = 1; step <= total + 1; ++step)
+    {
+        killAt(step, total);
+    }
+}
+
+TEST_F(UpdateKillTest, KilledAcrossAMoveOfThreeThousandFilesDocumentsIsWholeOldOrWholeNew)
+{
+    makeSets(3000);
+    const long total = countSteps();
+    ASSERT_GT(total, 6000);
+    // The journal, the first file set aside (the backup holds a file), the first moved, a
+    // few after, the middle, the version's own two steps and the end.
+    for (const long step : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 100L, total / 3, total / 2, 2 * total / 3, total - 3,
+                            total - 2, total - 1, total, total + 1})
+    {
+        killAt(step, total);
+    }
+}
+
+}

@@ -1,0 +1,39 @@
+// The update's unpacking as a process of its own, for the kill test: applies the archives
+// over Documents as the update does and, at the given step of the move into Documents,
+// stops itself (SIGSTOP) for the test to kill it. A step of 0 never stops: the run ends
+// with the line "steps N", the steps the move took.
+//   update_kill_child DOCUMENTS STEP ARCHIVE...
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PatchSet.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: %s DOCUMENTS STEP ARCHIVE...\n", argv[0]);
+        return 2;
+    }
+    const long stopAt = std::strtol(argv[2], nullptr, 10);
+    long steps = 0;
+    PatchSet patches(argv[1], std::vector<std::string>(argv + 3, argv + argc));
+    patches.setStepObserver([&steps, stopAt] {
+        if (++steps == stopAt)
+        {
+            raise(SIGSTOP);
+        }
+    });
+    const std::string failure = patches.apply(PatchSet::Progress());
+    if (!failure.empty())
+    {
+        std::fprintf(stderr, "update failed: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("steps %ld\n", steps);
+    return 0;
+}
