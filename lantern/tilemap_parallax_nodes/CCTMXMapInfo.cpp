@@ -1,5 +1,6 @@
 #include "tilemap_parallax_nodes/CCTMXMapInfo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -140,6 +141,8 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_bInLayer(false)
     , m_bInTSX(false)
     , m_bRefused(false)
+    , m_uCells(0)
+    , m_uTiles(0)
 {
 }
 
@@ -295,6 +298,34 @@ void CCTMXMapInfo::refuse(const char* what, const CCSize& size)
     CCLog("CCTMXMapInfo: %s size %g x %g is not a whole size of at most %u bytes of cells", what,
           static_cast<double>(size.width), static_cast<double>(size.height), ZipUtils::kMaxInflatedSize);
     m_bRefused = true;
+}
+
+const char* CCTMXMapInfo::mapName() const
+{
+    return m_sTMXFileName.empty() ? "map text" : m_sTMXFileName.c_str();
+}
+
+bool CCTMXMapInfo::take(size_t amount, size_t& used, size_t budget, const char* layers, const char* unit)
+{
+    if (amount > budget - used)
+    {
+        CCLog("CCTMXMapInfo: %s: its %s hold more than %zu %s", mapName(), layers, budget, unit);
+        m_bRefused = true;
+        return false;
+    }
+    used += amount;
+    return true;
+}
+
+bool CCTMXMapInfo::takeTiles(const CCTMXLayerInfo* layer, size_t cells)
+{
+    if (!layer->m_bVisible)
+    {
+        return true;
+    }
+    const size_t tiles = static_cast<size_t>(
+        std::count_if(layer->m_pTiles, layer->m_pTiles + cells, [](unsigned int gid) { return gid != 0; }));
+    return take(tiles, m_uTiles, kMaxMapTiles, "visible layers", "tiles");
 }
 
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
@@ -661,6 +692,10 @@ void CCTMXMapInfo::endData()
     size_t length = static_cast<size_t>(decodedLength);
     // Checked above: this product is whole and bounded.
     const size_t cellCount = static_cast<size_t>(layer->m_tLayerSize.width) * static_cast<size_t>(layer->m_tLayerSize.height);
+    if (!take(cellCount, m_uCells, kMaxMapCells, "layers", "cells"))
+    {
+        return;
+    }
     if (attribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
     {
         unsigned char* inflated = nullptr;
@@ -682,6 +717,7 @@ void CCTMXMapInfo::endData()
         return;
     }
     layer->adoptTiles(cellsFromBytes(bytes.get(), cellCount));
+    takeTiles(layer, cellCount);
 }
 
 void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)

@@ -214,6 +214,51 @@ TEST_F(TMXMapInfoTest, SizesThatAreNotWholeOrTooLargeRefuseTheMap)
     EXPECT_EQ(parse("<map width=\"4097\" height=\"4096\"/>"), nullptr);
 }
 
+TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRead)
+{
+    const int side = 128;
+    const std::vector<uint32_t> full(side * side, 1);
+    const std::string fullLayer = tmxLayer("L", side, side, full, "zlib");
+    const std::string hiddenLayer = tmxLayer("H", side, side, full, "zlib", "visible=\"0\"");
+    auto repeated = [](const std::string& layer, int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+        {
+            body += layer;
+        }
+        return body;
+    };
+    const int tileBudgetLayers = static_cast<int>(CCTMXMapInfo::kMaxMapTiles / full.size());
+    // Three layers of 4096 x 2048 cells, all empty: 24 million cells.
+    const std::string wideLayer = tmxLayer("W", 4096, 2048, std::vector<uint32_t>(4096 * 2048, 0), "zlib");
+    const struct
+    {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"250 full layers", repeated(fullLayer, 250), false},
+        {"one full layer past the tiles", repeated(fullLayer, tileBudgetLayers + 1), false},
+        {"as many full layers as the tiles", repeated(fullLayer, tileBudgetLayers), true},
+        {"hidden layers draw no tiles", repeated(fullLayer, tileBudgetLayers) + repeated(hiddenLayer, 20), true},
+        {"empty layers past the cells", repeated(wideLayer, 3), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            writeBundleFile(std::string("maps/") + c.name + ".tmx", tmxMap("orthogonal", side, side, 8, 8, c.body));
+        LogLines log;
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+        EXPECT_EQ(info != nullptr, c.read);
+        if (!c.read)
+        {
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        }
+    }
+}
+
 TEST_F(TMXMapInfoTest, TilesetsImagesAndTileProperties)
 {
     const std::string body =
