@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -67,7 +68,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
-      m_pOwner(nullptr),
+      m_nNodes(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -350,6 +351,20 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 }
 
 CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
+{
+    try
+    {
+        return readDocument(pData, pOwner, parentSize);
+    }
+    catch (const std::exception& e)
+    {
+        CCLog("CCBReader: %s can not be read: %s", documentName(), e.what());
+        m_bFailed = true;
+        return nullptr;
+    }
+}
+
+CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
 {
     if (!pData || hasRead())
     {
@@ -668,6 +683,10 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent)
         fail("records nested too deeply");
         return nullptr;
     }
+    if (!takeNodeBudget())
+    {
+        return nullptr;
+    }
 
     const std::string className = readCachedString();
     std::string jsControlledName;
@@ -867,13 +886,43 @@ bool CCBReader::hasRead() const
     return false;
 }
 
-bool CCBReader::takeSubDocumentBudget(unsigned long size)
+CCBReader* CCBReader::outermostReader()
 {
     CCBReader* outermost = this;
     while (outermost->m_pParentReader)
     {
         outermost = outermost->m_pParentReader;
     }
+    return outermost;
+}
+
+const char* CCBReader::documentName()
+{
+    const std::string& path = outermostReader()->m_sFullPath;
+    return path.empty() ? "the layout data" : path.c_str();
+}
+
+bool CCBReader::takeNodeBudget()
+{
+    CCBReader* outermost = outermostReader();
+    if (outermost->m_nNodes < kMaxNodes)
+    {
+        ++outermost->m_nNodes;
+        return true;
+    }
+    // One line for the whole read: the readers between fail silently as the budget stays spent.
+    if (!outermost->m_bFailed)
+    {
+        CCLog("CCBReader: %s makes more than %d nodes with its sub-documents", documentName(), kMaxNodes);
+    }
+    outermost->m_bFailed = true;
+    m_bFailed = true;
+    return false;
+}
+
+bool CCBReader::takeSubDocumentBudget(unsigned long size)
+{
+    CCBReader* outermost = outermostReader();
     if (outermost->m_nSubDocuments >= kMaxSubDocuments ||
         size > kMaxSubDocumentBytes - outermost->m_nSubDocumentBytes)
     {
@@ -942,7 +991,10 @@ CCNode* CCBReader::readSubDocument(const std::string& fileName, CCNode* pParent)
     CCNode* ccbFileNode = reader->readFileWithCleanUp(false, m_pAnimationManagers);
     if (!ccbFileNode)
     {
-        CCLog("CCBReader: %s could not be read; its placeholder stays empty", ccbFileName.c_str());
+        if (!outermostReader()->m_bFailed)
+        {
+            CCLog("CCBReader: %s could not be read; its placeholder stays empty", ccbFileName.c_str());
+        }
         return nullptr;
     }
     // A sub-document starts its own timeline whether or not it is controlled.

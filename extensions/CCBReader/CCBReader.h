@@ -7,7 +7,9 @@
 //
 // Documents come in downloaded patches, so every length, index and count is checked: a
 // document that is cut short, refers outside its string table, nests deeper than
-// kMaxNestingDepth, or holds a record that cannot be passed over reads as null.
+// kMaxNestingDepth, or holds a record that cannot be passed over reads as null, and so does
+// one whose sub-documents would make more than kMaxNodes nodes. A read that throws (memory)
+// is caught where it starts and reads as null too.
 
 #include <cstdint>
 #include <set>
@@ -129,6 +131,10 @@ public:
     // include the next several times would otherwise multiply the reads at every level.
     static const int kMaxSubDocuments = 1024;
     static const unsigned long kMaxSubDocumentBytes = 32ul << 20;
+    // Nodes one read makes, those of its sub-documents included, at most: a small document
+    // naming a large sub-document many times would otherwise make millions. Past it the
+    // whole read fails.
+    static constexpr int kMaxNodes = 16384;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -212,8 +218,14 @@ private:
     // True, with a log line, once this reader has been given a document.
     bool hasRead() const;
     bool isBeingRead(const std::string& fullPath) const;
+    lantern::CCNode* readDocument(CCData* pData, lantern::CCObject* pOwner, const lantern::CCSize& parentSize);
+    CCBReader* outermostReader();
+    // The outermost read's file for log lines, or a word for a document read from data.
+    const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
+    // Takes one node from the outermost read's budget; past it that read and this one fail.
+    bool takeNodeBudget();
     void cleanUpNodeGraph(lantern::CCNode* pNode);
 
     CCData* m_pData;
@@ -230,6 +242,7 @@ private:
     // What the sub-documents of this reader's read have taken (outermost reader only).
     int m_nSubDocuments;
     unsigned long m_nSubDocumentBytes;
+    int m_nNodes;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;
