@@ -9,6 +9,16 @@
 
 NS_CC_BEGIN
 
+// Where a trimmed text bitmap lies in the whole bitmap its box would make, in pixels with
+// y growing downward.
+struct CCTextPlacement
+{
+    unsigned int wholeWidth = 0;
+    unsigned int wholeHeight = 0;
+    unsigned int x = 0;
+    unsigned int y = 0;
+};
+
 class CC_DLL CCImage : public CCObject
 {
 public:
@@ -61,14 +71,16 @@ public:
                         int nSize = 0);
 
     // Renders text with a fill colour and an optional shadow and stroke (colours 0 to 1).
-    // The shadow's y offset points up; its opacity is not used.
+    // The shadow's y offset points up; its opacity is not used. Given pTrimmedTo, the
+    // bitmap keeps only the part of the whole that the text can reach, and pTrimmedTo says
+    // where it lies: a box far larger than its text then costs what the text needs.
     bool initWithStringShadowStroke(const char* pText, int nWidth, int nHeight,
                                     ETextAlign eAlignMask, const char* pFontName, int nSize,
                                     float textTintR, float textTintG, float textTintB,
                                     bool shadow, float shadowDeltaX, float shadowDeltaY,
                                     float shadowIntensity, float shadowBlur,
                                     bool stroke, float strokeR, float strokeG, float strokeB,
-                                    float strokeSize);
+                                    float strokeSize, CCTextPlacement* pTrimmedTo = nullptr);
 
     unsigned char* getData() { return m_pData; }
     // Pixels, not bytes: width × height.

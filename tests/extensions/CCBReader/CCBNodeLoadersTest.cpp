@@ -30,6 +30,7 @@
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "support/LayoutFixtures.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "layers_scenes_transitions_nodes/CCLayerGradient.h"
 #include "menu_nodes/CCMenu.h"
@@ -362,6 +363,44 @@ TEST_F(NodeLoaders, UnknownPlainValuesBecomeCustomPropertiesOfTheClass)
     EXPECT_TRUE(static_cast<CCBValue*>(custom->objectForKey("boss"))->getBoolValue());
     EXPECT_FLOAT_EQ(1.5f, static_cast<CCBValue*>(custom->objectForKey("speed"))->getFloatValue());
     EXPECT_EQ(nullptr, custom->objectForKey("tag"));
+}
+
+// Labels whose boxes are far larger than their text, or set again and again: each label
+// holds a texture of its text only, its size the whole box.
+TEST_F(NodeLoaders, LabelsWithHugeBoxesCostWhatTheirTextNeeds)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        CCSize box;
+    } cases[] = {
+        {"four boxes of 8192", boxedLabelsDocument(4, 8192), CCSize(8192, 8192)},
+        {"a box set ten times", changingBoxLabelDocument(10, 8192), CCSize(8183, 8192)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* root = read(c.document);
+        ASSERT_NE(nullptr, root);
+        std::vector<CCLabelTTF*> labels;
+        if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(root))
+        {
+            labels.push_back(label);
+        }
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(root->getChildren(), child)
+        {
+            labels.push_back(static_cast<CCLabelTTF*>(child));
+        }
+        ASSERT_FALSE(labels.empty());
+        for (CCLabelTTF* label : labels)
+        {
+            EXPECT_TRUE(label->getContentSize().equals(c.box));
+            EXPECT_LT(label->getTexture()->getPixelsWide(), 256u);
+            EXPECT_LT(label->getTexture()->getPixelsHigh(), 256u);
+        }
+    }
 }
 
 }
