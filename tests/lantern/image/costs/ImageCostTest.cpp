@@ -8,6 +8,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "support/image_support/TGAlib.h"
 #include "support/LogLines.h"
 #include "support/allocations/LargestAllocation.h"
 
@@ -129,6 +130,32 @@ TEST_P(HostileImageFiles, AreRefusedWithALineNamingTheFileAndNoBlockTheySize)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileImageFiles, ::testing::ValuesIn(hostileImages()),
                          [](const ::testing::TestParamInfo<HostileImage>& info) { return info.param.name; });
+
+TEST(HostileTgaFiles, DeclaringAPictureTheirDataCanNotHoldAllocateNothingForIt)
+{
+    const struct
+    {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        // 28 bytes of run-length data claiming 3,072 x 16,641 pixels: 204 MiB were allocated.
+        {"run-length", tgaBytes(10, 3072, 16641, 32, 0, {0x9D, 0, 0x9D, 0, 0, 0x9D, 0x9D, 0, 0, 0})},
+        {"stored", tgaBytes(2, 4096, 4096, 32, 0, Bytes(64, 7))},
+    };
+    TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(std::string(c.name) + ".tga", c.data);
+        lantern_test::resetLargestAllocation();
+        tImageTGA* info = tgaLoad(path.c_str());
+        EXPECT_LT(lantern_test::largestAllocation(), kRefusalAllocation);
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(TGA_ERROR_PIXEL_DATA, info->status);
+        EXPECT_EQ(nullptr, info->imageData);
+        tgaDestroy(info);
+    }
+}
 
 Bytes decodedPixels(const Bytes& data)
 {
