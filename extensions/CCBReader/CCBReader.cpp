@@ -21,8 +21,10 @@
 #include "ccColor3BWapper.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
@@ -68,7 +70,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
-      m_nNodes(0), m_pOwner(nullptr),
+      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -377,6 +379,7 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nSize = pData->getSize();
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
+    m_nTextBytesSeen = CCImage::textBytesRendered();
     CC_SAFE_RETAIN(pOwner);
     CC_SAFE_RELEASE(m_pOwner);
     m_pOwner = pOwner;
@@ -744,7 +747,7 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent)
     ccNodeLoader->getCustomProperties()->removeAllObjects();
     const bool propertiesRead = readNodeTimelines(node) && (ccNodeLoader->parseProperties(node, pParent, this), !m_bFailed);
     m_pAnimatedProps = nullptr;
-    if (!propertiesRead)
+    if (!propertiesRead || !takeHeldBudget(node))
     {
         return nullptr;
     }
@@ -902,6 +905,18 @@ const char* CCBReader::documentName()
     return path.empty() ? "the layout data" : path.c_str();
 }
 
+void CCBReader::failWhole(const std::string& reason)
+{
+    CCBReader* outermost = outermostReader();
+    // One line for the whole read: the readers between fail silently as the budget stays spent.
+    if (!outermost->m_bFailed)
+    {
+        CCLog("CCBReader: %s %s", documentName(), reason.c_str());
+    }
+    outermost->m_bFailed = true;
+    m_bFailed = true;
+}
+
 bool CCBReader::takeNodeBudget()
 {
     CCBReader* outermost = outermostReader();
@@ -910,14 +925,41 @@ bool CCBReader::takeNodeBudget()
         ++outermost->m_nNodes;
         return true;
     }
-    // One line for the whole read: the readers between fail silently as the budget stays spent.
-    if (!outermost->m_bFailed)
-    {
-        CCLog("CCBReader: %s makes more than %d nodes with its sub-documents", documentName(), kMaxNodes);
-    }
-    outermost->m_bFailed = true;
-    m_bFailed = true;
+    failWhole("makes more than " + std::to_string(kMaxNodes) + " nodes with its sub-documents");
     return false;
+}
+
+bool CCBReader::chargeCost(unsigned long long bytes)
+{
+    CCBReader* outermost = outermostReader();
+    if (bytes <= kMaxNodeCostBytes - outermost->m_nCostBytes)
+    {
+        outermost->m_nCostBytes += bytes;
+        return true;
+    }
+    outermost->m_nCostBytes = kMaxNodeCostBytes;
+    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text and particles");
+    return false;
+}
+
+bool CCBReader::takeRenderBudget()
+{
+    CCBReader* outermost = outermostReader();
+    const unsigned long long rendered = CCImage::textBytesRendered();
+    const unsigned long long since = rendered - outermost->m_nTextBytesSeen;
+    outermost->m_nTextBytesSeen = rendered;
+    return chargeCost(since);
+}
+
+bool CCBReader::takeHeldBudget(CCNode* node)
+{
+    CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);
+    if (!system)
+    {
+        return true;
+    }
+    const unsigned long long perParticle = sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort);
+    return chargeCost(perParticle * system->getTotalParticles());
 }
 
 bool CCBReader::takeSubDocumentBudget(unsigned long size)

@@ -51,6 +51,13 @@ public:
     static const unsigned int kMaxImageSide = 0xFFFF;
     // Largest pixel buffer an image allocates, so a forged header cannot ask for gigabytes.
     static const unsigned long kMaxImageBytes = 256ul * 1024 * 1024;
+    // Largest text bitmap: 2048 x 2048, the texture side every device the game ran on takes.
+    // A font size is a few bytes of a layout, and rendering costs several times the bitmap.
+    static const unsigned long kMaxTextBytes = 16ul * 1024 * 1024;
+
+    // Bytes of text bitmaps this process has rendered so far (any thread): readers of
+    // documents whose labels render text (layouts) hold them to a budget.
+    static unsigned long long textBytesRendered();
 
     CCImage();
     virtual ~CCImage();

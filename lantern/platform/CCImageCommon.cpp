@@ -1,6 +1,7 @@
 #include "platform/CCImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cmath>
@@ -30,6 +31,8 @@ const int kJpegSaveQuality = 100;
 const int kDefaultFontSize = 12;
 
 typedef std::unique_ptr<unsigned char[]> ByteBuffer;
+
+std::atomic<unsigned long long> s_textBytesRendered(0);
 
 // Bytes of a width × height RGBA bitmap, or 0 when either side is 0 or out of range,
 // or the whole is larger than an image may be.
@@ -180,8 +183,8 @@ struct TextRegion
 };
 
 // The part of the whole bitmap the drawn text can reach: its block of lines where the
-// alignment puts it, widened by what a glyph may reach past its advance and its line (a
-// font size), and by the stroke, the shadow's offset and its blur; within the whole.
+// alignment puts it, widened by what a glyph may reach past its advance and its line (half
+// a font size), and by the stroke, the shadow's offset and its blur; within the whole.
 TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int fontSize, const TextRegion& whole)
 {
     float left = drawing.x;
@@ -193,7 +196,7 @@ TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int f
     {
         left += drawing.width - textSize.width;
     }
-    float margin = static_cast<float>(fontSize);
+    float margin = std::ceil(fontSize / 2.0f);
     margin += drawing.stroke ? std::ceil(drawing.strokeSize) : 0.0f;
     float marginX = margin;
     float marginY = margin;
@@ -214,6 +217,11 @@ TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int f
 }
 
 }  // namespace
+
+unsigned long long CCImage::textBytesRendered()
+{
+    return s_textBytesRendered.load(std::memory_order_relaxed);
+}
 
 CCImage::CCImage()
     : m_nWidth(0)
@@ -468,11 +476,12 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     const TextRegion whole = {0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height)};
     const TextRegion region = pTrimmedTo ? inkRegion(drawing, textSize, fontSize, whole) : whole;
     const size_t size = bitmapBytes(region.width, region.height);
-    if (size == 0)
+    if (size == 0 || size > kMaxTextBytes)
     {
         CCLog("CCImage: text bitmap of %u x %u is empty or too large", region.width, region.height);
         return false;
     }
+    s_textBytesRendered.fetch_add(size, std::memory_order_relaxed);
     ByteBuffer pixels(new unsigned char[size]());
     // The region is drawn as it lies in the whole bitmap: the same pixels, moved.
     drawing.x -= static_cast<float>(region.x);

@@ -152,13 +152,28 @@ TEST_F(LabelTTF, NullTextsAndFontsAndWildSizesAreSafe)
 
 TEST_F(LabelTTF, AFailedRenderingIsLoggedAndLeavesAnEmptyTexture)
 {
-    CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
-    CapturedLog log;
-    // A line wider than any bitmap: forty glyphs of thousands of pixels each.
-    label->setString("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
-    label->setFontSize(1e9f);
-    EXPECT_NE(log.text().find("CCLabelTTF: can not render \"WWWW"), std::string::npos) << log.text();
-    EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+    struct Case
+    {
+        const char* text;
+        float fontSize;
+    };
+    const Case cases[] = {
+        // A line wider than any bitmap: forty glyphs of thousands of pixels each.
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1e9f},
+        // Two glyphs of 4,096 pixels: 100 MiB, past the largest text bitmap.
+        {"Hi", 4096},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
+        CapturedLog log;
+        label->setString(c.text);
+        label->setFontSize(c.fontSize);
+        EXPECT_NE(log.text().find(std::string("CCLabelTTF: can not render \"") + c.text), std::string::npos)
+            << log.text();
+        EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+    }
 }
 
 TEST_F(LabelTTF, ABoxCostsWhatItsTextNeedsAndDrawsAsTheWholeBox)
