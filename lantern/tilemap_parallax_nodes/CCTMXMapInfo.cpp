@@ -1,6 +1,5 @@
 #include "tilemap_parallax_nodes/CCTMXMapInfo.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -323,9 +322,7 @@ bool CCTMXMapInfo::takeTiles(const CCTMXLayerInfo* layer, size_t cells)
     {
         return true;
     }
-    const size_t tiles = static_cast<size_t>(
-        std::count_if(layer->m_pTiles, layer->m_pTiles + cells, [](unsigned int gid) { return gid != 0; }));
-    return take(tiles, m_uTiles, kMaxMapTiles, "visible layers", "tiles");
+    return take(CCTMXLayerInfo::filledCells(layer->m_pTiles, cells), m_uTiles, kMaxMapTiles, "visible layers", "tiles");
 }
 
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
