@@ -135,7 +135,7 @@ public:
     // Nodes one read makes, those of its sub-documents included, at most: a small document
     // naming a large sub-document many times would otherwise make millions. Past it the
     // whole read fails.
-    static constexpr int kMaxNodes = 16384;
+    static constexpr int kMaxNodes = 8192;
     // What the nodes of one read cost besides themselves, at most: the text bitmaps its
     // labels render (each render, so a label set again and again pays again) and the
     // buffers of its particle systems. A few bytes of a record may ask for megabytes of

@@ -659,9 +659,9 @@ TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile
         int nodes;  // 0: the read fails
     } cases[] = {
         {"row", placeholdersDocument("tree6500", 1100), 0},
-        {"twenty", placeholdersDocument("tree1000", 20), 0},
+        {"ten", placeholdersDocument("tree1000", 10), 0},
         {"one-too-many", flatTree(CCBReader::kMaxNodes), 0},
-        {"fifteen", placeholdersDocument("tree1000", 15), 1 + 15 * 1001},
+        {"seven", placeholdersDocument("tree1000", 7), 1 + 7 * 1001},
         {"whole-budget", flatTree(CCBReader::kMaxNodes - 1), CCBReader::kMaxNodes},
     };
     for (const auto& c : cases)
