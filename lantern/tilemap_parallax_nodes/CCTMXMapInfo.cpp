@@ -696,8 +696,9 @@ void CCTMXMapInfo::endData()
     if (attribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
     {
         unsigned char* inflated = nullptr;
-        const int inflatedLength = ZipUtils::ccInflateMemoryWithHint(
-            bytes.get(), static_cast<unsigned int>(length), &inflated, static_cast<unsigned int>(cellCount * 4));
+        // The tail past the cells is ignored, so it is not inflated either.
+        const int inflatedLength = ZipUtils::ccInflateMemoryPrefix(bytes.get(), static_cast<unsigned int>(length),
+                                                                   &inflated, static_cast<unsigned int>(cellCount * 4));
         if (!inflated)
         {
             CCLog("CCTMXMapInfo: layer %s: cell data does not inflate", layer->m_sName.c_str());

@@ -22,11 +22,11 @@ class CCTMXLayerInfo;
 class CC_DLL CCTMXMapInfo : public CCObject, public CCSAXDelegator
 {
 public:
-    // All the layers of one map together: at most this many cells held, and this many
-    // tiles in the visible layers to draw (two full layers of the largest atlas). A map
+    // All the layers of one map together: at most this many cells held (4 MiB), and this
+    // many tiles in the visible layers to draw (two full layers of the largest atlas). A map
     // past either is refused as its layers are read, so a small file of many full layers
     // costs neither the memory nor the time of their quads.
-    static constexpr size_t kMaxMapCells = 16u * 1024 * 1024;
+    static constexpr size_t kMaxMapCells = 1u << 20;
     static constexpr size_t kMaxMapTiles = 2u * 16384;
 
     CCTMXMapInfo();

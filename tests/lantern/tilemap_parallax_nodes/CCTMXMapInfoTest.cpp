@@ -229,8 +229,8 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
         return body;
     };
     const int tileBudgetLayers = static_cast<int>(CCTMXMapInfo::kMaxMapTiles / full.size());
-    // Three layers of 4096 x 2048 cells, all empty: 24 million cells.
-    const std::string wideLayer = tmxLayer("W", 4096, 2048, std::vector<uint32_t>(4096 * 2048, 0), "zlib");
+    // Three layers of 1024 x 512 cells, all empty: 1.5 million cells.
+    const std::string wideLayer = tmxLayer("W", 1024, 512, std::vector<uint32_t>(1024 * 512, 0), "zlib");
     const struct
     {
         const char* name;
@@ -257,6 +257,19 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
             EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
         }
     }
+}
+
+TEST_F(TMXMapInfoTest, CellDataIsInflatedOnlyAsFarAsItsCells)
+{
+    // Four cells, then 64 MiB of zeros the layer never reads: once inflated whole, past the
+    // inflater's limit, and the layer lost its cells.
+    std::vector<uint32_t> cells(16u * 1024 * 1024 + 4, 0);
+    cells[0] = 1;
+    cells[1] = 2;
+    cells[3] = 3;
+    CCTMXMapInfo* info = parse(tmxMap("orthogonal", 2, 2, 8, 8, tmxLayer("L", 2, 2, cells, "zlib")));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>({1, 2, 0, 3}), this->cells(layer(info, 0)));
 }
 
 TEST_F(TMXMapInfoTest, TilesetsImagesAndTileProperties)
