@@ -24,7 +24,7 @@ public:
     // A binary list expands to at most one value per byte of the file (each value written
     // out once takes at least one), or this many when that is more: shared leaves cost no
     // more than that, only containers shared again and again do.
-    static constexpr unsigned long long kMinValueBudget = 65536;
+    static constexpr unsigned long long kMinValueBudget = 4096;
     // Nor do the texts and data of its values, copied once for each reference, exceed this.
     static constexpr unsigned long long kMaxExpandedBytes = kMaxFileSize;
 

@@ -526,7 +526,8 @@ TEST_F(FileUtilsLinuxTest, SharedReferencesExpandingPastTheBudgetAreRefusedBefor
         {"nine levels of four", lantern_test::sharedReferencesList(9, 4, true), 0},
         {"one text copied past the bytes", sharedTextList(4096, 20000), 0},
         {"an array holding itself", cycle.bytes(1), 0},
-        {"seven levels of four", lantern_test::sharedReferencesList(7, 4, true), 16384},
+        {"five levels of four", lantern_test::sharedReferencesList(5, 4, true), 1024},
+        {"seven levels of four", lantern_test::sharedReferencesList(7, 4, true), 0},
         {"one text shared by many", sharedTextList(64, 20000), 20000},
     };
     for (const auto& c : cases)
