@@ -169,3 +169,17 @@ TEST_F(AudioTest, AFileClaimingMoreFramesThanItHoldsCostsWhatItHolds)
         EXPECT_EQ(d.size, c.size);
     }
 }
+
+TEST_F(AudioTest, AStreamOfUnknownLengthIsRefusedAsTooLong)
+{
+    // A broken last page hides the stream's length: libsndfile reports the largest count.
+    const std::string file = tone("unknown.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 0.2, 500, 0.5});
+    FILE* ogg = fopen(file.c_str(), "r+b");
+    ASSERT_NE(ogg, nullptr);
+    ASSERT_EQ(fseek(ogg, -3, SEEK_END), 0);
+    ASSERT_EQ(fputc(0x5A, ogg), 0x5A);
+    fclose(ogg);
+    Decoded d = decode(file);
+    EXPECT_EQ(d.data, nullptr);
+    EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
+}
