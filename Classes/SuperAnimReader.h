@@ -16,8 +16,9 @@ public:
     static const unsigned int kMagic = 0x2E53414D;
     static const unsigned int kVersion = 1;
     // Every frame keeps a copy of each object it shows; a file asking for more copies than
-    // this in all is refused (a short file can ask for 32767 frames of 2048 objects).
-    static const size_t kMaxObjectCopies = size_t(1) << 20;
+    // this in all is refused (a short file can ask for 32767 frames of 2048 objects, and a
+    // cut one reads its missing frames as zeros, for free). 2^18 copies are 13 MiB.
+    static const size_t kMaxObjectCopies = size_t(1) << 18;
 
     // Fills def and returns null, or returns why the bytes are refused (def is then left
     // in an unspecified state). Past the header a cut file reads as zeros.

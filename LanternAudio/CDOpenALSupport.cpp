@@ -79,12 +79,14 @@ bool isBigEndian(const SF_INFO& info)
 // The byte count of frames of channels samples of bytesPerSample, or -1 past the limit.
 ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
 {
-    if (frames < 0)
+    // A stream of unknown length reports the largest count there is: checked before the
+    // product can overflow.
+    if (frames < 0 || frames > kMaxDecodedBytes)
     {
         return -1;
     }
     const sf_count_t bytes = frames * channels * bytesPerSample;
-    if (frames > kMaxDecodedBytes || bytes > kMaxDecodedBytes)
+    if (bytes > kMaxDecodedBytes)
     {
         return -1;
     }
@@ -103,10 +105,32 @@ ALsizei decodedSizeOrRefuse(const std::string& path, const SF_INFO& info, int by
     return size;
 }
 
-// Reads up to frames frames as 16-bit samples into out; the frames read.
-sf_count_t readShorts(SNDFILE* file, short* out, sf_count_t frames)
+// Frames read at a time: memory follows what the file really holds, not what it claims.
+const sf_count_t kReadChunkFrames = 16384;
+
+// The file's samples as 16 bits, read chunk by chunk up to the frames its header claims
+// (checked against the limit before); false when reading fails, the samples read so far kept.
+bool readShorts(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples)
 {
-    return frames > 0 ? sf_readf_short(file, out, frames) : 0;
+    sf_count_t framesLeft = info.frames;
+    while (framesLeft > 0)
+    {
+        const sf_count_t chunk = std::min(framesLeft, kReadChunkFrames);
+        const size_t have = samples.size();
+        samples.resize(have + static_cast<size_t>(chunk) * info.channels);
+        const sf_count_t got = sf_readf_short(file, samples.data() + have, chunk);
+        samples.resize(have + static_cast<size_t>(std::max<sf_count_t>(got, 0)) * info.channels);
+        if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
+        {
+            return false;
+        }
+        if (got < chunk)
+        {
+            break;
+        }
+        framesLeft -= got;
+    }
+    return true;
 }
 
 }
@@ -150,19 +174,18 @@ char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum*
         return nullptr;
     }
     const int bytesPerSample = bits / 8;
-    const ALsizei size = decodedSizeOrRefuse(path, info, bytesPerSample);
-    if (size < 0)
+    std::vector<short> samples;
+    if (decodedSizeOrRefuse(path, info, bytesPerSample) < 0)
     {
         return nullptr;
     }
-
-    std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t frames = readShorts(file.get(), samples.data(), info.frames);
-    const size_t count = static_cast<size_t>(frames) * info.channels;
-    char* data = new char[std::max<size_t>(size, 1)]();
+    // What a broken file still gave is played, as its bytes read.
+    readShorts(file.get(), info, samples);
+    const size_t count = samples.size();
+    char* data = new char[std::max<size_t>(count * bytesPerSample, 1)]();
     if (bits == 16)
     {
-        std::memcpy(data, samples.data(), count * sizeof(short));
+        std::copy(samples.begin(), samples.end(), reinterpret_cast<short*>(data));
     }
     else
     {
@@ -194,21 +217,22 @@ char* CDloadCafAudioData(const std::string& path, ALsizei* outDataSize, ALenum* 
     {
         return nullptr;
     }
-    const ALsizei size = decodedSizeOrRefuse(path, info, 2);
-    if (size < 0)
+    std::vector<short> samples;
+    if (decodedSizeOrRefuse(path, info, 2) < 0)
     {
         return nullptr;
     }
-    char* data = new char[std::max<size_t>(size, 1)]();
-    const sf_count_t frames = readShorts(file.get(), reinterpret_cast<short*>(data), info.frames);
-    if (frames < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
+    if (!readShorts(file.get(), info, samples))
     {
-        delete[] data;
         lantern::CCLog("MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %ld\n",
                        static_cast<long>(sf_error(file.get())));
         return nullptr;
     }
-    *outDataSize = size;
+    // The frames the file holds: a header claiming more adds no silence to pay for.
+    const size_t size = samples.size() * sizeof(short);
+    char* data = new char[std::max<size_t>(size, 1)]();
+    std::copy(samples.begin(), samples.end(), reinterpret_cast<short*>(data));
+    *outDataSize = static_cast<ALsizei>(size);
     *outDataFormat = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     *outSampleRate = info.samplerate;
     return data;

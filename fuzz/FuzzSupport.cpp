@@ -12,12 +12,22 @@
 
 #include "CCConfiguration.h"
 #include "cocoa/CCPoolManager.h"
+#include "platform/CCImage.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/EGLHeadlessSurface.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "support/GLLibraries.h"
 #include "textures/CCTexture2D.h"
+
+// Leaks of the system libraries the harnesses reach, not of ours: fontconfig's
+// configuration, loaded once for the font resolver (its stack does not unwind past the
+// library), and the Vorbis header libsndfile's Ogg reader reads and drops when a file turns
+// out broken.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:vorbis_info_init\n";
+}
 
 namespace lantern_fuzz {
 namespace {
@@ -63,13 +73,38 @@ std::string textOf(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-std::string writeInput(const uint8_t* data, size_t size, const std::string& suffix)
+const std::string& inputFolder()
 {
     static InputFolder s_folder;
-    const std::string path = s_folder.path() + "/input" + suffix;
+    return s_folder.path();
+}
+
+std::string writeFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = inputFolder() + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+std::string writeInput(const uint8_t* data, size_t size, const std::string& suffix)
+{
+    return writeFile("input" + suffix, data, size);
+}
+
+std::string writeImageFile(const std::string& name, int width, int height)
+{
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+    {
+        rgba[i] = static_cast<unsigned char>(i * 7);
+    }
+    const std::string path = inputFolder() + "/" + name;
+    lantern::CCImage image;
+    const bool written = image.initWithImageData(rgba.data(), static_cast<int>(rgba.size()),
+                                                 lantern::CCImage::kFmtRawData, width, height, 8) &&
+                         image.saveToFile(path.c_str(), false);
+    return written ? path : std::string();
 }
 
 bool startHeadlessGL()

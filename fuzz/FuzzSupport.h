@@ -2,8 +2,8 @@
 #define LANTERN_FUZZ_FUZZSUPPORT_H
 
 // What the harnesses share: the input as a NUL-terminated text or as a file (for readers
-// that only take a path), a headless GL context for readers that upload textures, and
-// the ".ccz" key the harness and its seeds agree on.
+// that only take a path) with the files it names beside it, a headless GL context for
+// readers that upload textures, and the ".ccz" key the harness and its seeds agree on.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,19 @@ const unsigned int kCczKey[4] = {0x1a2b3c4d, 0x5e6f7081, 0x92a3b4c5, 0xd6e7f809}
 // The bytes followed by a zero, for readers of C strings.
 std::string textOf(const uint8_t* data, size_t size);
 
-// Writes the bytes to a file named after the suffix in a folder of this process (removed
-// at exit) and returns its full path. The same suffix reuses the same file.
+// The folder of this process (removed at exit) that inputs and the files beside them go to.
+const std::string& inputFolder();
+
+// Writes the bytes to a file of that name in the input folder and returns its full path.
+std::string writeFile(const std::string& name, const uint8_t* data, size_t size);
+
+// Writes the bytes to a file named after the suffix in the input folder and returns its
+// full path. The same suffix reuses the same file.
 std::string writeInput(const uint8_t* data, size_t size, const std::string& suffix);
+
+// Writes a width x height PNG of varied pixels under the name in the input folder, for
+// readers that load an image their input names; its full path, or "" when it can not be.
+std::string writeImageFile(const std::string& name, int width, int height);
 
 // Makes a small headless GL context current for the rest of the process, with the
 // engine's GL view and configuration; false when no EGL context can be had.

@@ -3,10 +3,13 @@
 // Usage: fuzz_seed_writer <seeds folder>; each harness's seeds go to <folder>/<harness>/.
 #include <minizip/zip.h>
 #include <plist/plist.h>
+#include <sndfile.h>
 #include <zlib.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "AudioFixtures.h"
 #include "Drosna.h"
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
+#include "support/BinaryPropertyList.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
 #include "support/SamWriter.h"
@@ -261,11 +266,23 @@ void writeImageSeeds(const std::filesystem::path& root)
     pngSeeds.add("grey16.png", image_test::pngBytes(grey16));
     pngSeeds.add("grey-alpha.png", image_test::pngBytes(greyAlpha));
     pngSeeds.add("truncated.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+    // 44 bytes whose chunk claims 2 GiB: libpng once allocated it before reading a byte.
+    for (const char* chunk : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "zzZz"})
+    {
+        pngSeeds.add(std::string("claims-2GiB-") + chunk + ".png", image_test::pngClaimingChunk(chunk, 0x7FFFFFFF));
+    }
+    image_test::PngSpec annotated = rgba;
+    annotated.chunks = {{"tEXt", textBytes(std::string("Title\0a map", 11))}, {"gAMA", {0, 0, 0xB1, 0x8F}}};
+    pngSeeds.add("annotated.png", image_test::pngBytes(annotated));
 
     const SeedFolder jpegSeeds(root, "image_jpeg");
     jpegSeeds.add("rgb-3x3.jpg", jpeg);
     jpegSeeds.add("grey-2x2.jpg", image_test::jpegBytes(Bytes{0, 80, 160, 255}, 2, 2, 1, 75));
     jpegSeeds.add("truncated.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    jpegSeeds.add("progressive-3x3.jpg", image_test::jpegBytes(rgbPixels, 3, 3, 3, 90, true));
+    // 8192 x 8192 in about 10 KiB of scans without data: each walked the whole picture again.
+    jpegSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
+    jpegSeeds.add("empty-scans-64.jpg", image_test::emptyScansJpegBytes(64, 64, 200));
 
     image_test::TiffSpec tiffRgba;
     tiffRgba.width = 2;
@@ -316,6 +333,8 @@ void writeImageSeeds(const std::filesystem::path& root)
     autoSeeds.add("rgb.jpg", jpeg);
     autoSeeds.add("lossless.webp", webp);
     autoSeeds.add("rgba.tif", tiff);
+    autoSeeds.add("claims-2GiB-tEXt.png", image_test::pngClaimingChunk("tEXt", 0x7FFFFFFF));
+    autoSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
 }
 
 void writeTgaSeeds(const std::filesystem::path& root)
@@ -328,6 +347,8 @@ void writeTgaSeeds(const std::filesystem::path& root)
     seeds.add("rle24.tga", image_test::tgaBytes(10, 4, 1, 24, 0, {0x82, 9, 8, 7, 0x00, 1, 2, 3}));
     seeds.add("rle-overrun.tga", image_test::tgaBytes(10, 2, 1, 32, 0, {0xFF, 1, 2, 3, 4}));
     seeds.add("indexed.tga", image_test::tgaBytes(1, 1, 1, 8, 0, {0}));
+    // 28 bytes of run-length data claiming 3,072 x 16,641 pixels: 204 MiB were allocated.
+    seeds.add("claims-51M-pixels.tga", image_test::tgaBytes(10, 3072, 16641, 32, 0, {0x9D, 0, 0x9D, 0, 0, 0x9D}));
 }
 
 void writePvrSeeds(const std::filesystem::path& root)
@@ -367,6 +388,25 @@ void writePropertyListSeeds(const std::filesystem::path& root)
               fromHex("62706c6973743030d10102630061000000625178080b12000000000000010100000000000000030000"
                       "0000000000000000000000000014"));
     seeds.add("unclosed.plist", plistXml("<dict><key>a</key>"));
+    // Eleven levels of four shared references: libplist once copied four million texts.
+    seeds.add("shared-references.bplist", lantern_test::sharedReferencesList(11, 4, true));
+    seeds.add("shared-references-array.bplist", lantern_test::sharedReferencesList(11, 4));
+    seeds.add("shared-within-budget.bplist", lantern_test::sharedReferencesList(5, 4, true));
+    // Seven levels: 21,845 values, half a second a read under the fuzz run's sanitizer.
+    seeds.add("shared-seven-levels.bplist", lantern_test::sharedReferencesList(7, 4));
+
+    const SeedFolder info(root, "info_plist");
+    info.add("platform.plist",
+             plistXml("<dict><key>Platform_Type</key><string>Demo</string><key>Platform_Host</key><string>h"
+                      "</string><key>Platform_Port</key><integer>80</integer><key>GameSet</key><dict><key>"
+                      "gameCode</key><string>g</string><key>channel</key><integer>3</integer></dict><key>"
+                      "Text_Set</key><array><string>a</string><string>b</string></array><key>Login Logo"
+                      "</key><true/><key>Resource_Key</key><string>00112233445566778899aabbccddeeff</string>"
+                      "</dict>"));
+    info.add("platform-binary.plist",
+             binaryPlistOfXml(plistXml("<dict><key>Direction</key><string>Yes</string><key>Resource_Key</key>"
+                                       "<string>0011</string></dict>")));
+    info.add("shared-references.plist", lantern_test::sharedReferencesList(11, 4, true));
 }
 
 void writeInflateSeeds(const std::filesystem::path& root)
@@ -437,6 +477,12 @@ void writeSheetSeeds(const std::filesystem::path& root)
                         "<key>sourceSize</key><string>{4,4}</string></dict></dict><key>metadata</key><dict>"
                         "<key>format</key><integer>2</integer><key>textureFileName</key><string>t.png</string>"
                         "</dict></dict>"));
+    // The texture its metadata names lies beside it in the harness.
+    sheets.add("names-sheet.plist",
+               plistXml("<dict><key>frames</key><dict><key>b</key><dict><key>frame</key><string>{{0,0},{8,8}}"
+                        "</string><key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{8,8}"
+                        "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                        "<key>textureFileName</key><string>sheet.png</string></dict></dict>"));
     sheets.add("format3.plist",
                plistXml("<dict><key>frames</key><dict><key>b</key><dict><key>aliases</key><array><string>a</string>"
                         "</array><key>spriteSize</key><string>{2,2}</string><key>textureRect</key><string>"
@@ -473,6 +519,16 @@ void writeZipSeeds(const std::filesystem::path& root)
     putLittle32(claims, central + 24, 500000000);
     seeds.add("claims-500MB.zip", claims);
     seeds.add("escaping-name.zip", zipOf({{"../up", "x"}}, 0));
+    // A directory entry claiming 64 KiB of extra field and of comment past the end of the
+    // file: minizip read them four bytes at a time, a seek and a read of the file each.
+    Bytes extra = zipOf({{"a", "x"}, {"dir/b.txt", "bee"}}, 0);
+    const size_t record = std::string(extra.begin(), extra.end()).find(std::string("PK\x01\x02", 4));
+    for (size_t field : {size_t(30), size_t(32)})
+    {
+        extra[record + field] = 0xFF;
+        extra[record + field + 1] = 0xFF;
+    }
+    seeds.add("claims-64KiB-extra.zip", extra);
 }
 
 // A folder of its own under the system's temporary folder, removed with the object.
@@ -612,6 +668,15 @@ void writeTileMapSeeds(const std::filesystem::path& root)
     seeds.add("short-data.tmx", tmxOf("orthogonal", 3, 3, layerOf("a", 3, 3, {1, 2}, "zlib")));
     // A layer of height -1 with cell data: the refused layer's data was once read with its size.
     seeds.add("negative-layer.tmx", tmxOf("orthogonal", 3, 3, layerOf("b", 3, -1, {1, 2, 3}, "")));
+    // 250 full layers of 128 x 128 in 55 KiB: once 1.75 GB of quads.
+    const std::string fullCells = base64Of(zlibOf(cellBytes(std::vector<uint32_t>(128 * 128, 1))));
+    std::string full;
+    for (int i = 0; i < 250; ++i)
+    {
+        full += "<layer name=\"l\" width=\"128\" height=\"128\"><data encoding=\"base64\" compression=\"zlib\">" +
+                fullCells + "</data></layer>";
+    }
+    seeds.add("250-full-layers.tmx", tmxOf("orthogonal", 128, 128, full));
     seeds.add("owners-missing.tmx",
               "<map width=\"1\" height=\"1\"><tile id=\"1\"/><object/><polygon points=\"1,1\"/>"
               "<data encoding=\"base64\">AQAAAA==</data></map>");
@@ -637,6 +702,11 @@ void writeFontSeeds(const std::filesystem::path& root)
               std::string("char id=4294967296 x=5 width=6\nchar id=70 xoffset=40000 xadvance=-32769\n"
                           "kerning first=-1 second=99999999999 amount=7\npage id=0 file=\"../../up.png\"\n"));
     seeds.add("cut.fnt", std::string("page id=0 file=\"unterminated\nchar id="));
+    // Laid out as "A\nA", the line height once overflowed the label's sums.
+    seeds.add("huge-line-height.fnt",
+              std::string("common lineHeight=2147483647\npage id=0 file=\"page.png\"\n"
+                          "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=9\n"
+                          "kerning first=65 second=65 amount=2147483647\n"));
 }
 
 void writeParticleSeeds(const std::filesystem::path& root)
@@ -714,6 +784,18 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     typed.writeNode(sprite);
     const std::vector<uint8_t> type28 = typed.document();
     seeds.add("type-28", Bytes(type28.begin(), type28.end()));
+    // 1,100 placeholders of the harness's 6,500-node "tree": once 5.6 million nodes.
+    const std::vector<uint8_t> placeholders = lantern_test::placeholdersDocument("tree", 1100);
+    seeds.add("tree-placeholders", Bytes(placeholders.begin(), placeholders.end()));
+    const std::vector<uint8_t> cards = lantern_test::placeholdersDocument("card", 3);
+    seeds.add("card-placeholders", Bytes(cards.begin(), cards.end()));
+    const std::vector<uint8_t> riches = lantern_test::placeholdersDocument("rich", 2);
+    seeds.add("rich-placeholders", Bytes(riches.begin(), riches.end()));
+    // Labels with 8192-pixel boxes, and one whose box is set ten times: 1.4 GiB; 7 s.
+    const std::vector<uint8_t> boxes = lantern_test::boxedLabelsDocument(4, 8192);
+    seeds.add("boxed-labels", Bytes(boxes.begin(), boxes.end()));
+    const std::vector<uint8_t> changing = lantern_test::changingBoxLabelDocument(10, 8192);
+    seeds.add("changing-box-label", Bytes(changing.begin(), changing.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)
@@ -750,6 +832,20 @@ void writeAccountReplySeeds(const std::filesystem::path& root)
                   "{\"returnStatus\": 0, \"gameVersionInfos\": \"{\\\"appVerDesc\\\": " + nested + "}\"}");
     }
     seeds.add("nested-reply-1100", std::string(1100, '[') + std::string(1100, ']'));
+}
+
+// A file whose first frame adds the objects, lasting the frames.
+lantern_test::SamFile objectsOverFrames(uint16_t objects, int16_t frames)
+{
+    lantern_test::SamFile file;
+    lantern_test::SamFrame adds;
+    for (uint16_t id = 0; id < objects; ++id)
+    {
+        adds.additions.push_back({id, 0});
+    }
+    file.frames = {adds};
+    file.frameCount = frames;
+    return file;
 }
 
 void writeSuperAnimSeeds(const std::filesystem::path& root)
@@ -793,18 +889,221 @@ void writeSuperAnimSeeds(const std::filesystem::path& root)
     Bytes cut = samBytes(file);
     cut.resize(cut.size() / 2);
     seeds.add("cut", cut);
-    SamFile many;
-    SamFrame adds;
-    for (uint16_t id = 0; id < 40; ++id)
-    {
-        adds.additions.push_back({id, 0});
-    }
-    many.frames = {adds};
-    many.frameCount = 300;
-    seeds.add("many-frames", samBytes(many));
+    seeds.add("many-frames", samBytes(objectsOverFrames(40, 300)));
     SamFile negative;
     negative.imageCount = -1;
     seeds.add("negative-count", samBytes(negative));
+    // Nine objects over 32767 frames the cut file does not hold: 2^18 copies and more.
+    seeds.add("many-copies", samBytes(objectsOverFrames(9, 32767)));
+}
+
+void append16(Bytes& out, int value)
+{
+    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+    out.push_back(static_cast<unsigned char>(value & 0xFF));
+}
+
+void append32(Bytes& out, uint32_t value)
+{
+    append16(out, static_cast<int>(value >> 16));
+    append16(out, static_cast<int>(value & 0xFFFF));
+}
+
+// A glyph of one contour through the points (x, y, on the curve), with its bounding box.
+Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points)
+{
+    int xMin = points[0][0], xMax = xMin, yMin = points[0][1], yMax = yMin;
+    for (const auto& point : points)
+    {
+        xMin = std::min(xMin, point[0]);
+        xMax = std::max(xMax, point[0]);
+        yMin = std::min(yMin, point[1]);
+        yMax = std::max(yMax, point[1]);
+    }
+    Bytes glyph;
+    for (int value : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, 0})
+    {
+        append16(glyph, value);
+    }
+    for (const auto& point : points)
+    {
+        glyph.push_back(static_cast<unsigned char>(point[2]));  // two-byte deltas, on or off the curve
+    }
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        int last = 0;
+        for (const auto& point : points)
+        {
+            append16(glyph, point[axis] - last);
+            last = point[axis];
+        }
+    }
+    if (glyph.size() % 2)
+    {
+        glyph.push_back(0);
+    }
+    return glyph;
+}
+
+// A TrueType font of the printable ASCII characters: each a box as wide as its code says,
+// 'O' with curves, '~' made of 'A' moved; 1000 units to the em.
+Bytes trueTypeFont()
+{
+    const int first = 0x20;
+    const int last = 0x7E;
+    const int glyphCount = last - first + 2;  // .notdef first
+    std::vector<Bytes> glyphs = {Bytes()};
+    for (int c = first; c <= last; ++c)
+    {
+        const int width = 100 + (c % 7) * 80;
+        if (c == 'O')
+        {
+            glyphs.push_back(simpleGlyph({{50, 350, 1}, {50, 700, 0}, {400, 700, 1}, {750, 700, 0}, {750, 350, 1},
+                                          {750, 0, 0}, {400, 0, 1}, {50, 0, 0}}));
+        }
+        else if (c == '~')
+        {
+            Bytes composite;
+            for (int value : {-1, 0, 0, 700, 700, 0x0003, 'A' - first + 1, 100, 50})
+            {
+                append16(composite, value);
+            }
+            glyphs.push_back(composite);
+        }
+        else
+        {
+            glyphs.push_back(simpleGlyph({{50, 0, 1}, {50, 700, 1}, {50 + width, 700, 1}, {50 + width, 0, 1}}));
+        }
+    }
+    Bytes glyf;
+    Bytes loca;
+    for (const Bytes& glyph : glyphs)
+    {
+        append16(loca, static_cast<int>(glyf.size() / 2));
+        glyf.insert(glyf.end(), glyph.begin(), glyph.end());
+    }
+    append16(loca, static_cast<int>(glyf.size() / 2));
+    Bytes head;
+    append32(head, 0x00010000);
+    append32(head, 0x00010000);
+    append32(head, 0);
+    append32(head, 0x5F0F3CF5);
+    for (int value : {0x000B, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 1000, 0, 8, 2, 0, 0})
+    {
+        append16(head, value);
+    }
+    Bytes hhea;
+    append32(hhea, 0x00010000);
+    for (int value : {800, -200, 0, 1000, 0, 0, 1000, 1, 0, 0, 0, 0, 0, 0, 0, glyphCount})
+    {
+        append16(hhea, value);
+    }
+    Bytes maxp;
+    append32(maxp, 0x00010000);
+    for (int value : {glyphCount, 64, 4, 64, 4, 2, 0, 0, 0, 0, 0, 0, 2, 1})
+    {
+        append16(maxp, value);
+    }
+    Bytes hmtx;
+    for (int g = 0; g < glyphCount; ++g)
+    {
+        append16(hmtx, 300 + (g % 7) * 80);
+        append16(hmtx, 50);
+    }
+    Bytes cmap;
+    for (int value : {0, 1, 3, 1})
+    {
+        append16(cmap, value);
+    }
+    append32(cmap, 12);
+    // Format 4: the printable range, then the closing segment.
+    for (int value : {4, 32, 0, 4, 4, 1, 0, last, 0xFFFF, 0, first, 0xFFFF, (1 - first) & 0xFFFF, 1, 0, 0})
+    {
+        append16(cmap, value);
+    }
+    const std::vector<std::pair<std::string, Bytes>> tables = {
+        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
+    Bytes font;
+    append32(font, 0x00010000);
+    for (int value : {static_cast<int>(tables.size()), 64, 2, static_cast<int>(tables.size()) * 16 - 64})
+    {
+        append16(font, value);
+    }
+    size_t offset = 12 + tables.size() * 16;
+    Bytes body;
+    for (const auto& table : tables)
+    {
+        font.insert(font.end(), table.first.begin(), table.first.end());
+        append32(font, 0);
+        append32(font, static_cast<uint32_t>(offset + body.size()));
+        append32(font, static_cast<uint32_t>(table.second.size()));
+        body.insert(body.end(), table.second.begin(), table.second.end());
+        body.resize((body.size() + 3) / 4 * 4, 0);
+    }
+    font.insert(font.end(), body.begin(), body.end());
+    return font;
+}
+
+void writeFontFileSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "ttf_font");
+    const Bytes font = trueTypeFont();
+    seeds.add("ascii.ttf", font);
+    seeds.add("cut.ttf", Bytes(font.begin(), font.begin() + font.size() / 2));
+    // A bitmap font: FreeType opens it, and the renderer draws no bitmaps.
+    seeds.add("bitmap.bdf", std::string("STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+                                        "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nCHARS 1\nSTARTCHAR A\n"
+                                        "ENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
+                                        "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\nENDFONT\n"));
+}
+
+// Frames of a tone at 8000 Hz in the format, as libsndfile writes it.
+Bytes soundBytes(int format, int channels, int frames)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "lantern-seed-sound").string();
+    const lantern_test::Tone tone{format, channels, 8000, frames / 8000.0, 440, 0.5};
+    Bytes bytes;
+    if (lantern_test::writeTone(path, tone))
+    {
+        bytes = image_test::readFile(path);
+    }
+    else
+    {
+        fprintf(stderr, "libsndfile can not write format %x\n", format);
+    }
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+void writeSoundSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "audio_file");
+    const Bytes wav = soundBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 800);
+    seeds.add("pcm16-mono.wav", wav);
+    seeds.add("pcm8-stereo.wav", soundBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 400));
+    seeds.add("pcm16.aiff", soundBytes(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 400));
+    seeds.add("float.au", soundBytes(SF_FORMAT_AU | SF_FORMAT_FLOAT, 1, 300));
+    seeds.add("pcm16.caf", soundBytes(SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 300));
+    seeds.add("tone.flac", soundBytes(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 800));
+    seeds.add("tone.ogg", soundBytes(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 800));
+    // Headers claiming 32 MiB of samples, and eight million frames, in a few dozen bytes and
+    // a tenth of a second: the loaders once allocated what they claimed before reading.
+    Bytes claims(wav.begin(), wav.begin() + 44);
+    putLittle32(claims, 40, 32u * 1024 * 1024);
+    seeds.add("claims-32MiB.wav", claims);
+    // A broken last page hides the stream's length: libsndfile reports the largest count.
+    Bytes unknown = soundBytes(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 800);
+    if (unknown.size() > 3)
+    {
+        unknown[unknown.size() - 3] ^= 0x5A;
+        seeds.add("unknown-length.ogg", unknown);
+    }
+    const std::string claiming = (std::filesystem::temp_directory_path() / "lantern-seed-claims.flac").string();
+    if (lantern_test::writeClaimingFlac(claiming, 800, 8u * 1024 * 1024))
+    {
+        seeds.add("claims-8M-frames.flac", image_test::readFile(claiming));
+    }
+    std::filesystem::remove(claiming);
 }
 
 int main(int argc, char** argv)
@@ -832,5 +1131,7 @@ int main(int argc, char** argv)
     writeLayoutSeeds(root);
     writeTableSeeds(root);
     writeSuperAnimSeeds(root);
+    writeFontFileSeeds(root);
+    writeSoundSeeds(root);
     return 0;
 }

@@ -5,33 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
 #include "cocoa/CCArray.h"
-#include "platform/CCImage.h"
 #include "tilemap_parallax_nodes/CCTMXLayer.h"
 #include "tilemap_parallax_nodes/CCTMXMapInfo.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 
 namespace {
-
-// A 32 x 16 image: two rows of four 8-pixel tiles.
-bool writeTilesetImage()
-{
-    const int width = 32;
-    const int height = 16;
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < rgba.size(); ++i)
-    {
-        rgba[i] = static_cast<unsigned char>(i * 7);
-    }
-    const std::string path = lantern_fuzz::writeInput(rgba.data(), 0, ".png");
-    lantern::CCImage image;
-    return image.initWithImageData(rgba.data(), static_cast<int>(rgba.size()), lantern::CCImage::kFmtRawData, width,
-                                   height, 8) &&
-           image.saveToFile(path.c_str(), false);
-}
 
 void writeTileset()
 {
@@ -64,7 +45,8 @@ void workCells(lantern::CCTMXLayer* layer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!lantern_fuzz::startHeadlessGL() || !writeTilesetImage())
+    // A 32 x 16 image: two rows of four 8-pixel tiles.
+    if (!lantern_fuzz::startHeadlessGL() || lantern_fuzz::writeImageFile("input.png", 32, 16).empty())
     {
         abort();
     }

@@ -1,5 +1,5 @@
 // Reads the input as a zip archive and takes out its first entries (and "a") through the
-// file utilities.
+// file utilities; the names are listed through the same mapped reading.
 #include <minizip/unzip.h>
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCMappedZip.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ const size_t kMaxNameLength = 256;
 std::vector<std::string> entryNames(const std::string& archive)
 {
     std::vector<std::string> names = {"a"};
-    unzFile zip = unzOpen(archive.c_str());
+    lantern::CCMappedZip mapped(archive);
+    unzFile zip = mapped.handle();
     if (!zip)
     {
         return names;
@@ -35,7 +37,6 @@ std::vector<std::string> entryNames(const std::string& archive)
         }
         err = unzGoToNextFile(zip);
     }
-    unzClose(zip);
     return names;
 }
 

@@ -5,9 +5,11 @@
 #   bash tools/run-bench.sh [ARGS]        the sprite, particle, network, node-tree, grid, label, Lua
 #                                         call and .sam character (12 interpolated objects each at
 #                                         100, 500 and 1,000 characters, beside as many plain
-#                                         sprites) benchmarks, and the resource update unpacking
+#                                         sprites) benchmarks, the resource update unpacking
 #                                         a 20,000-file patch beside unzip of the same archive
-#                                         while the road's frames run (needs unzip)
+#                                         while the road's frames run (needs unzip), and what
+#                                         small hostile files cost their readers beside honest
+#                                         ones (hostile_files)
 #                                         (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
@@ -41,7 +43,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh

@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each one for SECONDS (default 10) over its seeds and a corpus kept in the build
 # folder. A crash stops the script with the fuzzer's report; the input is kept in
-# build-fuzz/fuzz-artifacts/. Usage: tools/run-fuzz.sh [SECONDS] [HARNESS...]
+# build-fuzz/fuzz-artifacts/. Every run takes the limits of fuzz/limits.txt (input size, time and
+# memory of one input), as the CTest smoke runs do. Usage: tools/run-fuzz.sh [SECONDS] [HARNESS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANTERN_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
+mapfile -t limits < <(grep '^-' fuzz/limits.txt)
+
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
   for binary in "$build"/bin/fuzz_*; do
@@ -28,6 +31,6 @@ for name in "${harnesses[@]}"; do
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus" "$build/fuzz-artifacts"
   echo "== fuzz_$name for ${seconds}s"
-  "$build/bin/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
+  "$build/bin/fuzz_$name" -max_total_time="$seconds" "${limits[@]}" -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/$name-" "$corpus" "fuzz/seeds/$name"
 done

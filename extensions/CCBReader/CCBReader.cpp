@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -20,8 +21,10 @@
 #include "ccColor3BWapper.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
@@ -67,7 +70,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
-      m_pOwner(nullptr),
+      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -351,6 +354,20 @@ CCNode* CCBReader::readNodeGraphFromFile(const char* pCCBFileName, CCObject* pOw
 
 CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
 {
+    try
+    {
+        return readDocument(pData, pOwner, parentSize);
+    }
+    catch (const std::exception& e)
+    {
+        CCLog("CCBReader: %s can not be read: %s", documentName(), e.what());
+        m_bFailed = true;
+        return nullptr;
+    }
+}
+
+CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& parentSize)
+{
     if (!pData || hasRead())
     {
         return nullptr;
@@ -362,6 +379,7 @@ CCNode* CCBReader::readNodeGraphFromData(CCData* pData, CCObject* pOwner, const 
     m_nSize = pData->getSize();
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
+    m_nTextBytesSeen = CCImage::textBytesRendered();
     CC_SAFE_RETAIN(pOwner);
     CC_SAFE_RELEASE(m_pOwner);
     m_pOwner = pOwner;
@@ -668,6 +686,10 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent)
         fail("records nested too deeply");
         return nullptr;
     }
+    if (!takeNodeBudget())
+    {
+        return nullptr;
+    }
 
     const std::string className = readCachedString();
     std::string jsControlledName;
@@ -725,7 +747,7 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent)
     ccNodeLoader->getCustomProperties()->removeAllObjects();
     const bool propertiesRead = readNodeTimelines(node) && (ccNodeLoader->parseProperties(node, pParent, this), !m_bFailed);
     m_pAnimatedProps = nullptr;
-    if (!propertiesRead)
+    if (!propertiesRead || !takeHeldBudget(node))
     {
         return nullptr;
     }
@@ -867,13 +889,82 @@ bool CCBReader::hasRead() const
     return false;
 }
 
-bool CCBReader::takeSubDocumentBudget(unsigned long size)
+CCBReader* CCBReader::outermostReader()
 {
     CCBReader* outermost = this;
     while (outermost->m_pParentReader)
     {
         outermost = outermost->m_pParentReader;
     }
+    return outermost;
+}
+
+const char* CCBReader::documentName()
+{
+    const std::string& path = outermostReader()->m_sFullPath;
+    return path.empty() ? "the layout data" : path.c_str();
+}
+
+void CCBReader::failWhole(const std::string& reason)
+{
+    CCBReader* outermost = outermostReader();
+    // One line for the whole read: the readers between fail silently as the budget stays spent.
+    if (!outermost->m_bFailed)
+    {
+        CCLog("CCBReader: %s %s", documentName(), reason.c_str());
+    }
+    outermost->m_bFailed = true;
+    m_bFailed = true;
+}
+
+bool CCBReader::takeNodeBudget()
+{
+    CCBReader* outermost = outermostReader();
+    if (outermost->m_nNodes < kMaxNodes)
+    {
+        ++outermost->m_nNodes;
+        return true;
+    }
+    failWhole("makes more than " + std::to_string(kMaxNodes) + " nodes with its sub-documents");
+    return false;
+}
+
+bool CCBReader::chargeCost(unsigned long long bytes)
+{
+    CCBReader* outermost = outermostReader();
+    if (bytes <= kMaxNodeCostBytes - outermost->m_nCostBytes)
+    {
+        outermost->m_nCostBytes += bytes;
+        return true;
+    }
+    outermost->m_nCostBytes = kMaxNodeCostBytes;
+    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text and particles");
+    return false;
+}
+
+bool CCBReader::takeRenderBudget()
+{
+    CCBReader* outermost = outermostReader();
+    const unsigned long long rendered = CCImage::textBytesRendered();
+    const unsigned long long since = rendered - outermost->m_nTextBytesSeen;
+    outermost->m_nTextBytesSeen = rendered;
+    return chargeCost(since);
+}
+
+bool CCBReader::takeHeldBudget(CCNode* node)
+{
+    CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);
+    if (!system)
+    {
+        return true;
+    }
+    const unsigned long long perParticle = sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort);
+    return chargeCost(perParticle * system->getTotalParticles());
+}
+
+bool CCBReader::takeSubDocumentBudget(unsigned long size)
+{
+    CCBReader* outermost = outermostReader();
     if (outermost->m_nSubDocuments >= kMaxSubDocuments ||
         size > kMaxSubDocumentBytes - outermost->m_nSubDocumentBytes)
     {
@@ -942,7 +1033,10 @@ CCNode* CCBReader::readSubDocument(const std::string& fileName, CCNode* pParent)
     CCNode* ccbFileNode = reader->readFileWithCleanUp(false, m_pAnimationManagers);
     if (!ccbFileNode)
     {
-        CCLog("CCBReader: %s could not be read; its placeholder stays empty", ccbFileName.c_str());
+        if (!outermostReader()->m_bFailed)
+        {
+            CCLog("CCBReader: %s could not be read; its placeholder stays empty", ccbFileName.c_str());
+        }
         return nullptr;
     }
     // A sub-document starts its own timeline whether or not it is controlled.

@@ -7,7 +7,10 @@
 //
 // Documents come in downloaded patches, so every length, index and count is checked: a
 // document that is cut short, refers outside its string table, nests deeper than
-// kMaxNestingDepth, or holds a record that cannot be passed over reads as null.
+// kMaxNestingDepth, or holds a record that cannot be passed over reads as null, and so does
+// one whose sub-documents would make more than kMaxNodes nodes, or whose labels and particle
+// systems would cost more than kMaxNodeCostBytes. A read that throws (memory)
+// is caught where it starts and reads as null too.
 
 #include <cstdint>
 #include <set>
@@ -129,6 +132,15 @@ public:
     // include the next several times would otherwise multiply the reads at every level.
     static const int kMaxSubDocuments = 1024;
     static const unsigned long kMaxSubDocumentBytes = 32ul << 20;
+    // Nodes one read makes, those of its sub-documents included, at most: a small document
+    // naming a large sub-document many times would otherwise make millions. Past it the
+    // whole read fails.
+    static constexpr int kMaxNodes = 8192;
+    // What the nodes of one read cost besides themselves, at most: the text bitmaps its
+    // labels render (each render, so a label set again and again pays again) and the
+    // buffers of its particle systems. A few bytes of a record may ask for megabytes of
+    // either; past this the whole read fails.
+    static constexpr unsigned long long kMaxNodeCostBytes = 32ull << 20;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -166,6 +178,9 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
+    // Charges the text rendered since the last charge to the read's node cost (a loader
+    // calls it after each property); false, the read failed with one line, past the budget.
+    bool takeRenderBudget();
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
 
@@ -212,8 +227,21 @@ private:
     // True, with a log line, once this reader has been given a document.
     bool hasRead() const;
     bool isBeingRead(const std::string& fullPath) const;
+    lantern::CCNode* readDocument(CCData* pData, lantern::CCObject* pOwner, const lantern::CCSize& parentSize);
+    CCBReader* outermostReader();
+    // The outermost read's file for log lines, or a word for a document read from data.
+    const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
+    // Takes one node from the outermost read's budget; past it that read and this one fail.
+    bool takeNodeBudget();
+    // Charges a made node's buffers (a particle system's) to the read's node cost.
+    bool takeHeldBudget(lantern::CCNode* node);
+    // Adds bytes to the outermost read's node cost; past kMaxNodeCostBytes that read and
+    // this one fail, with one line for the whole read.
+    bool chargeCost(unsigned long long bytes);
+    // Fails this read and the outermost one, with the line only once.
+    void failWhole(const std::string& reason);
     void cleanUpNodeGraph(lantern::CCNode* pNode);
 
     CCData* m_pData;
@@ -230,6 +258,11 @@ private:
     // What the sub-documents of this reader's read have taken (outermost reader only).
     int m_nSubDocuments;
     unsigned long m_nSubDocumentBytes;
+    int m_nNodes;
+    // The outermost read's node cost so far, and the process's rendered text bytes when it
+    // was last charged.
+    unsigned long long m_nCostBytes;
+    unsigned long long m_nTextBytesSeen;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

@@ -257,7 +257,12 @@ bool CCBMFontConfiguration::parseInfoArguments(const std::string& line)
 
 bool CCBMFontConfiguration::parseCommonArguments(const std::string& line)
 {
-    return readInteger(line, "lineHeight=", &m_nCommonHeight);
+    // Within the 16-bit range of the glyph offsets, as every real font is: a label's layout
+    // adds them up.
+    short height = 0;
+    const bool read = readInteger(line, "lineHeight=", &height);
+    m_nCommonHeight = height;
+    return read;
 }
 
 bool CCBMFontConfiguration::parseImageFileName(const std::string& line, const char* fntFile)
@@ -295,7 +300,7 @@ bool CCBMFontConfiguration::parseKerningEntry(const std::string& line)
 {
     int first = 0;
     int second = 0;
-    int amount = 0;
+    short amount = 0;
     bool whole = readInteger(line, "first=", &first);
     whole = readInteger(line, "second=", &second) && whole;
     whole = readInteger(line, "amount=", &amount) && whole;

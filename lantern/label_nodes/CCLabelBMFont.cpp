@@ -177,8 +177,9 @@ void CCLabelBMFont::createFontChars()
         return;
     }
     float contentScale = CCDirector::sharedDirector()->getContentScaleFactor();
-    int commonHeight = m_pConfiguration->getCommonHeight();
-    unsigned int quantityOfLines = 1;
+    // The font's metrics are 16-bit; sums over a text of any length are kept in 64 bits.
+    const long long commonHeight = m_pConfiguration->getCommonHeight();
+    long long quantityOfLines = 1;
     for (size_t i = 0; i + 1 < stringLen; ++i)
     {
         if (m_sString[i] == kLineFeed)
@@ -186,10 +187,10 @@ void CCLabelBMFont::createFontChars()
             ++quantityOfLines;
         }
     }
-    int totalHeight = commonHeight * static_cast<int>(quantityOfLines);
-    int nextFontPositionX = 0;
-    int nextFontPositionY = totalHeight - commonHeight;
-    int longestLine = 0;
+    const long long totalHeight = commonHeight * quantityOfLines;
+    long long nextFontPositionX = 0;
+    long long nextFontPositionY = totalHeight - commonHeight;
+    long long longestLine = 0;
     unsigned short prev = kNoPreviousChar;
     const ccBMFontDef* lastPlaced = nullptr;
     const std::set<unsigned int>& charSet = m_pConfiguration->getCharacterSet();
@@ -208,7 +209,7 @@ void CCLabelBMFont::createFontChars()
         {
             continue;
         }
-        int kerningAmount = kerningAmountForFirst(prev, c);
+        const long long kerningAmount = kerningAmountForFirst(prev, c);
         CCRect rect = fontDef->rect;
         rect.origin.x = rect.origin.x / contentScale + m_tImageOffset.x;
         rect.origin.y = rect.origin.y / contentScale + m_tImageOffset.y;

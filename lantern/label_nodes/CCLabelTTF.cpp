@@ -6,6 +6,7 @@
 #include "CCDirector.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImage.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "textures/CCTexture2D.h"
@@ -223,8 +224,13 @@ bool CCLabelTTF::updateTexture()
 {
     CCTexture2D* tex = new CCTexture2D();
     ccFontDefinition definition = _prepareTextDefinition(true);
+    // Only the part of the box its text can reach is rendered: a large box, or one changed
+    // often, costs what the text needs. The label keeps the whole box as its size and
+    // shows the part where it lies in it.
+    CCTextPlacement placement;
+    const bool rendered = tex->initWithString(m_string.c_str(), definition, &placement);
     // An empty text has nothing to draw: its empty texture is no failure.
-    if (!tex->initWithString(m_string.c_str(), definition) && !m_string.empty())
+    if (!rendered && !m_string.empty())
     {
         CCLog("CCLabelTTF: can not render \"%s\" in \"%s\" at %d pixels", m_string.c_str(), m_pFontName.c_str(),
               definition.m_fontSize);
@@ -233,7 +239,17 @@ bool CCLabelTTF::updateTexture()
     tex->release();
     CCRect rect = CCRectZero;
     rect.size = tex->getContentSize();
-    setTextureRect(rect);
+    CCSize whole = rect.size;
+    m_obUnflippedOffsetPositionFromCenter = CCPointZero;
+    if (rendered)
+    {
+        const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+        whole = CCSize(placement.wholeWidth / scale, placement.wholeHeight / scale);
+        // From the whole box's centre to the part's, y pointing up.
+        m_obUnflippedOffsetPositionFromCenter = CCPoint(placement.x / scale - (whole.width - rect.size.width) / 2,
+                                                        (whole.height - rect.size.height) / 2 - placement.y / scale);
+    }
+    setTextureRect(rect, false, whole);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "support/ccUtils.h"
+#include "platform/linux/CCMappedZip.h"
 #include "support/zip_support/ZipUtils.h"
 
 NS_CC_BEGIN
@@ -40,12 +41,6 @@ struct FileCloser
 };
 typedef std::unique_ptr<FILE, FileCloser> FilePtr;
 
-struct ZipCloser
-{
-    void operator()(void* zip) const { unzClose(zip); }
-};
-typedef std::unique_ptr<void, ZipCloser> ZipPtr;
-
 bool endsWithSlash(const std::string& text)
 {
     return !text.empty() && text[text.size() - 1] == '/';
@@ -66,15 +61,10 @@ std::string filePart(const std::string& name)
 
 // The most bytes an entry can inflate to: a size claimed beyond it is refused before any
 // allocation. Its compressed bytes lie inside the archive; anything but deflate is read raw.
-unsigned long maxEntrySize(const char* archivePath, const unz_file_info& entryInfo)
+unsigned long maxEntrySize(size_t archiveSize, const unz_file_info& entryInfo)
 {
-    struct stat info;
-    if (stat(archivePath, &info) != 0)
-    {
-        return 0;
-    }
     const unsigned long compressed = std::min(static_cast<unsigned long>(entryInfo.compressed_size),
-                                              static_cast<unsigned long>(info.st_size));
+                                              static_cast<unsigned long>(archiveSize));
     const unsigned long ratio = entryInfo.compression_method == Z_DEFLATED ? ZipUtils::kMaxDeflateRatio : 1;
     return compressed * ratio;
 }
@@ -293,7 +283,8 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         CCLog("refusing zip entry %s: it is absolute or leaves its folder", pszFileName);
         return nullptr;
     }
-    ZipPtr zip(unzOpen(pszZipFilePath));
+    CCMappedZip archive(pszZipFilePath);
+    unzFile zip = archive.handle();
     if (!zip)
     {
         CCLog("can not open zip file %s", pszZipFilePath);
@@ -301,8 +292,8 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
     }
     char szEntryName[kZipEntryNameBufferSize];
     unz_file_info entryInfo;
-    if (unzLocateFile(zip.get(), pszFileName, 1) != UNZ_OK
-        || unzGetCurrentFileInfo(zip.get(), &entryInfo, szEntryName, sizeof(szEntryName), nullptr, 0,
+    if (unzLocateFile(zip, pszFileName, 1) != UNZ_OK
+        || unzGetCurrentFileInfo(zip, &entryInfo, szEntryName, sizeof(szEntryName), nullptr, 0,
                                  nullptr, 0) != UNZ_OK)
     {
         CCLog("can not find %s in zip file %s", pszFileName, pszZipFilePath);
@@ -315,21 +306,21 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
               pszZipFilePath, size, kMaxFileDataSize);
         return nullptr;
     }
-    if (size > maxEntrySize(pszZipFilePath, entryInfo))
+    if (size > maxEntrySize(archive.size(), entryInfo))
     {
         CCLog("zip entry %s of %s claims %lu bytes, more than the archive can hold", pszFileName,
               pszZipFilePath, size);
         return nullptr;
     }
-    if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
     {
         CCLog("can not open %s in zip file %s", pszFileName, pszZipFilePath);
         return nullptr;
     }
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]);
-    int nRead = buffer ? unzReadCurrentFile(zip.get(), buffer.get(), static_cast<unsigned>(size)) : -1;
+    int nRead = buffer ? unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(size)) : -1;
     // Closing checks the CRC, which catches an entry whose stored size is too small.
-    int nClose = unzCloseCurrentFile(zip.get());
+    int nClose = unzCloseCurrentFile(zip);
     if (nRead < 0 || static_cast<unsigned long>(nRead) != size || nClose != UNZ_OK)
     {
         CCLog("zip entry %s of %s is broken", pszFileName, pszZipFilePath);

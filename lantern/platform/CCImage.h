@@ -12,6 +12,16 @@
 
 NS_CC_BEGIN
 
+// Where a trimmed text bitmap lies in the whole bitmap its box would make, in pixels with
+// y growing downward.
+struct CCTextPlacement
+{
+    unsigned int wholeWidth = 0;
+    unsigned int wholeHeight = 0;
+    unsigned int x = 0;
+    unsigned int y = 0;
+};
+
 class CC_DLL CCImage : public CCObject
 {
 public:
@@ -44,6 +54,13 @@ public:
     static const unsigned int kMaxImageSide = 0xFFFF;
     // Largest pixel buffer an image allocates, so a forged header cannot ask for gigabytes.
     static const unsigned long kMaxImageBytes = 256ul * 1024 * 1024;
+    // Largest text bitmap: 2048 x 2048, the texture side every device the game ran on takes.
+    // A font size is a few bytes of a layout, and rendering costs several times the bitmap.
+    static const unsigned long kMaxTextBytes = 16ul * 1024 * 1024;
+
+    // Bytes of text bitmaps this process has rendered so far (any thread): readers of
+    // documents whose labels render text (layouts) hold them to a budget.
+    static unsigned long long textBytesRendered();
 
     CCImage();
     virtual ~CCImage();
@@ -64,14 +81,16 @@ public:
                         int nSize = 0);
 
     // Renders text with a fill colour and an optional shadow and stroke (colours 0 to 1).
-    // The shadow's y offset points up; its opacity is not used.
+    // The shadow's y offset points up; its opacity is not used. Given pTrimmedTo, the
+    // bitmap keeps only the part of the whole that the text can reach, and pTrimmedTo says
+    // where it lies: a box far larger than its text then costs what the text needs.
     bool initWithStringShadowStroke(const char* pText, int nWidth, int nHeight,
                                     ETextAlign eAlignMask, const char* pFontName, int nSize,
                                     float textTintR, float textTintG, float textTintB,
                                     bool shadow, float shadowDeltaX, float shadowDeltaY,
                                     float shadowIntensity, float shadowBlur,
                                     bool stroke, float strokeR, float strokeG, float strokeB,
-                                    float strokeSize);
+                                    float strokeSize, CCTextPlacement* pTrimmedTo = nullptr);
 
     unsigned char* getData() { return m_pData; }
     // Pixels, not bytes: width × height.

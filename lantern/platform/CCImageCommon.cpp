@@ -1,6 +1,7 @@
 #include "platform/CCImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cmath>
@@ -42,6 +43,8 @@ float effectPixels(float value)
     }
     return std::max(-limit, std::min(value, limit));
 }
+
+std::atomic<unsigned long long> s_textBytesRendered(0);
 
 // Bytes of a width × height RGBA bitmap, or 0 when either side is 0 or out of range,
 // or the whole is larger than an image may be.
@@ -182,7 +185,55 @@ CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float
     return total;
 }
 
+// A rectangle of a text bitmap in pixels, y growing downward.
+struct TextRegion
+{
+    unsigned int x;
+    unsigned int y;
+    unsigned int width;
+    unsigned int height;
+};
+
+// The part of the whole bitmap the drawn text can reach: its block of lines where the
+// alignment puts it, widened by what a glyph may reach past its advance and its line (half
+// a font size), and by the stroke, the shadow's offset and its blur; within the whole.
+TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int fontSize, const TextRegion& whole)
+{
+    float left = drawing.x;
+    if (drawing.alignment == CCTextDrawing::kCenter)
+    {
+        left += (drawing.width - textSize.width) / 2;
+    }
+    else if (drawing.alignment == CCTextDrawing::kRight)
+    {
+        left += drawing.width - textSize.width;
+    }
+    float margin = std::ceil(fontSize / 2.0f);
+    margin += drawing.stroke ? std::ceil(drawing.strokeSize) : 0.0f;
+    float marginX = margin;
+    float marginY = margin;
+    if (drawing.shadow)
+    {
+        const float spread = 2 * std::ceil(std::max(0.0f, drawing.shadowBlur)) + 2;
+        marginX += std::ceil(std::fabs(drawing.shadowDeltaX)) + spread;
+        marginY += std::ceil(std::fabs(drawing.shadowDeltaY)) + spread;
+    }
+    auto clampTo = [](float value, unsigned int limit) {
+        return static_cast<unsigned int>(std::min(std::max(value, 0.0f), static_cast<float>(limit)));
+    };
+    const unsigned int x0 = clampTo(std::floor(left - marginX), whole.width);
+    const unsigned int x1 = clampTo(std::ceil(left + textSize.width + marginX), whole.width);
+    const unsigned int y0 = clampTo(std::floor(drawing.y - marginY), whole.height);
+    const unsigned int y1 = clampTo(std::ceil(drawing.y + textSize.height + marginY), whole.height);
+    return TextRegion{x0, y0, std::max(x1 - x0, 1u), std::max(y1 - y0, 1u)};
+}
+
 }  // namespace
+
+unsigned long long CCImage::textBytesRendered()
+{
+    return s_textBytesRendered.load(std::memory_order_relaxed);
+}
 
 CCImage::CCImage()
     : m_nWidth(0)
@@ -377,7 +428,7 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
                                          bool shadow, float shadowDeltaX, float shadowDeltaY,
                                          float shadowIntensity, float shadowBlur,
                                          bool stroke, float strokeR, float strokeG, float strokeB,
-                                         float strokeSize)
+                                         float strokeSize, CCTextPlacement* pTrimmedTo)
 {
     CC_UNUSED_PARAM(shadowIntensity);
     shadowDeltaX = effectPixels(shadowDeltaX);
@@ -425,11 +476,12 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     }
     const size_t size = bitmapBytes(static_cast<unsigned long>(width), static_cast<unsigned long>(height));
     if (size == 0)
+
+    if (!(width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide))
     {
         CCLog("CCImage: text bitmap of %.0f x %.0f is too large", width, height);
         return false;
     }
-    ByteBuffer pixels(new unsigned char[size]());
 
     CCTextDrawing drawing;
     drawing.x = shadowDeltaX < 0 ? static_cast<float>(padX) : 0.0f;
@@ -451,13 +503,33 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     drawing.shadowDeltaY = shadowDeltaY;
     drawing.shadowBlur = shadowBlur;
 
+    const TextRegion whole = {0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height)};
+    const TextRegion region = pTrimmedTo ? inkRegion(drawing, textSize, fontSize, whole) : whole;
+    const size_t size = bitmapBytes(region.width, region.height);
+    if (size == 0 || size > kMaxTextBytes)
+    {
+        CCLog("CCImage: text bitmap of %u x %u is empty or too large", region.width, region.height);
+        return false;
+    }
+    s_textBytesRendered.fetch_add(size, std::memory_order_relaxed);
+    ByteBuffer pixels(new unsigned char[size]());
+    // The region is drawn as it lies in the whole bitmap: the same pixels, moved.
+    drawing.x -= static_cast<float>(region.x);
+    drawing.y -= static_cast<float>(region.y);
     CCTextCanvas canvas;
     canvas.pixels = pixels.get();
-    canvas.width = static_cast<unsigned int>(width);
-    canvas.height = static_cast<unsigned int>(height);
+    canvas.width = region.width;
+    canvas.height = region.height;
     renderer->draw(text, drawing, canvas);
 
     adoptPixels(pixels.release(), canvas.width, canvas.height, 8, true);
+    if (pTrimmedTo)
+    {
+        pTrimmedTo->wholeWidth = whole.width;
+        pTrimmedTo->wholeHeight = whole.height;
+        pTrimmedTo->x = region.x;
+        pTrimmedTo->y = region.y;
+    }
     return true;
 }
 

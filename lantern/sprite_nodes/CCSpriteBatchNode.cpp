@@ -19,6 +19,12 @@ NS_CC_BEGIN
 
 namespace {
 
+// The atlas capacity after one growth: by a third, at most kMaxAtlasQuads.
+unsigned int grownCapacity(unsigned int capacity)
+{
+    return std::min((capacity + 1) * 4 / 3, static_cast<unsigned int>(CCTextureAtlas::kMaxAtlasQuads));
+}
+
 CCSprite* spriteAt(CCArray* array, unsigned int index)
 {
     return static_cast<CCSprite*>(array->data->arr[index]);
@@ -457,14 +463,24 @@ bool CCSpriteBatchNode::increaseAtlasCapacity()
         return false;
     }
     const unsigned int capacity = m_pobTextureAtlas->getCapacity();
-    const unsigned int quantity =
-        std::min((capacity + 1) * 4 / 3, static_cast<unsigned int>(CCTextureAtlas::kMaxAtlasQuads));
+    const unsigned int quantity = grownCapacity(capacity);
     if (quantity <= capacity || !m_pobTextureAtlas->resizeCapacity(quantity))
     {
         CCLog("CCSpriteBatchNode: can not grow the atlas beyond %u quads", capacity);
         return false;
     }
     return true;
+}
+
+bool CCSpriteBatchNode::reserveAtlasFor(unsigned int quads)
+{
+    const unsigned int capacity = m_pobTextureAtlas->getCapacity();
+    unsigned int reached = capacity;
+    while (reached < quads && grownCapacity(reached) > reached)
+    {
+        reached = grownCapacity(reached);
+    }
+    return reached == capacity || m_pobTextureAtlas->resizeCapacity(reached);
 }
 
 bool CCSpriteBatchNode::makeRoomFor(CCSprite* sprite)

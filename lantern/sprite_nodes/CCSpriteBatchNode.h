@@ -79,6 +79,9 @@ public:
     // Grows the atlas to (capacity + 1) * 4 / 3, at most kMaxAtlasQuads; false when it can
     // not grow.
     bool increaseAtlasCapacity();
+    // Grows the atlas at once to the capacity that inserting quads quads one by one would
+    // grow it to: the same atlas, one resize instead of one per step.
+    bool reserveAtlasFor(unsigned int quads);
 
     // Next free index after giving the node's subtree indices in drawing order.
     unsigned int rebuildIndexInOrder(CCNode* parent, unsigned int index);

@@ -15,6 +15,7 @@ NS_CC_BEGIN
 
 class CCGLProgram;
 class CCImage;
+struct CCTextPlacement;
 
 enum CCTexture2DPixelFormat
 {
@@ -71,8 +72,10 @@ public:
     // image or one larger than the GL allows.
     bool initWithImage(CCImage* uiImage);
     // Renders the text and uploads it; false for an unknown vertical alignment or when
-    // the text can not be rendered.
-    bool initWithString(const char* text, const ccFontDefinition& textDefinition);
+    // the text can not be rendered. Given pTrimmedTo, only the part of the box the text
+    // can reach is kept (CCImage::initWithStringShadowStroke).
+    bool initWithString(const char* text, const ccFontDefinition& textDefinition,
+                        CCTextPlacement* pTrimmedTo = nullptr);
     // Adopts the texture a PVR file uploads (every level); no shader program is set.
     bool initWithPVRFile(const char* file);
     // ETC files are not supported on this platform: always false.

@@ -165,6 +165,8 @@ void CCTMXLayer::setupTiles()
     const unsigned int width = m_uColumns;
     const unsigned int height = width ? m_uCellCount / width : 0;
     m_tLayerSize = CCSize(static_cast<float>(width), static_cast<float>(height));
+    // The atlas grows as the tiles go in; grown at once, it is the same without the copies.
+    reserveAtlasFor(static_cast<unsigned int>(CCTMXLayerInfo::filledCells(m_pTiles, static_cast<size_t>(width) * height)));
     for (unsigned int y = 0; y < height; ++y)
     {
         for (unsigned int x = 0; x < width; ++x)

@@ -1,5 +1,7 @@
 #include "tilemap_parallax_nodes/CCTMXLayerInfo.h"
 
+#include <algorithm>
+
 #include "cocoa/CCDictionary.h"
 
 NS_CC_BEGIN
@@ -30,6 +32,11 @@ void CCTMXLayerInfo::setProperties(CCDictionary* properties)
     CC_SAFE_RETAIN(properties);
     CC_SAFE_RELEASE(m_pProperties);
     m_pProperties = properties;
+}
+
+size_t CCTMXLayerInfo::filledCells(const unsigned int* tiles, size_t count)
+{
+    return static_cast<size_t>(std::count_if(tiles, tiles + count, [](unsigned int gid) { return gid != 0; }));
 }
 
 void CCTMXLayerInfo::adoptTiles(unsigned int* tiles)

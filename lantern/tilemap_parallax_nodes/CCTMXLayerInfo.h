@@ -4,6 +4,7 @@
 // One tile layer as read from a TMX map: its name, size, visibility, opacity, offset,
 // properties and its cell array of width × height GIDs (flags included), row by row.
 
+#include <cstddef>
 #include <string>
 
 #include "cocoa/CCGeometry.h"
@@ -27,6 +28,9 @@ public:
 
     // Takes a new[] array of layerSize width × height cells; frees the one it owned.
     void adoptTiles(unsigned int* tiles);
+
+    // Cells of the array that hold a tile (a GID other than 0).
+    static size_t filledCells(const unsigned int* tiles, size_t count);
 
     std::string m_sName;
     CCSize m_tLayerSize;

@@ -140,6 +140,8 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_bInLayer(false)
     , m_bInTSX(false)
     , m_bRefused(false)
+    , m_uCells(0)
+    , m_uTiles(0)
 {
 }
 
@@ -295,6 +297,32 @@ void CCTMXMapInfo::refuse(const char* what, const CCSize& size)
     CCLog("CCTMXMapInfo: %s size %g x %g is not a whole size of at most %u bytes of cells", what,
           static_cast<double>(size.width), static_cast<double>(size.height), ZipUtils::kMaxInflatedSize);
     m_bRefused = true;
+}
+
+const char* CCTMXMapInfo::mapName() const
+{
+    return m_sTMXFileName.empty() ? "map text" : m_sTMXFileName.c_str();
+}
+
+bool CCTMXMapInfo::take(size_t amount, size_t& used, size_t budget, const char* layers, const char* unit)
+{
+    if (amount > budget - used)
+    {
+        CCLog("CCTMXMapInfo: %s: its %s hold more than %zu %s", mapName(), layers, budget, unit);
+        m_bRefused = true;
+        return false;
+    }
+    used += amount;
+    return true;
+}
+
+bool CCTMXMapInfo::takeTiles(const CCTMXLayerInfo* layer, size_t cells)
+{
+    if (!layer->m_bVisible)
+    {
+        return true;
+    }
+    return take(CCTMXLayerInfo::filledCells(layer->m_pTiles, cells), m_uTiles, kMaxMapTiles, "visible layers", "tiles");
 }
 
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
@@ -661,11 +689,16 @@ void CCTMXMapInfo::endData()
     size_t length = static_cast<size_t>(decodedLength);
     // Checked above: this product is whole and bounded.
     const size_t cellCount = static_cast<size_t>(layer->m_tLayerSize.width) * static_cast<size_t>(layer->m_tLayerSize.height);
+    if (!take(cellCount, m_uCells, kMaxMapCells, "layers", "cells"))
+    {
+        return;
+    }
     if (attribs & (TMXLayerAttribGzip | TMXLayerAttribZlib))
     {
         unsigned char* inflated = nullptr;
-        const int inflatedLength = ZipUtils::ccInflateMemoryWithHint(
-            bytes.get(), static_cast<unsigned int>(length), &inflated, static_cast<unsigned int>(cellCount * 4));
+        // The tail past the cells is ignored, so it is not inflated either.
+        const int inflatedLength = ZipUtils::ccInflateMemoryPrefix(bytes.get(), static_cast<unsigned int>(length),
+                                                                   &inflated, static_cast<unsigned int>(cellCount * 4));
         if (!inflated)
         {
             CCLog("CCTMXMapInfo: layer %s: cell data does not inflate", layer->m_sName.c_str());
@@ -682,6 +715,7 @@ void CCTMXMapInfo::endData()
         return;
     }
     layer->adoptTiles(cellsFromBytes(bytes.get(), cellCount));
+    takeTiles(layer, cellCount);
 }
 
 void CCTMXMapInfo::textHandler(void* ctx, const char* ch, int len)

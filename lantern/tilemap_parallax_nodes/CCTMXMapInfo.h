@@ -17,10 +17,18 @@ NS_CC_BEGIN
 
 class CCArray;
 class CCDictionary;
+class CCTMXLayerInfo;
 
 class CC_DLL CCTMXMapInfo : public CCObject, public CCSAXDelegator
 {
 public:
+    // All the layers of one map together: at most this many cells held (4 MiB), and this
+    // many tiles in the visible layers to draw (two full layers of the largest atlas). A map
+    // past either is refused as its layers are read, so a small file of many full layers
+    // costs neither the memory nor the time of their quads.
+    static constexpr size_t kMaxMapCells = 1u << 20;
+    static constexpr size_t kMaxMapTiles = 2u * 16384;
+
     CCTMXMapInfo();
     CCTMXMapInfo(const CCTMXMapInfo&) = delete;
     CCTMXMapInfo& operator=(const CCTMXMapInfo&) = delete;
@@ -82,6 +90,13 @@ private:
     std::string resolvedPath(const std::string& name, bool tsx) const;
     // Marks the map refused; the parse then reports failure.
     void refuse(const char* what, const CCSize& size);
+    // The map file's path for log lines, or a word for a map read from text.
+    const char* mapName() const;
+    // Counts amount against the map's budget of what its layers hold; false, the map refused
+    // with a line, past it.
+    bool take(size_t amount, size_t& used, size_t budget, const char* layers, const char* unit);
+    // The tiles of a visible layer's cells against kMaxMapTiles.
+    bool takeTiles(const CCTMXLayerInfo* layer, size_t cells);
 
     void startMap(const Attributes& atts);
     void startTileset(const Attributes& atts);
@@ -120,6 +135,9 @@ private:
     // recurse without end).
     bool m_bInTSX;
     bool m_bRefused;
+    // What the layers read so far hold, against kMaxMapCells and kMaxMapTiles.
+    size_t m_uCells;
+    size_t m_uTiles;
 };
 
 NS_CC_END

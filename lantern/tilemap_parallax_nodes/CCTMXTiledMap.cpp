@@ -148,8 +148,7 @@ CCTMXLayer* CCTMXTiledMap::parseLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
         return nullptr;
     }
     const size_t cells = cellCountOf(layerInfo);
-    const size_t filled = static_cast<size_t>(std::count_if(
-        layerInfo->m_pTiles, layerInfo->m_pTiles + cells, [](unsigned int gid) { return gid != 0; }));
+    const size_t filled = CCTMXLayerInfo::filledCells(layerInfo->m_pTiles, cells);
     if (filled > CCTextureAtlas::kMaxAtlasQuads)
     {
         CCLog("CCTMXTiledMap: layer %s left out: %zu cells, at most %u", name, filled, CCTextureAtlas::kMaxAtlasQuads);

@@ -3,6 +3,7 @@
 
 // Sound files written by libsndfile for the audio tests, and readings of recorded output.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct Tone
 
 // Writes a sine tone; false when libsndfile refuses the format.
 bool writeTone(const std::string& path, const Tone& tone);
+
+// Writes frames of a mono 16-bit tone at 8000 Hz as FLAC whose stream information claims
+// claimedFrames instead; false when it can not be written.
+bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claimedFrames);
 
 // The samples of a mono 16-bit file, as libsndfile reads them.
 std::vector<short> readMono(const std::string& path, int* sampleRate);

@@ -4,10 +4,12 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "AudioFixtures.h"
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDOpenALSupport.h"
 
@@ -137,4 +139,47 @@ TEST_F(AudioTest, EffectLongerThanTheLimitIsRefusedBeforeDecoding)
         EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
         remove(file.c_str());
     }
+}
+
+TEST_F(AudioTest, AFileClaimingMoreFramesThanItHoldsCostsWhatItHolds)
+{
+    // 800 frames of a tone claiming eight million: 16 MiB of silence was once made up for it.
+    const std::string flac = path("claims.flac");
+    ASSERT_TRUE(lantern_test::writeClaimingFlac(flac, 800, 8u * 1024 * 1024));
+    // A WAV header whose data chunk claims 32 MiB, and ends there.
+    const std::string wav = path("claims.wav");
+    FILE* file = fopen(wav.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const unsigned char header[] = {'R', 'I', 'F', 'F', 0x64, 6, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                    16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0,
+                                    2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 2};
+    ASSERT_EQ(fwrite(header, 1, sizeof(header), file), sizeof(header));
+    fclose(file);
+    const struct
+    {
+        std::string file;
+        ALsizei size;
+    } cases[] = {{flac, 800 * 2}, {wav, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Decoded d = decode(c.file);
+        ASSERT_NE(d.data, nullptr) << d.log;
+        EXPECT_EQ(d.format, AL_FORMAT_MONO16);
+        EXPECT_EQ(d.size, c.size);
+    }
+}
+
+TEST_F(AudioTest, AStreamOfUnknownLengthIsRefusedAsTooLong)
+{
+    // A broken last page hides the stream's length: libsndfile reports the largest count.
+    const std::string file = tone("unknown.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 0.2, 500, 0.5});
+    FILE* ogg = fopen(file.c_str(), "r+b");
+    ASSERT_NE(ogg, nullptr);
+    ASSERT_EQ(fseek(ogg, -3, SEEK_END), 0);
+    ASSERT_EQ(fputc(0x5A, ogg), 0x5A);
+    fclose(ogg);
+    Decoded d = decode(file);
+    EXPECT_EQ(d.data, nullptr);
+    EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
 }

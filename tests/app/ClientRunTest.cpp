@@ -16,6 +16,7 @@
 #include <sndfile.h>
 
 #include "platform/linux/CCFileSystem.h"
+#include "support/BinaryPropertyList.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 #include "support/GLPixels.h"
@@ -320,6 +321,17 @@ TEST_F(ClientRunTest, StartScriptErrorsAreLoggedAndTheClientRunsItsFrames)
         ASSERT_EQ(errors.size(), 1u) << result.out;
         EXPECT_NE(result.out.find(c.logged), std::string::npos) << result.out;
     }
+}
+
+TEST_F(ClientRunTest, AnInfoListOfSharedReferencesIsRefusedWithALineAndTheClientStarts)
+{
+    const std::string bundle = bundleWithStartScript("CCDirector:sharedDirector():runWithScene(CCScene:create())\n");
+    // Eleven levels of four references: four million texts once copied, in about a hundred bytes.
+    ASSERT_TRUE(lantern_test::writeWholeFile(bundle + "/Info.plist", lantern_test::sharedReferencesList(11, 4, true)));
+    ClientRun result = run({"--bundle", bundle, "--documents", documents(), "--headless", "--size", "64x96",
+                            "--frames", "2", "--fixed-dt", "0.05"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(bundle + "/Info.plist: its shared values expand"), std::string::npos) << result.out;
 }
 
 TEST_F(ClientRunTest, TheDebugLogShowsPrintOnStandardError)

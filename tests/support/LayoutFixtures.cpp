@@ -21,12 +21,65 @@ enum
     kCheck = 9,
     kByte = 12,
     kColor3 = 13,
+    kText = 18,
+    kFontTTF = 19,
     kBlock = 21,
     kCCBFile = 23,
     kString = 24,
+    kFloatScale = 26,
     kFloatXY = 27
 };
 
+std::vector<uint8_t> documentOf(const CCBNodeSpec& root)
+{
+    CCBWriter writer;
+    writer.writeSequences({}, -1).writeNode(root);
+    return writer.document();
+}
+
+CCBNodeSpec labelOf(const std::vector<CCBPropertySpec>& boxes)
+{
+    CCBNodeSpec label{"CCLabelTTF"};
+    label.properties = {{kFontTTF, "fontName", cachedString("Helvetica")},
+                        {kFloatScale, "fontSize", floatScale(20, 0)},
+                        {kText, "string", cachedString("Hi")}};
+    label.properties.insert(label.properties.end(), boxes.begin(), boxes.end());
+    return label;
+}
+
+}
+
+std::vector<uint8_t> placeholdersDocument(const std::string& file, int count)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count),
+                         CCBNodeSpec{"CCBFile", {CCBPropertySpec(kCCBFile, "ccbFile", cachedString(file))}});
+    return documentOf(root);
+}
+
+std::vector<uint8_t> treeDocument(int children)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(children), CCBNodeSpec{"CCNode"});
+    return documentOf(root);
+}
+
+std::vector<uint8_t> boxedLabelsDocument(int labels, float boxSide)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(labels),
+                         labelOf({CCBPropertySpec(kSize, "dimensions", size(boxSide, boxSide, 0))}));
+    return documentOf(root);
+}
+
+std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide)
+{
+    std::vector<CCBPropertySpec> boxes;
+    for (int i = 0; i < changes; ++i)
+    {
+        boxes.emplace_back(kSize, "dimensions", size(boxSide - static_cast<float>(i), boxSide, 0));
+    }
+    return documentOf(labelOf(boxes));
 }
 
 std::vector<uint8_t> richLayoutDocument()

@@ -4,6 +4,7 @@
 // Layout documents that the tests and the fuzz seeds share.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace lantern_test {
@@ -13,6 +14,15 @@ namespace lantern_test {
 // properties, bindings, a menu and a placeholder whose sub-document does not exist. Its
 // classes need no GL context.
 std::vector<uint8_t> richLayoutDocument();
+
+// Layouts of the kind that once cost the client gigabytes or seconds to read: a root of
+// count placeholders all naming the sub-document file; a root of labels whose boxes are
+// boxSide pixels square; a label whose box is set again and again, changes times.
+std::vector<uint8_t> placeholdersDocument(const std::string& file, int count);
+// A root node of children nodes, nothing else.
+std::vector<uint8_t> treeDocument(int children);
+std::vector<uint8_t> boxedLabelsDocument(int labels, float boxSide);
+std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide);
 
 }
 

@@ -3,14 +3,13 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
 #include <sstream>
 
 #include "platform/CCCommon.h"
 #include "platform/linux/CCPlatformPaths.h"
+#include "platform/linux/CCPropertyListReader.h"
 
 struct InfoPlist::Root
 {
@@ -92,15 +91,9 @@ void InfoPlist::purgeApplicationPlist()
     s_application.reset();
 }
 
-InfoPlist InfoPlist::fromBytes(const std::string& bytes)
+InfoPlist InfoPlist::fromRoot(void* root)
 {
     InfoPlist list;
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
-    {
-        return list;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (root)
     {
         list.m_root = std::make_shared<Root>(root);
@@ -108,15 +101,15 @@ InfoPlist InfoPlist::fromBytes(const std::string& bytes)
     return list;
 }
 
+InfoPlist InfoPlist::fromBytes(const std::string& bytes)
+{
+    return fromRoot(lantern::CCPropertyListReader::parse(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                         bytes.size(), "Info.plist"));
+}
+
 InfoPlist InfoPlist::fromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        lantern::CCLog("can not read the property list %s", path.c_str());
-        return InfoPlist();
-    }
-    return fromBytes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return fromRoot(lantern::CCPropertyListReader::parseFile(path));
 }
 
 bool InfoPlist::has(const std::string& key) const

@@ -16,7 +16,8 @@ public:
     // Forgets the shared list; the next applicationPlist() reads the file again.
     static void purgeApplicationPlist();
 
-    // An empty list when the bytes are no property list.
+    // An empty list, with a log line, when the bytes are no property list or a binary
+    // list whose shared values would expand past the reader's budget.
     static InfoPlist fromBytes(const std::string& bytes);
     static InfoPlist fromFile(const std::string& path);
 
@@ -33,6 +34,9 @@ public:
     std::optional<std::string> textAt(const std::string& key, long index) const;
 
 private:
+    // Takes the parsed list (or null for an empty one).
+    static InfoPlist fromRoot(void* root);
+
     struct Root;
     std::shared_ptr<Root> m_root;
 };

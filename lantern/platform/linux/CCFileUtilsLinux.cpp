@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <utility>
 
 #include <plist/plist.h>
 
@@ -15,6 +17,7 @@
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
+#include "platform/linux/CCPropertyListReader.h"
 
 NS_CC_BEGIN
 
@@ -22,8 +25,6 @@ namespace {
 
 // Deeper nesting is refused: it only comes from a broken file or a container that holds itself.
 const int kMaxPropertyListDepth = 256;
-// libplist takes 32-bit lengths; real property lists are far smaller.
-const unsigned long kMaxPropertyListSize = 64ul * 1024 * 1024;
 
 const char* const kInfoPlistName = "Info.plist";
 const char* const kResourceKeySetting = "Resource_Key";
@@ -87,25 +88,7 @@ PlistPtr readPropertyList(const std::string& fullPath)
     {
         return PlistPtr();
     }
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> data(
-        CCFileUtils::readRegularFile(fullPath, kMaxPropertyListSize, &size));
-    if (!data)
-    {
-        return PlistPtr();
-    }
-    if (size == 0)
-    {
-        CCLog("can not read property list %s: it is empty", fullPath.c_str());
-        return PlistPtr();
-    }
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(data.get()), static_cast<uint32_t>(size), &root);
-    if (!root)
-    {
-        CCLog("can not parse property list %s", fullPath.c_str());
-    }
-    return PlistPtr(root);
+    return PlistPtr(CCPropertyListReader::parseFile(fullPath));
 }
 
 // An integer as its decimal digits, a boolean as 1 or 0, a real as the shortest text
@@ -155,6 +138,14 @@ bool keyHoldsZero(plist_t keyNode)
     return holdsZero;
 }
 
+struct ObjectRelease
+{
+    void operator()(CCObject* pObject) const { pObject->release(); }
+};
+// A new engine object the converter holds until it hands it on.
+template <class T>
+using Owned = std::unique_ptr<T, ObjectRelease>;
+
 // Turns a parsed list into engine containers. A key whose text can not be read refuses
 // the whole list: every container then comes back null.
 class ListConverter
@@ -166,7 +157,7 @@ public:
 
     // A new object for a property-list value, or null for a type the engine has no
     // counterpart for (data, date), for nesting deeper than the limit and once refused.
-    CCObject* object(plist_t node, int depth)
+    Owned<CCObject> object(plist_t node, int depth)
     {
         if (depth > kMaxPropertyListDepth)
         {
@@ -183,27 +174,28 @@ public:
         {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            return new CCString(std::string(text ? text : "", text ? length : 0));
+            return Owned<CCObject>(new CCString(std::string(text ? text : "", text ? length : 0)));
         }
         case PLIST_BOOLEAN:
         case PLIST_UINT:
         case PLIST_REAL:
-            return new CCString(numberText(node));
+            return Owned<CCObject>(new CCString(numberText(node)));
         default:
             return nullptr;
         }
     }
 
-    CCDictionary* dictionary(plist_t node, int depth)
+    Owned<CCDictionary> dictionary(plist_t node, int depth)
     {
-        CCDictionary* pDict = new CCDictionary();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
+        Owned<CCDictionary> pDict(new CCDictionary());
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        std::unique_ptr<void, decltype(&free)> iteratorOwner(iterator, free);
         for (;;)
         {
             // The key is fetched apart from the value so that it can be checked first.
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, nullptr, &value);
+            plist_dict_next_item(node, iterator, nullptr, &value);
             if (!value)
             {
                 break;
@@ -213,47 +205,33 @@ public:
             {
                 break;
             }
-            CCObject* pObject = object(value, depth + 1);
+            Owned<CCObject> pObject = object(value, depth + 1);
             if (m_bRefused)
             {
-                CC_SAFE_RELEASE(pObject);
                 break;
             }
             if (pObject)
             {
-                pDict->setObject(pObject, key);
-                pObject->release();
+                pDict->setObject(pObject.get(), key);
             }
         }
-        free(it);
-        if (m_bRefused)
-        {
-            pDict->release();
-            return nullptr;
-        }
-        return pDict;
+        return m_bRefused ? nullptr : std::move(pDict);
     }
 
-    CCArray* array(plist_t node, int depth)
+    Owned<CCArray> array(plist_t node, int depth)
     {
-        CCArray* pArray = new CCArray();
+        Owned<CCArray> pArray(new CCArray());
         pArray->init();
         uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count && !m_bRefused; ++i)
         {
-            CCObject* pObject = object(plist_array_get_item(node, i), depth + 1);
+            Owned<CCObject> pObject = object(plist_array_get_item(node, i), depth + 1);
             if (pObject)
             {
-                pArray->addObject(pObject);
-                pObject->release();
+                pArray->addObject(pObject.get());
             }
         }
-        if (m_bRefused)
-        {
-            pArray->release();
-            return nullptr;
-        }
-        return pArray;
+        return m_bRefused ? nullptr : std::move(pArray);
     }
 
 private:
@@ -275,6 +253,22 @@ private:
     const std::string& m_path;
     bool m_bRefused;
 };
+
+// The converter's result for a parsed list; null, with a log line, when converting it
+// fails (memory) rather than ending the process.
+template <class Container, class Convert>
+Container* converted(const std::string& fullPath, Convert convert)
+{
+    try
+    {
+        return convert(ListConverter(fullPath)).release();
+    }
+    catch (const std::exception& e)
+    {
+        CCLog("can not read property list %s: %s", fullPath.c_str(), e.what());
+        return nullptr;
+    }
+}
 
 plist_t plistFromDictionary(CCDictionary* pDict, int depth);
 plist_t plistFromArray(CCArray* pArray, int depth);
@@ -474,7 +468,7 @@ CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::
     {
         return nullptr;
     }
-    return ListConverter(fullPath).dictionary(root.get(), 0);
+    return converted<CCDictionary>(fullPath, [&](ListConverter converter) { return converter.dictionary(root.get(), 0); });
 }
 
 CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& filename)
@@ -484,7 +478,7 @@ CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& fi
     CCArray* pArray = nullptr;
     if (root && plist_get_node_type(root.get()) == PLIST_ARRAY)
     {
-        pArray = ListConverter(fullPath).array(root.get(), 0);
+        pArray = converted<CCArray>(fullPath, [&](ListConverter converter) { return converter.array(root.get(), 0); });
     }
     if (!pArray)
     {

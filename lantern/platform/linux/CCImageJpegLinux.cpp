@@ -16,12 +16,17 @@ namespace {
 
 const size_t kRgbaBytes = 4;
 const int kRgbComponents = 3;
+// A progressive file refines the picture scan by scan, each scan walking every block of the
+// image again; encoders write about ten. More only makes a small file cost seconds.
+const int kMaxScans = 64;
+// Huffman coding spends at least one bit on every 8 x 8 block, so n bytes of data hold at
+// most 512 n pixels: a larger size is a lie, refused before anything is allocated for it.
+const unsigned long long kMaxHuffmanPixelsPerByte = 8 * 64;
 
 struct ErrorManager
 {
     jpeg_error_mgr base;
     jmp_buf jump;
-    bool truncated;
 };
 
 void onError(j_common_ptr cinfo)
@@ -32,13 +37,25 @@ void onError(j_common_ptr cinfo)
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// libjpeg pads a file that ends early with grey and only warns; that is a broken file here.
-// Other warnings (stray bytes, odd markers) leave a usable picture.
+// libjpeg would pad a file that ends early with grey and only warn; that is a broken file
+// here, and padding it costs the whole picture however little data there was: it stops at
+// once. Other warnings (stray bytes, odd markers) leave a usable picture.
 void onMessage(j_common_ptr cinfo, int level)
 {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
     {
-        reinterpret_cast<ErrorManager*>(cinfo->err)->truncated = true;
+        CCLog("CCImage: JPEG: data ends early");
+        longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    }
+}
+
+// Called while libjpeg takes in a progressive file's scans.
+void limitScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    {
+        CCLog("CCImage: JPEG: more than %d scans", kMaxScans);
+        longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
     }
 }
 
@@ -47,7 +64,6 @@ void installErrorManager(ErrorManager& errors)
     jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.emit_message = onMessage;
-    errors.truncated = false;
 }
 
 class Decompressor
@@ -56,8 +72,10 @@ public:
     Decompressor()
     {
         memset(&cinfo, 0, sizeof(cinfo));
+        memset(&progress, 0, sizeof(progress));
         installErrorManager(errors);
         cinfo.err = &errors.base;
+        progress.progress_monitor = limitScans;
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
     Decompressor(const Decompressor&) = delete;
@@ -65,6 +83,7 @@ public:
 
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
+    jpeg_progress_mgr progress;
 };
 
 class Compressor
@@ -101,6 +120,7 @@ bool readHeader(Decompressor* d, const unsigned char* data, size_t length)
         return false;
     }
     jpeg_create_decompress(&d->cinfo);
+    d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(length));
     jpeg_read_header(&d->cinfo, TRUE);
     return true;
@@ -175,20 +195,21 @@ bool CCImageJpegLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: JPEG: CMYK images are not supported");
         return false;
     }
-    const unsigned long long bytes = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height * kRgbaBytes;
+    const unsigned long long pixelCount = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
+    const unsigned long long bytes = pixelCount * kRgbaBytes;
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || bytes > maxBytes)
     {
         CCLog("CCImage: JPEG of %u x %u is too large", cinfo.image_width, cinfo.image_height);
         return false;
     }
+    if (!cinfo.arith_code && pixelCount > kMaxHuffmanPixelsPerByte * length)
+    {
+        CCLog("CCImage: JPEG of %u x %u can not be held in %zu bytes", cinfo.image_width, cinfo.image_height, length);
+        return false;
+    }
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[bytes]);
     if (!readRows(&decompressor, pixels.get()))
     {
-        return false;
-    }
-    if (decompressor.errors.truncated)
-    {
-        CCLog("CCImage: JPEG: data ends early");
         return false;
     }
     out.pixels = std::move(pixels);

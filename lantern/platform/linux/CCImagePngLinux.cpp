@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "platform/CCCommon.h"
+#include "support/zip_support/ZipUtils.h"
 
 NS_CC_BEGIN
 
@@ -101,6 +102,8 @@ struct Header
     png_uint_32 width;
     png_uint_32 height;
     size_t rowBytes;
+    // The filtered rows as the file's compressed data holds them.
+    unsigned long long storedBytes;
     bool hasAlpha;
 };
 
@@ -120,6 +123,8 @@ bool readHeader(png_structp png, png_infop info, Header* header)
     int bitDepth = 0;
     int colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    const unsigned long long storedBits = static_cast<unsigned long long>(width) * bitDepth * png_get_channels(png, info);
+    header->storedBytes = (storedBits / 8 + (storedBits % 8 != 0) + 1) * height;
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
     if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -201,6 +206,12 @@ bool CCImagePngLinux::decode(const unsigned char* data, size_t length, size_t ma
     }
     ReadCursor cursor = {data, length, 0};
     png_set_read_fn(reader.png, &cursor, readFromMemory);
+    // No chunk is larger than the file holding it: a header that claims more is refused
+    // before anything is allocated for it.
+    png_set_chunk_malloc_max(reader.png, length);
+    // Text, colour profiles, suggested palettes and unknown chunks change nothing decoded
+    // here: they are passed over unread (IHDR, PLTE, tRNS, IDAT and IEND stay libpng's).
+    png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     Header header = {};
     if (!readHeader(reader.png, reader.info, &header))
@@ -211,6 +222,13 @@ bool CCImagePngLinux::decode(const unsigned char* data, size_t length, size_t ma
     if (header.width == 0 || header.height == 0 || bytes > maxBytes)
     {
         CCLog("CCImage: PNG of %u x %u is too large", header.width, header.height);
+        return false;
+    }
+    // Deflate packs at most kMaxDeflateRatio bytes into one: a file too short for its rows
+    // is refused before the pixels are allocated.
+    if (header.storedBytes / ZipUtils::kMaxDeflateRatio > length)
+    {
+        CCLog("CCImage: PNG of %u x %u can not be held in %zu bytes", header.width, header.height, length);
         return false;
     }
     if (header.rowBytes != header.width * kRgbaBytes)

@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "platform/CCCommon.h"
-#include "platform/linux/CCFontResolverLinux.h"
 #include "support/ccUTF8.h"
 
 NS_CC_BEGIN
@@ -385,18 +384,33 @@ CCTextRendererLinux::~CCTextRendererLinux() = default;
 
 bool CCTextRendererLinux::selectFont(const std::string& family, float size)
 {
+    CCFontResolverLinux& resolver = CCFontResolverLinux::sharedResolver();
+    CCFontFile file;
+    CCFontFile system;
+    const bool found = resolver.fileForFamily(family, file);
+    const bool fallback = resolver.systemFontFile(system);
+    return takeFace({found ? &file : nullptr, fallback ? &system : nullptr}, size);
+}
+
+bool CCTextRendererLinux::selectFontFile(const std::string& path, int index, float size)
+{
+    CCFontFile file;
+    file.path = path;
+    file.index = index;
+    return takeFace({&file}, size);
+}
+
+bool CCTextRendererLinux::takeFace(std::initializer_list<const CCFontFile*> files, float size)
+{
     m_glyphs.clear();
     m_face = nullptr;
     m_pixelSize = std::max(1, static_cast<int>(std::lround(size)));
-    CCFontResolverLinux& resolver = CCFontResolverLinux::sharedResolver();
-    CCFontFile file;
-    if (resolver.fileForFamily(family, file))
+    for (const CCFontFile* file : files)
     {
-        m_face = FaceCache::shared().face(file, m_pixelSize);
-    }
-    if (!m_face && resolver.systemFontFile(file))
-    {
-        m_face = FaceCache::shared().face(file, m_pixelSize);
+        if (file && !m_face)
+        {
+            m_face = FaceCache::shared().face(*file, m_pixelSize);
+        }
     }
     if (!m_face)
     {

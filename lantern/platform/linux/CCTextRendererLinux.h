@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/CCImageTextRenderer.h"
+#include "platform/linux/CCFontResolverLinux.h"
 
 NS_CC_BEGIN
 
@@ -26,6 +28,9 @@ public:
     ~CCTextRendererLinux() override;
 
     bool selectFont(const std::string& family, float size) override;
+    // Takes the face of a font file as it is, without fontconfig: what selectFont does once
+    // it has resolved a family.
+    bool selectFontFile(const std::string& path, int index, float size);
     CCSize measure(const std::string& text, float maxWidth, float maxHeight) override;
     void draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas) override;
 
@@ -33,6 +38,9 @@ public:
     int lineHeight() const { return m_ascender + m_descender; }
 
 private:
+    // Takes the first face of the files that opens at the size.
+    bool takeFace(std::initializer_list<const CCFontFile*> files, float size);
+
     struct Glyph
     {
         FT_Face face = nullptr;  // null: nothing drawn (control characters)

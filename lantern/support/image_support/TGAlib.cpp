@@ -93,6 +93,21 @@ bool loadRunLengthImageData(const unsigned char* buffer, unsigned long bufSize, 
     return true;
 }
 
+// Whether the data after the header can hold the picture it declares: every pixel stored, or
+// for run-length data at most 128 pixels a packet of a count byte and one pixel. Checked
+// before the pixels are allocated, so a short file claiming a large picture costs nothing.
+bool dataCanHold(const tImageTGA* info, unsigned long bufSize)
+{
+    const size_t available = bufSize > kTGAHeaderSize ? bufSize - kTGAHeaderSize : 0;
+    if (info->type != TGA_TYPE_RLE_TRUE_COLOR)
+    {
+        return available >= pixelBytes(info);
+    }
+    const size_t packets = available / (1 + bytesPerPixel(info));
+    const size_t pixelCount = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
+    return (pixelCount + kPacketCountMask) / (kPacketCountMask + 1u) <= packets;
+}
+
 // Sizes and depths this reader can hold; anything else is a forged or foreign header.
 bool checkImageSize(const tImageTGA* info)
 {
@@ -136,6 +151,12 @@ void loadFromBuffer(unsigned char* buffer, unsigned long size, tImageTGA* info)
     if (!checkImageSize(info))
     {
         info->status = TGA_ERROR_HEADER;
+        return;
+    }
+    if (!dataCanHold(info, size))
+    {
+        CCLog("TGA: %lu bytes can not hold an image of %d x %d", size, info->width, info->height);
+        info->status = TGA_ERROR_PIXEL_DATA;
         return;
     }
     // Cleared, so that nothing uninitialised is ever handed on.

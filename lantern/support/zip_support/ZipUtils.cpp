@@ -123,9 +123,12 @@ bool prepareCCZData(const char* filename, unsigned char* data, unsigned long siz
 
 }
 
-int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
-                                      unsigned char** out, unsigned int* outLength,
-                                      unsigned int outLengthHint)
+namespace {
+
+// Inflates into a buffer that starts at the hint and doubles up to limit. A whole stream
+// that would pass the limit is refused; a prefix stops there, the rest of the stream unread.
+int inflateInto(const unsigned char* in, unsigned int inLength, unsigned char** out, unsigned int* outLength,
+                unsigned int hint, unsigned int limit, bool prefix)
 {
     if (!out || !outLength)
     {
@@ -139,7 +142,7 @@ int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLe
         return Z_DATA_ERROR;
     }
 
-    unsigned int bufferSize = std::min(std::max(outLengthHint, kMinInflateHint), kMaxInflatedSize);
+    unsigned int bufferSize = std::min(std::max(hint, kMinInflateHint), limit);
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[bufferSize]);
     if (!buffer)
     {
@@ -184,13 +187,16 @@ int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLe
             CCLog("inflate: data ends before the stream does");
             return Z_DATA_ERROR;
         }
-        if (bufferSize >= kMaxInflatedSize)
+        if (bufferSize >= limit && prefix)
         {
-            CCLog("inflate: data inflates past %u bytes", kMaxInflatedSize);
+            break;
+        }
+        if (bufferSize >= limit)
+        {
+            CCLog("inflate: data inflates past %u bytes", limit);
             return Z_MEM_ERROR;
         }
-        const unsigned int newSize =
-            bufferSize > kMaxInflatedSize / 2 ? kMaxInflatedSize : bufferSize * 2;
+        const unsigned int newSize = bufferSize > limit / 2 ? limit : bufferSize * 2;
         std::unique_ptr<unsigned char[]> grown = growBuffer(buffer, used, newSize);
         if (!grown)
         {
@@ -209,6 +215,29 @@ int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLe
     *out = buffer.release();
     *outLength = used;
     return Z_OK;
+}
+
+}
+
+int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
+                                      unsigned char** out, unsigned int* outLength,
+                                      unsigned int outLengthHint)
+{
+    return inflateInto(in, inLength, out, outLength, outLengthHint, kMaxInflatedSize, false);
+}
+
+int ZipUtils::ccInflateMemoryPrefix(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                    unsigned int maxLength)
+{
+    unsigned int outLength = 0;
+    const int err = inflateInto(in, inLength, out, &outLength, maxLength, std::min(maxLength, kMaxInflatedSize), true);
+    if (err != Z_OK || !*out)
+    {
+        delete[] *out;
+        *out = nullptr;
+        return 0;
+    }
+    return static_cast<int>(outLength);
 }
 
 int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned int inLength,

@@ -35,6 +35,12 @@ public:
                                        unsigned char** out, unsigned int* outLength,
                                        unsigned int outLengthHint);
 
+    // Inflates the first maxLength bytes of a zlib or gzip stream, leaving the rest of it
+    // unread: the work is what the caller needs, whatever the stream would give. The length
+    // (less when the stream ends sooner), or 0 with a null buffer on any failure.
+    static int ccInflateMemoryPrefix(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int maxLength);
+
     // Reads a whole gzip file; the path is used as given. The length, or -1.
     static int ccInflateGZipFile(const char* path, unsigned char** out);
     // Reads a ".ccz" file through the file utilities (descrambled when that is on).

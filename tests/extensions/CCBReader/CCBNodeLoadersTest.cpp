@@ -29,7 +29,9 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCScrollView/CCScrollView.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "cocoa/CCPoolManager.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "support/LayoutFixtures.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "layers_scenes_transitions_nodes/CCLayerGradient.h"
 #include "menu_nodes/CCMenu.h"
@@ -362,6 +364,95 @@ TEST_F(NodeLoaders, UnknownPlainValuesBecomeCustomPropertiesOfTheClass)
     EXPECT_TRUE(static_cast<CCBValue*>(custom->objectForKey("boss"))->getBoolValue());
     EXPECT_FLOAT_EQ(1.5f, static_cast<CCBValue*>(custom->objectForKey("speed"))->getFloatValue());
     EXPECT_EQ(nullptr, custom->objectForKey("tag"));
+}
+
+// Labels whose boxes are far larger than their text, or set again and again: each label
+// holds a texture of its text only, its size the whole box.
+TEST_F(NodeLoaders, LabelsWithHugeBoxesCostWhatTheirTextNeeds)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        CCSize box;
+    } cases[] = {
+        {"four boxes of 8192", boxedLabelsDocument(4, 8192), CCSize(8192, 8192)},
+        {"a box set ten times", changingBoxLabelDocument(10, 8192), CCSize(8183, 8192)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* root = read(c.document);
+        ASSERT_NE(nullptr, root);
+        std::vector<CCLabelTTF*> labels;
+        if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(root))
+        {
+            labels.push_back(label);
+        }
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(root->getChildren(), child)
+        {
+            labels.push_back(static_cast<CCLabelTTF*>(child));
+        }
+        ASSERT_FALSE(labels.empty());
+        for (CCLabelTTF* label : labels)
+        {
+            EXPECT_TRUE(label->getContentSize().equals(c.box));
+            EXPECT_LT(label->getTexture()->getPixelsWide(), 256u);
+            EXPECT_LT(label->getTexture()->getPixelsHigh(), 256u);
+        }
+    }
+}
+
+// Labels rendering large text, the same label rendered again and again, particle systems
+// of many particles: a few bytes of a record each, megabytes of text or buffers.
+TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine)
+{
+    auto label = [](std::vector<float> fontSizes) {
+        CCBNodeSpec node{"CCLabelTTF", {prop(kCCBPropTypeText, "string", cachedString("Hi"))}};
+        for (float fontSize : fontSizes)
+        {
+            node.properties.push_back(prop(kCCBPropTypeFloatScale, "fontSize", floatScale(fontSize, 0)));
+        }
+        return node;
+    };
+    auto particles = [](int count) {
+        return CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}};
+    };
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    const struct
+    {
+        const char* name;
+        CCBNodeSpec root;
+        bool read;
+    } cases[] = {
+        {"labels of large text", rootOf(std::vector<CCBNodeSpec>(12, label({900}))), false},
+        {"a label rendered again and again", label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909}), false},
+        {"many particle systems", rootOf(std::vector<CCBNodeSpec>(10, particles(16384))), false},
+        {"two labels of large text", rootOf(std::vector<CCBNodeSpec>(2, label({900}))), true},
+        {"two particle systems", rootOf(std::vector<CCBNodeSpec>(2, particles(16384))), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("costly.ccbi", documentOf(c.root));
+        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        m_reader->autorelease();
+        std::vector<std::string> lines;
+        CCNode* node = nullptr;
+        {
+            LogLines log;
+            node = m_reader->readNodeGraphFromFile("costly", nullptr);
+            lines = log.lines();
+        }
+        EXPECT_EQ(c.read, node != nullptr);
+        if (!c.read)
+        {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/costly.ccbi costs more than"), std::string::npos) << lines[0];
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "LayoutTestSupport.h"
 #include "CCBReader/CCBAnimationManager.h"
@@ -631,6 +632,94 @@ TEST_F(LayoutTest, SubDocumentsOfOneReadStopAtTheirBudget)
         EXPECT_EQ(1 + c.subDocuments, documentRoots(node));
         EXPECT_TRUE(anyLineHas(lines, "is past the sub-documents one read may take"));
         CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// Nodes a read made: the placeholders' sub-documents stand in them.
+int nodesUnder(CCNode* node)
+{
+    int count = 1;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        count += nodesUnder(static_cast<CCNode*>(child));
+    }
+    return count;
+}
+
+TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile)
+{
+    auto flatTree = treeDocument;
+    writeLayout("tree6500.ccbi", flatTree(6500));
+    writeLayout("tree1000.ccbi", flatTree(1000));
+    const struct
+    {
+        const char* file;
+        std::vector<uint8_t> document;
+        int nodes;  // 0: the read fails
+    } cases[] = {
+        {"row", placeholdersDocument("tree6500", 1100), 0},
+        {"ten", placeholdersDocument("tree1000", 10), 0},
+        {"one-too-many", flatTree(CCBReader::kMaxNodes), 0},
+        {"seven", placeholdersDocument("tree1000", 7), 1 + 7 * 1001},
+        {"whole-budget", flatTree(CCBReader::kMaxNodes - 1), CCBReader::kMaxNodes},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        writeLayout(std::string(c.file) + ".ccbi", c.document);
+        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        m_reader->autorelease();
+        std::vector<std::string> lines;
+        CCNode* node = nullptr;
+        {
+            LogLines log;
+            node = m_reader->readNodeGraphFromFile(c.file, nullptr);
+            lines = log.lines();
+        }
+        if (c.nodes == 0)
+        {
+            EXPECT_EQ(nullptr, node);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/" + c.file + ".ccbi"), std::string::npos) << lines[0];
+        }
+        else
+        {
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(c.nodes, nodesUnder(node));
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// A loader that runs out of memory making its node, as a huge document could make one.
+class ExhaustingLoader : public CCNodeLoader
+{
+protected:
+    CCNode* createCCNode(CCNode*, CCBReader*) override { throw std::bad_alloc(); }
+};
+
+TEST_F(LayoutTest, AnExceptionInARecordEndsTheReadWithNullAndALine)
+{
+    CCNodeLoaderLibrary* library = CCNodeLoaderLibrary::newDefaultCCNodeLoaderLibrary();
+    ExhaustingLoader* exhausting = new ExhaustingLoader();
+    library->registerCCNodeLoader("Exhausting", exhausting);
+    exhausting->release();
+    writeLayout("inner.ccbi", documentOf(CCBNodeSpec{"CCNode", {}, {CCBNodeSpec{"Exhausting"}}}));
+    const struct
+    {
+        const char* name;
+        CCBNodeSpec root;
+    } cases[] = {
+        {"in the document", CCBNodeSpec{"CCNode", {}, {CCBNodeSpec{"CCNode"}, CCBNodeSpec{"Exhausting"}}}},
+        {"in a sub-document", CCBNodeSpec{"CCNode", {}, {placeholderOf("inner")}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogLines log;
+        EXPECT_EQ(nullptr, read(documentOf(c.root), nullptr, library));
+        EXPECT_TRUE(anyLineHas(log.lines(), "CCBReader: the layout data can not be read: std::bad_alloc"));
     }
 }
 

@@ -111,6 +111,10 @@ Bytes pngBytes(const PngSpec& spec)
     {
         appendChunk(out, "tRNS", spec.trns);
     }
+    for (const auto& chunk : spec.chunks)
+    {
+        appendChunk(out, chunk.first.c_str(), chunk.second);
+    }
     const Bytes raw = packRows(spec);
     uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
     Bytes compressed(compressedSize);
@@ -124,7 +128,23 @@ Bytes pngBytes(const PngSpec& spec)
     return out;
 }
 
-Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality)
+Bytes pngClaimingChunk(const char* type, uint32_t claimedLength)
+{
+    PngSpec spec;
+    spec.width = 4;
+    spec.height = 4;
+    spec.samples.assign(4 * 4 * 4, 0);
+    const Bytes png = pngBytes(spec);
+    const size_t signatureAndHeader = 8 + 25;
+    Bytes out(png.begin(), png.begin() + signatureAndHeader);
+    appendBigEndian32(out, claimedLength);
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), {'a', 'b', 'c'});
+    return out;
+}
+
+Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
+                bool progressive)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
@@ -139,6 +159,10 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
     cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive)
+    {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height)
     {
@@ -149,6 +173,47 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
     jpeg_destroy_compress(&cinfo);
     Bytes out(buffer, buffer + size);
     free(buffer);
+    return out;
+}
+
+namespace {
+
+void appendSegment(Bytes& out, unsigned char marker, const Bytes& contents)
+{
+    out.push_back(0xFF);
+    out.push_back(marker);
+    const size_t length = contents.size() + 2;
+    out.push_back(static_cast<unsigned char>(length >> 8));
+    out.push_back(static_cast<unsigned char>(length));
+    out.insert(out.end(), contents.begin(), contents.end());
+}
+
+}  // namespace
+
+Bytes emptyScansJpegBytes(unsigned int width, unsigned int height, int scans)
+{
+    Bytes out = {0xFF, 0xD8};
+    Bytes quantisation(65, 1);
+    quantisation[0] = 0;  // 8-bit table 0
+    appendSegment(out, 0xDB, quantisation);
+    // Progressive frame: 8-bit samples, one component, no subsampling, table 0.
+    appendSegment(out, 0xC2, {8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                              static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1, 0x11,
+                              0});
+    // AC table 0 with one code of one bit: an end-of-band run. A scan without data reads it
+    // again and again.
+    Bytes table(17, 0);
+    table[0] = 0x10;
+    table[1] = 1;
+    table.push_back(0x00);
+    appendSegment(out, 0xC4, table);
+    for (int i = 0; i < scans; ++i)
+    {
+        // Component 1 with AC table 0, coefficients 1 to 63, first pass.
+        appendSegment(out, 0xDA, {1, 1, 0x00, 1, 63, 0});
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace image_test {
@@ -29,11 +30,21 @@ struct PngSpec
     std::vector<unsigned int> samples;
     Bytes palette;  // R, G, B triples (colour type 3)
     Bytes trns;     // tRNS chunk contents, as stored
+    // Further chunks (type, contents), written in order before the pixel data.
+    std::vector<std::pair<std::string, Bytes>> chunks;
 };
 Bytes pngBytes(const PngSpec& spec);
+// The signature and a 4 x 4 header, then one chunk of the type whose length field claims
+// claimedLength bytes, followed by only a few.
+Bytes pngClaimingChunk(const char* type, uint32_t claimedLength);
 
-// Baseline JPEG of RGB pixels (or grey when channels is 1) at the given quality.
-Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality);
+// Baseline JPEG of RGB pixels (or grey when channels is 1) at the given quality; progressive
+// asks the encoder for its usual progression of scans instead.
+Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
+                bool progressive = false);
+// A grey progressive JPEG laid out by hand: its header, then scans of refinement that carry
+// no data at all, each walking every block of the picture again.
+Bytes emptyScansJpegBytes(unsigned int width, unsigned int height, int scans);
 
 Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height);
 Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);

@@ -287,6 +287,43 @@ TEST_F(LabelBMFont, ANewFontFileRebuildsTheGlyphs)
     EXPECT_TRUE(text->getContentSize().equals(CCSizeMake(60, 40)));
 }
 
+TEST_F(LabelBMFont, MetricsPastSixteenBitsAreRefusedAndTheLayoutStaysInRange)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"height", "common lineHeight=2147483647\n", "A\nA"},
+        {"negative-height", "common lineHeight=-2147483648\n", "A\n\nA"},
+        {"kerning", "kerning first=65 second=65 amount=2147483647\n", "AAA"},
+        {"kerning-back", "kerning first=65 second=65 amount=-2147483647\n", "AAAA"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("fonts/") + c.name + ".fnt";
+        writeBundleFile(name, lantern_test::testFontText("test.png") + c.line);
+        CapturedLog log;
+        CCLabelBMFont* text = CCLabelBMFont::create(c.text, name.c_str());
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(log.text().find(name), std::string::npos);
+        const CCSize size = text->getContentSize();
+        EXPECT_TRUE(size.width >= 0 && size.width <= 100 && size.height >= 0 && size.height <= 100)
+            << size.width << " x " << size.height;
+        for (int tag = 0; tag < 4; ++tag)
+        {
+            if (CCSprite* sprite = glyph(text, tag))
+            {
+                EXPECT_LE(std::fabs(sprite->getPosition().x), 100.0f);
+                EXPECT_LE(std::fabs(sprite->getPosition().y), 100.0f);
+            }
+        }
+    }
+}
+
 TEST_F(LabelBMFont, PurgingTheDirectorsCachedDataEmptiesTheFontCache)
 {
     CCBMFontConfiguration* config = FNTConfigLoadFile(m_font.c_str());

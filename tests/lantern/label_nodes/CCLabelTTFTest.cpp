@@ -9,6 +9,7 @@
 #include "LabelTestSupport.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCImage.h"
+#include "sprite_nodes/CCSprite.h"
 #include "support/GLPixels.h"
 #include "textures/CCTexture2D.h"
 
@@ -24,6 +25,31 @@ protected:
     {
         CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
         LabelTest::TearDown();
+    }
+
+    // The label as it draws beside the whole box's bitmap drawn as one sprite at the same place.
+    static void expectDrawnAsTheWholeBox(CCLabelTTF* label, int width, int height)
+    {
+        CCTexture2D* whole = new CCTexture2D();
+        ASSERT_TRUE(whole->initWithString(label->getString(), label->_prepareTextDefinition(true)));
+        CCSprite* sprite = CCSprite::createWithTexture(whole);
+        whole->release();
+        sprite->setAnchorPoint(ccp(0, 0));
+        sprite->setPosition(ccp(5, 7));
+        sprite->setColor(label->getColor());
+        sprite->setFlipX(label->isFlipX());
+        sprite->setFlipY(label->isFlipY());
+        label->setAnchorPoint(ccp(0, 0));
+        label->setPosition(ccp(5, 7));
+        EXPECT_TRUE(label->getContentSize().equals(sprite->getContentSize()));
+        const lantern_test::RGBAImage expected = render(sprite, width, height);
+        const lantern_test::RGBAImage drawn = render(label, width, height);
+        int differing = 0;
+        for (size_t i = 0; i < expected.pixels.size(); ++i)
+        {
+            differing += std::abs(expected.pixels[i] - drawn.pixels[i]) > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
     }
 };
 
@@ -164,12 +190,99 @@ TEST_F(LabelTTF, WildShadowsAndStrokesRender)
 
 TEST_F(LabelTTF, AFailedRenderingIsLoggedAndLeavesAnEmptyTexture)
 {
-    CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
-    CapturedLog log;
-    // A box the image layer refuses: 16384 pixels square is 1 GiB.
-    label->setDimensions(CCSizeMake(1e9f, 1e9f));
-    EXPECT_NE(log.text().find("CCLabelTTF: can not render \"Hi\""), std::string::npos) << log.text();
-    EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+    struct Case
+    {
+        const char* text;
+        float fontSize;
+    };
+    const Case cases[] = {
+        // A line wider than any bitmap: forty glyphs of thousands of pixels each.
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1e9f},
+        // Two glyphs of 4,096 pixels: 100 MiB, past the largest text bitmap.
+        {"Hi", 4096},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CCLabelTTF* label = CCLabelTTF::create("Hi", "Helvetica", 20);
+        CapturedLog log;
+        label->setString(c.text);
+        label->setFontSize(c.fontSize);
+        EXPECT_NE(log.text().find(std::string("CCLabelTTF: can not render \"") + c.text), std::string::npos)
+            << log.text();
+        EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+    }
+}
+
+TEST_F(LabelTTF, ABoxCostsWhatItsTextNeedsAndDrawsAsTheWholeBox)
+{
+    struct Case
+    {
+        CCTextAlignment horizontal;
+        CCVerticalTextAlignment vertical;
+        bool shadow;
+        bool stroke;
+        bool flip;
+    };
+    const Case cases[] = {
+        {kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop, false, false, false},
+        {kCCTextAlignmentCenter, kCCVerticalTextAlignmentCenter, false, false, false},
+        {kCCTextAlignmentRight, kCCVerticalTextAlignmentBottom, false, false, false},
+        {kCCTextAlignmentCenter, kCCVerticalTextAlignmentBottom, true, false, false},
+        {kCCTextAlignmentRight, kCCVerticalTextAlignmentCenter, true, true, true},
+        {kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.horizontal << c.vertical << c.shadow << c.stroke << c.flip);
+        CCLabelTTF* label =
+            CCLabelTTF::create("Lantern\nlights", "DejaVu Sans", 24, CCSizeMake(400, 300), c.horizontal, c.vertical);
+        label->setColor(ccc3(255, 200, 0));
+        if (c.shadow)
+        {
+            label->enableShadow(CCSizeMake(6, -4), 1.0f, 3.0f);
+        }
+        if (c.stroke)
+        {
+            label->enableStroke(ccc3(0, 0, 255), 3.0f);
+        }
+        label->setFlipX(c.flip);
+        EXPECT_LT(label->getTexture()->getPixelsWide(), 400u / 2);
+        EXPECT_LT(label->getTexture()->getPixelsHigh(), 300u / 2);
+        expectDrawnAsTheWholeBox(label, 420, 320);
+    }
+}
+
+TEST_F(LabelTTF, AHugeBoxChangedAgainAndAgainRendersOnlyItsText)
+{
+    CCLabelTTF* label = CCLabelTTF::create("Hi", "DejaVu Sans", 20, CCSizeMake(8192, 8192), kCCTextAlignmentCenter,
+                                           kCCVerticalTextAlignmentCenter);
+    for (int change = 0; change < 10; ++change)
+    {
+        SCOPED_TRACE(change);
+        label->setDimensions(CCSizeMake(8192 - change, 8192 - 2 * change));
+        EXPECT_TRUE(label->getContentSize().equals(CCSizeMake(8192 - change, 8192 - 2 * change)));
+        EXPECT_LT(label->getTexture()->getPixelsWide(), 256u);
+        EXPECT_LT(label->getTexture()->getPixelsHigh(), 256u);
+    }
+    // Where its text lies: the middle of the box.
+    label->setDimensions(CCSizeMake(600, 900));
+    label->setAnchorPoint(ccp(0, 0));
+    const lantern_test::RGBAImage frame = render(label, 600, 900);
+    bool inkOutsideTheMiddle = false;
+    bool inkInTheMiddle = false;
+    for (int y = 0; y < 900; ++y)
+    {
+        for (int x = 0; x < 600; ++x)
+        {
+            const bool ink = frame.at(x, y)[3] > 0 && (frame.at(x, y)[0] > 0 || frame.at(x, y)[1] > 0);
+            const bool middleArea = std::abs(x - 300) < 60 && std::abs(y - 450) < 40;
+            inkInTheMiddle = inkInTheMiddle || (ink && middleArea);
+            inkOutsideTheMiddle = inkOutsideTheMiddle || (ink && !middleArea);
+        }
+    }
+    EXPECT_TRUE(inkInTheMiddle);
+    EXPECT_FALSE(inkOutsideTheMiddle);
 }
 
 TEST_F(LabelTTF, AnEmptyTextIsNoFailure)

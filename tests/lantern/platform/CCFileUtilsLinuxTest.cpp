@@ -10,7 +10,9 @@
 
 #include <plist/plist.h>
 
+#include "support/BinaryPropertyList.h"
 #include "support/FileTestFolders.h"
+#include "support/LogLines.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDictionary.h"
@@ -27,7 +29,9 @@ using lantern::CCFileUtils;
 using lantern::CCInteger;
 using lantern::CCObject;
 using lantern::CCString;
+using lantern_test::BinaryPropertyListWriter;
 using lantern_test::FileTestFolders;
+using lantern_test::LogLines;
 using lantern_test::ScopedDescrambleSwitch;
 
 namespace {
@@ -112,87 +116,6 @@ std::string binaryFrom(const std::string& xml)
     plist_free(root);
     return data;
 }
-
-// A binary list written byte by byte, since libplist's own writer never stores a key as
-// UTF-16 text. Objects are numbered as they are added; short texts, small containers and
-// small lists keep every count, reference and offset in one byte.
-class BinaryListWriter
-{
-public:
-    int ascii(const std::string& text) { return add(marker(0x50, text.size()) + text); }
-
-    int utf16(const std::u16string& text)
-    {
-        std::string object = marker(0x60, text.size());
-        for (char16_t unit : text)
-        {
-            object += static_cast<char>(unit >> 8);
-            object += static_cast<char>(unit & 0xFF);
-        }
-        return add(object);
-    }
-
-    int array(const std::vector<int>& items)
-    {
-        std::string object = marker(0xA0, items.size());
-        for (int item : items)
-        {
-            object += static_cast<char>(item);
-        }
-        return add(object);
-    }
-
-    int dict(const std::vector<std::pair<int, int>>& entries)
-    {
-        std::string object = marker(0xD0, entries.size());
-        for (const auto& entry : entries)
-        {
-            object += static_cast<char>(entry.first);
-        }
-        for (const auto& entry : entries)
-        {
-            object += static_cast<char>(entry.second);
-        }
-        return add(object);
-    }
-
-    // Header, objects, offset table and trailer, with the given object as the root.
-    std::string bytes(int root) const
-    {
-        std::string data = "bplist00";
-        std::string offsets;
-        for (const std::string& object : m_objects)
-        {
-            offsets += static_cast<char>(data.size());
-            data += object;
-        }
-        const size_t tableOffset = data.size();
-        EXPECT_LT(tableOffset, 256u);
-        data += offsets;
-        std::string trailer(32, '\0');
-        trailer[6] = 1;
-        trailer[7] = 1;
-        trailer[15] = static_cast<char>(m_objects.size());
-        trailer[23] = static_cast<char>(root);
-        trailer[31] = static_cast<char>(tableOffset);
-        return data + trailer;
-    }
-
-private:
-    static std::string marker(int kind, size_t count)
-    {
-        EXPECT_LT(count, 15u);
-        return std::string(1, static_cast<char>(kind | static_cast<int>(count)));
-    }
-
-    int add(const std::string& object)
-    {
-        m_objects.push_back(object);
-        return static_cast<int>(m_objects.size() - 1);
-    }
-
-    std::vector<std::string> m_objects;
-};
 
 const std::u16string kKeyWithZero(u"a\u0000b", 3);
 
@@ -486,23 +409,23 @@ TEST_F(FileUtilsLinuxTest, KeyHoldingAZeroCharacterRefusesTheListWithALogLine)
     };
     std::vector<Case> cases;
     {
-        BinaryListWriter w;
+        BinaryPropertyListWriter w;
         cases.push_back({"top-level key", w.bytes(w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}})), false});
     }
     {
-        BinaryListWriter w;
+        BinaryPropertyListWriter w;
         const int inner = w.dict({{w.ascii("k"), w.ascii("v")}, {w.utf16(kKeyWithZero), w.ascii("x")}});
         cases.push_back({"nested dictionary", w.bytes(w.dict({{w.ascii("ok"), w.ascii("1")}, {w.ascii("in"), inner}})),
                          false});
     }
     {
-        BinaryListWriter w;
+        BinaryPropertyListWriter w;
         const int inner = w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}});
         cases.push_back({"dictionary in an array of a dictionary",
                          w.bytes(w.dict({{w.ascii("list"), w.array({w.ascii("a"), inner})}})), false});
     }
     {
-        BinaryListWriter w;
+        BinaryPropertyListWriter w;
         const int inner = w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}});
         cases.push_back({"dictionary in an array list", w.bytes(w.array({w.ascii("a"), w.array({inner})})), true});
     }
@@ -520,7 +443,7 @@ TEST_F(FileUtilsLinuxTest, KeyHoldingAZeroCharacterRefusesTheListWithALogLine)
 
 TEST_F(FileUtilsLinuxTest, Utf16KeysAndZeroCharactersInValuesStillRead)
 {
-    BinaryListWriter w;
+    BinaryPropertyListWriter w;
     const int zeroValue = w.utf16(std::u16string(u"p\u0000q", 3));
     const int root = w.dict({{w.utf16(u"\u00e9t\u00e9"), w.ascii("summer")}, {w.ascii("v"), zeroValue}});
     writeBundleFile("utf16.plist", w.bytes(root));
@@ -536,7 +459,7 @@ TEST_F(FileUtilsLinuxTest, Utf16KeysAndZeroCharactersInValuesStillRead)
 
 TEST_F(FileUtilsLinuxTest, InfoListWithAZeroCharacterKeyIsRefusedAtStartUp)
 {
-    BinaryListWriter w;
+    BinaryPropertyListWriter w;
     writeBundleFile("Info.plist", w.bytes(w.dict({{w.utf16(kKeyWithZero), w.ascii("x")}})));
     writeBundleFile("res/a.txt", "a");
     CCFileUtils::purgeFileUtils();
@@ -547,6 +470,85 @@ TEST_F(FileUtilsLinuxTest, InfoListWithAZeroCharacterKeyIsRefusedAtStartUp)
     ASSERT_NE(pUtils, nullptr);
     EXPECT_NE(log.find("Info.plist: a dictionary key holds a zero character"), std::string::npos) << log;
     EXPECT_EQ(pUtils->fullPathForFilename("res/a.txt"), m_bundle + "/res/a.txt");
+}
+
+namespace {
+
+// Texts reached from a value, each reference counted again.
+size_t textsUnder(CCObject* pObject)
+{
+    if (CCArray* pArray = dynamic_cast<CCArray*>(pObject))
+    {
+        size_t count = 0;
+        for (unsigned int i = 0; i < pArray->count(); ++i)
+        {
+            count += textsUnder(pArray->objectAtIndex(i));
+        }
+        return count;
+    }
+    if (CCDictionary* pDict = dynamic_cast<CCDictionary*>(pObject))
+    {
+        size_t count = 0;
+        CCDictElement* pElement = nullptr;
+        CCDICT_FOREACH(pDict, pElement)
+        {
+            count += textsUnder(pElement->getObject());
+        }
+        return count;
+    }
+    return dynamic_cast<CCString*>(pObject) ? 1 : 0;
+}
+
+// One text of length bytes referenced count times from the array under "k".
+std::string sharedTextList(size_t length, size_t count)
+{
+    BinaryPropertyListWriter w;
+    const int text = w.ascii(std::string(length, 't'));
+    const int list = w.array(std::vector<int>(count, text));
+    return w.bytes(w.dict({{w.ascii("k"), list}}));
+}
+
+}
+
+TEST_F(FileUtilsLinuxTest, SharedReferencesExpandingPastTheBudgetAreRefusedBeforeTheyAreCopied)
+{
+    BinaryPropertyListWriter cycle;
+    const int key = cycle.ascii("k");
+    cycle.dict({{key, 2}});
+    cycle.array({2});
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        size_t texts;  // 0: refused
+    } cases[] = {
+        {"eleven levels of four", lantern_test::sharedReferencesList(11, 4, true), 0},
+        {"nine levels of four", lantern_test::sharedReferencesList(9, 4, true), 0},
+        {"one text copied past the bytes", sharedTextList(4096, 20000), 0},
+        {"an array holding itself", cycle.bytes(1), 0},
+        {"five levels of four", lantern_test::sharedReferencesList(5, 4, true), 1024},
+        {"seven levels of four", lantern_test::sharedReferencesList(7, 4, true), 0},
+        {"one text shared by many", sharedTextList(64, 20000), 20000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeBundleFile(std::string(c.name) + ".plist", c.bytes);
+        LogLines log;
+        CCDictionary* pDict = fileUtils()->createCCDictionaryWithContentsOfFile(path);
+        if (c.texts == 0)
+        {
+            EXPECT_EQ(pDict, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        }
+        else
+        {
+            ASSERT_NE(pDict, nullptr);
+            EXPECT_EQ(textsUnder(pDict), c.texts);
+        }
+        CC_SAFE_RELEASE(pDict);
+    }
 }
 
 TEST_F(FileUtilsLinuxTest, ListThatIsNotARegularFileOrTooLargeIsRefusedUnread)

@@ -182,6 +182,30 @@ TEST(ZipUtils, TruncatedStreamFailsAtOnceWithoutGrowing)
     }
 }
 
+Bytes inflatePrefix(const Bytes& stream, unsigned int maxLength)
+{
+    unsigned char* out = nullptr;
+    const int length = ZipUtils::ccInflateMemoryPrefix(stream.data(), static_cast<unsigned int>(stream.size()), &out,
+                                                       maxLength);
+    std::unique_ptr<unsigned char[]> owned(out);
+    return out ? Bytes(out, out + length) : Bytes();
+}
+
+TEST(ZipUtils, APrefixInflatesWhatItAsksForAndLeavesTheRestUnread)
+{
+    const Bytes data = sampleData(300000);
+    for (const Bytes& stream : {zlibOf(data), gzipOf(data)})
+    {
+        EXPECT_EQ(Bytes(data.begin(), data.begin() + 16), inflatePrefix(stream, 16));
+        EXPECT_EQ(Bytes(data.begin(), data.begin() + 200000), inflatePrefix(stream, 200000));
+        // A stream shorter than the prefix gives all it holds.
+        EXPECT_EQ(data, inflatePrefix(stream, 400000));
+        // Cut after the prefix, it still gives the prefix; cut before, nothing.
+        EXPECT_EQ(Bytes(data.begin(), data.begin() + 16), inflatePrefix(Bytes(stream.begin(), stream.end() - 1000), 16));
+        EXPECT_TRUE(inflatePrefix(Bytes(stream.begin(), stream.begin() + 100), 200000).empty());
+    }
+}
+
 TEST(ZipUtils, CorruptedStreamsFail)
 {
     const Bytes data = sampleData(50000);

@@ -342,6 +342,12 @@ TEST_F(TMXLayerTest, QuadCapacityStartsAtAThirdOfTheCellsAndGrowsByAThird)
     EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), 49u);
     EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 37u);
     EXPECT_TRUE(layerIsConsistent(layer));
+    // A full layer grows from 141 by a third at a time: 189, 253, 338, 452.
+    CCTMXLayer* full = layerOf(20, 20, std::vector<uint32_t>(400, 1));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->getTextureAtlas()->getCapacity(), 452u);
+    EXPECT_EQ(full->getTextureAtlas()->getTotalQuads(), 400u);
+    EXPECT_TRUE(layerIsConsistent(full));
 }
 
 TEST_F(TMXLayerTest, VertexZFromTheLayerProperty)

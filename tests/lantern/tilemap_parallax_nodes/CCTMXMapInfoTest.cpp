@@ -214,6 +214,64 @@ TEST_F(TMXMapInfoTest, SizesThatAreNotWholeOrTooLargeRefuseTheMap)
     EXPECT_EQ(parse("<map width=\"4097\" height=\"4096\"/>"), nullptr);
 }
 
+TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRead)
+{
+    const int side = 128;
+    const std::vector<uint32_t> full(side * side, 1);
+    const std::string fullLayer = tmxLayer("L", side, side, full, "zlib");
+    const std::string hiddenLayer = tmxLayer("H", side, side, full, "zlib", "visible=\"0\"");
+    auto repeated = [](const std::string& layer, int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i)
+        {
+            body += layer;
+        }
+        return body;
+    };
+    const int tileBudgetLayers = static_cast<int>(CCTMXMapInfo::kMaxMapTiles / full.size());
+    // Three layers of 1024 x 512 cells, all empty: 1.5 million cells.
+    const std::string wideLayer = tmxLayer("W", 1024, 512, std::vector<uint32_t>(1024 * 512, 0), "zlib");
+    const struct
+    {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"250 full layers", repeated(fullLayer, 250), false},
+        {"one full layer past the tiles", repeated(fullLayer, tileBudgetLayers + 1), false},
+        {"as many full layers as the tiles", repeated(fullLayer, tileBudgetLayers), true},
+        {"hidden layers draw no tiles", repeated(fullLayer, tileBudgetLayers) + repeated(hiddenLayer, 20), true},
+        {"empty layers past the cells", repeated(wideLayer, 3), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            writeBundleFile(std::string("maps/") + c.name + ".tmx", tmxMap("orthogonal", side, side, 8, 8, c.body));
+        LogLines log;
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+        EXPECT_EQ(info != nullptr, c.read);
+        if (!c.read)
+        {
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        }
+    }
+}
+
+TEST_F(TMXMapInfoTest, CellDataIsInflatedOnlyAsFarAsItsCells)
+{
+    // Four cells, then 64 MiB of zeros the layer never reads: once inflated whole, past the
+    // inflater's limit, and the layer lost its cells.
+    std::vector<uint32_t> cells(16u * 1024 * 1024 + 4, 0);
+    cells[0] = 1;
+    cells[1] = 2;
+    cells[3] = 3;
+    CCTMXMapInfo* info = parse(tmxMap("orthogonal", 2, 2, 8, 8, tmxLayer("L", 2, 2, cells, "zlib")));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>({1, 2, 0, 3}), this->cells(layer(info, 0)));
+}
+
 TEST_F(TMXMapInfoTest, TilesetsImagesAndTileProperties)
 {
     const std::string body =

@@ -1,0 +1,400 @@
+// What a small hostile file costs the reader the game takes it through, over an empty run:
+// the wall time of the read and the peak resident memory it adds. Each row is measured
+// beside an honest asset of the same reader (its reference), interleaved, and reported as
+// both and as their ratio. Every read runs in a child process of its own, after the
+// engine has started there, so the memory one read holds never hides the next one's.
+//
+// Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a progressive JPEG of 8192 x 8192
+// in 1,000 empty scans (10 KiB); a binary property list of eleven levels of four shared
+// references (116 bytes), read as a dictionary and as the bundle's Info.plist; a layout of
+// 1,100 placeholders of one 6,500-node sub-layout (12 KiB); layouts of four TTF labels with
+// 8192-point boxes and of one label whose box is set ten times; a TMX map of 250 full 128 x
+// 128 layers (55 KiB); a bitmap font whose line height is 2^31 - 1, laid out as "A\nA"; a zip
+// archive whose directory claims 64 KiB of extra fields past its end (101 bytes); a FLAC file
+// whose header claims eight million frames for 800.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "CCBProxy.h"
+#include "HeadlessEngine.h"
+#include "ImageFixtures.h"
+#include "InfoPlist.h"
+#include "LanternAudio/CDOpenALSupport.h"
+#include "TMXFixtures.h"
+#include "cocoa/CCDictionary.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCPlatformPaths.h"
+#include "sprite_nodes/CCSprite.h"
+#include "support/BinaryPropertyList.h"
+#include "support/LayoutFixtures.h"
+#include "tilemap_parallax_nodes/CCTMXTiledMap.h"
+
+using namespace lantern;
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+struct Cost
+{
+    double seconds = 0;
+    double mebibytes = 0;
+};
+
+// The folder the parent writes the fixtures to, removed with them at its exit (the children
+// leave through _exit).
+class FixtureFolder
+{
+public:
+    FixtureFolder()
+    {
+        char pattern[] = "/tmp/lantern-bench-hostile-XXXXXX";
+        if (!mkdtemp(pattern))
+        {
+            perror("mkdtemp");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~FixtureFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& fixtureFolder()
+{
+    static FixtureFolder s_folder;
+    return s_folder.path();
+}
+
+std::string write(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = fixtureFolder() + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string write(const std::string& name, const std::string& text)
+{
+    return write(name, Bytes(text.begin(), text.end()));
+}
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind(field, 0) == 0)
+        {
+            return std::atol(line.c_str() + std::string(field).size());
+        }
+    }
+    return 0;
+}
+
+// Runs the read in a child that has started the engine; its time and the peak memory it
+// added, or nothing when the child failed.
+bool measure(const std::function<void()>& read, Cost& cost)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        CCPlatformPaths::setBundleRoot(fixtureFolder());
+        Cost measured;
+        if (lantern_bench::startHeadlessEngine())
+        {
+            // Forget the peak so far: what follows is the read's.
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = statusKiB("VmRSS:");
+            const auto start = std::chrono::steady_clock::now();
+            read();
+            measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            measured.mebibytes = static_cast<double>(statusKiB("VmHWM:") - before) / 1024;
+        }
+        const ssize_t written = ::write(channel[1], &measured, sizeof(measured));
+        _exit(written == static_cast<ssize_t>(sizeof(measured)) ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool read_ = child > 0 && ::read(channel[0], &cost, sizeof(cost)) == static_cast<ssize_t>(sizeof(cost));
+    close(channel[0]);
+    int status = 0;
+    if (child > 0)
+    {
+        waitpid(child, &status, 0);
+    }
+    return read_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The row and its reference, one after the other in each iteration; the time reported is the
+// row's, the counters hold both and their ratios.
+void compare(benchmark::State& state, const std::function<void()>& row, const std::function<void()>& reference)
+{
+    Cost rowTotal;
+    Cost referenceTotal;
+    for (auto _ : state)
+    {
+        Cost rowCost;
+        Cost referenceCost;
+        if (!measure(row, rowCost) || !measure(reference, referenceCost))
+        {
+            state.SkipWithError("a child failed");
+            return;
+        }
+        state.SetIterationTime(rowCost.seconds);
+        rowTotal.seconds += rowCost.seconds;
+        rowTotal.mebibytes += rowCost.mebibytes;
+        referenceTotal.seconds += referenceCost.seconds;
+        referenceTotal.mebibytes += referenceCost.mebibytes;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["row_ms"] = 1000 * rowTotal.seconds / n;
+    state.counters["row_MiB"] = rowTotal.mebibytes / n;
+    state.counters["reference_ms"] = 1000 * referenceTotal.seconds / n;
+    state.counters["reference_MiB"] = referenceTotal.mebibytes / n;
+    state.counters["ms_ratio"] = referenceTotal.seconds > 0 ? rowTotal.seconds / referenceTotal.seconds : 0;
+}
+
+Bytes rampPixels(unsigned int width, unsigned int height, int channels)
+{
+    Bytes pixels(static_cast<size_t>(width) * height * channels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = static_cast<unsigned char>((i * 31) ^ (i >> 9));
+    }
+    return pixels;
+}
+
+std::string smallPng(const char* name, unsigned int side)
+{
+    image_test::PngSpec spec;
+    spec.colorType = 6;
+    spec.width = side;
+    spec.height = side;
+    for (unsigned char v : rampPixels(side, side, 4))
+    {
+        spec.samples.push_back(v);
+    }
+    return write(name, image_test::pngBytes(spec));
+}
+
+// An honest picture of 1024 x 1024.
+std::string referenceImage(const char* name, bool jpeg)
+{
+    if (jpeg)
+    {
+        return write(name, image_test::jpegBytes(rampPixels(1024, 1024, 3), 1024, 1024, 3, 90, true));
+    }
+    return smallPng(name, 1024);
+}
+
+void createSprite(const std::string& path)
+{
+    CCSprite::create(path.c_str());
+}
+
+void BM_EmptyRead(benchmark::State& state)
+{
+    compare(state, [] {}, [] {});
+}
+
+void BM_PngTextChunkClaimingTwoGiB(benchmark::State& state)
+{
+    const std::string row = write("text.png", image_test::pngClaimingChunk("tEXt", 0x7FFFFFFF));
+    const std::string reference = referenceImage("reference.png", false);
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
+void BM_JpegOfAThousandEmptyScans(benchmark::State& state)
+{
+    const std::string row = write("scans.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
+    const std::string reference = referenceImage("reference.jpg", true);
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
+// An honest list: 1,000 sprite frames as a sheet lists them.
+std::string referenceList()
+{
+    std::string frames;
+    for (int i = 0; i < 1000; ++i)
+    {
+        frames += "<key>frame" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{0,0},{8,8}}"
+                  "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/></dict>";
+    }
+    return write("reference.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                                        frames + "</dict></dict></plist>");
+}
+
+void BM_PropertyListOfSharedReferences(benchmark::State& state)
+{
+    const std::string row = write("shared.plist", lantern_test::sharedReferencesList(11, 4, true));
+    const std::string reference = referenceList();
+    auto read = [](const std::string& path) { CC_SAFE_RELEASE(CCDictionary::createWithContentsOfFile(path.c_str())); };
+    compare(state, [&] { read(row); }, [&] { read(reference); });
+}
+
+void BM_InfoPlistOfSharedReferences(benchmark::State& state)
+{
+    const std::string row = write("shared-info.plist", lantern_test::sharedReferencesList(11, 4, true));
+    const std::string reference =
+        write("reference-info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Platform_Type</key>"
+                                      "<string>Demo</string><key>GameSet</key><dict><key>gameCode</key><string>g"
+                                      "</string></dict></dict></plist>");
+    compare(state, [&] { InfoPlist::fromFile(row).has("Platform_Type"); },
+            [&] { InfoPlist::fromFile(reference).has("Platform_Type"); });
+}
+
+void readLayout(const char* name)
+{
+    CCBProxy* proxy = CCBProxy::create();
+    proxy->readCCBFromFile(name);
+}
+
+// The row's and the reference's documents written under their names, then read.
+void compareLayouts(benchmark::State& state, const std::vector<uint8_t>& row, const std::vector<uint8_t>& reference)
+{
+    write("row.ccbi", Bytes(row.begin(), row.end()));
+    write("reference.ccbi", Bytes(reference.begin(), reference.end()));
+    compare(state, [] { readLayout("row.ccbi"); }, [] { readLayout("reference.ccbi"); });
+}
+
+void BM_LayoutOfPlaceholders(benchmark::State& state)
+{
+    const std::vector<uint8_t> tree = lantern_test::treeDocument(6500);
+    write("tree.ccbi", Bytes(tree.begin(), tree.end()));
+    compareLayouts(state, lantern_test::placeholdersDocument("tree", 1100), lantern_test::treeDocument(1000));
+}
+
+void BM_LayoutOfHugeLabelBoxes(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::boxedLabelsDocument(4, 8192), lantern_test::boxedLabelsDocument(4, 200));
+}
+
+void BM_LayoutOfALabelBoxSetTenTimes(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::changingBoxLabelDocument(10, 8192), lantern_test::changingBoxLabelDocument(1, 200));
+}
+
+std::string mapOf(const std::string& name, int layers, int side)
+{
+    std::string body = lantern_test::tmxTileset(1, "t", 8, 8, "tiles.png");
+    for (int i = 0; i < layers; ++i)
+    {
+        body += lantern_test::tmxLayer("l" + std::to_string(i), side, side,
+                                       std::vector<uint32_t>(static_cast<size_t>(side) * side, 1), "zlib");
+    }
+    return write(name, lantern_test::tmxMap("orthogonal", side, side, 8, 8, body));
+}
+
+void BM_MapOfManyFullLayers(benchmark::State& state)
+{
+    smallPng("tiles.png", 32);
+    const std::string row = mapOf("layers.tmx", 250, 128);
+    const std::string reference = mapOf("reference.tmx", 4, 64);
+    compare(state, [&] { CCTMXTiledMap::create(row.c_str()); },
+            [&] { CCTMXTiledMap::create(reference.c_str()); });
+}
+
+void BM_BitmapFontOfHugeLineHeight(benchmark::State& state)
+{
+    smallPng("page.png", 16);
+    const std::string glyph = "page id=0 file=\"page.png\"\nchar id=65 x=0 y=0 width=8 height=10 xadvance=9\n";
+    const std::string row = write("huge.fnt", "common lineHeight=2147483647\n" + glyph);
+    const std::string reference = write("reference.fnt", "common lineHeight=12\n" + glyph);
+    compare(state, [&] { CCLabelBMFont::create("A\nA", row.c_str()); },
+            [&] { CCLabelBMFont::create("A\nA", reference.c_str()); });
+}
+
+// A zip archive as the file utilities read an entry: minizip goes through the directory.
+std::string zipOf(const char* name, bool claimsExtra)
+{
+    // One stored entry "a" holding "x", its directory record claiming 64 KiB of extra field
+    // and of comment past the end of the file when asked.
+    Bytes zip = {'P', 'K', 3, 4, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x83, 0x16, 0xDC, 0x8C, 1, 0, 0, 0, 1, 0, 0, 0,
+                 1, 0, 0, 0, 'a', 'x'};
+    const Bytes record = {'P', 'K', 1, 2, 20, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x83, 0x16, 0xDC, 0x8C, 1, 0, 0, 0,
+                          1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a'};
+    const size_t directoryAt = zip.size();
+    zip.insert(zip.end(), record.begin(), record.end());
+    if (claimsExtra)
+    {
+        zip[directoryAt + 30] = zip[directoryAt + 31] = zip[directoryAt + 32] = zip[directoryAt + 33] = 0xFF;
+    }
+    const Bytes end = {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, static_cast<unsigned char>(record.size()), 0, 0, 0,
+                       static_cast<unsigned char>(directoryAt), 0, 0, 0, 0, 0};
+    zip.insert(zip.end(), end.begin(), end.end());
+    return write(name, zip);
+}
+
+void BM_ZipDirectoryClaimingExtraFields(benchmark::State& state)
+{
+    const std::string row = zipOf("extra.zip", true);
+    const std::string reference = zipOf("reference.zip", false);
+    auto read = [](const std::string& path) {
+        unsigned long size = 0;
+        delete[] CCFileUtils::sharedFileUtils()->getFileDataFromZip(path.c_str(), "a", &size);
+    };
+    compare(state, [&] { read(row); }, [&] { read(reference); });
+}
+
+void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
+{
+    const std::string row = fixtureFolder() + "/claims.flac";
+    const std::string reference = fixtureFolder() + "/reference.flac";
+    if (!lantern_test::writeClaimingFlac(row, 800, 8u * 1024 * 1024) || !lantern_test::writeClaimingFlac(reference, 800, 800))
+    {
+        state.SkipWithError("no FLAC writer");
+        return;
+    }
+    auto load = [](const std::string& path) {
+        ALsizei size = 0;
+        ALenum format = 0;
+        ALsizei rate = 0;
+        delete[] LanternAudio::CDGetOpenALAudioData(path, &size, &format, &rate);
+    };
+    compare(state, [&] { load(row); }, [&] { load(reference); });
+}
+
+}
+
+BENCHMARK(BM_EmptyRead)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PngTextChunkClaimingTwoGiB)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_JpegOfAThousandEmptyScans)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PropertyListOfSharedReferences)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfPlaceholders)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfHugeLabelBoxes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALabelBoxSetTenTimes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BitmapFontOfHugeLineHeight)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ZipDirectoryClaimingExtraFields)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
+
+BENCHMARK_MAIN();
