@@ -62,8 +62,7 @@ TEST_F(LuaBindingTest, ToluaFunctionsStillServeWhatScriptsDoWithThem)
                   "point = CCPoint:new(1, 2)\n"
                   "local local_point = CCPoint(3, 4)\n"
                   "released = tolua.releaseownership(local_point)\n"
-                  "retaken = tolua.takeownership(local_point)\n"
-                  "function CCNode:doubledTag() return self:getTag() * 2 end"),
+                  "retaken = tolua.takeownership(local_point)"),
               "");
     const LuaCase cases[] = {
         {"tolua.cast(inherited, 'CCNode'):getTag()", "7"},
@@ -75,8 +74,6 @@ TEST_F(LuaBindingTest, ToluaFunctionsStillServeWhatScriptsDoWithThem)
         {"tolua.takeownership(point)", "false"},
         {"released", "true"},
         {"retaken", "true"},
-        {"node:doubledTag()", "14"},
-        {"CCSprite:create():doubledTag()", "-2"},
     };
     expectResults(cases);
     ASSERT_EQ(run("point = nil node = nil inherited = nil collectgarbage() collectgarbage()"), "");

@@ -355,6 +355,8 @@ TEST_F(LuaBindingTest, PointArrayRefusesIndexesBeyondItsPointsAndIsNoNode)
         "CCClippingNode:create(pa)",
         "CCNode:create():setParent(pa)",
         "CCSprite:create():reorderChild(pa, 2)",
+        "CCNode:create():reorderChild(pa, 8)",
+        "CCMenuItemLabel:create(pa)",
         "CCMenuItemSprite:create(pa, CCNode:create())",
     };
     for (const char* nodeCall : nodeCalls) {
