@@ -5,7 +5,8 @@
 #   bash tools/run-bench.sh [ARGS]        the sprite, particle, network, node-tree, grid, label, Lua
 #                                         call and .sam character (12 interpolated objects each at
 #                                         100, 500 and 1,000 characters, beside as many plain
-#                                         sprites) benchmarks (BENCH="net node_tree" runs only those; ARGS
+#                                         sprites) benchmarks, and the music's main-thread costs
+#                                         beside one buffer's decode (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
 #                                         running the 5,000-sprite Lua bundle for 100 and for
@@ -38,7 +39,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim music}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh
