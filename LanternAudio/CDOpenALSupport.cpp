@@ -79,12 +79,13 @@ bool isBigEndian(const SF_INFO& info)
 // The byte count of frames of channels samples of bytesPerSample, or -1 past the limit.
 ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
 {
-    if (frames < 0)
+    // The frame count first: a header may claim up to SF_COUNT_MAX, which the product overflows.
+    if (frames < 0 || frames > kMaxDecodedBytes)
     {
         return -1;
     }
     const sf_count_t bytes = frames * channels * bytesPerSample;
-    if (frames > kMaxDecodedBytes || bytes > kMaxDecodedBytes)
+    if (bytes > kMaxDecodedBytes)
     {
         return -1;
     }

@@ -4,10 +4,9 @@
 
 #include <sndfile.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,17 +52,16 @@ protected:
     std::string flacWithoutFrames()
     {
         const std::string file = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 1.0});
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // "fLaC", then metadata blocks of a 4-byte header each, the last one's first bit set.
-        size_t at = 4;
-        for (bool last = false; !last && at + 4 <= bytes.size();) {
-            const unsigned char* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-            last = (header[0] & 0x80) != 0;
-            at += 4 + ((header[1] << 16) | (header[2] << 8) | header[3]);
-        }
-        EXPECT_LT(at, bytes.size());
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(at));
+        EXPECT_TRUE(lantern_test::cutFlacAfterMetadata(file));
+        return file;
+    }
+
+    // A short Ogg file with its one page of sound broken: it claims SF_COUNT_MAX frames and
+    // holds none.
+    std::string oggOfUnknownLength()
+    {
+        const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
+        EXPECT_TRUE(lantern_test::breakLastOggPage(file));
         return file;
     }
 
@@ -168,11 +166,18 @@ TEST_F(PlayerTest, ReleasedWhilePlayingOrDecodingItStopsAndEndsItsFeeder)
 
 TEST_F(PlayerTest, AFileThatClaimsFramesButHoldsNoneEndsEvenWhenLooped)
 {
-    PlayerHandle music = player(flacWithoutFrames());
-    ASSERT_NE(music, nullptr);
-    EXPECT_DOUBLE_EQ(music->duration(), 1.0);
-    music->setNumberOfLoops(-1);
-    ASSERT_TRUE(music->play());
-    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 0);
-    EXPECT_EQ(music->currentTime(), 0.0);
+    const std::pair<std::string, double> cases[] = {
+        {flacWithoutFrames(), 1.0},
+        {oggOfUnknownLength(), static_cast<double>(SF_COUNT_MAX) / 8000},
+    };
+    for (const auto& [file, duration] : cases) {
+        SCOPED_TRACE(file);
+        PlayerHandle music = player(file);
+        ASSERT_NE(music, nullptr);
+        EXPECT_DOUBLE_EQ(music->duration(), duration);
+        music->setNumberOfLoops(-1);
+        ASSERT_TRUE(music->play());
+        EXPECT_EQ(wrapsUntilTheEnd(music.get()), 0);
+        EXPECT_EQ(music->currentTime(), 0.0);
+    }
 }

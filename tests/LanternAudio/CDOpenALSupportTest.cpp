@@ -138,3 +138,14 @@ TEST_F(AudioTest, EffectLongerThanTheLimitIsRefusedBeforeDecoding)
         remove(file.c_str());
     }
 }
+
+TEST_F(AudioTest, FileOfUnknownLengthIsRefusedAsPastTheLimit)
+{
+    // An Ogg file whose last page is broken claims SF_COUNT_MAX frames, which the byte count
+    // of its decoding used to overflow.
+    const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
+    ASSERT_TRUE(lantern_test::breakLastOggPage(file));
+    Decoded d = decode(file);
+    EXPECT_EQ(d.data, nullptr);
+    EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
+}
