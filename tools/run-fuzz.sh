@@ -16,6 +16,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANTERN_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
+# Leaks inside libraries that are not ours are theirs to mend (fuzz/lsan-suppressions.txt).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan-suppressions.txt}
+
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
   for binary in "$build"/bin/fuzz_*; do
