@@ -2,9 +2,10 @@
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
-#include <sndfile.h>
 
-#include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <system_error>
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
@@ -14,6 +15,10 @@ using lantern::SEL_SCHEDULE;
 namespace LanternAudio {
 
 namespace {
+
+// The feeder's shortest wait while playing, whatever sample rate a file claims: a rate of
+// millions would otherwise have it spin.
+const double kShortestFeedWaitSeconds = 0.005;
 
 // Makes the player's context the thread's for the calls in scope; the effects' context
 // stays the process's current one.
@@ -25,16 +30,13 @@ public:
         alcSetThreadContext(context);
     }
     ~ContextScope() { alcSetThreadContext(m_previous); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
 
 private:
     ALCcontext* m_previous;
 };
 
-}
-
-void CDAudioPlayer::FileCloser::operator()(SNDFILE* file) const
-{
-    sf_close(file);
 }
 
 CDAudioPlayer* CDAudioPlayer::createWithFile(const std::string& path, ALCdevice* device, std::string* error)
@@ -55,22 +57,13 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
         *error = "no audio device";
         return false;
     }
-    SF_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    m_file.reset(sf_open(path.c_str(), SFM_READ, &info));
-    if (!m_file)
+    if (!m_decoder.open(path, error))
     {
-        *error = sf_strerror(nullptr);
         return false;
     }
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
-    {
-        *error = "only mono and stereo files play";
-        return false;
-    }
-    m_totalFrames = info.frames;
-    m_channels = info.channels;
-    m_sampleRate = info.samplerate;
+    m_totalFrames = m_decoder.totalFrames();
+    m_channels = m_decoder.channels();
+    m_sampleRate = m_decoder.sampleRate();
     m_context = alcCreateContext(device, nullptr);
     if (!m_context)
     {
@@ -86,13 +79,32 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
         *error = "no source or buffers for the player";
         return false;
     }
-    m_freeBuffers.assign(m_buffers, m_buffers + kStreamBuffers);
+    m_stream.freeBuffers.assign(m_buffers, m_buffers + kStreamBuffers);
+    m_stream.queue.reserve(kStreamBuffers);
     m_scratch.resize(static_cast<size_t>(kFramesPerBuffer) * m_channels);
+    try
+    {
+        m_feeder = std::thread(&CDAudioPlayer::feed, this);
+    }
+    catch (const std::system_error& e)
+    {
+        *error = std::string("no thread for the player: ") + e.what();
+        return false;
+    }
     return true;
 }
 
 CDAudioPlayer::~CDAudioPlayer()
 {
+    if (m_feeder.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_streamMutex);
+            m_stream.quit = true;
+        }
+        m_streamWake.notify_one();
+        m_feeder.join();
+    }
     if (!m_context)
     {
         return;
@@ -111,26 +123,29 @@ CDAudioPlayer::~CDAudioPlayer()
     alcDestroyContext(m_context);
 }
 
-bool CDAudioPlayer::prepareToPlay()
-{
-    ContextScope scope(m_context);
-    fillQueue();
-    return true;
-}
-
 bool CDAudioPlayer::play()
 {
     if (m_playing)
     {
         return true;
     }
-    ContextScope scope(m_context);
-    fillQueue();
-    if (m_queue.empty())
+    if (m_totalFrames <= 0)
     {
         return false;
     }
-    alSourcePlay(m_source);
+    {
+        ContextScope scope(m_context);
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        unqueueHeard();
+        m_stream.feeding = true;
+        m_stream.ended = false;
+        // What is queued plays now; an empty queue starts with the feeder's first buffer.
+        if (!m_stream.queue.empty())
+        {
+            alSourcePlay(m_source);
+        }
+    }
+    m_streamWake.notify_one();
     m_playing = true;
     schedule(true);
     return true;
@@ -138,8 +153,12 @@ bool CDAudioPlayer::play()
 
 void CDAudioPlayer::pause()
 {
-    ContextScope scope(m_context);
-    alSourcePause(m_source);
+    {
+        ContextScope scope(m_context);
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        alSourcePause(m_source);
+        m_stream.feeding = false;
+    }
     m_playing = false;
     schedule(false);
 }
@@ -152,18 +171,6 @@ void CDAudioPlayer::stop()
     setCurrentTime(position);
 }
 
-bool CDAudioPlayer::queueRanDry()
-{
-    if (!m_playing)
-    {
-        return false;
-    }
-    ContextScope scope(m_context);
-    ALint state = 0;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    return state != AL_PLAYING;
-}
-
 double CDAudioPlayer::duration() const
 {
     return static_cast<double>(m_totalFrames) / m_sampleRate;
@@ -171,32 +178,45 @@ double CDAudioPlayer::duration() const
 
 double CDAudioPlayer::currentTime()
 {
-    if (m_queue.empty() || m_totalFrames <= 0)
-    {
-        return static_cast<double>(m_readFrame) / m_sampleRate;
-    }
     ContextScope scope(m_context);
+    std::lock_guard<std::mutex> lock(m_streamMutex);
+    // A stopped source heard all it held: it stands where the decoder does.
+    if (m_stream.queue.empty() || m_totalFrames <= 0 || sourceState() == AL_STOPPED)
+    {
+        return static_cast<double>(m_stream.position) / m_sampleRate;
+    }
     ALint offset = 0;
     alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-    return static_cast<double>((m_queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+    return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
 }
 
 void CDAudioPlayer::setCurrentTime(double seconds)
 {
-    long long frame = seconds > 0 ? static_cast<long long>(seconds * m_sampleRate) : 0;
-    if (frame > m_totalFrames)
+    // Clamped before the conversion, which a time past the range of long long would overflow.
+    const double wanted = seconds * m_sampleRate;
+    long long frame = m_totalFrames;
+    if (!(wanted > 0))
     {
-        frame = m_totalFrames;
+        frame = 0;
     }
-    ContextScope scope(m_context);
-    alSourceStop(m_source);
-    clearQueue();
-    seekToFrame(frame);
-    if (m_playing)
+    else if (wanted < static_cast<double>(m_totalFrames))
     {
-        fillQueue();
-        alSourcePlay(m_source);
+        frame = static_cast<long long>(wanted);
     }
+    {
+        ContextScope scope(m_context);
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        alSourceStop(m_source);
+        clearQueue();
+        alSourceRewind(m_source);
+        m_stream.seekPending = true;
+        m_stream.seekFrame = frame;
+        m_stream.position = frame;
+        ++m_stream.generation;
+        m_stream.ended = false;
+        m_stream.feeding = m_playing;
+    }
+    m_streamWake.notify_one();
 }
 
 void CDAudioPlayer::setVolume(float volume)
@@ -209,34 +229,23 @@ void CDAudioPlayer::setVolume(float volume)
 void CDAudioPlayer::setNumberOfLoops(int loops)
 {
     m_numberOfLoops = loops;
-    m_loopsLeft = loops;
-    // The queue may hold the file's end already: more loops read on past it.
-    if (loops != 0)
     {
-        m_endOfData = false;
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_stream.loopsPending = true;
+        m_stream.loops = loops;
     }
+    m_streamWake.notify_one();
 }
 
-void CDAudioPlayer::feed(float dt)
+void CDAudioPlayer::checkEnded(float)
 {
-    if (!m_playing)
     {
-        return;
-    }
-    ContextScope scope(m_context);
-    unqueueProcessed();
-    fillQueue();
-    ALint state = 0;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING)
-    {
-        return;
-    }
-    if (!m_queue.empty())
-    {
-        // The queue ran dry before this frame refilled it: go on, this is no end.
-        alSourcePlay(m_source);
-        return;
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        if (!m_stream.ended)
+        {
+            return;
+        }
+        m_stream.ended = false;
     }
     finish();
 }
@@ -245,92 +254,12 @@ void CDAudioPlayer::finish()
 {
     m_playing = false;
     schedule(false);
-    seekToFrame(0);
-    m_loopsLeft = m_numberOfLoops;
+    setCurrentTime(0);
+    setNumberOfLoops(m_numberOfLoops);
     if (m_delegate)
     {
         m_delegate->audioPlayerDidFinishPlaying(this);
     }
-}
-
-long long CDAudioPlayer::readChunk()
-{
-    long long got = 0;
-    while (got < kFramesPerBuffer && !m_endOfData)
-    {
-        const sf_count_t n = sf_readf_short(m_file.get(), m_scratch.data() + got * m_channels, kFramesPerBuffer - got);
-        if (n > 0)
-        {
-            got += n;
-            m_readFrame += n;
-            continue;
-        }
-        if (m_loopsLeft == 0 || m_totalFrames <= 0)
-        {
-            m_endOfData = true;
-            break;
-        }
-        if (m_loopsLeft > 0)
-        {
-            --m_loopsLeft;
-        }
-        sf_seek(m_file.get(), 0, SEEK_SET);
-        m_readFrame = 0;
-    }
-    return got;
-}
-
-void CDAudioPlayer::fillQueue()
-{
-    const ALenum format = m_channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    while (!m_freeBuffers.empty() && !m_endOfData)
-    {
-        const long long start = m_readFrame;
-        const long long frames = readChunk();
-        if (frames == 0)
-        {
-            break;
-        }
-        const ALuint buffer = m_freeBuffers.back();
-        m_freeBuffers.pop_back();
-        alBufferData(buffer, format, m_scratch.data(), static_cast<ALsizei>(frames * m_channels * sizeof(short)),
-                     m_sampleRate);
-        alSourceQueueBuffers(m_source, 1, &buffer);
-        m_queue.push_back(Queued{buffer, start});
-    }
-    alGetError();
-}
-
-void CDAudioPlayer::unqueueProcessed()
-{
-    ALint processed = 0;
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    for (; processed > 0 && !m_queue.empty(); --processed)
-    {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(m_source, 1, &buffer);
-        m_queue.pop_front();
-        m_freeBuffers.push_back(buffer);
-    }
-    alGetError();
-}
-
-void CDAudioPlayer::clearQueue()
-{
-    alSourcei(m_source, AL_BUFFER, 0);
-    for (const Queued& queued : m_queue)
-    {
-        m_freeBuffers.push_back(queued.buffer);
-    }
-    m_queue.clear();
-    alGetError();
-}
-
-void CDAudioPlayer::seekToFrame(long long frame)
-{
-    sf_seek(m_file.get(), frame, SEEK_SET);
-    m_readFrame = frame;
-    m_endOfData = false;
 }
 
 void CDAudioPlayer::schedule(bool on)
@@ -345,13 +274,160 @@ void CDAudioPlayer::schedule(bool on)
     {
         m_scheduler = lantern::CCDirector::sharedDirector()->getScheduler();
         m_scheduler->retain();
-        m_scheduler->scheduleSelector(schedule_selector(CDAudioPlayer::feed), this, 0, false);
+        m_scheduler->scheduleSelector(schedule_selector(CDAudioPlayer::checkEnded), this, 0, false);
         return;
     }
     lantern::CCScheduler* scheduler = m_scheduler;
     m_scheduler = nullptr;
-    scheduler->unscheduleSelector(schedule_selector(CDAudioPlayer::feed), this);
+    scheduler->unscheduleSelector(schedule_selector(CDAudioPlayer::checkEnded), this);
     scheduler->release();
+}
+
+void CDAudioPlayer::feed()
+{
+    alcSetThreadContext(m_context);
+    std::unique_lock<std::mutex> lock(m_streamMutex);
+    while (!m_stream.quit)
+    {
+        const bool ranDry = unqueueHeard();
+        if (hasWork())
+        {
+            feedOneBuffer(lock);
+        }
+        keepSourceGoing();
+        // After a source that went silent, a turn's pause: a device that stops it at once is
+        // not fed as fast as the file decodes.
+        if (!m_stream.quit && (ranDry || !hasWork()))
+        {
+            waitForWork(lock, ranDry || m_stream.feeding);
+        }
+    }
+    lock.unlock();
+    alcSetThreadContext(nullptr);
+}
+
+bool CDAudioPlayer::hasWork() const
+{
+    return m_stream.seekPending || m_stream.loopsPending || (!m_stream.freeBuffers.empty() && !m_decoder.atEnd());
+}
+
+void CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
+{
+    const bool seek = m_stream.seekPending;
+    const long long seekFrame = m_stream.seekFrame;
+    const bool loops = m_stream.loopsPending;
+    const int loopsLeft = m_stream.loops;
+    const bool read = !m_stream.freeBuffers.empty();
+    const std::uint64_t generation = m_stream.generation;
+    m_stream.seekPending = false;
+    m_stream.loopsPending = false;
+
+    // Decoding runs unlocked: the main thread never waits on it.
+    lock.unlock();
+    if (seek)
+    {
+        m_decoder.seek(seekFrame);
+    }
+    if (loops)
+    {
+        m_decoder.setLoopsLeft(loopsLeft);
+    }
+    const long long startFrame = m_decoder.position();
+    const long long frames = read ? m_decoder.read(m_scratch.data(), kFramesPerBuffer) : 0;
+    lock.lock();
+
+    if (generation != m_stream.generation)
+    {
+        return;  // a seek came meanwhile: the chunk is from before it
+    }
+    m_stream.position = m_decoder.position();
+    if (frames > 0 && !m_stream.freeBuffers.empty())
+    {
+        queueChunk(startFrame, frames);
+    }
+}
+
+void CDAudioPlayer::queueChunk(long long startFrame, long long frames)
+{
+    const ALenum format = m_channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    const ALuint buffer = m_stream.freeBuffers.back();
+    m_stream.freeBuffers.pop_back();
+    alBufferData(buffer, format, m_scratch.data(), static_cast<ALsizei>(frames * m_channels * sizeof(short)),
+                 m_sampleRate);
+    alSourceQueueBuffers(m_source, 1, &buffer);
+    m_stream.queue.push_back(Queued{buffer, startFrame});
+    alGetError();
+}
+
+void CDAudioPlayer::keepSourceGoing()
+{
+    if (!m_stream.feeding || sourceState() == AL_PLAYING)
+    {
+        return;
+    }
+    if (!m_stream.queue.empty())
+    {
+        alSourcePlay(m_source);
+        return;
+    }
+    if (m_decoder.atEnd() && !m_stream.seekPending && !m_stream.loopsPending)
+    {
+        m_stream.feeding = false;
+        m_stream.ended = true;
+    }
+}
+
+void CDAudioPlayer::waitForWork(std::unique_lock<std::mutex>& lock, bool timed)
+{
+    if (!timed)
+    {
+        m_streamWake.wait(lock);
+        return;
+    }
+    const double bufferSeconds = static_cast<double>(kFramesPerBuffer) / m_sampleRate;
+    const double seconds = std::max(bufferSeconds / kFeedsPerBuffer, kShortestFeedWaitSeconds);
+    m_streamWake.wait_for(lock, std::chrono::duration<double>(seconds));
+}
+
+bool CDAudioPlayer::unqueueHeard()
+{
+    if (sourceState() == AL_STOPPED)
+    {
+        // Stopped by itself, it heard every buffer. Rewound, it counts the next ones as unheard.
+        clearQueue();
+        alSourceRewind(m_source);
+        alGetError();
+        return true;
+    }
+    ALint heard = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &heard);
+    for (; heard > 0 && !m_stream.queue.empty(); --heard)
+    {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(m_source, 1, &buffer);
+        m_stream.queue.erase(m_stream.queue.begin());
+        m_stream.freeBuffers.push_back(buffer);
+    }
+    alGetError();
+    return false;
+}
+
+void CDAudioPlayer::clearQueue()
+{
+    alSourcei(m_source, AL_BUFFER, 0);
+    for (const Queued& queued : m_stream.queue)
+    {
+        m_stream.freeBuffers.push_back(queued.buffer);
+    }
+    m_stream.queue.clear();
+    alGetError();
+}
+
+ALint CDAudioPlayer::sourceState() const
+{
+    ALint state = AL_INITIAL;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    return state;
 }
 
 }

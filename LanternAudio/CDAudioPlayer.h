@@ -1,21 +1,23 @@
 #ifndef LANTERN_AUDIO_CDAUDIOPLAYER_H
 #define LANTERN_AUDIO_CDAUDIOPLAYER_H
 
-// Plays one long file (background music) streamed from libsndfile through a few OpenAL
-// buffers queued on a source of its own. The source lives in a second context on the sound
-// engine's device, so the effects' master gain never scales the music. The queue is topped
-// up once a frame on the main thread; a queue that ran dry (a long frame) starts again, and
-// only the end of the last loop finishes the music.
+// Plays one long file (background music) streamed through a few OpenAL buffers queued on a
+// source of its own. The source lives in a second context on the sound engine's device, so
+// the effects' master gain never scales the music. A feeder thread of the player's own
+// decodes and keeps the queue topped up, so the music plays on through main-thread stalls;
+// only the end of the last loop finishes the music, and that is told on the main thread.
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sndfile.h>
 
-#include <deque>
-#include <memory>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "LanternAudio/CDStreamDecoder.h"
 #include "cocoa/CCObject.h"
 
 namespace lantern {
@@ -39,20 +41,24 @@ class CDAudioPlayer : public lantern::CCObject
 public:
     static const int kStreamBuffers = 4;
     static const int kFramesPerBuffer = 8192;
+    // How often a playing stream's feeder looks at its queue, per buffer heard: three buffers
+    // and more stay queued.
+    static const int kFeedsPerBuffer = 4;
 
     // A player (reference count 1) on the file, or null with the reason in error.
     static CDAudioPlayer* createWithFile(const std::string& path, ALCdevice* device, std::string* error);
+    // Ends the feeder, which finishes at most the buffer it is decoding.
     ~CDAudioPlayer() override;
+    CDAudioPlayer(const CDAudioPlayer&) = delete;
+    CDAudioPlayer& operator=(const CDAudioPlayer&) = delete;
 
-    // Fills the queue so that play starts at once.
-    bool prepareToPlay();
+    // The feeder fills the queue from the start, so that play starts at once.
+    bool prepareToPlay() { return true; }
     bool play();
     void pause();
     // Stops where it is; play goes on from there.
     void stop();
     bool isPlaying() const { return m_playing; }
-    // Playing, but the source has heard every queued buffer and waits for the next top-up.
-    bool queueRanDry();
 
     double currentTime();
     void setCurrentTime(double seconds);
@@ -66,8 +72,8 @@ public:
 
     void setDelegate(CDAudioPlayerDelegate* delegate) { m_delegate = delegate; }
 
-    // The frame's top-up, scheduled while playing.
-    void feed(float dt);
+    // Scheduled while playing: tells the end the feeder heard.
+    void checkEnded(float dt);
 
 private:
     struct Queued
@@ -75,35 +81,63 @@ private:
         ALuint buffer;
         long long startFrame;
     };
-    struct FileCloser
+    // What the main thread asks of the feeder and what they share, under m_streamMutex.
+    struct Stream
     {
-        void operator()(SNDFILE* file) const;
+        std::vector<Queued> queue;  // as queued on the source, oldest first
+        std::vector<ALuint> freeBuffers;
+        bool feeding = false;  // the source should play and be kept fed
+        bool ended = false;    // fed to the last loop's end and heard: the main thread tells it
+        bool quit = false;
+        bool seekPending = false;
+        long long seekFrame = 0;
+        bool loopsPending = false;
+        int loops = 0;
+        // Raised by each seek: a chunk decoded before it is dropped.
+        std::uint64_t generation = 0;
+        // Where the decoder stands (or will, after a pending seek): the time while nothing
+        // is queued.
+        long long position = 0;
     };
-
     CDAudioPlayer() = default;
     bool open(const std::string& path, ALCdevice* device, std::string* error);
-    void fillQueue();
-    // Reads one buffer's worth, looping as the loop count allows; the frames read.
-    long long readChunk();
-    void unqueueProcessed();
-    void clearQueue();
-    void seekToFrame(long long frame);
     void finish();
     void schedule(bool on);
 
-    std::unique_ptr<SNDFILE, FileCloser> m_file;
+    // The feeder thread's; each under m_streamMutex, which feedOneBuffer lets go of while
+    // it decodes.
+    void feed();
+    bool hasWork() const;
+    void feedOneBuffer(std::unique_lock<std::mutex>& lock);
+    void queueChunk(long long startFrame, long long frames);
+    // Plays a fed source that is not playing, or marks the end once all was heard.
+    void keepSourceGoing();
+    void waitForWork(std::unique_lock<std::mutex>& lock, bool timed);
+
+    // Under m_streamMutex, with the player's context current. unqueueHeard: true when the
+    // source had gone silent (it heard all it held).
+    bool unqueueHeard();
+    void clearQueue();
+    ALint sourceState() const;
+
+    // Set by open, before the feeder starts; read-only after.
     long long m_totalFrames = 0;
     int m_channels = 0;
     int m_sampleRate = 0;
     ALCcontext* m_context = nullptr;
     ALuint m_source = 0;
     ALuint m_buffers[kStreamBuffers] = {};
-    std::vector<ALuint> m_freeBuffers;
-    std::deque<Queued> m_queue;
+
+    // The feeder's alone.
+    CDStreamDecoder m_decoder;
     std::vector<short> m_scratch;
-    long long m_readFrame = 0;
-    int m_loopsLeft = 0;
-    bool m_endOfData = false;
+
+    std::mutex m_streamMutex;
+    Stream m_stream;
+    std::condition_variable m_streamWake;
+    std::thread m_feeder;
+
+    // The main thread's alone.
     bool m_playing = false;
     lantern::CCScheduler* m_scheduler = nullptr;
     float m_volume = 1.0f;

@@ -79,8 +79,7 @@ bool isBigEndian(const SF_INFO& info)
 // The byte count of frames of channels samples of bytesPerSample, or -1 past the limit.
 ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
 {
-    // A stream of unknown length reports the largest count there is: checked before the
-    // product can overflow.
+    // The frame count first: a header may claim up to SF_COUNT_MAX, which the product overflows.
     if (frames < 0 || frames > kMaxDecodedBytes)
     {
         return -1;

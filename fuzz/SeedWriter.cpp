@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1075,9 +1076,9 @@ Bytes soundBytes(int format, int channels, int frames)
     return bytes;
 }
 
-void writeSoundSeeds(const std::filesystem::path& root)
+// Every format the effects' loaders open by content, and headers that claim more than they hold.
+void addFormatAndClaimSeeds(const SeedFolder& seeds)
 {
-    const SeedFolder seeds(root, "audio_file");
     const Bytes wav = soundBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 800);
     seeds.add("pcm16-mono.wav", wav);
     seeds.add("pcm8-stereo.wav", soundBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 400));
@@ -1104,6 +1105,43 @@ void writeSoundSeeds(const std::filesystem::path& root)
         seeds.add("claims-8M-frames.flac", image_test::readFile(claiming));
     }
     std::filesystem::remove(claiming);
+}
+
+// A short tone in the format, written by libsndfile through a file of its own, then broken
+// by the fixture given.
+Bytes toneFile(const std::filesystem::path& scratch, int format, int channels,
+               bool (*breakFile)(const std::string&) = nullptr)
+{
+    const std::string path = (scratch / "tone").string();
+    if (!lantern_test::writeTone(path, {format, channels, 8000, 0.05, 440, 0.5}) || (breakFile && !breakFile(path)))
+    {
+        return Bytes();
+    }
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeSoundSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "sound_file");
+    std::string folder = (std::filesystem::temp_directory_path() / "lantern-sound-seeds-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+    {
+        return;
+    }
+    const std::filesystem::path scratch(folder);
+    const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    const int ogg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    seeds.add("wav-16-mono", toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1));
+    seeds.add("wav-8-stereo", toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2));
+    seeds.add("ogg-vorbis", toneFile(scratch, ogg, 1));
+    seeds.add("flac", toneFile(scratch, flac, 2));
+    // Claims its frames and holds none: looped, the music once read it for ever.
+    seeds.add("flac-header-only", toneFile(scratch, flac, 2, lantern_test::cutFlacAfterMetadata));
+    // Claims SF_COUNT_MAX frames, which the effects' byte count once overflowed.
+    seeds.add("ogg-unended", toneFile(scratch, ogg, 1, lantern_test::breakLastOggPage));
+    std::filesystem::remove_all(scratch);
+    addFormatAndClaimSeeds(seeds);
 }
 
 int main(int argc, char** argv)

@@ -7,9 +7,10 @@
 #                                         100, 500 and 1,000 characters, beside as many plain
 #                                         sprites) benchmarks, the resource update unpacking
 #                                         a 20,000-file patch beside unzip of the same archive
-#                                         while the road's frames run (needs unzip), and what
+#                                         while the road's frames run (needs unzip), what
 #                                         small hostile files cost their readers beside honest
-#                                         ones (hostile_files)
+#                                         ones (hostile_files), and the music's main-thread
+#                                         costs beside one buffer's decode (music)
 #                                         (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
@@ -43,7 +44,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files music}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh

@@ -18,6 +18,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANTERN_FUZZ=ON \
 cmake --build "$build" -j "$(nproc)"
 
 mapfile -t limits < <(grep '^-' fuzz/limits.txt)
+# Leaks inside libraries that are not ours are theirs to mend (fuzz/lsan-suppressions.txt).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan-suppressions.txt}
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then

@@ -474,10 +474,7 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
         // Nothing to draw (an empty text in no box): no bitmap, and nothing went wrong.
         return false;
     }
-    const size_t size = bitmapBytes(static_cast<unsigned long>(width), static_cast<unsigned long>(height));
-    if (size == 0)
-
-    if (!(width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide))
+    if (!(width <= kMaxImageSide && height <= kMaxImageSide))
     {
         CCLog("CCImage: text bitmap of %.0f x %.0f is too large", width, height);
         return false;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace lantern_test {
 
@@ -60,6 +62,52 @@ bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claime
     }
     patched = patched && fseek(file, 21, SEEK_SET) == 0 && fwrite(count, 1, 5, file) == 5;
     return fclose(file) == 0 && patched;
+}
+
+namespace {
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes, size_t count)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(count));
+    return static_cast<bool>(out);
+}
+
+}
+
+bool cutFlacAfterMetadata(const std::string& path)
+{
+    const std::string bytes = readBytes(path);
+    if (bytes.compare(0, 4, "fLaC") != 0)
+        return false;
+    // Blocks of a 4-byte header each (the length in its last three bytes), the last one's
+    // first bit set.
+    size_t at = 4;
+    for (bool last = false; !last && at + 4 <= bytes.size();) {
+        const unsigned char* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        last = (header[0] & 0x80) != 0;
+        at += 4 + ((header[1] << 16) | (header[2] << 8) | header[3]);
+    }
+    if (at >= bytes.size())
+        return false;
+    return writeBytes(path, bytes, at);
+}
+
+bool breakLastOggPage(const std::string& path)
+{
+    std::string bytes = readBytes(path);
+    const size_t last = bytes.rfind("OggS");
+    if (last == std::string::npos || last == 0 || bytes.size() - last < 32)
+        return false;
+    // A byte of its packets: the page's checksum no longer matches, so the page is dropped.
+    bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 0xff);
+    return writeBytes(path, bytes, bytes.size());
 }
 
 std::vector<short> readMono(const std::string& path, int* sampleRate)

@@ -26,6 +26,14 @@ bool writeTone(const std::string& path, const Tone& tone);
 // claimedFrames instead; false when it can not be written.
 bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claimedFrames);
 
+// Cuts a FLAC file after its metadata blocks: it still claims its frames and holds none.
+// False when the file is no FLAC file or holds nothing past them.
+bool cutFlacAfterMetadata(const std::string& path);
+
+// Breaks the last page of an Ogg file: libsndfile opens it and, finding no end, claims
+// SF_COUNT_MAX frames. False when the file is no Ogg file of several pages.
+bool breakLastOggPage(const std::string& path);
+
 // The samples of a mono 16-bit file, as libsndfile reads them.
 std::vector<short> readMono(const std::string& path, int* sampleRate);
 

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -200,25 +202,32 @@ TEST_F(ManagerTest, MusicPlaysPausesResumesAndRestartsWithoutReloading)
     EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
 }
 
-TEST_F(ManagerTest, MusicFinishesOnceOnTheMainThreadAndAStarvedQueueIsNoEnd)
+TEST_F(ManagerTest, MusicPlaysToItsEndWithoutFramesAndTheNextFramesTellItOnceOnTheMainThread)
 {
+    const std::thread::id mainThread = std::this_thread::get_id();
     int finished = 0;
-    manager()->setBackgroundMusicCompletionListener([&finished] { ++finished; });
-    // A second at 44.1 kHz: longer than the queue, so the queue runs dry while no frame runs.
+    int offMainThread = 0;
+    manager()->setBackgroundMusicCompletionListener([&] {
+        ++finished;
+        if (std::this_thread::get_id() != mainThread)
+            ++offMainThread;
+    });
+    // A second at 44.1 kHz: longer than the queue, so it is heard to its end only when it is
+    // fed while no frame runs.
     manager()->playBackgroundMusic(music("one.wav", 1.0), false);
     CDAudioPlayer* player = manager()->backgroundMusic()->audioSourcePlayer();
     ASSERT_NE(player, nullptr);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!player->queueRanDry() && std::chrono::steady_clock::now() < limit)
+    while (player->currentTime() < 1.0 && std::chrono::steady_clock::now() < limit)
         usleep(5000);
-    ASSERT_TRUE(player->queueRanDry());
-    tick(1.0f / 60);
-    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1.0);
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());  // told by a frame only
     EXPECT_EQ(finished, 0);
     ASSERT_TRUE(framesUntil([this] { return !manager()->isBackgroundMusicPlaying(); }));
     for (int i = 0; i < 10; ++i)
         tick(1.0f / 60);
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(offMainThread, 0);
     EXPECT_EQ(player->currentTime(), 0.0);
 }
 

@@ -170,15 +170,12 @@ TEST_F(AudioTest, AFileClaimingMoreFramesThanItHoldsCostsWhatItHolds)
     }
 }
 
-TEST_F(AudioTest, AStreamOfUnknownLengthIsRefusedAsTooLong)
+TEST_F(AudioTest, FileOfUnknownLengthIsRefusedAsPastTheLimit)
 {
-    // A broken last page hides the stream's length: libsndfile reports the largest count.
-    const std::string file = tone("unknown.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 0.2, 500, 0.5});
-    FILE* ogg = fopen(file.c_str(), "r+b");
-    ASSERT_NE(ogg, nullptr);
-    ASSERT_EQ(fseek(ogg, -3, SEEK_END), 0);
-    ASSERT_EQ(fputc(0x5A, ogg), 0x5A);
-    fclose(ogg);
+    // An Ogg file whose last page is broken claims SF_COUNT_MAX frames, which the byte count
+    // of its decoding used to overflow.
+    const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
+    ASSERT_TRUE(lantern_test::breakLastOggPage(file));
     Decoded d = decode(file);
     EXPECT_EQ(d.data, nullptr);
     EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,11 +79,30 @@ protected:
     {
         return tone(name, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, seconds, frequency, amplitude});
     }
+
+    // A quarter second of 500 Hz, a whole number of periods, looped as background music.
+    CDAudioPlayer* playLoopedTone()
+    {
+        audio()->playBackgroundMusic(sine("loop.wav", 0.25, 500).c_str(), true);
+        return CDAudioManager::sharedManager()->backgroundMusic()->audioSourcePlayer();
+    }
 };
 
 double seconds(size_t first, size_t last)
 {
     return static_cast<double>(last - first + 1) / kRate;
+}
+
+// The length of the recording's sound, from its first sample to its last, which must hold no gap.
+double gaplessSeconds(const std::vector<short>& played)
+{
+    size_t first = 0, last = 0;
+    if (!lantern_test::soundSpan(played, kQuiet, &first, &last)) {
+        ADD_FAILURE() << "nothing was heard";
+        return 0;
+    }
+    EXPECT_EQ(lantern_test::quietRuns(played, first, last, kQuiet, kGap), (std::vector<std::pair<size_t, size_t>>{}));
+    return seconds(first, last);
 }
 
 }
@@ -134,8 +155,7 @@ TEST_F(RecordedTest, MusicPlaysOnceToItsEndAtItsOwnVolume)
 
 TEST_F(RecordedTest, LoopedMusicRepeatsWithoutAGap)
 {
-    audio()->playBackgroundMusic(sine("loop.wav", 0.25, 500).c_str(), true);
-    CDAudioPlayer* player = CDAudioManager::sharedManager()->backgroundMusic()->audioSourcePlayer();
+    CDAudioPlayer* player = playLoopedTone();
     ASSERT_NE(player, nullptr);
     int wraps = 0;
     double previous = 0;
@@ -147,11 +167,20 @@ TEST_F(RecordedTest, LoopedMusicRepeatsWithoutAGap)
         return wraps >= 3;
     }));
     audio()->stopBackgroundMusic();
-    const std::vector<short> played = recording();
-    size_t first = 0, last = 0;
-    ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
-    EXPECT_GT(seconds(first, last), 0.75);
-    EXPECT_TRUE(lantern_test::quietRuns(played, first, last, kQuiet, kGap).empty());
+    EXPECT_GT(gaplessSeconds(recording()), 0.75);
+}
+
+TEST_F(RecordedTest, MusicPlaysOnWithoutAGapThroughAMainThreadStall)
+{
+    CDAudioPlayer* player = playLoopedTone();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(framesUntil([player] { return player->currentTime() > 0.05; }));
+    // A level's set-up holding the main thread four times as long as the queue lasts.
+    usleep(3000000);
+    int frames = 0;
+    ASSERT_TRUE(framesUntil([&frames] { return ++frames > 5; }));
+    audio()->stopBackgroundMusic();
+    EXPECT_GT(gaplessSeconds(recording()), 3.0);
 }
 
 TEST_F(RecordedTest, PausedMusicResumesWithNothingLostOrRepeated)

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "../LanternAudio/AudioFixtures.h"
 #include "platform/linux/CCFileSystem.h"
 #include "support/BinaryPropertyList.h"
 #include "support/ChildProcess.h"
@@ -120,13 +122,30 @@ protected:
         return bundle;
     }
 
-    // The demo run for 30 fixed frames with the wave writer as OpenAL's device and the
-    // scripted input given (none when empty); the peak of what it recorded, or -1.
-    int demoRecordingPeak(const std::string& uiScript)
+    // The client run with the wave writer as OpenAL's device: what it recorded (mono, 16
+    // bits at 44.1 kHz), empty when there is no recording.
+    std::vector<short> recordedRun(const std::vector<std::string>& arguments)
     {
         const std::string recording = m_root + "/played.wav";
         const std::string conf = m_root + "/alsoft.conf";
-        EXPECT_TRUE(lantern_test::writeWholeFile(conf, "[general]\nchannels=mono\nsample-type=int16\n[wave]\nfile=" + recording + "\n"));
+        EXPECT_TRUE(lantern_test::writeWholeFile(
+            conf, "[general]\nchannels=mono\nsample-type=int16\nfrequency=44100\n[wave]\nfile=" + recording + "\n"));
+        std::remove(recording.c_str());
+        ClientRun result = run(arguments, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+
+        // The writer completes its header when the device closes: unclosed, it reads as empty.
+        int rate = 0;
+        const std::vector<short> samples = lantern_test::readMono(recording, &rate);
+        EXPECT_FALSE(samples.empty()) << "no recording at " << recording;
+        EXPECT_EQ(rate, 44100);
+        return samples;
+    }
+
+    // The demo run for 30 fixed frames, recorded, with the scripted input given (none when
+    // empty); the peak of what it recorded.
+    int demoRecordingPeak(const std::string& uiScript)
+    {
         std::vector<std::string> arguments = {"--bundle", demoWithoutPlatform(), "--documents", documents(), "--headless",
                                               "--frames", "30", "--fixed-dt", "0.0333"};
         if (!uiScript.empty())
@@ -135,28 +154,8 @@ protected:
             EXPECT_TRUE(lantern_test::writeWholeFile(script, uiScript));
             arguments.insert(arguments.end(), {"--ui-script", script});
         }
-        std::remove(recording.c_str());
-        ClientRun result = run(arguments, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf});
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-
-        // The writer completes its header when the device closes: unclosed, it reads as empty.
-        SF_INFO info = {};
-        SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
-        if (!file)
-        {
-            ADD_FAILURE() << sf_strerror(nullptr);
-            return -1;
-        }
-        std::vector<short> samples(static_cast<size_t>(info.frames) * info.channels);
-        sf_readf_short(file, samples.data(), info.frames);
-        sf_close(file);
-        EXPECT_GT(info.frames, 0);
-        int peak = 0;
-        for (short sample : samples)
-        {
-            peak = std::max(peak, std::abs(static_cast<int>(sample)));
-        }
-        return peak;
+        const std::vector<short> samples = recordedRun(arguments);
+        return samples.empty() ? -1 : lantern_test::peak(samples, 0, samples.size() - 1);
     }
 
     std::string m_root;
@@ -183,6 +182,36 @@ TEST_F(ClientRunTest, TheDemoPlaysItsMusicAndATouchEffectIntoTheWaveWriterAndClo
     EXPECT_LT(musicOnly, 10500);
     const int touched = demoRecordingPeak("wait 5\ntap-at 100 100\nwait 20\n");
     EXPECT_GT(touched, 12500);  // the chirp over the tune
+}
+
+TEST_F(ClientRunTest, LoopedMusicPlaysOnWithoutAGapWhileTheScriptHoldsTheMainThread)
+{
+    // Ten frames in, the script holds the main thread for 0.8 s of its time: longer than the
+    // music's queue lasts.
+    const std::string script =
+        "local audio = SimpleAudioEngine:sharedEngine()\n"
+        "audio:playBackgroundMusic('res/sounds/tone.wav', true)\n"
+        "local frames = 0\n"
+        "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function(dt)\n"
+        "  frames = frames + 1\n"
+        "  if frames == 10 then\n"
+        "    local start = os.clock()\n"
+        "    while os.clock() - start < 0.8 do end\n"
+        "  elseif frames == 40 then\n"
+        "    CCDirector:sharedDirector():endToLua()\n"
+        "  end\n"
+        "end, 0, false)\n";
+    const std::string bundle = bundleWithStartScript(script);
+    ASSERT_EQ(mkdir((bundle + "/res/sounds").c_str(), 0755), 0);
+    ASSERT_TRUE(lantern_test::writeTone(bundle + "/res/sounds/tone.wav",
+                                        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.3, 500, 0.5}));
+    const std::vector<short> played = recordedRun({"--bundle", bundle, "--documents", documents(), "--headless"});
+
+    size_t first = 0, last = 0;
+    ASSERT_TRUE(lantern_test::soundSpan(played, 600, &first, &last));
+    EXPECT_GT(static_cast<double>(last - first + 1) / 44100, 1.2);  // the hold and 30 frames after it
+    // A gap of 2 ms or more would cut the music into bursts.
+    EXPECT_EQ(lantern_test::quietRuns(played, first, last, 600, 44100 / 500), (std::vector<std::pair<size_t, size_t>>{}));
 }
 
 TEST_F(ClientRunTest, AMissingBundleEndsWithExitOneAndOneLine)

@@ -1,0 +1,80 @@
+#include "LanternAudio/CDStreamDecoder.h"
+
+#include <cstring>
+
+namespace LanternAudio {
+
+bool CDStreamDecoder::open(const std::string& path, std::string* error)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    m_file.reset(sf_open(path.c_str(), SFM_READ, &info));
+    if (!m_file)
+    {
+        *error = sf_strerror(nullptr);
+        return false;
+    }
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
+    {
+        *error = "only mono and stereo files play";
+        return false;
+    }
+    m_totalFrames = info.frames;
+    m_channels = info.channels;
+    m_sampleRate = info.samplerate;
+    return true;
+}
+
+void CDStreamDecoder::setLoopsLeft(int loops)
+{
+    m_loopsLeft = loops;
+    if (loops != 0)
+    {
+        m_atEnd = false;
+    }
+}
+
+void CDStreamDecoder::seek(long long frame)
+{
+    if (frame < 0)
+    {
+        frame = 0;
+    }
+    if (frame > m_totalFrames)
+    {
+        frame = m_totalFrames;
+    }
+    sf_seek(m_file.get(), frame, SEEK_SET);
+    m_position = frame;
+    m_atEnd = false;
+}
+
+long long CDStreamDecoder::read(short* out, long long maxFrames)
+{
+    long long got = 0;
+    while (got < maxFrames && !m_atEnd)
+    {
+        const sf_count_t n = sf_readf_short(m_file.get(), out + got * m_channels, maxFrames - got);
+        if (n > 0)
+        {
+            got += n;
+            m_position += n;
+            continue;
+        }
+        // Nothing from the very start (an empty or unreadable file) is an end, never a loop.
+        if (m_loopsLeft == 0 || m_position == 0)
+        {
+            m_atEnd = true;
+            break;
+        }
+        if (m_loopsLeft > 0)
+        {
+            --m_loopsLeft;
+        }
+        sf_seek(m_file.get(), 0, SEEK_SET);
+        m_position = 0;
+    }
+    return got;
+}
+
+}

@@ -1,0 +1,55 @@
+// Reads the input as a sound file, as the music and the effects read theirs: the music's
+// stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
+// decoders read it whole, as a WAV and as any other file.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDStreamDecoder.h"
+
+namespace {
+
+// A few of the music's buffers: reads that end quickly, while a read that never ends hangs.
+const long long kChunkFrames = 4096;
+const int kReads = 8;
+
+void stream(const std::string& path)
+{
+    LanternAudio::CDStreamDecoder decoder;
+    std::string error;
+    if (!decoder.open(path, &error))
+    {
+        return;
+    }
+    std::vector<short> out(static_cast<size_t>(kChunkFrames) * decoder.channels());
+    decoder.setLoopsLeft(-1);
+    for (int i = 0; i < kReads && !decoder.atEnd(); ++i)
+    {
+        decoder.read(out.data(), kChunkFrames);
+    }
+    decoder.seek(decoder.totalFrames() / 2);
+    decoder.setLoopsLeft(1);
+    decoder.read(out.data(), kChunkFrames);
+}
+
+void whole(const std::string& path)
+{
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    char* data = LanternAudio::CDGetOpenALAudioData(path, &size, &format, &rate);
+    lantern_fuzz::checkAndFree(reinterpret_cast<unsigned char*>(data), data ? size : 0);
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
+    stream(path);
+    whole(path);
+    whole(lantern_fuzz::writeInput(data, size, ".wav"));
+    return 0;
+}

@@ -1,0 +1,183 @@
+// The music player on the null driver: its feeder thread against the main thread's calls in
+// every order, seeks and loop counts that reach a feeder in the middle of its work, and
+// releases that end the feeder while it decodes.
+
+#include <sndfile.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "LanternAudio/CDAudioPlayer.h"
+#include "LanternAudio/CDSoundEngine.h"
+#include "SoundEngineTestFixture.h"
+
+using namespace LanternAudio;
+using lantern_test::SoundEngineTest;
+
+namespace {
+
+// Lets go of the player as its channel does, whatever way the case ends: paused first, since
+// the scheduler holds a playing player.
+struct PlayerRelease
+{
+    void operator()(CDAudioPlayer* player) const
+    {
+        player->pause();
+        player->release();
+    }
+};
+using PlayerHandle = std::unique_ptr<CDAudioPlayer, PlayerRelease>;
+
+class PlayerTest : public SoundEngineTest
+{
+protected:
+    PlayerHandle player(const std::string& file)
+    {
+        std::string error;
+        PlayerHandle handle(CDAudioPlayer::createWithFile(file, engine->openALDevice(), &error));
+        EXPECT_NE(handle, nullptr) << error;
+        return handle;
+    }
+
+    std::string music(double seconds, int channels = 2)
+    {
+        return tone("music" + std::to_string(channels) + ".wav",
+                    {SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 44100, seconds, 440, 0.3});
+    }
+
+    // A FLAC file cut after its header: it claims a second of frames and holds none.
+    std::string flacWithoutFrames()
+    {
+        const std::string file = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 1.0});
+        EXPECT_TRUE(lantern_test::cutFlacAfterMetadata(file));
+        return file;
+    }
+
+    // A short Ogg file with its one page of sound broken: it claims SF_COUNT_MAX frames and
+    // holds none.
+    std::string oggOfUnknownLength()
+    {
+        const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
+        EXPECT_TRUE(lantern_test::breakLastOggPage(file));
+        return file;
+    }
+
+    // Frames until the player's time has wrapped to the start as often as asked, or it ended.
+    int wrapsUntilTheEnd(CDAudioPlayer* player)
+    {
+        int wraps = 0;
+        double previous = 0;
+        EXPECT_TRUE(framesUntil([&] {
+            const double now = player->currentTime();
+            if (now < previous && player->isPlaying())
+                ++wraps;
+            previous = now;
+            return !player->isPlaying();
+        }));
+        return wraps;
+    }
+};
+
+}
+
+TEST_F(PlayerTest, EveryCallInEveryOrderWhileTheFeederRunsKeepsTheTimeInTheFile)
+{
+    PlayerHandle music = player(this->music(2.0));
+    ASSERT_NE(music, nullptr);
+    const double duration = music->duration();
+    for (int i = 0; i < 400; ++i) {
+        switch (i % 8) {
+        case 0:
+        case 3:
+        case 6:
+            music->play();
+            break;
+        case 1:
+            music->setCurrentTime((i % 5) * 0.45);
+            break;
+        case 2:
+            music->pause();
+            break;
+        case 4:
+            music->setNumberOfLoops(i % 3 - 1);
+            break;
+        case 5:
+            music->stop();
+            break;
+        default:
+            music->setVolume((i % 4) / 4.0f);
+            break;
+        }
+        const double now = music->currentTime();
+        EXPECT_GE(now, 0.0) << i;
+        EXPECT_LE(now, duration) << i;
+        if (i % 16 == 0)
+            tick(1.0f / 60);
+    }
+    music->setCurrentTime(1.0);
+    music->play();
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 1.05; }));
+    EXPECT_LT(music->currentTime(), 1.9);
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(PlayerTest, ASeekWhilePlayingGoesOnFromTheNewPlace)
+{
+    PlayerHandle music = player(this->music(2.0));
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->play());
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.05; }));
+    for (double to : {1.5, 0.25, 1.0}) {
+        SCOPED_TRACE(to);
+        music->setCurrentTime(to);
+        EXPECT_NEAR(music->currentTime(), to, 0.001);  // before the feeder has decoded from there
+        ASSERT_TRUE(framesUntil([&music, to] { return music->currentTime() > to + 0.02; }));
+        EXPECT_LT(music->currentTime(), to + 0.4);
+    }
+}
+
+TEST_F(PlayerTest, ALoopCountRaisedOnceTheEndIsQueuedReadsOnPastIt)
+{
+    // A third of a second: queued whole at once, its end included.
+    PlayerHandle music = player(this->music(0.3, 1));
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->play());
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.1; }));
+    music->setNumberOfLoops(1);
+    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
+    EXPECT_EQ(music->currentTime(), 0.0);
+}
+
+TEST_F(PlayerTest, ReleasedWhilePlayingOrDecodingItStopsAndEndsItsFeeder)
+{
+    const std::string file = music(2.0);
+    for (int i = 0; i < 20; ++i) {
+        PlayerHandle music = player(file);
+        ASSERT_NE(music, nullptr);
+        if (i % 2)
+            music->play();
+        if (i % 4 == 3)
+            music->setCurrentTime(1.0);
+    }
+}
+
+TEST_F(PlayerTest, AFileThatClaimsFramesButHoldsNoneEndsEvenWhenLooped)
+{
+    const std::pair<std::string, double> cases[] = {
+        {flacWithoutFrames(), 1.0},
+        {oggOfUnknownLength(), static_cast<double>(SF_COUNT_MAX) / 8000},
+    };
+    for (const auto& [file, duration] : cases) {
+        SCOPED_TRACE(file);
+        PlayerHandle music = player(file);
+        ASSERT_NE(music, nullptr);
+        EXPECT_DOUBLE_EQ(music->duration(), duration);
+        music->setNumberOfLoops(-1);
+        ASSERT_TRUE(music->play());
+        EXPECT_EQ(wrapsUntilTheEnd(music.get()), 0);
+        EXPECT_EQ(music->currentTime(), 0.0);
+    }
+}
