@@ -2,7 +2,6 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -45,11 +44,10 @@ std::optional<std::string> textOf(plist_t node)
     {
     case PLIST_STRING:
     {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        std::string text = value ? value : "";
-        std::free(value);
-        return text;
+        // By its length: libplist's copying getter aborts on a text holding a zero.
+        uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        return value ? std::string(value, length) : std::string();
     }
     case PLIST_UINT:
     {
