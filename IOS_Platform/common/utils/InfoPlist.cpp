@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -44,10 +45,11 @@ std::optional<std::string> textOf(plist_t node)
     {
     case PLIST_STRING:
     {
-        // By its length: libplist's copying getter aborts on a text holding a zero.
+        // Up to its first zero: libplist's copying getter aborts on a text holding one, and
+        // its XML reader keeps nothing of the text past it.
         uint64_t length = 0;
         const char* value = plist_get_string_ptr(node, &length);
-        return value ? std::string(value, length) : std::string();
+        return value ? std::string(value, strnlen(value, length)) : std::string();
     }
     case PLIST_UINT:
     {
