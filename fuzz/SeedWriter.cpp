@@ -408,6 +408,11 @@ void writePropertyListSeeds(const std::filesystem::path& root)
              binaryPlistOfXml(plistXml("<dict><key>Direction</key><string>Yes</string><key>Resource_Key</key>"
                                        "<string>0011</string></dict>")));
     info.add("shared-references.plist", lantern_test::sharedReferencesList(11, 4, true));
+    // A text holding a zero byte: libplist's copying getter once aborted the client on it.
+    info.add("text-holding-zero.plist",
+             plistXml(std::string("<dict><key>Platform_Host</key><string>a\0b</string><key>Text_Set</key><array>"
+                                  "<string>a\0b</string></array></dict>",
+                                  111)));
 }
 
 void writeInflateSeeds(const std::filesystem::path& root)

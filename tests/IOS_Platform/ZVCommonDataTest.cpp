@@ -95,6 +95,17 @@ TEST_F(ZVCommonDataTest, InitDataFillsEveryValueFromThePlistAndTheDevice)
     EXPECT_EQ(data->values().model, std::optional<std::string>("New Device"));
 }
 
+// libplist's copying getter asserts on a text holding a zero byte: an Info.plist holding one
+// once ended the client at start-up. The text reads up to the zero.
+TEST(InfoPlist, TextHoldingAZeroReadsUpToIt)
+{
+    using namespace std::string_literals;
+    const InfoPlist plist = plistWith("<key>Platform_Host</key><string>a\0b</string>"
+                                      "<key>Text_Set</key><array><string>a\0b</string></array>"s);
+    EXPECT_EQ(plist.text("Platform_Host"), "a");
+    EXPECT_EQ(plist.textAt("Text_Set", 0), "a");
+}
+
 TEST_F(ZVCommonDataTest, SiteFollowsThePreferredLanguageForOneSiteOnly)
 {
     struct Case

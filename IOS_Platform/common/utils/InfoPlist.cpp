@@ -2,7 +2,7 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -45,11 +45,11 @@ std::optional<std::string> textOf(plist_t node)
     {
     case PLIST_STRING:
     {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        std::string text = value ? value : "";
-        std::free(value);
-        return text;
+        // Up to its first zero: libplist's copying getter aborts on a text holding one, and
+        // its XML reader keeps nothing of the text past it.
+        uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        return value ? std::string(value, strnlen(value, length)) : std::string();
     }
     case PLIST_UINT:
     {
