@@ -13,10 +13,15 @@
 #                                         a summary with the machine's load to standard output.
 #   bash tools/run-bench.sh --peer [REPS] the engine's sprite benchmark and the peer's (LÖVE,
 #                                         from LOVE_BENCH_DIR, default ../shared/bench/love
-#                                         beside the repository, under Xvfb) interleaved REPS
-#                                         times (default 3) at 1,000, 5,000 and 10,000 sprites,
-#                                         then the medians and their ratios. Needs the Debian
-#                                         packages love, xvfb and xauth.
+#                                         beside the repository, under Xvfb) at 1,000, 5,000
+#                                         and 10,000 sprites (PEER_SPRITES="5000" only that,
+#                                         "" none), and the Lua scene: the client on the Lua
+#                                         bundle moving 5,000 batched sprites, alone and with
+#                                         200 sprites and 2,000 points made and dropped a
+#                                         frame, beside LÖVE doing the same in Lua
+#                                         (bench/love_sprites), all interleaved REPS times
+#                                         (default 3), then the medians and their ratios. Needs
+#                                         the Debian packages love, xvfb and xauth.
 #   bash tools/run-bench.sh --call-instructions
 #                                         instructions per bound Lua call (counted by callgrind,
 #                                         which the load does not change), beside a bare C call:
@@ -57,19 +62,12 @@ pin=()
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# The Lua sprite bundle with the demo's sheet copied in, in $build/lua_sprites.
-make_sprite_bundle() {
-  local bundle=$build/lua_sprites
-  rm -rf "$bundle"
-  cp -r bench/lua_sprites "$bundle"
-  mkdir -p "$bundle/res/images"
-  cp demo/res/images/demo_sheet.* "$bundle/res/images/"
-}
+# The Lua sprite bundle, which carries its own sheet.
+bundle=bench/lua_sprites
 
 # The client on the Lua sprite bundle for $1 frames; prints its peak resident set in KiB.
 bundle_peak_rss() {
-  local bundle=$build/lua_sprites documents timing
-  make_sprite_bundle
+  local documents timing
   documents=$(mktemp -d)
   timing=$(mktemp)
   "${pin[@]}" /usr/bin/time -v -o "$timing" "$build/bin/client" --bundle "$bundle" --documents "$documents" \
@@ -165,7 +163,6 @@ command -v xvfb-run >/dev/null || { echo "run-bench.sh: no xvfb-run (apt-get ins
 # The memory and start-up modes run whole inside one Xvfb server, which LÖVE draws to and
 # whose start is then counted in no run.
 if [ "$1" != "--peer" ] && [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
-  make_sprite_bundle
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env LANTERN_BENCH_IN_XVFB=1 LOVE_BENCH_DIR="$peer" \
     bash "$root/tools/run-bench.sh" "$@"
 fi
@@ -182,7 +179,7 @@ if [ "$1" = "--peer-memory" ]; then
   echo "load before: $(load)"
   for rep in $(seq 1 "$reps"); do
     documents=$(mktemp -d)
-    line=$("${pin[@]}" bash tools/sample-rss.sh "$seconds" "$build/bin/client" --bundle "$build/lua_sprites" \
+    line=$("${pin[@]}" bash tools/sample-rss.sh "$seconds" "$build/bin/client" --bundle "$bundle" \
       --documents "$documents" --headless --frames 4294967295 --fixed-dt 0.0166667)
     rm -rf "$documents"
     echo "{\"case\":\"engine\",${line#\{}" >>"$runs"
@@ -226,7 +223,7 @@ if [ "$1" = "--peer-startup" ]; then
   for rep in $(seq 1 "$reps"); do
     documents=$(mktemp -d)
     t0=$(now_ns)
-    LANTERN_BENCH_SPRITES=0 "${pin[@]}" "$build/bin/client" --bundle "$build/lua_sprites" --documents "$documents" \
+    LANTERN_BENCH_SPRITES=0 "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" \
       --headless --frames 1 --fixed-dt 0.0166667 >/dev/null 2>&1
     t1=$(now_ns)
     rm -rf "$documents"
@@ -254,12 +251,43 @@ PY
 fi
 
 reps=${2:-3}
+sizes=${PEER_SPRITES-1000 5000 10000}
 
 runs=$results/peer-runs.jsonl
 : >"$runs"
+
+# LÖVE's side of the Lua scene: its own bench beside the bundle's image.
+love_scene=$build/love_sprites
+rm -rf "$love_scene"
+mkdir -p "$love_scene"
+cp bench/love_sprites/*.lua "$bundle/res/scripts/frame_timer.lua" "$bundle/res/images/bench_sheet.png" "$love_scene/"
+scene_runs=$results/peer-lua-runs.jsonl
+: >"$scene_runs"
+scene_warm=30
+scene_frames=300
+
+# One repetition of the Lua scene at 5,000 sprites, moving only and with churn: the client on
+# the bundle, then LÖVE one draw each (A) and one SpriteBatch (B). Each prints a JSON line.
+lua_scene_rep() {
+  local churn documents variant
+  for churn in 0 1; do
+    documents=$(mktemp -d)
+    LANTERN_BENCH_CHURN=$churn LANTERN_BENCH_WARM=$scene_warm LANTERN_BENCH_FRAMES=$scene_frames \
+      "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" --headless \
+      --frames $((scene_warm + scene_frames + 5)) --fixed-dt 0.0166667 2>/dev/null | grep '^{' | tail -n 1 \
+      >>"$scene_runs" || true
+    rm -rf "$documents"
+    for variant in A B; do
+      xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 "${pin[@]}" love "$love_scene" \
+        n=5000 variant="$variant" churn="$churn" warm=$scene_warm frames=$scene_frames 2>/dev/null \
+        | grep '^{' | tail -n 1 >>"$scene_runs" || true
+    done
+  done
+}
+
 echo "load before: $(load)"
 for rep in $(seq 1 "$reps"); do
-  for n in 1000 5000 10000; do
+  for n in $sizes; do
     "${pin[@]}" "$build/bin/bench_sprites" --benchmark_format=json \
       --benchmark_filter="BM_Sprites(Batched|Unbatched|RawGL)/$n/" >"$results/engine-$n-$rep.json"
     python3 - "$results/engine-$n-$rep.json" "$n" >>"$runs" <<'PY'
@@ -281,6 +309,8 @@ PY
     done
     echo "rep $rep, $n sprites done (load $(load))" >&2
   done
+  lua_scene_rep
+  echo "rep $rep, Lua scene done (load $(load))" >&2
 done
 echo "load after: $(load)"
 python3 - "$runs" <<'PY'
@@ -292,10 +322,12 @@ for line in open(sys.argv[1]):
         frames[(run['case'], run['n'])].append(run['frame_ms_median'])
     if 'cpu_ms_median' in run:
         cpu[(run['case'], run['n'])].append(run['cpu_ms_median'])
+if not frames:
+    sys.exit(0)
 med = lambda values: statistics.median(values) if values else float('nan')
 print(f"{'sprites':>8} {'batched':>9} {'unbatched':>9} {'raw GL':>9} {'LÖVE A':>9} {'LÖVE B':>9}"
       f" {'bat/raw':>8} {'unb/raw':>8} {'bat/LÖVE':>9} {'cpu bat/raw':>14}")
-for n in (1000, 5000, 10000):
+for n in sorted({n for _, n in frames}):
     f = {c: med(frames[(c, n)]) for c in ('engine_batched', 'engine_unbatched', 'engine_rawgl', 'love_A', 'love_B')}
     best = min(f['love_A'], f['love_B'])
     cb, cr = med(cpu[('engine_batched', n)]), med(cpu[('engine_rawgl', n)])
@@ -303,4 +335,22 @@ for n in (1000, 5000, 10000):
           f" {f['love_A']:9.2f} {f['love_B']:9.2f} {f['engine_batched'] / f['engine_rawgl']:8.2f}"
           f" {f['engine_unbatched'] / f['engine_rawgl']:8.2f} {f['engine_batched'] / best:9.2f}"
           f" {cb:6.2f}/{cr:<6.2f}")
+PY
+python3 - "$scene_runs" <<'PY'
+import json, statistics, sys, collections
+runs = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    if line.strip():
+        run = json.loads(line)
+        runs[(run['case'], run['churn'])].append(run)
+med = lambda case, churn, key: statistics.median(r[key] for r in runs[(case, churn)]) if runs[(case, churn)] else float('nan')
+print("Lua scene, 5,000 batched sprites moved by a scheduled function (ms per frame, main-thread CPU ms;"
+      " medians of the repetitions):")
+print(f"{'':18} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}")
+for churn, name in ((0, 'moving'), (1, 'moving and churn')):
+    f = {c: med(c, churn, 'frame_ms_median') for c in ('engine', 'love_A', 'love_B')}
+    c = {c: med(c, churn, 'cpu_ms_median') for c in ('engine', 'love_A', 'love_B')}
+    print(f"{name:18} {f['engine']:7.2f} {c['engine']:7.2f} {f['love_A']:7.2f} {c['love_A']:7.2f}"
+          f" {f['love_B']:7.2f} {c['love_B']:7.2f} {f['engine'] / min(f['love_A'], f['love_B']):16.2f}"
+          f" {c['engine'] / min(c['love_A'], c['love_B']):15.2f}")
 PY
