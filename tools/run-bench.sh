@@ -78,9 +78,22 @@ bundle_peak_rss() {
 
 summarise_engine() {
   python3 - "$@" <<'PY'
-import json, sys
+import json, statistics, sys
 for path in sys.argv[1:]:
     data = json.load(open(path))
+    # Frames, repetitions pooled (median of medians), and each case against the raw-GL
+    # reference drawing as many in the same run.
+    frames = {}
+    for b in data['benchmarks']:
+        if b.get('run_type') == 'iteration' and 'frame_ms_median' in b:
+            frames.setdefault(b['name'].split('/iter')[0], []).append(b)
+    def raw(name):
+        family, _, count = name.partition('/')
+        runs = [r for n, r in frames.items() if n.split('/')[0].endswith('RawGL') and n.partition('/')[2] == count
+                and n.split('/')[0][:-5] in family]
+        return runs[0] if runs else None
+    pooled = lambda runs, key: statistics.median(r[key] for r in runs)
+    printed = set()
     # Bound calls also as multiples of the bare C function call measured in the same run.
     bare = [b['ns_per_call'] for b in data['benchmarks'] if b['name'].startswith('ReferenceBareCCall/')]
     for b in data['benchmarks']:
@@ -96,12 +109,21 @@ for path in sys.argv[1:]:
                                for k, v in b.items() if k not in skip)
             print(f"{b['name']:40s} {values}")
         else:
+            name = b['name'].split('/iter')[0]
+            if name in printed:
+                continue
+            printed.add(name)
+            runs = frames[name]
             label = (' ' + b['label']) if b.get('label') else ''
             allocs = (f"  allocs/frame engine {b['allocs_main_thread_median']:3.0f}"
                       f" driver {b['allocs_driver_main_thread_median']:4.0f} all {b['allocs_process_median']:5.0f}"
                       if 'allocs_driver_main_thread_median' in b else '')
-            print(f"{b['name'].split('/iter')[0] + label:40s} frame {b['frame_ms_median']:7.2f} ms  "
-                  f"main-thread cpu {b['engine_cpu_ms_median']:6.2f} ms  draws {b['draw_calls_median']:6.0f}{allocs}")
+            frame, cpu = pooled(runs, 'frame_ms_median'), pooled(runs, 'engine_cpu_ms_median')
+            reference = raw(name) if not name.split('/')[0].endswith('RawGL') else None
+            ratio = (f"  x raw GL: frame {frame / pooled(reference, 'frame_ms_median'):4.2f}"
+                     f" cpu {cpu / pooled(reference, 'engine_cpu_ms_median'):4.2f}" if reference else '')
+            print(f"{name + label:40s} frame {frame:7.2f} ms  main-thread cpu {cpu:6.2f} ms"
+                  f"  draws {b['draw_calls_median']:6.0f}{ratio}{allocs}")
 PY
 }
 
