@@ -6,7 +6,9 @@ colour picker's sheet: demo/res/extensions/CCControlColourPickerSpriteSheet.png 
 its seven frames; and the controls bundle's pictures: demo-controls/res/images (panel, slider,
 switch, stepper and dial parts) with the colour picker's sheet under demo-controls/res/extensions;
 and the platform screens' pictures at the demo bundle's root: Talvok_Splash640.png,
-Login_Bg640.png and Login_Logo640.png for a 640 x 960 screen, and Update_Spinner.png.
+Login_Bg640.png and Login_Logo640.png for a 640 x 960 screen, and Update_Spinner.png; and the
+Lua sprite benchmark's sheet: bench/lua_sprites/res/images/bench_sheet.png and .plist, one
+26 x 37 frame, the size of the sprite the other sprite benchmarks and LÖVE's draw.
 
 The pictures are drawn here, shape by shape, with 4 x 4 supersampling for smooth edges (the
 full-screen ones with soft-edged shapes, one sample per pixel), so the bundle carries nothing
@@ -15,6 +17,7 @@ it did not make itself. Only the standard library and zlib are used.
     python3 tools/make-demo-assets.py [--out demo/res/images] [--fonts demo/res/fonts]
                                       [--extensions demo/res/extensions]
                                       [--controls demo-controls/res] [--screens demo]
+                                      [--bench bench/lua_sprites/res/images]
 """
 
 import argparse
@@ -591,6 +594,21 @@ def write_control_pictures(folder):
     write_picker_sheet(os.path.join(folder, 'extensions'))
 
 
+BENCH_SHEET = 'bench_sheet'
+BENCH_FRAME = ('sprite.png', 26, 37)
+
+
+def write_bench_sheet(folder):
+    """The star drawn into the benchmark's sprite size, alone on its sheet."""
+    os.makedirs(folder, exist_ok=True)
+    name, width, height = BENCH_FRAME
+    texture_name = BENCH_SHEET + '.png'
+    with open(os.path.join(folder, texture_name), 'wb') as out:
+        out.write(png_bytes(width, height, draw_image(lambda x, y: star(x / width, y / height), width, height)))
+    with open(os.path.join(folder, BENCH_SHEET + '.plist'), 'w', encoding='utf-8') as out:
+        out.write(sheet_plist([frame_entry(name, 0, 0, width, height)], width, height, texture_name))
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -599,6 +617,7 @@ def main():
     parser.add_argument('--extensions', default=os.path.join(root, 'demo', 'res', 'extensions'))
     parser.add_argument('--controls', default=os.path.join(root, 'demo-controls', 'res'))
     parser.add_argument('--screens', default=os.path.join(root, 'demo'))
+    parser.add_argument('--bench', default=os.path.join(root, 'bench', 'lua_sprites', 'res', 'images'))
     args = parser.parse_args()
     os.makedirs(args.fonts, exist_ok=True)
     width, height, rows, rects = font_page()
@@ -615,6 +634,7 @@ def main():
     write_picker_sheet(args.extensions)
     write_control_pictures(args.controls)
     write_platform_screens(args.screens)
+    write_bench_sheet(args.bench)
 
 
 if __name__ == '__main__':

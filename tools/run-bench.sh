@@ -19,10 +19,15 @@
 #                                         a summary with the machine's load to standard output.
 #   bash tools/run-bench.sh --peer [REPS] the engine's sprite benchmark and the peer's (LÖVE,
 #                                         from LOVE_BENCH_DIR, default ../shared/bench/love
-#                                         beside the repository, under Xvfb) interleaved REPS
-#                                         times (default 3) at 1,000, 5,000 and 10,000 sprites,
-#                                         then the medians and their ratios. Needs the Debian
-#                                         packages love, xvfb and xauth.
+#                                         beside the repository, under Xvfb) at 1,000, 5,000
+#                                         and 10,000 sprites (PEER_SPRITES="5000" only that,
+#                                         "" none), and the Lua scene: the client on the Lua
+#                                         bundle moving 5,000 batched sprites, alone and with
+#                                         200 sprites and 2,000 points made and dropped a
+#                                         frame, beside LÖVE doing the same in Lua
+#                                         (bench/love_sprites), all interleaved REPS times
+#                                         (default 3), then the medians and their ratios. Needs
+#                                         the Debian packages love, xvfb and xauth.
 #   bash tools/run-bench.sh --call-instructions
 #                                         instructions per bound Lua call (counted by callgrind,
 #                                         which the load does not change), beside a bare C call:
@@ -63,19 +68,12 @@ pin=()
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# The Lua sprite bundle with the demo's sheet copied in, in $build/lua_sprites.
-make_sprite_bundle() {
-  local bundle=$build/lua_sprites
-  rm -rf "$bundle"
-  cp -r bench/lua_sprites "$bundle"
-  mkdir -p "$bundle/res/images"
-  cp demo/res/images/demo_sheet.* "$bundle/res/images/"
-}
+# The Lua sprite bundle, which carries its own sheet.
+bundle=bench/lua_sprites
 
 # The client on the Lua sprite bundle for $1 frames; prints its peak resident set in KiB.
 bundle_peak_rss() {
-  local bundle=$build/lua_sprites documents timing
-  make_sprite_bundle
+  local documents timing
   documents=$(mktemp -d)
   timing=$(mktemp)
   "${pin[@]}" /usr/bin/time -v -o "$timing" "$build/bin/client" --bundle "$bundle" --documents "$documents" \
@@ -86,9 +84,22 @@ bundle_peak_rss() {
 
 summarise_engine() {
   python3 - "$@" <<'PY'
-import json, sys
+import json, statistics, sys
 for path in sys.argv[1:]:
     data = json.load(open(path))
+    # Frames, repetitions pooled (median of medians), and each case against the raw-GL
+    # reference drawing as many in the same run.
+    frames = {}
+    for b in data['benchmarks']:
+        if b.get('run_type') == 'iteration' and 'frame_ms_median' in b:
+            frames.setdefault(b['name'].split('/iter')[0], []).append(b)
+    def raw(name):
+        family, _, count = name.partition('/')
+        runs = [r for n, r in frames.items() if n.split('/')[0].endswith('RawGL') and n.partition('/')[2] == count
+                and n.split('/')[0][:-5] in family]
+        return runs[0] if runs else None
+    pooled = lambda runs, key: statistics.median(r[key] for r in runs)
+    printed = set()
     # Bound calls also as multiples of the bare C function call measured in the same run.
     bare = [b['ns_per_call'] for b in data['benchmarks'] if b['name'].startswith('ReferenceBareCCall/')]
     for b in data['benchmarks']:
@@ -104,12 +115,21 @@ for path in sys.argv[1:]:
                                for k, v in b.items() if k not in skip)
             print(f"{b['name']:40s} {values}")
         else:
+            name = b['name'].split('/iter')[0]
+            if name in printed:
+                continue
+            printed.add(name)
+            runs = frames[name]
             label = (' ' + b['label']) if b.get('label') else ''
             allocs = (f"  allocs/frame engine {b['allocs_main_thread_median']:3.0f}"
                       f" driver {b['allocs_driver_main_thread_median']:4.0f} all {b['allocs_process_median']:5.0f}"
                       if 'allocs_driver_main_thread_median' in b else '')
-            print(f"{b['name'].split('/iter')[0] + label:40s} frame {b['frame_ms_median']:7.2f} ms  "
-                  f"main-thread cpu {b['engine_cpu_ms_median']:6.2f} ms  draws {b['draw_calls_median']:6.0f}{allocs}")
+            frame, cpu = pooled(runs, 'frame_ms_median'), pooled(runs, 'engine_cpu_ms_median')
+            reference = raw(name) if not name.split('/')[0].endswith('RawGL') else None
+            ratio = (f"  x raw GL: frame {frame / pooled(reference, 'frame_ms_median'):4.2f}"
+                     f" cpu {cpu / pooled(reference, 'engine_cpu_ms_median'):4.2f}" if reference else '')
+            print(f"{name + label:40s} frame {frame:7.2f} ms  main-thread cpu {cpu:6.2f} ms"
+                  f"  draws {b['draw_calls_median']:6.0f}{ratio}{allocs}")
 PY
 }
 
@@ -171,7 +191,6 @@ command -v xvfb-run >/dev/null || { echo "run-bench.sh: no xvfb-run (apt-get ins
 # The memory and start-up modes run whole inside one Xvfb server, which LÖVE draws to and
 # whose start is then counted in no run.
 if [ "$1" != "--peer" ] && [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
-  make_sprite_bundle
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env LANTERN_BENCH_IN_XVFB=1 LOVE_BENCH_DIR="$peer" \
     bash "$root/tools/run-bench.sh" "$@"
 fi
@@ -188,7 +207,7 @@ if [ "$1" = "--peer-memory" ]; then
   echo "load before: $(load)"
   for rep in $(seq 1 "$reps"); do
     documents=$(mktemp -d)
-    line=$("${pin[@]}" bash tools/sample-rss.sh "$seconds" "$build/bin/client" --bundle "$build/lua_sprites" \
+    line=$("${pin[@]}" bash tools/sample-rss.sh "$seconds" "$build/bin/client" --bundle "$bundle" \
       --documents "$documents" --headless --frames 4294967295 --fixed-dt 0.0166667)
     rm -rf "$documents"
     echo "{\"case\":\"engine\",${line#\{}" >>"$runs"
@@ -232,7 +251,7 @@ if [ "$1" = "--peer-startup" ]; then
   for rep in $(seq 1 "$reps"); do
     documents=$(mktemp -d)
     t0=$(now_ns)
-    LANTERN_BENCH_SPRITES=0 "${pin[@]}" "$build/bin/client" --bundle "$build/lua_sprites" --documents "$documents" \
+    LANTERN_BENCH_SPRITES=0 "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" \
       --headless --frames 1 --fixed-dt 0.0166667 >/dev/null 2>&1
     t1=$(now_ns)
     rm -rf "$documents"
@@ -260,12 +279,43 @@ PY
 fi
 
 reps=${2:-3}
+sizes=${PEER_SPRITES-1000 5000 10000}
 
 runs=$results/peer-runs.jsonl
 : >"$runs"
+
+# LÖVE's side of the Lua scene: its own bench beside the bundle's image.
+love_scene=$build/love_sprites
+rm -rf "$love_scene"
+mkdir -p "$love_scene"
+cp bench/love_sprites/*.lua "$bundle/res/scripts/frame_timer.lua" "$bundle/res/images/bench_sheet.png" "$love_scene/"
+scene_runs=$results/peer-lua-runs.jsonl
+: >"$scene_runs"
+scene_warm=30
+scene_frames=300
+
+# One repetition of the Lua scene at 5,000 sprites, moving only and with churn: the client on
+# the bundle, then LÖVE one draw each (A) and one SpriteBatch (B). Each prints a JSON line.
+lua_scene_rep() {
+  local churn documents variant
+  for churn in 0 1; do
+    documents=$(mktemp -d)
+    LANTERN_BENCH_CHURN=$churn LANTERN_BENCH_WARM=$scene_warm LANTERN_BENCH_FRAMES=$scene_frames \
+      "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" --headless \
+      --frames $((scene_warm + scene_frames + 5)) --fixed-dt 0.0166667 2>/dev/null | grep '^{' | tail -n 1 \
+      >>"$scene_runs" || true
+    rm -rf "$documents"
+    for variant in A B; do
+      xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 "${pin[@]}" love "$love_scene" \
+        n=5000 variant="$variant" churn="$churn" warm=$scene_warm frames=$scene_frames 2>/dev/null \
+        | grep '^{' | tail -n 1 >>"$scene_runs" || true
+    done
+  done
+}
+
 echo "load before: $(load)"
 for rep in $(seq 1 "$reps"); do
-  for n in 1000 5000 10000; do
+  for n in $sizes; do
     "${pin[@]}" "$build/bin/bench_sprites" --benchmark_format=json \
       --benchmark_filter="BM_Sprites(Batched|Unbatched|RawGL)/$n/" >"$results/engine-$n-$rep.json"
     python3 - "$results/engine-$n-$rep.json" "$n" >>"$runs" <<'PY'
@@ -287,6 +337,8 @@ PY
     done
     echo "rep $rep, $n sprites done (load $(load))" >&2
   done
+  lua_scene_rep
+  echo "rep $rep, Lua scene done (load $(load))" >&2
 done
 echo "load after: $(load)"
 python3 - "$runs" <<'PY'
@@ -298,10 +350,12 @@ for line in open(sys.argv[1]):
         frames[(run['case'], run['n'])].append(run['frame_ms_median'])
     if 'cpu_ms_median' in run:
         cpu[(run['case'], run['n'])].append(run['cpu_ms_median'])
+if not frames:
+    sys.exit(0)
 med = lambda values: statistics.median(values) if values else float('nan')
 print(f"{'sprites':>8} {'batched':>9} {'unbatched':>9} {'raw GL':>9} {'LÖVE A':>9} {'LÖVE B':>9}"
       f" {'bat/raw':>8} {'unb/raw':>8} {'bat/LÖVE':>9} {'cpu bat/raw':>14}")
-for n in (1000, 5000, 10000):
+for n in sorted({n for _, n in frames}):
     f = {c: med(frames[(c, n)]) for c in ('engine_batched', 'engine_unbatched', 'engine_rawgl', 'love_A', 'love_B')}
     best = min(f['love_A'], f['love_B'])
     cb, cr = med(cpu[('engine_batched', n)]), med(cpu[('engine_rawgl', n)])
@@ -309,4 +363,22 @@ for n in (1000, 5000, 10000):
           f" {f['love_A']:9.2f} {f['love_B']:9.2f} {f['engine_batched'] / f['engine_rawgl']:8.2f}"
           f" {f['engine_unbatched'] / f['engine_rawgl']:8.2f} {f['engine_batched'] / best:9.2f}"
           f" {cb:6.2f}/{cr:<6.2f}")
+PY
+python3 - "$scene_runs" <<'PY'
+import json, statistics, sys, collections
+runs = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    if line.strip():
+        run = json.loads(line)
+        runs[(run['case'], run['churn'])].append(run)
+med = lambda case, churn, key: statistics.median(r[key] for r in runs[(case, churn)]) if runs[(case, churn)] else float('nan')
+print("Lua scene, 5,000 batched sprites moved by a scheduled function (ms per frame, main-thread CPU ms;"
+      " medians of the repetitions):")
+print(f"{'':18} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}")
+for churn, name in ((0, 'moving'), (1, 'moving and churn')):
+    f = {c: med(c, churn, 'frame_ms_median') for c in ('engine', 'love_A', 'love_B')}
+    c = {c: med(c, churn, 'cpu_ms_median') for c in ('engine', 'love_A', 'love_B')}
+    print(f"{name:18} {f['engine']:7.2f} {c['engine']:7.2f} {f['love_A']:7.2f} {c['love_A']:7.2f}"
+          f" {f['love_B']:7.2f} {c['love_B']:7.2f} {f['engine'] / min(f['love_A'], f['love_B']):16.2f}"
+          f" {c['engine'] / min(c['love_A'], c['love_B']):15.2f}")
 PY

@@ -720,12 +720,21 @@ void CCNode::removeChild(CCNode* child)
 
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
+    removeChildNear(child, CC_INVALID_INDEX, cleanup);
+}
+
+void CCNode::removeChildNear(CCNode* child, unsigned int likelyIndex, bool cleanup)
+{
     // A child still listed but no longer ours has left already, during removeAllChildren.
-    if (!m_pChildren || !child || child->m_pParent != this || !m_pChildren->containsObject(child))
+    if (!m_pChildren || !child || child->m_pParent != this)
     {
         return;
     }
-    detachChild(child, cleanup);
+    const unsigned int index = ccArrayGetIndexOfObjectNear(m_pChildren->data, child, likelyIndex);
+    if (index != CC_INVALID_INDEX)
+    {
+        detachChild(child, index, cleanup);
+    }
 }
 
 void CCNode::removeChildByTag(int tag)
@@ -785,18 +794,22 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
     m_pChildren->removeAllObjects();
 }
 
-void CCNode::detachChild(CCNode* child, bool doCleanup)
+void CCNode::detachChild(CCNode* child, unsigned int index, bool doCleanup)
 {
     // Removed again from its own exit or clean-up: the outer removal finishes the job.
     if (child->m_bLeavingParent)
     {
         return;
     }
-    // A callback below may remove the child itself; it stays alive until it is out.
+    // A callback below may remove the child itself, or move it; it stays alive until it is out.
     child->retain();
     leaveRunningScene(child, doCleanup);
     child->setParent(nullptr);
-    m_pChildren->removeObject(child);
+    index = ccArrayGetIndexOfObjectNear(m_pChildren->data, child, index);
+    if (index != CC_INVALID_INDEX)
+    {
+        m_pChildren->removeObjectAtIndex(index);
+    }
     child->release();
 }
 

@@ -227,6 +227,9 @@ public:
 protected:
     // Whether addChild would take the child; logs why not.
     bool canAddChild(CCNode* child);
+    // removeChild for a subclass that knows where its children likely stand: the child is
+    // looked for at likelyIndex of the children first, so a right guess needs no scan.
+    void removeChildNear(CCNode* child, unsigned int likelyIndex, bool cleanup);
 
 private:
     bool childrenAlloc();
@@ -236,8 +239,8 @@ private:
     bool checkNewChild(CCNode* child, CCNode** root, unsigned int* levels);
     // Counts the levels below this node and keeps the count.
     unsigned int measureTreeHeight();
-    // Takes the child out of the running scene and out of the tree.
-    void detachChild(CCNode* child, bool doCleanup);
+    // Takes the child, listed at index, out of the running scene and out of the tree.
+    void detachChild(CCNode* child, unsigned int index, bool doCleanup);
     void leaveRunningScene(CCNode* child, bool doCleanup);
     void sendScriptEvent(int nAction);
     void markTransformDirty();

@@ -243,12 +243,19 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag)
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (!child || !m_pChildren || !m_pChildren->containsObject(child))
+    if (!child || !m_pChildren || child->getParent() != this)
     {
         return;
     }
-    removeSpriteFromAtlas(static_cast<CCSprite*>(child));
-    CCNode::removeChild(child, cleanup);
+    // Where no sprite holds sprites, the children stand in atlas order.
+    CCSprite* sprite = static_cast<CCSprite*>(child);
+    const unsigned int likelyIndex = sprite->getAtlasIndex();
+    if (ccArrayGetIndexOfObjectNear(m_pChildren->data, child, likelyIndex) == CC_INVALID_INDEX)
+    {
+        return;
+    }
+    removeSpriteFromAtlas(sprite);
+    removeChildNear(child, likelyIndex, cleanup);
 }
 
 void CCSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
@@ -583,10 +590,12 @@ void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite)
     {
         return;
     }
-    m_pobTextureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+    // The descendants are listed in atlas order.
+    const unsigned int atlasIndex = sprite->getAtlasIndex();
+    m_pobTextureAtlas->removeQuadAtIndex(atlasIndex);
     sprite->setBatchNode(nullptr);
 
-    const unsigned int index = m_pobDescendants->indexOfObject(sprite);
+    const unsigned int index = ccArrayGetIndexOfObjectNear(m_pobDescendants->data, sprite, atlasIndex);
     if (index != CC_INVALID_INDEX)
     {
         // The sprite's parent still holds it.

@@ -145,6 +145,11 @@ unsigned int ccArrayGetIndexOfObject(ccArray* arr, CCObject* object)
     return CC_INVALID_INDEX;
 }
 
+unsigned int ccArrayGetIndexOfObjectNear(ccArray* arr, CCObject* object, unsigned int likelyIndex)
+{
+    return likelyIndex < arr->num && arr->arr[likelyIndex] == object ? likelyIndex : ccArrayGetIndexOfObject(arr, object);
+}
+
 bool ccArrayContainsObject(ccArray* arr, CCObject* object)
 {
     return ccArrayGetIndexOfObject(arr, object) != CC_INVALID_INDEX;

@@ -34,6 +34,8 @@ bool ccArrayDoubleCapacity(ccArray* arr);
 bool ccArrayEnsureExtraCapacity(ccArray* arr, unsigned int extra);
 void ccArrayShrink(ccArray* arr);
 unsigned int ccArrayGetIndexOfObject(ccArray* arr, CCObject* object);
+// The same, answered at once when the object stands at likelyIndex (which may be past the end).
+unsigned int ccArrayGetIndexOfObjectNear(ccArray* arr, CCObject* object, unsigned int likelyIndex);
 bool ccArrayContainsObject(ccArray* arr, CCObject* object);
 void ccArrayAppendObject(ccArray* arr, CCObject* object);
 bool ccArrayAppendObjectWithResize(ccArray* arr, CCObject* object);

@@ -242,6 +242,34 @@ TEST_F(SpriteBatchNode, RemovingASpriteShiftsTheLaterIndices)
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 3u);
 }
 
+// A sprite holding sprites puts the batch's children out of atlas order: the removal
+// looks past the atlas index it tries first.
+TEST_F(SpriteBatchNode, RemovingFindsChildrenOutOfAtlasOrder)
+{
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, 8);
+    CCSprite* holder = sprite(1);
+    CCSprite* held = sprite(2);
+    holder->addChild(held, 1);
+    batch->addChild(holder);
+    CCSprite* second = sprite(3);
+    CCSprite* third = sprite(4);
+    batch->addChild(second);
+    batch->addChild(third);
+    batch->visit();
+    // Atlas 1 2 3 4; the batch's children 1 3 4.
+    ASSERT_EQ(second->getAtlasIndex(), 2u);
+
+    batch->removeChild(second, true);
+    batch->removeChild(held, true);
+
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(held->getParent(), holder);
+    EXPECT_EQ(batch->getChildrenCount(), 2u);
+    EXPECT_EQ(tagsOf(descendants(batch)), (std::vector<int>{1, 2, 4}));
+    batch->visit();
+    expectAtlasInDrawingOrder(batch);
+}
+
 TEST_F(SpriteBatchNode, RemovingAllChildrenEmptiesTheAtlasAndUnbatchesEverySprite)
 {
     CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, 8);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "cocoa/CCObject.h"
 #include "support/data_support/ccCArray.h"
 
 using namespace lantern;
@@ -178,6 +179,28 @@ TEST(ccCArray, RemoveValueTakesTheFirstOccurrenceKeepingOrder)
     ccCArrayRemoveAllValues(arr);
     EXPECT_EQ(0u, arr->num);
     ccCArrayFree(arr);
+}
+
+TEST(ccArray, IndexNearAGuessFallsBackToTheScan)
+{
+    CCObject a, b, absent;
+    ccArray* arr = ccArrayNew(4);
+    ccArrayAppendObject(arr, &a);
+    ccArrayAppendObject(arr, &b);
+    const struct
+    {
+        CCObject* object;
+        unsigned int guess;
+        unsigned int expected;
+    } cases[] = {
+        {&b, 1, 1}, {&b, 0, 1}, {&a, 7, 0}, {&a, CC_INVALID_INDEX, 0}, {&absent, 0, CC_INVALID_INDEX},
+        {&absent, 2, CC_INVALID_INDEX},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ccArrayGetIndexOfObjectNear(arr, c.object, c.guess), c.expected) << "guess " << c.guess;
+    }
+    ccArrayFree(arr);
 }
 
 }
