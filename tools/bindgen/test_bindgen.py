@@ -288,8 +288,11 @@ class EmitterTest(unittest.TestCase):
             ('.call', 'tolua_Lantern_CCPoint_new00_local'), ('new', 'tolua_Lantern_CCPoint_new01'),
             ('new_local', 'tolua_Lantern_CCPoint_new01_local'), ('.call', 'tolua_Lantern_CCPoint_new01_local')])
         local = function_body(code, 'tolua_Lantern_CCPoint_new01_local')
-        self.assertIn('tolua_register_gc', local)
+        # Lua's own value, made in its userdata
+        self.assertIn('luaPushNewValue<CCPoint>(tolua_S,"CCPoint",', local)
+        self.assertNotIn('new CCPoint', local)
         self.assertIn('return tolua_Lantern_CCPoint_new00_local(tolua_S);', local)
+        self.assertIn('luaPushNewValue<CCPoint>(tolua_S,"CCPoint");', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
         self.assertNotIn('tolua_register_gc', function_body(code, 'tolua_Lantern_CCPoint_new01'))
         self.assertIn('"#ferror in function \'new\'."', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
         self.assertIn('tolua_cclass(tolua_S,"CCPoint","CCPoint","",tolua_collect_CCPoint);', reg)
@@ -460,6 +463,9 @@ class EmitterTest(unittest.TestCase):
         # a call holds its engine object, which the method may let go of, to its end
         self.assertNotIn('LuaCallHold', deleted)
         self.assertNotIn('LuaCallHold', function_body(code, 'tolua_Lantern_CCPlain_delete00'))
+        # a value Lua holds in its own userdata is never freed on its own
+        self.assertIn('if (!tolua_inline) luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);',
+                      function_body(code, 'tolua_Lantern_CCPlain_delete00'))
         collector = function_body(code, 'tolua_collect_CCNodeRGBA')
         self.assertLess(collector.index('if (!luaCollecting(tolua_S,"CCNodeRGBA"))'),
                         collector.index('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);'))
