@@ -7,7 +7,30 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
+# Each stage's wall time, printed at the end (also after a failure), so that every run shows
+# where the time goes.
+stage_names=()
+stage_seconds=()
+stage() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  stage_names+=("$name$([ "$status" -eq 0 ] || echo " (failed)")")
+  stage_seconds+=($((SECONDS - start)))
+  return "$status"
+}
+print_stage_times() {
+  echo "== time per stage"
+  local i total=0
+  for i in "${!stage_names[@]}"; do
+    printf '%-48s %4dm%02ds\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+    total=$((total + stage_seconds[i]))
+  done
+  printf '%-48s %4dm%02ds\n' "total" $((total / 60)) $((total % 60))
+}
+trap print_stage_times EXIT
+
+stage "install missing packages" bash tools/install-deps.sh
 
 jobs=$(nproc)
 # __tls_get_addr is left to glibc: the sanitizer's guess at a dynamic TLS block's bounds can read
@@ -16,25 +39,32 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tl
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_suite() {
+  local name=$1 build=$2
+  shift 2
+  stage "$name: configure and build" build_suite "$build" "$@"
+  stage "$name: tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure "${ctest_args[@]}"
+}
+build_suite() {
   local build=$1
   shift
-  cmake -S . -B "$build" -G Ninja -DLANTERN_BUILD_TESTS=ON "$@" >/dev/null
-  cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure "${ctest_args[@]}"
+  # Chained: a function run by stage does not stop at its first failure under set -e.
+  cmake -S . -B "$build" -G Ninja -DLANTERN_BUILD_TESTS=ON "$@" >/dev/null &&
+    cmake --build "$build" -j "$jobs"
 }
 
 ctest_args=("$@")
 
 echo "== Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
-run_suite build-tests -DCMAKE_BUILD_TYPE=Debug -DLANTERN_SANITIZE=ON
+run_suite "Debug, ASan and UBSan" build-tests -DCMAKE_BUILD_TYPE=Debug -DLANTERN_SANITIZE=ON
 
 echo "== Release"
-run_suite build-release -DCMAKE_BUILD_TYPE=Release
+run_suite "Release" build-release -DCMAKE_BUILD_TYPE=Release
 
 echo "== fuzz smoke runs"
 ctest_args=(-L fuzz "$@")
-run_suite build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLANTERN_FUZZ=ON \
+run_suite "fuzz smoke" build-fuzz -DCMAKE_BUILD_TYPE=Debug -DLANTERN_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 echo "== ThreadSanitizer"
-bash tools/run-tsan.sh "$@"
+stage "ThreadSanitizer: configure and build" bash tools/run-tsan.sh --build-only
+stage "ThreadSanitizer: tests" bash tools/run-tsan.sh --tests-only "$@"

@@ -12,9 +12,19 @@
 
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
+#include "platform/linux/CCUserDefaultsStore.h"
+#include "support/user_default/CCUserDefault.h"
 
 namespace lantern_test {
 namespace {
+
+// The user defaults open their store once; dropping it makes the next use open the one in
+// the folders the case has set.
+void dropUserDefaults()
+{
+    lantern::CCUserDefault::purgeSharedUserDefault();
+    lantern::CCUserDefaultsStore::purgeStandardStore();
+}
 
 bool s_descramblingOn = false;
 
@@ -76,10 +86,15 @@ void FileTestFolders::SetUp()
     lantern::CCFileUtils::purgeFileUtils();
     lantern::CCPlatformPaths::setBundleRoot(m_bundle);
     lantern::CCPlatformPaths::setDocumentsRoot(m_documents);
+    // Settings and caches stay inside the case's folder too, never in the user's own.
+    lantern::CCPlatformPaths::setConfigRoot(m_root + "/config");
+    lantern::CCPlatformPaths::setCachesRoot(m_root + "/caches");
+    dropUserDefaults();
 }
 
 void FileTestFolders::TearDown()
 {
+    dropUserDefaults();
     lantern::CCFileUtils::purgeFileUtils();
     lantern::CCPlatformPaths::reset();
     removeTree(m_root);

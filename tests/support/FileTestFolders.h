@@ -1,8 +1,9 @@
 #ifndef LANTERN_TEST_FILETESTFOLDERS_H
 #define LANTERN_TEST_FILETESTFOLDERS_H
 
-// A fresh temporary bundle and Documents folder for each file test, installed as the
-// platform roots; the file utilities are purged and the roots restored afterwards.
+// A fresh temporary bundle, Documents, settings and caches folder for each file test,
+// installed as the platform roots; the file utilities and user defaults are purged and the
+// roots restored afterwards.
 
 #include <gtest/gtest.h>
 

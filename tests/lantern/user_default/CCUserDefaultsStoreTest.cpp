@@ -249,6 +249,7 @@ TEST_F(CCUserDefaultsStoreTest, ThreadsMayWriteAtOnce)
 TEST_F(CCUserDefaultsStoreTest, DefaultPathIsInTheConfigurationRoot)
 {
     {
+        CCPlatformPaths::setConfigRoot("");
         lantern_test::ScopedEnvironment config("XDG_CONFIG_HOME", "/some/config/");
         EXPECT_EQ("/some/config/lantern-client/UserDefaults.txt", CCUserDefaultsStore::defaultStorePath());
     }
