@@ -895,7 +895,8 @@ class Emitter:
             if self.t.is_ccobject(t.name):
                 # Plain by name, but recorded, so a destroyed object reads as a null self.
                 return [f'luaPushObject(tolua_S,{expr},{_c_str(_typename(t))});']
-            return [f'tolua_pushusertype(tolua_S,(void*){expr},{_c_str(_typename(t))});']
+            # the result may be (part of) a value an argument holds in its userdata
+            return [f'luaPushPointerResult(tolua_S,(void*){expr},{_c_str(_typename(t))});']
         if k == 'value':
             # by value or by reference alike: the script's own copy, never a view into the
             # engine's member, which may go before the script's value does

@@ -151,8 +151,8 @@ class GameModuleTest(unittest.TestCase):
 
     def test_reference_parameters_are_pushed_back_in_order(self):
         body = function_body(self.generate(''), 'tolua__Hub_read00')
-        pushes = [line.strip() for line in body.split('\n') if 'tolua_push' in line]
-        self.assertEqual(pushes, ['tolua_pushusertype(tolua_S,(void*)tolua_ret,"Hub");',
+        pushes = [line.strip() for line in body.split('\n') if 'tolua_push' in line or 'luaPush' in line]
+        self.assertEqual(pushes, ['luaPushPointerResult(tolua_S,(void*)tolua_ret,"Hub");',
                                   'tolua_pushnumber(tolua_S,(lua_Number)arg2);',
                                   'tolua_pushboolean(tolua_S,arg3);',
                                   'tolua_pushcppstring(tolua_S,arg4);',
@@ -314,7 +314,7 @@ class EmitterTest(unittest.TestCase):
             };''')
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua_Lantern_CCNode_getParent00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
+        self.assertIn('luaPushPointerResult(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCGrid3D");', function_body(code, 'tolua_Lantern_CCNode_getMesh00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"const CCString");', function_body(code, 'tolua_Lantern_CCNode_text00'))
         self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
@@ -513,7 +513,7 @@ class EmitterTest(unittest.TestCase):
         self.assertEqual(drops, [('CCPointArray', 'CCNode'), ('CCFarArray', 'CCLayer'), ('CCFarArray', 'CCNode')])
         self.assertLess(registration.index('luaDropLuaOnlyBase'), registration.index('luaIndexUsertypes'))
         # pointer marks inside a template argument belong to the type's name
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
+        self.assertIn('luaPushPointerResult(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
         self.assertRegex(function_body(code, 'tolua_Lantern_CCPointArray_setControlPoints00'),
                          r'!luaIsUsertype\(tolua_S,2,\d+,"std::vector<CCPoint\*>",0,&tolua_err\)')

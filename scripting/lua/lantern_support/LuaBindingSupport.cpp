@@ -455,6 +455,30 @@ bool luaHoldsValueInline(lua_State* L, int index)
     return *reinterpret_cast<void**>(block) == block + kLuaInlineValueOffset;
 }
 
+void luaPushPointerResult(lua_State* L, void* pointer, const char* type)
+{
+    const char* at = static_cast<const char*>(pointer);
+    const int top = lua_gettop(L);
+    for (int i = 1; i <= top; ++i) {
+        if (!luaHoldsValueInline(L, i))
+            continue;
+        const char* value = static_cast<const char*>(lua_touserdata(L, i)) + kLuaInlineValueOffset;
+        if (at < value || at >= value + (lua_objlen(L, i) - kLuaInlineValueOffset))
+            continue;
+        tolua_Error err;
+        const bool whole = at == value && tolua_isusertype(L, i, type, 0, &err);
+        lua_settop(L, top);
+        if (whole) {
+            lua_pushvalue(L, i);
+            return;
+        }
+        tolua_pushusertype(L, pointer, type);
+        luaKeepOwnerAlive(L, -1, i);
+        return;
+    }
+    tolua_pushusertype(L, pointer, type);
+}
+
 void luaPushUbox(lua_State* L, int metatable)
 {
     // Each root class keeps its own box table in its metatable; others use the registry's.

@@ -371,6 +371,11 @@ void luaTypeInlineValue(lua_State* L, const char* type);
 // Whether the userdata at the index holds its value in its own block.
 bool luaHoldsValueInline(lua_State* L, int index);
 
+// Pushes a pointer result that is no engine object. One that points into a value an argument
+// holds in its own block (a method returning itself) is that argument when it is the whole
+// value and of the type, else a view that keeps the argument alive.
+void luaPushPointerResult(lua_State* L, void* pointer, const char* type);
+
 // Pushes a new value that Lua owns, made from the arguments.
 template <typename T, typename... Args>
 void luaPushNewValue(lua_State* L, const char* type, Args&&... args)

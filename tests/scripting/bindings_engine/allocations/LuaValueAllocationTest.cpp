@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LuaBindingFixture.h"
+#include "lua.hpp"
 #include "support/allocations/CountingNew.h"
 
 using lantern_test::LuaBindingTest;
