@@ -10,7 +10,9 @@
 //
 // Cases: node:getTag(), node:setPosition(x, y) (the numbers fail the point form and fall
 // back to form 00), node:setPosition(point) (form 01 at once), node:getPosition(),
-// ccp(x, y), CCSprite:create(name) (a cached texture), sprite:getTag() (a method found on
+// ccp(x, y) and every other value a script makes (ccc3, ccc4, ccc4f, CCSizeMake, CCRectMake,
+// vertex3, the CCPoint(x, y) call entry, a getter's CCSize, each living in its userdata and
+// collected by Lua as the loop goes), CCSprite:create(name) (a cached texture), sprite:getTag() (a method found on
 // a base class), and node:setPosition(nil, 1) (refused after trying every form).
 
 #include <benchmark/benchmark.h>
@@ -195,6 +197,14 @@ const CallCase kCases[] = {
     {"LuaSetPositionPoint", "node:setPosition(point)", kCallsPerRun},
     {"LuaGetPosition", "local x, y = node:getPosition()", kCallsPerRun},
     {"LuaCcp", "local p = ccp(1, 2)", kCallsPerRun},
+    {"LuaCcc3", "local c = ccc3(1, 2, 3)", kCallsPerRun},
+    {"LuaCcc4", "local c = ccc4(1, 2, 3, 4)", kCallsPerRun},
+    {"LuaCcc4f", "local c = ccc4f(0.1, 0.2, 0.3, 0.4)", kCallsPerRun},
+    {"LuaCCSizeMake", "local s = CCSizeMake(1, 2)", kCallsPerRun},
+    {"LuaCCRectMake", "local r = CCRectMake(1, 2, 3, 4)", kCallsPerRun},
+    {"LuaVertex3", "local v = vertex3(1, 2, 3)", kCallsPerRun},
+    {"LuaPointCallEntry", "local p = CCPoint(1, 2)", kCallsPerRun},
+    {"LuaGetContentSize", "local s = node:getContentSize()", kCallsPerRun},
     {"LuaSpriteCreate", "local s = CCSprite:create(image)", kCreatesPerRun},
     {"LuaRefusedAfterEveryForm", "pcall(node.setPosition, node, nil, 1)", kCallsPerRun},
     {"ReferencePlainLuaCall", "plain(object)", kCallsPerRun},

@@ -138,7 +138,8 @@ if [ "${1:-}" = "--call-instructions" ]; then
   # Callgrind counts the instructions between the ends of two Lua loops (each lua_pcall): the
   # set-up, then for each case five runs of an empty loop and of the loop of calls.
   cases=(ReferencePlainLuaCall ReferenceBareCCall LuaGetTag LuaGetTagOnBase LuaSetPositionXY LuaSetPositionPoint
-    LuaGetPosition LuaCcp)
+    LuaGetPosition LuaCcp LuaCcc3 LuaCcc4 LuaCcc4f LuaCCSizeMake LuaCCRectMake LuaVertex3 LuaPointCallEntry
+    LuaGetContentSize)
   dumps=$(mktemp -d)
   filter=$(IFS='|'; echo "^(${cases[*]})/")
   valgrind --tool=callgrind --dump-after=lua_pcall --callgrind-out-file="$dumps/out" \
@@ -149,14 +150,15 @@ files = sorted(glob.glob(sys.argv[1] + '/out.*'), key=lambda f: int(f.rsplit('.'
 counts = [next(int(l.split()[1]) for l in open(f) if l.startswith(('summary:', 'totals:'))) for f in files]
 # The benchmark runs the cases in its own order; 200,000 calls a loop.
 order = ['LuaGetTag', 'LuaGetTagOnBase', 'LuaSetPositionXY', 'LuaSetPositionPoint', 'LuaGetPosition', 'LuaCcp',
-         'ReferencePlainLuaCall', 'ReferenceBareCCall']
+         'LuaCcc3', 'LuaCcc4', 'LuaCcc4f', 'LuaCCSizeMake', 'LuaCCRectMake', 'LuaVertex3', 'LuaPointCallEntry',
+         'LuaGetContentSize', 'ReferencePlainLuaCall', 'ReferenceBareCCall']
 per = {}
 for i, name in enumerate(order):
     loops = counts[1 + 10 * i:11 + 10 * i]
     per[name] = statistics.median(loops[1::2]) / 200000
 plain = per['ReferencePlainLuaCall']
 bare = per['ReferenceBareCCall'] - plain
-for name in order[:6] + ['ReferenceBareCCall']:
+for name in order[:-2] + ['ReferenceBareCCall']:
     print(f"{name:24s} {per[name] - plain:6.0f} instructions/call  {(per[name] - plain) / bare:5.2f}x bare C call")
 PY
   rm -rf "$dumps"

@@ -895,7 +895,8 @@ class Emitter:
             if self.t.is_ccobject(t.name):
                 # Plain by name, but recorded, so a destroyed object reads as a null self.
                 return [f'luaPushObject(tolua_S,{expr},{_c_str(_typename(t))});']
-            return [f'tolua_pushusertype(tolua_S,(void*){expr},{_c_str(_typename(t))});']
+            # the result may be (part of) a value an argument holds in its userdata
+            return [f'luaPushPointerResult(tolua_S,(void*){expr},{_c_str(_typename(t))});']
         if k == 'value':
             # by value or by reference alike: the script's own copy, never a view into the
             # engine's member, which may go before the script's value does
@@ -1017,7 +1018,12 @@ class Emitter:
             self.w('}')
             self.w()
             return name
-        if fn.kind == 'ctor':
+        is_value = cls is not None and not (self.t.object_push(cls.name, False) or self.t.is_ccobject(cls.name))
+        if fn.kind == 'ctor' and local and is_value:
+            # Lua's own value: made in the userdata itself where it can be
+            cpp = self.t.cpp(cls.type_name)
+            pushes.append(f'luaPushNewValue<{cpp}>(tolua_S,{_c_str(cls.type_name)}{"," if args else ""}{arglist});')
+        elif fn.kind == 'ctor':
             cpp = self.t.cpp(cls.type_name)
             body.append(f'{cpp}* tolua_ret = new {cpp}({arglist});')
             if self.t.object_push(cls.name, False) or self.t.is_ccobject(cls.name):
@@ -1032,6 +1038,11 @@ class Emitter:
             elif not local:
                 # the one kind of value tolua.takeownership hands to the collector
                 pushes.append('luaMarkScriptMade(tolua_S,-1);')
+        elif fn.kind == 'dtor' and is_value:
+            # a value in its own block goes only with the block
+            body.append('const bool tolua_inline = luaHoldsValueInline(tolua_S,1);')
+            body.append('luaDetachUserdata(tolua_S,1);')
+            body.append('if (!tolua_inline) luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);')
         elif fn.kind == 'dtor':
             body.append('luaDetachUserdata(tolua_S,1);')
             body.append('luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);')

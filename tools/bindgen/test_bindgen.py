@@ -151,8 +151,8 @@ class GameModuleTest(unittest.TestCase):
 
     def test_reference_parameters_are_pushed_back_in_order(self):
         body = function_body(self.generate(''), 'tolua__Hub_read00')
-        pushes = [line.strip() for line in body.split('\n') if 'tolua_push' in line]
-        self.assertEqual(pushes, ['tolua_pushusertype(tolua_S,(void*)tolua_ret,"Hub");',
+        pushes = [line.strip() for line in body.split('\n') if 'tolua_push' in line or 'luaPush' in line]
+        self.assertEqual(pushes, ['luaPushPointerResult(tolua_S,(void*)tolua_ret,"Hub");',
                                   'tolua_pushnumber(tolua_S,(lua_Number)arg2);',
                                   'tolua_pushboolean(tolua_S,arg3);',
                                   'tolua_pushcppstring(tolua_S,arg4);',
@@ -288,8 +288,11 @@ class EmitterTest(unittest.TestCase):
             ('.call', 'tolua_Lantern_CCPoint_new00_local'), ('new', 'tolua_Lantern_CCPoint_new01'),
             ('new_local', 'tolua_Lantern_CCPoint_new01_local'), ('.call', 'tolua_Lantern_CCPoint_new01_local')])
         local = function_body(code, 'tolua_Lantern_CCPoint_new01_local')
-        self.assertIn('tolua_register_gc', local)
+        # Lua's own value, made in its userdata
+        self.assertIn('luaPushNewValue<CCPoint>(tolua_S,"CCPoint",', local)
+        self.assertNotIn('new CCPoint', local)
         self.assertIn('return tolua_Lantern_CCPoint_new00_local(tolua_S);', local)
+        self.assertIn('luaPushNewValue<CCPoint>(tolua_S,"CCPoint");', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
         self.assertNotIn('tolua_register_gc', function_body(code, 'tolua_Lantern_CCPoint_new01'))
         self.assertIn('"#ferror in function \'new\'."', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
         self.assertIn('tolua_cclass(tolua_S,"CCPoint","CCPoint","",tolua_collect_CCPoint);', reg)
@@ -311,7 +314,7 @@ class EmitterTest(unittest.TestCase):
             };''')
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCNode");', function_body(code, 'tolua_Lantern_CCNode_getParent00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCPlain");', function_body(code, 'tolua_Lantern_CCNode_getPlain00'))
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
+        self.assertIn('luaPushPointerResult(tolua_S,(void*)tolua_ret,"CCGridBase");', function_body(code, 'tolua_Lantern_CCNode_getGrid00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"CCGrid3D");', function_body(code, 'tolua_Lantern_CCNode_getMesh00'))
         self.assertIn('luaPushObject(tolua_S,tolua_ret,"const CCString");', function_body(code, 'tolua_Lantern_CCNode_text00'))
         self.assertIn('luaPushValueCopy(tolua_S,tolua_ret,"CCPoint");', function_body(code, 'tolua_Lantern_CCNode_getAnchorPoint00'))
@@ -460,6 +463,9 @@ class EmitterTest(unittest.TestCase):
         # a call holds its engine object, which the method may let go of, to its end
         self.assertNotIn('LuaCallHold', deleted)
         self.assertNotIn('LuaCallHold', function_body(code, 'tolua_Lantern_CCPlain_delete00'))
+        # a value Lua holds in its own userdata is never freed on its own
+        self.assertIn('if (!tolua_inline) luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);',
+                      function_body(code, 'tolua_Lantern_CCPlain_delete00'))
         collector = function_body(code, 'tolua_collect_CCNodeRGBA')
         self.assertLess(collector.index('if (!luaCollecting(tolua_S,"CCNodeRGBA"))'),
                         collector.index('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);'))
@@ -507,7 +513,7 @@ class EmitterTest(unittest.TestCase):
         self.assertEqual(drops, [('CCPointArray', 'CCNode'), ('CCFarArray', 'CCLayer'), ('CCFarArray', 'CCNode')])
         self.assertLess(registration.index('luaDropLuaOnlyBase'), registration.index('luaIndexUsertypes'))
         # pointer marks inside a template argument belong to the type's name
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
+        self.assertIn('luaPushPointerResult(tolua_S,(void*)tolua_ret,"const std::vector<CCPoint*>");',
                       function_body(code, 'tolua_Lantern_CCPointArray_getControlPoints00'))
         self.assertRegex(function_body(code, 'tolua_Lantern_CCPointArray_setControlPoints00'),
                          r'!luaIsUsertype\(tolua_S,2,\d+,"std::vector<CCPoint\*>",0,&tolua_err\)')

@@ -412,6 +412,11 @@ void luaDetachUserdata(lua_State* L, int index)
     void* pointer = *box;
     if (!pointer)
         return;
+    if (luaHoldsValueInline(L, index)) {
+        // in no table of the runtime's; a view at the same address is another userdata
+        *box = nullptr;
+        return;
+    }
     lua_pushstring(L, "tolua_gc");
     lua_rawget(L, LUA_REGISTRYINDEX);
     forgetPointerIn(L, pointer);
@@ -421,6 +426,59 @@ void luaDetachUserdata(lua_State* L, int index)
         lua_pop(L, 1);
     }
     *box = nullptr;
+}
+
+void* luaNewInlineBlock(lua_State* L, size_t bytes)
+{
+    char* block = static_cast<char*>(lua_newuserdata(L, kLuaInlineValueOffset + bytes));
+    void* value = block + kLuaInlineValueOffset;
+    *reinterpret_cast<void**>(block) = value;
+    return value;
+}
+
+void luaTypeInlineValue(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        lua_pushnil(L);
+        return;
+    }
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, TOLUA_NOPEER);
+    lua_setfenv(L, -2);
+}
+
+bool luaHoldsValueInline(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) <= kLuaInlineValueOffset)
+        return false;
+    char* block = static_cast<char*>(lua_touserdata(L, index));
+    return *reinterpret_cast<void**>(block) == block + kLuaInlineValueOffset;
+}
+
+void luaPushPointerResult(lua_State* L, void* pointer, const char* type)
+{
+    const char* at = static_cast<const char*>(pointer);
+    const int top = lua_gettop(L);
+    for (int i = 1; i <= top; ++i) {
+        if (!luaHoldsValueInline(L, i))
+            continue;
+        const char* value = static_cast<const char*>(lua_touserdata(L, i)) + kLuaInlineValueOffset;
+        if (at < value || at >= value + (lua_objlen(L, i) - kLuaInlineValueOffset))
+            continue;
+        tolua_Error err;
+        const bool whole = at == value && tolua_isusertype(L, i, type, 0, &err);
+        lua_settop(L, top);
+        if (whole) {
+            lua_pushvalue(L, i);
+            return;
+        }
+        tolua_pushusertype(L, pointer, type);
+        luaKeepOwnerAlive(L, -1, i);
+        return;
+    }
+    tolua_pushusertype(L, pointer, type);
 }
 
 void luaPushUbox(lua_State* L, int metatable)

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "tolua++.h"
 #include "tolua_fix.h"
@@ -352,12 +354,48 @@ void luaPushObject(lua_State* L, T* object, const char* type)
     toluafix_pushusertype_ccobject(L, id, luaId, static_cast<void*>(mutableObject), type);
 }
 
-// Pushes a heap copy of a value that Lua owns and its collector frees.
+// A value that Lua owns lives in its userdata's own block: the pointer slot that tolua
+// reads, then the value, the slot pointing at it. Making one allocates nothing of ours and
+// collecting it frees nothing; nothing else can free it either, so nothing dangles. The
+// userdata is in no box table (a view at the value's address, rect.origin, is another
+// userdata) and has no collector. A value whose destructor must run, or that needs more
+// alignment than the block gives, is a heap copy that its collector frees.
+constexpr size_t kLuaInlineValueOffset = sizeof(void*);
+
+template <typename T>
+constexpr bool kLuaValueInline = std::is_trivially_destructible_v<T> && alignof(T) <= kLuaInlineValueOffset;
+
+// A new userdata of n value bytes after the pointer slot, pointing at them; not yet typed.
+void* luaNewInlineBlock(lua_State* L, size_t bytes);
+// Gives the userdata on top the type's metatable and no peer, as tolua's own pushes do;
+// a type never registered leaves nil in its place.
+void luaTypeInlineValue(lua_State* L, const char* type);
+// Whether the userdata at the index holds its value in its own block.
+bool luaHoldsValueInline(lua_State* L, int index);
+
+// Pushes a pointer result that is no engine object. One that points into a value an argument
+// holds in its own block (a method returning itself) is that argument when it is the whole
+// value and of the type, else a view that keeps the argument alive.
+void luaPushPointerResult(lua_State* L, void* pointer, const char* type);
+
+// Pushes a new value that Lua owns, made from the arguments.
+template <typename T, typename... Args>
+void luaPushNewValue(lua_State* L, const char* type, Args&&... args)
+{
+    if constexpr (kLuaValueInline<T>) {
+        new (luaNewInlineBlock(L, sizeof(T))) T(std::forward<Args>(args)...);
+        luaTypeInlineValue(L, type);
+    } else {
+        tolua_pushusertype(L, static_cast<void*>(new T(std::forward<Args>(args)...)), type);
+        tolua_register_gc(L, lua_gettop(L));
+    }
+}
+
+// Pushes a copy of the value that Lua owns.
 template <typename T>
 void luaPushValueCopy(lua_State* L, const T& value, const char* type)
 {
-    tolua_pushusertype(L, static_cast<void*>(new T(value)), type);
-    tolua_register_gc(L, lua_gettop(L));
+    luaPushNewValue<T>(L, type, value);
 }
 
 // A copy of the value the pointer shows, which Lua owns; nil for null.

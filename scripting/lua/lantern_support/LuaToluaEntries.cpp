@@ -131,6 +131,11 @@ void forgetCollected(lua_State* L, int index, void* pointer)
 int guardedGc(lua_State* L)
 {
     lua_settop(L, 1);
+    if (luaHoldsValueInline(L, 1)) {
+        // goes with its block: nothing of ours to free, and a script's call leaves a null self
+        *static_cast<void**>(lua_touserdata(L, 1)) = nullptr;
+        return 0;
+    }
     if (!boxType(L, 1))
         return 0;
     void* pointer = boxedPointer(L, 1);
@@ -204,6 +209,12 @@ int guardedCast(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
+    // A value that is already of the type stays itself, as one in tolua's box table does;
+    // the runtime would push a second userdata at its address that keeps nothing alive.
+    if (luaHoldsValueInline(L, 1)) {
+        lua_settop(L, 1);
+        return 1;
+    }
     return callOriginal(L);
 }
 
@@ -219,15 +230,20 @@ int guardedType(lua_State* L)
 int changeOwnership(lua_State* L, bool toCollector)
 {
     lua_settop(L, 1);
-    const bool allowed = boxType(L, 1) && boxedPointer(L, 1) && (!toCollector || isScriptMade(L, 1));
+    // A value in its userdata's own block goes with the block whoever owns it: only the
+    // record of who does changes.
+    const bool inlineValue = luaHoldsValueInline(L, 1);
+    const bool allowed = (inlineValue || (boxType(L, 1) && boxedPointer(L, 1))) && (!toCollector || isScriptMade(L, 1));
     if (!allowed) {
         if (toCollector)
             CCLog("tolua.takeownership: only a value the script made with new goes to the collector");
         lua_pushboolean(L, 0);
         return 1;
     }
-    if (callOriginalOnFirst(L))
+    if (inlineValue || callOriginalOnFirst(L))
         setScriptMade(L, 1, !toCollector);
+    if (inlineValue)
+        lua_pushboolean(L, 1);
     lua_settop(L, 2);
     return 1;
 }

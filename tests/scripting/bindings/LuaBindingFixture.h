@@ -52,7 +52,8 @@ protected:
 
     // Sets a global to the object, pushed with its Lua id like the bindings do.
     void setGlobalObject(const char* name, lantern::CCObject* object, const char* type);
-    // Whether the value of the expression is registered with the runtime for collection.
+    // Whether Lua frees the value of the expression: it lives in its userdata's own block,
+    // or is registered with the runtime for collection.
     bool collected(const std::string& expression);
     // The engine object held by the global's userdata (null when none or cleared).
     lantern::CCObject* objectNamed(const char* name);

@@ -133,3 +133,59 @@ TEST_F(LuaBindingTest, GlobalPointFunctionsPushResultsAndInOutNumbers)
     EXPECT_NEAR(number("ccc4FFromccc3B(ccc3(255, 0, 51)).b"), 0.2, 1e-6);
     EXPECT_EQ(number("ccc4FFromccc3B(ccc3(255, 0, 51)).a"), 1);
 }
+
+// A value Lua owns lives in its userdata: every use a script makes of it holds.
+TEST_F(LuaBindingTest, ValuesInTheirUserdataServeEveryUse)
+{
+    ASSERT_EQ(run("p = ccp(1, 2)\n"
+                  "same = tolua.cast(p, 'CCPoint')\n"
+                  "const = tolua.cast(p, 'const CCPoint')\n"
+                  "node = CCNode:create() node:setPosition(p)\n"
+                  "r = CCRectMake(1, 2, 3, 4) origin = r.origin r = nil\n"
+                  "copy = ccpNeg(ccpNeg(p)) copy.x = 9\n"
+                  "c = ccc3(1, 2, 3) c.g = 20\n"
+                  "collectgarbage() collectgarbage()"),
+              "");
+    const lantern_test::LuaCase cases[] = {
+        {"tolua.type(p)", "CCPoint"},
+        {"tolua.type(CCRectMake(1, 2, 3, 4))", "CCRect"},
+        {"tolua.type(ccc4f(1, 1, 1, 1))", "ccColor4F"},
+        {"tolua.type(vertex3(1, 2, 3))", "ccVertex3F"},
+        {"rawequal(same, p)", "true"},
+        {"rawequal(const, p)", "true"},
+        {"tolua.cast(p, 'CCSize')", "nil"},
+        {"tolua.getpeer(p)", "nil"},
+        {"p.missing", "nil"},
+        {"p.x + p.y", "3"},
+        {"p:equals(ccp(1, 2))", "true"},
+        {"ccpAdd(p, same).y", "4"},
+        {"select(2, node:getPosition())", "2"},
+        {"origin.x + origin.y", "3"},
+        {"p.x", "1"},
+        {"copy.x", "9"},
+        {"c.g", "20"},
+        {"tolua.isnull(p)", "false"},
+    };
+    expectResults(cases);
+    ASSERT_EQ(run("tolua.setpeer(p, {mark = 'peer'})"), "");
+    EXPECT_EQ(eval("p.mark"), "peer");
+    EXPECT_EQ(eval("tolua.takeownership(p)"), "false");  // not the script's own to give
+}
+
+// A value in its userdata is freed with it alone: a script calling its class's events or
+// collector leaves a null self at most, never a freed block.
+TEST_F(LuaBindingTest, ValuesInTheirUserdataAreNeverFreedAlone)
+{
+    ASSERT_EQ(run("p = ccp(1, 2) CCPoint['.collector'](p) kept = p.x\n"
+                  "q = ccp(3, 4) CCPoint.__gc(q)\n"
+                  "r = CCRect(1, 2, 3, 4) released = tolua.releaseownership(r) taken = tolua.takeownership(r)\n"
+                  "collectgarbage() collectgarbage()"),
+              "");
+    EXPECT_EQ(number("kept"), 1);
+    EXPECT_EQ(number("p.y"), 2);
+    EXPECT_EQ(eval("tolua.isnull(q)"), "true");
+    EXPECT_TRUE(contains(failure("local y = q.y"), "invalid 'self' in accessing variable 'y'"));
+    EXPECT_EQ(eval("released"), "true");
+    EXPECT_EQ(eval("taken"), "true");
+    EXPECT_EQ(number("r:getMaxX()"), 4);
+}
