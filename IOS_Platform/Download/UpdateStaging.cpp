@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 
 namespace fs = std::filesystem;
 using lantern::CCLog;
@@ -286,6 +287,11 @@ bool UpdateStaging::moveForward(const std::string& relative)
     }
     const fs::path target = m_documents + "/" + relative;
     const fs::path backup = m_backup + "/" + relative;
+    // Only a regular file of ours is set aside and replaced: not a device, a FIFO or a link leading out.
+    if (!lantern::CCClientFiles::mayWrite(target.string()))
+    {
+        return false;
+    }
     if (standsAt(target))
     {
         if (isFolder(target) || standsAt(backup))

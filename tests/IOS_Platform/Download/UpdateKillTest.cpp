@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 #include "support/FileContents.h"
+#include "support/ScopedClientFolders.h"
 
 extern char** environ;
 
@@ -106,9 +108,11 @@ protected:
     {
         m_root = makeTemporaryFolder();
         m_documents = m_root + "/Documents";
+        m_clientFolders.reset(new ScopedClientFolders(m_documents));
     }
     void TearDown() override
     {
+        m_clientFolders.reset();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
@@ -185,6 +189,7 @@ protected:
 
     std::string m_root;
     std::string m_documents;
+    std::unique_ptr<ScopedClientFolders> m_clientFolders;
     std::string m_archive;
     FileSet m_old;
     FileSet m_new;

@@ -30,6 +30,15 @@ protected:
     }
     static void endFrame() { lantern::CCPoolManager::sharedPoolManager()->pop(); }
 
+    // The list a script reads is a copy holding each child once; besides it, only the parent does.
+    void expectEachChildHeldOnlyByItsParent()
+    {
+        ASSERT_EQ(run("children = parent:getChildren()"), "");
+        EXPECT_EQ(number("children:objectAtIndex(0):retainCount()"), 2);
+        EXPECT_EQ(number("children:objectAtIndex(1):retainCount()"), 2);
+        run("children = nil");
+    }
+
     // The Lua id of the object that the global holds (read while it lives).
     int luaIdOf(const char* global)
     {
@@ -126,8 +135,7 @@ TEST_F(LuaOwnershipTest, DeleteGivesBackOnlyWhatTheScriptOwns)
     for (const char* name : {"held", "made", "mine"})
         EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "true") << name;  // the script's value only
     EXPECT_EQ(number("parent:getChildrenCount()"), 2);
-    EXPECT_EQ(number("parent:getChildren():objectAtIndex(0):retainCount()"), 1);
-    EXPECT_EQ(number("parent:getChildren():objectAtIndex(1):retainCount()"), 1);
+    expectEachChildHeldOnlyByItsParent();
     EXPECT_TRUE(contains(failure("held:getOpacity()"), "invalid 'self' in function 'getOpacity'"));
 }
 
@@ -156,8 +164,7 @@ TEST_F(LuaOwnershipTest, CollectorGivesBackOnlyTheReferenceOfItsNewLocal)
     ASSERT_FALSE(destroyed(kept));
     ASSERT_FALSE(destroyed(given));
     ASSERT_EQ(number("parent:getChildrenCount()"), 2);
-    EXPECT_EQ(number("parent:getChildren():objectAtIndex(0):retainCount()"), 1);
-    EXPECT_EQ(number("parent:getChildren():objectAtIndex(1):retainCount()"), 1);
+    expectEachChildHeldOnlyByItsParent();
 }
 
 TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)

@@ -31,7 +31,9 @@ TEST_F(LuaFileTest, AMenuItemWhoseZoomIsItsLastOwnerSurvivesItsOwnCalls)
         {"item:numberOfRunningActions()", "1"},
     };
     expectResults(cases);
-    ASSERT_EQ(run("item:activate()"), "");  // stops the zoom: the item goes with the call
+    // Stops the zoom: the item outlives the call, and goes with the stopped action at the frame's end.
+    ASSERT_EQ(run("item:activate()"), "");
+    endFrame();
     EXPECT_EQ(eval("tolua.isnull(item)"), "true");
 }
 

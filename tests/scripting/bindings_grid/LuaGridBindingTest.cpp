@@ -148,8 +148,9 @@ TEST_F(LuaGridTest, GridValuesAreNewEachCallAndReadAsNilOnceDestroyed)
     // The node holds g1; g2 is only autoreleased and goes at the end of the frame.
     frame();
     EXPECT_EQ(eval("tolua.isnull(g2)"), "true");
-    ASSERT_EQ(run("node:setGrid(g2)"), "");
-    EXPECT_EQ(nodeGrid(), nullptr) << "a destroyed grid arrives as nil";
+    EXPECT_NE(failure("node:setGrid(g2)").find("'live CCGridBase' expected"), std::string::npos)
+        << "a destroyed grid is refused";
+    EXPECT_NE(nodeGrid(), nullptr);
 }
 
 TEST_F(LuaGridTest, SetGridNilTakesTheGridAwayFromARunningEffect)

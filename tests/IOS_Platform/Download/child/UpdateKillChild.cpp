@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PatchSet.h"
+#include "platform/linux/CCPlatformPaths.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     }
     const long stopAt = std::strtol(argv[2], nullptr, 10);
     long steps = 0;
+    // Documents is the client's own here, as in the client: the update writes only inside it.
+    lantern::CCPlatformPaths::setDocumentsRoot(argv[1]);
     PatchSet patches(argv[1], std::vector<std::string>(argv + 3, argv + argc));
     patches.setStepObserver([&steps, stopAt] {
         if (++steps == stopAt)
