@@ -12,6 +12,8 @@ namespace {
 // Userdata -> true for the values the script made with new; weak keys.
 const char* const kScriptMadeKey = "lantern_script_made";
 const char* const kToluaGcKey = "tolua_gc";
+// The table of setters that tolua keeps in a class table, for its static variables.
+const char* const kToluaSettersKey = ".set";
 
 // The userdata whose value a collector may free now: set while its __gc runs.
 const void* s_collecting = nullptr;
@@ -154,12 +156,37 @@ int guardedGc(lua_State* L)
     return 0;
 }
 
+// A new field on a table whose metatable is a class table (a class table itself, below
+// its root): the table's own setter for the name, else the field, stored in the table.
+// tolua's own event hands a table on to its metatable's metatable's event, which for any
+// class below a root is the same event on the same table again, without end.
+int storeInTable(lua_State* L)
+{
+    lua_pushstring(L, kToluaSettersKey);
+    lua_rawget(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            return 0;
+        }
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
 // __newindex: tolua's reads three values, the first a table or a userdata.
 int guardedNewIndex(lua_State* L)
 {
     lua_settop(L, 3);
     const int type = lua_type(L, 1);
-    if (type != LUA_TTABLE && type != LUA_TUSERDATA)
+    if (type == LUA_TTABLE)
+        return storeInTable(L);
+    if (type != LUA_TUSERDATA)
         return 0;
     return callOriginal(L);
 }

@@ -25,6 +25,13 @@ struct LuaCase
     const char* result;
 };
 
+// One Lua chunk that must fail and a part of the error text it gives.
+struct LuaFailure
+{
+    const char* code;
+    const char* error;
+};
+
 class LuaBindingTest : public SceneTest
 {
 protected:
@@ -47,6 +54,15 @@ protected:
     }
     // The error text of a chunk that must fail.
     std::string failure(const std::string& code);
+    // Each chunk of the table fails with its error.
+    template <size_t N>
+    void expectFailures(const LuaFailure (&cases)[N])
+    {
+        for (const LuaFailure& c : cases) {
+            const std::string error = failure(c.code);
+            EXPECT_TRUE(contains(error, c.error)) << c.code << ": " << error;
+        }
+    }
     // Expects the chunk to fail with the "#ferror" message of the Lua name.
     void expectRefused(const std::string& code, const std::string& luaName);
 

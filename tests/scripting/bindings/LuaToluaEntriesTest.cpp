@@ -11,6 +11,7 @@
 using lantern_test::contains;
 using lantern_test::LuaBindingTest;
 using lantern_test::LuaCase;
+using lantern_test::LuaFailure;
 
 namespace {
 
@@ -23,11 +24,7 @@ const char* const kLightUserdata = "local holder = CCNode:create() holder:setUse
 TEST_F(LuaBindingTest, ToluaFunctionsRefuseWhatTheyCanNotTake)
 {
     ASSERT_EQ(run(kLightUserdata), "");
-    const struct
-    {
-        const char* code;
-        const char* error;
-    } refused[] = {
+    const LuaFailure refused[] = {
         {"tolua.inherit(1, CCNode:create())", "bad argument #1 to 'inherit'"},
         {"tolua.inherit({}, 5)", "bad argument #2 to 'inherit'"},
         {"tolua.inherit({}, light)", "bad argument #2 to 'inherit'"},
@@ -37,8 +34,7 @@ TEST_F(LuaBindingTest, ToluaFunctionsRefuseWhatTheyCanNotTake)
         {"tolua.setpeer(1, {})", "bad argument #1 to 'setpeer'"},
         {"tolua.setpeer(newproxy(true), {})", "bad argument #1 to 'setpeer'"},
     };
-    for (const auto& c : refused)
-        EXPECT_TRUE(contains(failure(c.code), c.error)) << c.code << ": " << failure(c.code);
+    expectFailures(refused);
     const LuaCase answers[] = {
         {"tolua.type()", "nil"},
         {"tolua.getpeer(1)", "nil"},
@@ -79,6 +75,72 @@ TEST_F(LuaBindingTest, ToluaFunctionsStillServeWhatScriptsDoWithThem)
     ASSERT_EQ(run("point = nil node = nil inherited = nil collectgarbage() collectgarbage()"), "");
 }
 
+// Scripts add their own methods and fields to engine classes: what they store in a class
+// table serves that class's objects and its subclasses' objects, and no base class.
+TEST_F(LuaBindingTest, ScriptsExtendClassTables)
+{
+    ASSERT_EQ(run("function CCNode:doubledTag() return self:getTag() * 2 end\n"
+                  "CCSprite.spriteOnly = 1\n"
+                  "CCNode.answer = 42\n"
+                  "CCObject.fromRoot = 'root'\n"
+                  "CCNode.gone = 1 CCNode.gone = nil CCNode.neverSet = nil\n"
+                  "function CCNode:getZOrder() return 99 end\n"
+                  "node = CCNode:create() node:setTag(7)\n"
+                  "sprite = CCSprite:create() sprite:setTag(4)\n"
+                  "peered = CCNode:create() peered:setTag(3) tolua.setpeer(peered, {}) peered.own = 'peer'\n"
+                  "inherited = setmetatable({}, CCNode) tolua.inherit(inherited, node) inherited.own = 'lua'\n"
+                  "point = CCPoint(1, 2) point.x = 5"),
+              "");
+    const LuaCase cases[] = {
+        {"node:doubledTag()", "14"},
+        {"sprite:doubledTag()", "8"},
+        {"peered:doubledTag()", "6"},
+        {"tolua.cast(inherited, 'CCNode'):doubledTag()", "14"},
+        {"rawget(CCNode, 'doubledTag') ~= nil", "true"},
+        {"CCSprite.spriteOnly", "1"},
+        {"sprite.spriteOnly", "1"},
+        {"CCNode.spriteOnly", "nil"},
+        {"node.spriteOnly", "nil"},
+        {"CCNode.answer", "42"},
+        {"node.answer", "42"},
+        {"sprite.answer", "42"},
+        {"sprite.fromRoot", "root"},
+        {"rawget(CCNode, 'gone')", "nil"},
+        {"rawget(CCNode, 'neverSet')", "nil"},
+        {"node:getZOrder()", "99"},
+        {"peered.own", "peer"},
+        {"tolua.getpeer(peered).own", "peer"},
+        {"rawget(inherited, 'own')", "lua"},
+        {"inherited.missing", "nil"},
+        {"CCSprite.missing", "nil"},
+        {"point.x + point.y", "7"},
+        {"tolua.type(sprite)", "CCSprite"},
+    };
+    expectResults(cases);
+    ASSERT_EQ(run("node = nil sprite = nil peered = nil inherited = nil point = nil collectgarbage()"), "");
+}
+
+// A script's odd writes on a class table store what Lua stores or raise a Lua error.
+TEST_F(LuaBindingTest, OddWritesOnClassTablesNeverCrash)
+{
+    ASSERT_EQ(run("key = {} CCNode[key] = 1 CCSprite[2.5] = 'half' CCNode[true] = CCNode"), "");
+    const LuaCase stored[] = {
+        {"rawget(CCNode, key)", "1"},
+        {"rawget(CCSprite, 2.5)", "half"},
+        {"rawget(CCNode, true) == CCNode", "true"},
+        {"rawget(CCObject, key)", "nil"},
+    };
+    expectResults(stored);
+    const LuaFailure refused[] = {
+        {"CCNode[nil] = 1", "table index is nil"},
+        {"CCSprite[0 / 0] = 1", "table index is NaN"},
+        {"CCPoint.x = 1", "invalid 'self' in accessing variable 'x'"},
+        {"CCNode.__index = 5 local tag = CCNode:create():getTag()", "attempt to index"},
+    };
+    expectFailures(refused);
+    ASSERT_EQ(run("key = nil collectgarbage()"), "");
+}
+
 // What the collector frees is what Lua owns, and only when Lua collects it: a script may
 // call a class's __gc or .collector, on anything, and nothing is freed twice or as another
 // class's value; a value a script's call did collect reads as a null self after.
@@ -112,19 +174,14 @@ TEST_F(LuaBindingTest, EventsAndCollectorsTakeOnlyTheirOwnValues)
 
 TEST_F(LuaBindingTest, FieldAccessorsTakeOnlyTheirClass)
 {
-    const struct
-    {
-        const char* code;
-        const char* error;
-    } refused[] = {
+    const LuaFailure refused[] = {
         {"ccColor3B['.get'].r(CCPoint(1, 2))", "invalid 'self' in accessing variable 'r'"},
         {"CCPoint['.set'].x(ccColor3B(), 1)", "invalid 'self' in accessing variable 'x'"},
         {"CCRect['.get'].origin(CCNode:create())", "invalid 'self' in accessing variable 'origin'"},
         {"CCRect['.get'].origin(5)", "invalid 'self' in accessing variable 'origin'"},
         {"CCPoint['.get'].x()", "invalid 'self' in accessing variable 'x'"},
     };
-    for (const auto& c : refused)
-        EXPECT_TRUE(contains(failure(c.code), c.error)) << c.code << ": " << failure(c.code);
+    expectFailures(refused);
     // const values read and write as before, through the accessors and the table alike
     const LuaCase cases[] = {
         {"ccColor3B['.get'].r(ccc3(4, 5, 6))", "4"},
