@@ -54,6 +54,7 @@ void pushTypeSet(lua_State* L, int mt, int super, const TypeIndex& index, size_t
     const size_t bytes = offsetof(LuaTypeSet, bits) + count / 8 + 1;
     LuaTypeSet* set = static_cast<LuaTypeSet*>(lua_newuserdata(L, bytes));
     memset(set, 0, bytes);
+    set->owner = lua_topointer(L, mt);
     set->count = count;
     lua_pushvalue(L, mt);
     lua_rawget(L, LUA_REGISTRYINDEX);

@@ -102,6 +102,7 @@ void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
 // table instance, a type registered later, a failure) goes through tolua_isusertype itself.
 struct LuaTypeSet
 {
+    const void* owner;  // the metatable it was made for
     size_t count;
     unsigned char bits[1];
 };
@@ -121,13 +122,22 @@ struct LuaSeenUsertype
     void* box;
 };
 
-// The set of the metatable of the value at the index, if it has one.
+// The set of the metatable of the value at the index, if it has one. A script can store
+// any value under the key, or another class's set: only a set made for this metatable, as
+// long as it says, is taken.
 LANTERN_LUA_INLINE const LuaTypeSet* luaTypeSetOf(lua_State* L, int index)
 {
     if (!lua_getmetatable(L, index))
         return nullptr;
     lua_rawgeti(L, -1, kLuaTypeSetSlot);
-    const LuaTypeSet* set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
+    const LuaTypeSet* set = nullptr;
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        const size_t length = lua_objlen(L, -1);
+        set = static_cast<const LuaTypeSet*>(lua_touserdata(L, -1));
+        const bool own = length >= offsetof(LuaTypeSet, bits) && set->owner == lua_topointer(L, -2) &&
+                         offsetof(LuaTypeSet, bits) + set->count / 8 + 1 <= length;
+        set = own ? set : nullptr;
+    }
     lua_pop(L, 2);
     return set;
 }

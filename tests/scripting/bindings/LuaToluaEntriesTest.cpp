@@ -141,6 +141,24 @@ TEST_F(LuaBindingTest, OddWritesOnClassTablesNeverCrash)
     ASSERT_EQ(run("key = nil collectgarbage()"), "");
 }
 
+// A class table's set of the types it passes for sits under a key a script can write: a set
+// taken from another class, or anything else put there, passes no argument as what it is not.
+TEST_F(LuaBindingTest, ATypeSetMovedOrForgedPassesNothing)
+{
+    const LuaFailure refused[] = {
+        {"CCPoint[-0x4c54] = rawget(CCSprite, -0x4c54) CCNode:create():addChild(CCPoint(1, 2))", "'CCNode' expected"},
+        {"CCPoint[-0x4c54] = newproxy(false) CCNode:create():addChild(CCPoint(1, 2))", "'CCNode' expected"},
+        {"CCPoint[-0x4c54] = ccp(1, 2) CCNode:create():addChild(CCPoint(1, 2))", "'CCNode' expected"},
+        {"CCPoint[-0x4c54] = 'x' CCNode:create():addChild(CCPoint(1, 2))", "'CCNode' expected"},
+    };
+    expectFailures(refused);
+    const LuaCase stillServed[] = {
+        {"CCNode:create():getTag()", "-1"},
+        {"ccp(3, 4).x", "3"},
+    };
+    expectResults(stillServed);
+}
+
 // What the collector frees is what Lua owns, and only when Lua collects it: a script may
 // call a class's __gc or .collector, on anything, and nothing is freed twice or as another
 // class's value; a value a script's call did collect reads as a null self after.
