@@ -16,6 +16,7 @@ Exit status: 0 when no run found anything, 1 when one did, 2 for a wrong command
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -162,12 +163,15 @@ class Run:
                     self.last_call = line
                     self.called.add(line.split(" ")[3])
                 elif line.startswith("F "):
-                    self.last_frame = int(line[2:])
+                    # The client's own lines share the stream and may run on after a mark.
+                    frame = re.match(r"F (\d+)", line)
+                    self.last_frame = int(frame.group(1)) if frame else self.last_frame
                 elif line.startswith("R "):
                     self.reached.add(line[2:])
                 elif line.startswith("S "):
-                    fields = line.split(" ")
-                    self.calls, self.accepted = int(fields[2]), int(fields[3])
+                    fields = re.match(r"S \S+ (\d+) (\d+)", line)
+                    if fields:
+                        self.calls, self.accepted = int(fields.group(1)), int(fields.group(2))
                 elif line.startswith("L "):
                     self.listed = line[2:]
                 elif not self.sanitizer and any(mark in line for mark in SANITIZER_MARKS):

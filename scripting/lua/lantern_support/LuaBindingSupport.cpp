@@ -373,6 +373,14 @@ bool luaHoldsChild(CCNode* parent, CCNode* child)
     return children && children->containsObject(child);
 }
 
+bool luaParentAgrees(CCNode* child, CCNode* parent)
+{
+    if (parent)
+        return luaHoldsChild(parent, child);
+    CCNode* current = child->getParent();
+    return !current || !luaHoldsChild(current, child);
+}
+
 void* luaArrayOwner(lua_State* L, int index, const char* type)
 {
     if (!lua_istable(L, index))

@@ -333,6 +333,10 @@ void luaDropLuaOnlyBase(lua_State* L, const char* type, const char* base);
 // set, so that a parent pointer never outlives the parent.
 bool luaHoldsChild(CCNode* parent, CCNode* child);
 
+// Whether the parent agrees with the tree: the node holding the child among its children,
+// or null for a child no parent holds.
+bool luaParentAgrees(CCNode* child, CCNode* parent);
+
 // Holds the object for the length of a bound call on it: a method that gives up the last
 // reference to its own object (a menu item stopping its own zoom, a button leaving the
 // touch dispatcher) runs to its end before the object goes, at the end of the call.

@@ -202,21 +202,23 @@ TEST_F(LuaBindingTest, RegistrationHoldsTheExistingClassesOnly)
     EXPECT_EQ(number("GL_TEXTURE31"), 0x84DF);
 }
 
-// A parent set from a script would dangle once that node is destroyed: only nil and the
-// node that really holds the child are taken.
-TEST_F(LuaBindingTest, SetParentTakesOnlyNilOrTheNodeThatHoldsTheChild)
+// A parent set from a script would dangle once that node is destroyed, and a child its
+// parent still holds, left without one, could take that parent under itself and make a
+// loop the scene walks for ever: only what agrees with the tree is taken.
+TEST_F(LuaBindingTest, SetParentTakesOnlyWhatAgreesWithTheTree)
 {
     ASSERT_EQ(run("parent = CCNode:create()\n"
                   "child = CCNode:create()\n"
                   "parent:addChild(child)\n"
                   "stranger = CCNode:create()\n"
-                  "child:setParent(nil)\n"
-                  "cleared = child:getParent()\n"
                   "child:setParent(parent)\n"
-                  "restored = child:getParent() == parent"),
+                  "stranger:setParent(nil)\n"
+                  "kept = child:getParent() == parent"),
               "");
-    EXPECT_EQ(eval("cleared"), "nil");
-    EXPECT_EQ(eval("restored"), "true");
+    EXPECT_EQ(eval("kept"), "true");
+    expectRefused("child:setParent(nil)", "setParent");
+    expectRefused("child:setParent(nil) child:addChild(parent)", "setParent");
+    EXPECT_EQ(eval("parent:getParent()"), "nil");
     expectRefused("child:setParent(stranger)", "setParent");
     expectRefused("stranger:setParent(child)", "setParent");
     expectRefused("parent:setParent(child)", "setParent");
