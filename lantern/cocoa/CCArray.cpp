@@ -1,6 +1,7 @@
 #include "cocoa/CCArray.h"
 
 #include "cocoa/CCDataVisitor.h"
+#include "cocoa/CCNestedCopy.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -402,11 +403,12 @@ void CCArray::reduceMemoryFootprint()
 CCObject* CCArray::copyWithZone(CCZone* pZone)
 {
     CC_UNUSED_PARAM(pZone);
+    const CCNestedCopy level;
     CCArray* pArray = new CCArray();
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
     for (unsigned int i = 0; i < data->num; ++i)
     {
-        CCObject* pCopy = data->arr[i]->copy();
+        CCObject* pCopy = CCNestedCopy::copyOf(data->arr[i]);
         // An element of a class that cannot be copied is shared rather than dropped,
         // so the copy keeps the original's length and order.
         if (!pCopy)

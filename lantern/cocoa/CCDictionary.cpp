@@ -2,6 +2,7 @@
 
 #include "cocoa/CCDataVisitor.h"
 #include "cocoa/CCInteger.h"
+#include "cocoa/CCNestedCopy.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -291,7 +292,7 @@ CCArray* CCDictionary::allKeysForObject(CCObject* object)
 
 void CCDictionary::storeCopyOf(const CCDictElement* pElement, CCDictionary* pTarget) const
 {
-    CCObject* pCopy = pElement->m_pObject->copy();
+    CCObject* pCopy = CCNestedCopy::copyOf(pElement->m_pObject);
     // An object of a class that cannot be copied is shared, as in an array's copy.
     CCObject* pStored = pCopy ? pCopy : pElement->m_pObject;
     if (m_eDictType == kCCDictInt)
@@ -308,6 +309,7 @@ void CCDictionary::storeCopyOf(const CCDictElement* pElement, CCDictionary* pTar
 CCObject* CCDictionary::copyWithZone(CCZone* pZone)
 {
     CC_UNUSED_PARAM(pZone);
+    const CCNestedCopy level;
     CCDictionary* pNew = new CCDictionary();
     for (CCDictElement* pElement = m_pElements; pElement; pElement = nextElement(pElement))
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cocoa/CCArray.h"
+#include "cocoa/CCNestedCopy.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCString.h"
 #include "support/LifetimeProbe.h"
@@ -302,6 +303,26 @@ TEST_F(CCArrayTest, WalkSurvivesRemovalsDuringTheWalk)
     }
     EXPECT_EQ("BD", seen);
     EXPECT_EQ("BDAA", names(arr));
+}
+
+// A script can put an array inside itself: its copy goes down to the nesting limit and
+// shares the array there instead of recursing without end.
+TEST_F(CCArrayTest, AnArrayHoldingItselfCopiesToTheNestingLimitThenSharesIt)
+{
+    CCArray* arr = CCArray::create();
+    arr->addObject(arr);
+    CCArray* copy = static_cast<CCArray*>(arr->copy());
+    CCObject* inner = copy;
+    int levels = 0;
+    while (inner != arr && levels <= CCNestedCopy::kMaxDepth + 1)
+    {
+        inner = static_cast<CCArray*>(inner)->objectAtIndex(0);
+        ++levels;
+    }
+    EXPECT_EQ(inner, arr);
+    EXPECT_EQ(levels, CCNestedCopy::kMaxDepth + 1);
+    copy->release();
+    arr->removeAllObjects();
 }
 
 TEST_F(CCArrayTest, AppendingAnArrayToItselfCopiesEachElementOnce)

@@ -7,6 +7,7 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
+#include "cocoa/CCNestedCopy.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
@@ -421,4 +422,24 @@ TEST_F(CCDictionaryTest, WalkOverNullOrEmptyDictionaryVisitsNothing)
     EXPECT_EQ(0, visits);
 }
 
+}
+
+// A dictionary a script put inside itself copies down to the nesting limit and shares
+// itself there instead of recursing without end.
+TEST_F(CCDictionaryTest, ADictionaryHoldingItselfCopiesToTheNestingLimitThenSharesIt)
+{
+    CCDictionary* dict = CCDictionary::create();
+    dict->setObject(dict, "self");
+    CCDictionary* copy = static_cast<CCDictionary*>(dict->copy());
+    CCObject* inner = copy;
+    int levels = 0;
+    while (inner != dict && levels <= CCNestedCopy::kMaxDepth + 1)
+    {
+        inner = static_cast<CCDictionary*>(inner)->objectForKey("self");
+        ++levels;
+    }
+    EXPECT_EQ(inner, dict);
+    EXPECT_EQ(levels, CCNestedCopy::kMaxDepth + 1);
+    copy->release();
+    dict->removeAllObjects();
 }
