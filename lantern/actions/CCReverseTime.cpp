@@ -58,7 +58,10 @@ void CCReverseTime::update(float time)
 
 CCActionInterval* CCReverseTime::reverse()
 {
-    return static_cast<CCActionInterval*>(m_pOther->copy()->autorelease());
+    CCFiniteTimeAction* pCopy = static_cast<CCFiniteTimeAction*>(m_pOther->copy()->autorelease());
+    // An instant action is no interval: reversed twice, it runs forward as one.
+    CCActionInterval* pInterval = dynamic_cast<CCActionInterval*>(pCopy);
+    return pInterval ? pInterval : CCReverseTime::create(CCReverseTime::create(pCopy));
 }
 
 NS_CC_END

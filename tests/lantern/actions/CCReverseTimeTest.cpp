@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionProbe.h"
+#include "actions/CCHide.h"
 #include "actions/CCReverseTime.h"
 #include "actions/CCSequence.h"
 #include "base_nodes/CCNode.h"
@@ -55,6 +56,19 @@ TEST_F(ReverseTime, ItsReverseIsACopyOfTheInnerAction)
     again->update(0.25f);
     EXPECT_EQ(log, (ProbeLog{"a start", "a update 0.25"}));
     EXPECT_EQ(CCReverseTime::create(nullptr), nullptr);
+}
+
+// The reverse of a reversed instant action is an interval that runs it, never the instant
+// action taken for one.
+TEST_F(ReverseTime, TheReverseOfAReversedInstantActionRunsIt)
+{
+    CCActionInterval* again = CCReverseTime::create(CCHide::create())->reverse();
+    ASSERT_NE(again, nullptr);
+    EXPECT_LT(again->getDuration(), 0.001f);
+    CCNode* node = CCNode::create();
+    again->startWithTarget(node);
+    again->update(1.0f);
+    EXPECT_FALSE(node->isVisible());
 }
 
 }
