@@ -235,10 +235,11 @@ bool CCLabelTTF::updateTexture()
         CCLog("CCLabelTTF: can not render \"%s\" in \"%s\" at %d pixels", m_string.c_str(), m_pFontName.c_str(),
               definition.m_fontSize);
     }
+    // A batched label keeps the batch node's texture and refuses this one: measure it first.
     setTexture(tex);
-    tex->release();
     CCRect rect = CCRectZero;
     rect.size = tex->getContentSize();
+    tex->release();
     CCSize whole = rect.size;
     m_obUnflippedOffsetPositionFromCenter = CCPointZero;
     if (rendered)

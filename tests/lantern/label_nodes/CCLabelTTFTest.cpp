@@ -10,6 +10,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCImage.h"
 #include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
 #include "support/GLPixels.h"
 #include "textures/CCTexture2D.h"
 
@@ -69,6 +70,21 @@ TEST_F(LabelTTF, CreateCentresWhileInitWithTheSameValuesAlignsLeft)
     EXPECT_EQ(created->getFontSize(), 20.0f);
     EXPECT_GT(created->getContentSize().width, 20.0f);
     EXPECT_TRUE(created->getContentSize().equals(created->getTexture()->getContentSize()));
+}
+
+// A label given a batch node keeps the node's texture: the text it renders anew is refused
+// and must be measured before it goes.
+TEST_F(LabelTTF, ABatchedLabelMeasuresTheTextureItRefuses)
+{
+    CCLabelTTF* label = CCLabelTTF::create("a", "Helvetica", 20);
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(label->getTexture());
+    CCTexture2D* kept = label->getTexture();
+    label->setBatchNode(batch);
+    const float narrow = label->getContentSize().width;
+    label->setString("a much longer text");
+    EXPECT_EQ(label->getTexture(), kept);
+    EXPECT_GT(label->getContentSize().width, narrow);
+    label->setBatchNode(nullptr);
 }
 
 TEST_F(LabelTTF, UnchangedValuesRenderNothing)
