@@ -252,6 +252,12 @@ void UpdateStaging::removeJournal()
 
 bool UpdateStaging::forward(const Plan& plan)
 {
+    // Documents must be the client's own, once for the whole move: a folder the move makes
+    // is never a link (it stops at one), so each file then lies inside it too.
+    if (!lantern::CCClientFiles::mayWrite(m_journal))
+    {
+        return false;
+    }
     std::error_code error;
     for (const std::string& folder : plan.folders)
     {
@@ -287,8 +293,11 @@ bool UpdateStaging::moveForward(const std::string& relative)
     }
     const fs::path target = m_documents + "/" + relative;
     const fs::path backup = m_backup + "/" + relative;
-    // Only a regular file of ours is set aside and replaced: not a device, a FIFO or a link leading out.
-    if (!lantern::CCClientFiles::mayWrite(target.string()))
+    // Only a regular file of ours is set aside and replaced: not a device, a FIFO or a link
+    // leading out. The common case, nothing or a file there, costs one lstat.
+    std::error_code ignored;
+    const fs::file_status status = fs::symlink_status(target, ignored);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !lantern::CCClientFiles::mayWrite(target.string()))
     {
         return false;
     }
