@@ -289,10 +289,10 @@ void CDAudioPlayer::feed()
     std::unique_lock<std::mutex> lock(m_streamMutex);
     while (!m_stream.quit)
     {
-        const bool ranDry = unqueueHeard();
+        bool ranDry = unqueueHeard();
         if (hasWork())
         {
-            feedOneBuffer(lock);
+            ranDry = feedOneBuffer(lock) || ranDry;
         }
         keepSourceGoing();
         // After a source that went silent, a turn's pause: a device that stops it at once is
@@ -311,7 +311,7 @@ bool CDAudioPlayer::hasWork() const
     return m_stream.seekPending || m_stream.loopsPending || (!m_stream.freeBuffers.empty() && !m_decoder.atEnd());
 }
 
-void CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
+bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
 {
     const bool seek = m_stream.seekPending;
     const long long seekFrame = m_stream.seekFrame;
@@ -338,13 +338,17 @@ void CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
 
     if (generation != m_stream.generation)
     {
-        return;  // a seek came meanwhile: the chunk is from before it
+        return false;  // a seek came meanwhile: the chunk is from before it
     }
+    // A source that ran dry while this decoded would play its heard buffers again before the
+    // new one: they go first.
+    const bool ranDry = unqueueHeard();
     m_stream.position = m_decoder.position();
     if (frames > 0 && !m_stream.freeBuffers.empty())
     {
         queueChunk(startFrame, frames);
     }
+    return ranDry;
 }
 
 void CDAudioPlayer::queueChunk(long long startFrame, long long frames)

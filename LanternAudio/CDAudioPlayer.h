@@ -105,10 +105,10 @@ private:
     void schedule(bool on);
 
     // The feeder thread's; each under m_streamMutex, which feedOneBuffer lets go of while
-    // it decodes.
+    // it decodes (true when the source went silent meanwhile).
     void feed();
     bool hasWork() const;
-    void feedOneBuffer(std::unique_lock<std::mutex>& lock);
+    bool feedOneBuffer(std::unique_lock<std::mutex>& lock);
     void queueChunk(long long startFrame, long long frames);
     // Plays a fed source that is not playing, or marks the end once all was heard.
     void keepSourceGoing();
