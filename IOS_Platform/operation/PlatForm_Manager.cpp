@@ -389,6 +389,7 @@ bool Platform_Manager::pollEnded(uint64_t generation)
 
 void Platform_Manager::SetProgressNum(int number)
 {
+    uint64_t stage = 0;
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         if (m_progressStopped)
@@ -413,11 +414,17 @@ void Platform_Manager::SetProgressNum(int number)
             return;
         }
         m_progressQueued = true;
+        stage = m_progressStage;
     }
-    MainQueue::sharedQueue()->post([this] {
+    MainQueue::sharedQueue()->post([this, stage] {
         int latest = 0;
         {
             std::lock_guard<std::mutex> lock(m_progressMutex);
+            // The unpacking text took over this task's number and showed it before itself.
+            if (stage != m_progressStage)
+            {
+                return;
+            }
             m_progressQueued = false;
             if (m_progressStopped)
             {
@@ -441,12 +448,40 @@ void Platform_Manager::startProgress()
     m_progressStopped = false;
     m_progressQueued = false;
     m_progressNumber = -1;
+    ++m_progressStage;
     m_mainThread = std::this_thread::get_id();
 }
 
 void Platform_Manager::StartZipUpdate()
 {
-    MainQueue::sharedQueue()->post([] { PlatformServices::screens().showUpdateUnZip(); });
+    // The download's last number shows before the unpacking text and the unpacking's numbers
+    // after it, however the frames fall: a task still waiting to show a number hands it over
+    // to this one, and the next number, whatever it is, queues a task of its own behind it.
+    int pending = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_progressMutex);
+        if (m_progressQueued && !m_progressStopped)
+        {
+            pending = m_progressNumber;
+        }
+        m_progressQueued = false;
+        m_progressNumber = -1;
+        ++m_progressStage;
+    }
+    MainQueue::sharedQueue()->post([this, pending] {
+        {
+            std::lock_guard<std::mutex> lock(m_progressMutex);
+            if (m_progressStopped)
+            {
+                return;
+            }
+        }
+        if (pending >= 0)
+        {
+            PlatformServices::screens().setNumber(pending);
+        }
+        PlatformServices::screens().showUpdateUnZip();
+    });
 }
 
 void Platform_Manager::UpdateZipNum(int percent)

@@ -111,7 +111,8 @@ public:
     // is handed over only when it changed, and the worker never waits for a frame: the
     // next frame shows the latest number handed over.
     void SetProgressNum(int number);
-    // Worker thread: the unpacking text, without waiting.
+    // Worker thread: the unpacking text, without waiting, after the numbers handed over
+    // before it and before those handed over after it.
     void StartZipUpdate();
     // Worker thread: progress inside the archive being unpacked, as overall progress.
     void UpdateZipNum(int percent);
@@ -160,6 +161,8 @@ private:
     // The latest number a worker handed over, and whether a task to show it is queued.
     int m_progressNumber = -1;
     bool m_progressQueued = false;
+    // Moves on at each switch of the view, so that a task queued before it shows nothing.
+    uint64_t m_progressStage = 0;
     bool m_progressStopped = false;
 };
 

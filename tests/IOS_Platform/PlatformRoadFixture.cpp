@@ -211,6 +211,16 @@ bool PlatformRoadTest::runUntil(const std::function<bool()>& condition, int maxF
     return condition();
 }
 
+bool PlatformRoadTest::runUntilReached(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+    {
+        runFrames(1);
+    }
+    return condition();
+}
+
 int PlatformRoadTest::requestCount(const std::string& path) const
 {
     int count = 0;

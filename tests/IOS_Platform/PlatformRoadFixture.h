@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,6 +123,11 @@ protected:
     void runFrames(int count);
     // Frames until the condition holds; false when it does not within the bound.
     bool runUntil(const std::function<bool()>& condition, int maxFrames = 600);
+    // Frames until the condition holds, however many the other threads take: a frame waits
+    // only briefly for a transfer, so a count of frames would stand for a time that depends
+    // on the load. False once kPatience of wall time passes without it (a hang).
+    bool runUntilReached(const std::function<bool()>& condition);
+    static constexpr std::chrono::seconds kPatience{120};
 
     int requestCount(const std::string& path) const;
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <set>
 #include <string>
@@ -285,6 +288,26 @@ TEST_F(NetEventHandlerTest, ShutdownEndsABlockedReceiveThreadAndTheNextConnectio
     EXPECT_EQ(dispatch().packets[0], netPacket(8, "after"));
 }
 
+// Connects to the port on 127.0.0.1 still waiting for the peer's answer, as Linux lists them.
+int pendingConnects(unsigned short port)
+{
+    const char* const kSynSent = "02";
+    char remote[16];
+    std::snprintf(remote, sizeof(remote), "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    int count = 0;
+    while (std::getline(table, line))
+    {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state;
+        fields >> slot >> local >> peer >> state;
+        count += peer == remote && state == kSynSent ? 1 : 0;
+    }
+    return count;
+}
+
 // A listener whose accept queue is full drops new connects: they stay pending.
 class SilentListener
 {
@@ -304,7 +327,14 @@ public:
         {
             filler.Connect("127.0.0.1", port);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The first filler takes the queue's one place; the second stays pending behind it.
+        Talvok::Network::TCPSocket& first = m_fillers[0];
+        const auto deadline = std::chrono::steady_clock::now() + kNetPatience;
+        while (first.State() == Talvok::Network::kSocketConnecting && std::chrono::steady_clock::now() < deadline)
+        {
+            first.IsWritable(10);
+        }
+        EXPECT_EQ(first.State(), Talvok::Network::kSocketConnected);
     }
     ~SilentListener() { ::close(m_fd); }
 
@@ -321,7 +351,13 @@ TEST_F(NetEventHandlerTest, StopConnectCancelsAPendingConnect)
     handler().setConnectTimeout(std::chrono::milliseconds(600000));
     handler().StartNetConnect("127.0.0.1", silent.port);
     frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The handler's connect is pending beside the second filler's.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (pendingConnects(silent.port) < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(pendingConnects(silent.port), 2);
     frame();
     EXPECT_EQ(state(), eNET_STATE_CONNECTING);
     EXPECT_TRUE(handler().IsConnectThreadRunning());
@@ -470,12 +506,14 @@ TEST_F(NetEventHandlerTest, StopsReadingAtTheQueueCapAndDropsNothing)
         stream += netPacket(static_cast<uint16_t>(i), keyBody(i, 32764));
     }
     server().send(0, stream);
-    // Without dispatching, the queue fills to the cap and no further.
-    while (handler().queuedCost() < MessageQueue<msg_raw>::kByteCap)
+    // Without dispatching, the queue fills to the cap and no further: the receive thread
+    // waits for room once it has queued what its last read held.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!handler().receiveHeldAtCap() && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(handler().receiveHeldAtCap());
     EXPECT_LE(handler().queuedBytes(), MessageQueue<msg_raw>::kByteCap + kSpitBufSize);
 
     ASSERT_TRUE(pumpUntil([&] { return dispatch().packets.size() == static_cast<size_t>(count); }));

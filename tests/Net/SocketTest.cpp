@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,6 +21,18 @@ namespace {
 using Talvok::Network::TCPSocket;
 
 const std::chrono::milliseconds kPatience(20000);
+
+// Whether the thread waits in the system call, as Linux reports it.
+bool blockedIn(pid_t thread, long call)
+{
+    if (thread == 0)
+    {
+        return false;
+    }
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return static_cast<bool>(file >> number) && number == call;
+}
 
 // Connects and waits until the pending connect has ended.
 int connectTo(TCPSocket& socket, const char* host, unsigned short port)
@@ -139,12 +156,20 @@ TEST(TCPSocket, StopStreamWakesABlockedRead)
     ASSERT_EQ(connectTo(socket, "127.0.0.1", server.port()), 0);
     unsigned int size = 0;
     int rc = -1;
+    std::atomic<pid_t> readerId{0};
     std::thread reader([&] {
+        readerId.store(static_cast<pid_t>(syscall(SYS_gettid)));
         char buffer[16];
         size = sizeof(buffer);
         rc = socket.Read(buffer, &size);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The read must be blocked when the stream stops, or the stop would not wake it.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!blockedIn(readerId.load(), SYS_recvfrom) && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(blockedIn(readerId.load(), SYS_recvfrom));
     socket.StopStream();
     reader.join();
     EXPECT_EQ(rc, 0);

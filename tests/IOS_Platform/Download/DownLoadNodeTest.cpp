@@ -94,7 +94,6 @@ TEST_F(DownLoadNodeTest, FailuresLeaveNoTarget)
 
 TEST_F(DownLoadNodeTest, CutTransfersResumeWithARange)
 {
-    ScopedEnvironment stall(DownLoadNode::kStallSecondsVariable, "1");
     struct Case
     {
         const char* fault;
@@ -105,10 +104,14 @@ TEST_F(DownLoadNodeTest, CutTransfersResumeWithARange)
         SCOPED_TRACE(c.fault);
         fs::remove(target());
         PatchServer server({{"patch.zip", m_data}}, {c.fault, c.argument});
-        EXPECT_FALSE(DownLoadNode::Download(server.url("patch.zip"), target()));
+        {
+            ScopedEnvironment stall(DownLoadNode::kStallSecondsVariable, "1");
+            EXPECT_FALSE(DownLoadNode::Download(server.url("patch.zip"), target()));
+        }
         EXPECT_FALSE(fs::exists(target()));
         EXPECT_EQ(fs::file_size(DownLoadNode::partPath(target())), 120000u);
 
+        // The resumed download has its whole silence limit: a busy machine does not fail it.
         std::vector<int> progress;
         EXPECT_TRUE(DownLoadNode::Download(server.url("patch.zip"), target(),
                                            [&](int percent) { progress.push_back(percent); }));

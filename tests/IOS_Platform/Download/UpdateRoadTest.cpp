@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,7 +140,7 @@ protected:
     {
         m_update->FillUpdateInfo(loginReply);
         m_update->checkUpdate([this] { ++m_completions; });
-        return runUntil([this] { return m_completions > 0 || m_updateScreens.answer; });
+        return runUntilReached([this] { return m_completions > 0 || m_updateScreens.answer; });
     }
 
     std::map<std::string, std::string> documentsFiles() const { return lantern_test::documentsFiles(m_documents); }
@@ -252,6 +253,53 @@ TEST_F(UpdateRoadTest, OverallProgressKeepsItsPrecisions)
     EXPECT_EQ(m_updateScreens.numbers, std::vector<int>{70});
 }
 
+TEST_F(UpdateRoadTest, TheUnpackingTextComesBetweenTheStagesNumbers)
+{
+    Platform_Manager* manager = Platform_Manager::sharePlatformManager();
+    // On the worker's thread, so that the numbers go through the hand-over.
+    auto onWorker = [](const std::function<void()>& steps) { std::thread(steps).join(); };
+    struct Case
+    {
+        const char* name;
+        // Whether a frame shows the download's last number before the switch.
+        bool frameBeforeSwitch;
+        int unpackZips;
+        std::vector<int> unpackPercents;
+        std::vector<int> numbers;
+    };
+    const std::vector<Case> cases = {
+        {"no frame between", false, 2, {0, 30}, {100, 15}},
+        // The unpacking's first number is the download's last: shown again under its text.
+        {"same number after a frame", true, 1, {100}, {100, 100}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_updateScreens = UpdateScreens();
+        MainQueue::sharedQueue()->reset();
+        manager->startProgress();
+        onWorker([manager] {
+            manager->SetProgressNum(40);
+            manager->SetProgressNum(100);
+        });
+        if (c.frameBeforeSwitch)
+        {
+            runFrames(1);
+        }
+        onWorker([manager, &c] {
+            manager->StartZipUpdate();
+            manager->setZipCounts(c.unpackZips, 0);
+            for (int percent : c.unpackPercents)
+            {
+                manager->UpdateZipNum(percent);
+            }
+        });
+        runFrames(1);
+        EXPECT_EQ(m_updateScreens.events, (std::vector<std::string>{"number", "unzip view", "number"}));
+        EXPECT_EQ(m_updateScreens.numbers, c.numbers);
+    }
+}
+
 TEST_F(UpdateRoadTest, FailuresLeaveDocumentsAsTheyWere)
 {
     ScopedEnvironment stall(DownLoadNode::kStallSecondsVariable, "1");
@@ -319,7 +367,7 @@ TEST_F(UpdateRoadTest, FailuresLeaveDocumentsAsTheyWere)
 
 TEST_F(UpdateRoadTest, RetryAfterAStallResumesWithARange)
 {
-    ScopedEnvironment stall(DownLoadNode::kStallSecondsVariable, "1");
+    auto stall = std::make_unique<ScopedEnvironment>(DownLoadNode::kStallSecondsVariable, "1");
     const std::vector<PatchSpec> patches = {
         {"p1.zip", {{"res/version", "2"}, {"res/a.txt", std::string(200000, 'r'), 0}, {"res/b.txt", "b"}}}};
     serve(patches, {"--patch-stall", "p1.zip:5000"});
@@ -327,10 +375,12 @@ TEST_F(UpdateRoadTest, RetryAfterAStallResumesWithARange)
     ASSERT_EQ(m_updateScreens.lastAlert, kFailedMessage);
     EXPECT_EQ(fs::file_size(downloadPath("p1.zip.part")), 5000u);
 
+    // The resumed download has its whole silence limit: a busy machine does not fail it.
+    stall.reset();
     PlatformScreens::Answer answer = std::move(m_updateScreens.answer);
     m_updateScreens.answer = nullptr;
     answer(1);
-    ASSERT_TRUE(runUntil([this] { return m_completions > 0 || m_updateScreens.answer; }));
+    ASSERT_TRUE(runUntilReached([this] { return m_completions > 0 || m_updateScreens.answer; }));
     EXPECT_EQ(m_completions, 1);
     EXPECT_EQ(m_patchServer->ranges("p1.zip"), (std::vector<std::string>{"", "bytes=5000-"}));
     EXPECT_TRUE(readWholeFile(documentsPath("res/a.txt")) == std::string(200000, 'r'));
@@ -493,7 +543,7 @@ TEST_F(UpdateRoadTest, TheWorkerNeverWaitsForAFrame)
     EXPECT_EQ(readWholeFile(documentsPath("res/many/f999.txt")), "999");
     // The numbers waited in one slot: a few tasks for the frames to come, not one a file.
     EXPECT_LT(MainQueue::sharedQueue()->postedCount(), 10u);
-    ASSERT_TRUE(runUntil([this] { return m_completions > 0; }));
+    ASSERT_TRUE(runUntilReached([this] { return m_completions > 0; }));
     EXPECT_EQ(m_updateScreens.numbers.back(), 100);
 }
 
@@ -516,7 +566,7 @@ TEST_F(UpdateRoadTest, EndingTheClientStopsTheWorkersNumbers)
     serve(twoPatches(), {"--patch-stall", "p2.zip:10"});
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->checkUpdate([this] { ++m_completions; });
-    ASSERT_TRUE(runUntil([this] { return !m_updateScreens.numbers.empty(); }));
+    ASSERT_TRUE(runUntilReached([this] { return !m_updateScreens.numbers.empty(); }));
     MainQueue::sharedQueue()->reset();
     m_update->reset();
     const size_t shown = m_updateScreens.numbers.size();
@@ -535,7 +585,7 @@ TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
     }
     m_update->FillUpdateInfo(reply({"p1.zip", "p2.zip"}));
     m_update->StartUnZip();
-    ASSERT_TRUE(runUntil([this] { return m_update->updateFinished(); }));
+    ASSERT_TRUE(runUntilReached([this] { return m_update->updateFinished(); }));
     EXPECT_EQ(readWholeFile(documentsPath("res/a.txt")), "two");
     EXPECT_EQ(readWholeFile(documentsPath("res/version")), "3");
 
