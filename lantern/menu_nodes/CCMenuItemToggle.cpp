@@ -54,10 +54,7 @@ bool CCMenuItemToggle::initWithTarget(CCObject* target, SEL_MenuHandler selector
         CCObject* object = nullptr;
         CCARRAY_FOREACH(menuItems, object)
         {
-            if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(object))
-            {
-                m_pSubItems->addObject(item);
-            }
+            addSubItem(dynamic_cast<CCMenuItem*>(object));
         }
     }
     m_uSelectedIndex = kNoIndex;
@@ -79,10 +76,17 @@ bool CCMenuItemToggle::initWithItem(CCMenuItem* item)
 
 void CCMenuItemToggle::addSubItem(CCMenuItem* item)
 {
-    if (item)
+    if (!item || !m_pSubItems)
     {
-        m_pSubItems->addObject(item);
+        return;
     }
+    // Its own list holding the toggle would keep it for ever.
+    if (item == this)
+    {
+        CCLog("CCMenuItemToggle: a toggle is no sub-item of its own; not added");
+        return;
+    }
+    m_pSubItems->addObject(item);
 }
 
 void CCMenuItemToggle::setSubItems(CCArray* var)
@@ -90,6 +94,16 @@ void CCMenuItemToggle::setSubItems(CCArray* var)
     CC_SAFE_RETAIN(var);
     CC_SAFE_RELEASE(m_pSubItems);
     m_pSubItems = var;
+    // The shown item and its index belong to the old list: show the new list's item at the
+    // same index, or its first, or nothing.
+    const unsigned int count = m_pSubItems ? m_pSubItems->count() : 0;
+    const unsigned int index = m_uSelectedIndex < count ? m_uSelectedIndex : 0;
+    m_uSelectedIndex = kNoIndex;
+    if (CCNode* current = getChildByTag(kCCCurrentItem))
+    {
+        current->removeFromParentAndCleanup(false);
+    }
+    setSelectedIndex(index);
 }
 
 CCMenuItem* CCMenuItemToggle::selectedItem()
@@ -125,10 +139,18 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
     item->setPosition(ccp(s.width / 2, s.height / 2));
 }
 
+// Only the item shown as this toggle's child hears of the touch: one the script shows
+// elsewhere, or the toggle itself, or a toggle above it, would hand the call on without end.
+CCMenuItem* CCMenuItemToggle::shownItem()
+{
+    CCMenuItem* item = selectedItem();
+    return item && item->getParent() == this ? item : nullptr;
+}
+
 void CCMenuItemToggle::selected()
 {
     CCMenuItem::selected();
-    if (CCMenuItem* item = selectedItem())
+    if (CCMenuItem* item = shownItem())
     {
         item->selected();
     }
@@ -137,7 +159,7 @@ void CCMenuItemToggle::selected()
 void CCMenuItemToggle::unselected()
 {
     CCMenuItem::unselected();
-    if (CCMenuItem* item = selectedItem())
+    if (CCMenuItem* item = shownItem())
     {
         item->unselected();
     }

@@ -23,6 +23,7 @@ public:
     bool initWithItem(CCMenuItem* item);
     bool initWithTarget(CCObject* target, SEL_MenuHandler selector, CCArray* menuItems);
 
+    // The toggle itself is refused.
     void addSubItem(CCMenuItem* item);
     // Null without a sub-item at the selected index.
     CCMenuItem* selectedItem();
@@ -36,11 +37,16 @@ public:
     // An index beyond the sub-items is ignored.
     virtual void setSelectedIndex(unsigned int index);
     virtual CCArray* getSubItems() { return m_pSubItems; }
+    // The new list's item at the selected index is shown, or its first when the index is past it.
     virtual void setSubItems(CCArray* var);
 
 protected:
     unsigned int m_uSelectedIndex;
     CCArray* m_pSubItems;
+
+private:
+    // The selected sub-item when it is shown as this toggle's child; null otherwise.
+    CCMenuItem* shownItem();
 };
 
 NS_CC_END

@@ -151,6 +151,7 @@ CCLuaStack::~CCLuaStack()
 {
     if (m_state)
     {
+        lua_binding::luaLetGoBeforeClose(m_state);
         lua_close(m_state);
     }
 }

@@ -1,9 +1,12 @@
 #include "LuaScriptOwnership.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "LuaBindingSupport.h"
+#include "LuaEngineClasses.h"
 #include "cocoa/CCObject.h"
+#include "tolua_fix.h"
 
 namespace lantern {
 namespace lua_binding {
@@ -15,6 +18,8 @@ const char* const kReferencesKey = "lantern_script_references";
 // Lua id -> the userdata of the object's second-base part; weak, so a part that Lua
 // forgets goes away on its own.
 const char* const kPartsKey = "lantern_object_parts";
+// The runtime's table of the addresses whose userdata a collector frees.
+const char* const kToluaGcKey = "tolua_gc";
 
 // Pushes the registry table under the key when there is one; false (nothing pushed) otherwise.
 bool pushExistingRecord(lua_State* L, const char* key)
@@ -85,6 +90,63 @@ int raiseNotOwned(lua_State* L, const char* function)
                       typeNameAt(L, 1), function);
 }
 
+// The engine object that Lua knows by the Lua id, or null: found through the runtime's
+// records of the pointer and the type it was pushed with, without reading the object.
+CCObject* objectById(lua_State* L, int luaId)
+{
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, TOLUA_REFID_PTR_MAPPING);
+    lua_getfield(L, LUA_REGISTRYINDEX, TOLUA_REFID_TYPE_MAPPING);
+    CCObject* object = nullptr;
+    if (lua_istable(L, top + 1) && lua_istable(L, top + 2)) {
+        lua_rawgeti(L, top + 1, luaId);
+        void* stored = lua_touserdata(L, -1);
+        lua_rawgeti(L, top + 2, luaId);
+        const LuaEngineClass* cls = luaEngineClassNamed(L, lua_tostring(L, -1));
+        if (stored && cls)
+            object = cls->objectOf(stored);
+    }
+    lua_settop(L, top);
+    return object;
+}
+
+// The objects the script owns that a collector would give a reference of, each taken off
+// the record as the collector would.
+std::vector<CCObject*> takeCollectorReferences(lua_State* L)
+{
+    std::vector<CCObject*> objects;
+    if (!pushExistingRecord(L, kToluaGcKey))
+        return objects;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pop(L, 1);
+        const int luaId = lua_islightuserdata(L, -1) ? toluafix_refid_of_pointer(L, lua_touserdata(L, -1)) : 0;
+        const unsigned int count = ownedById(L, luaId);
+        CCObject* object = count ? objectById(L, luaId) : nullptr;
+        if (object) {
+            setOwned(L, luaId, count - 1);
+            objects.push_back(object);
+        }
+    }
+    lua_pop(L, 1);
+    return objects;
+}
+
+// Every Lua id an engine object was pushed with.
+std::vector<int> pushedIds(lua_State* L)
+{
+    std::vector<int> ids;
+    if (!pushExistingRecord(L, TOLUA_REFID_PTR_MAPPING))
+        return ids;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pop(L, 1);
+        ids.push_back(static_cast<int>(lua_tointeger(L, -1)));
+    }
+    lua_pop(L, 1);
+    return ids;
+}
+
 }  // namespace
 
 void luaTakeReference(lua_State* L, CCObject* object)
@@ -119,6 +181,18 @@ void luaGiveBackAllReferences(lua_State* L, CCObject* object)
         return;
     setOwned(L, object->m_nLuaID, 0);
     for (unsigned int i = 0; i < count; ++i)
+        object->release();
+}
+
+void luaLetGoBeforeClose(lua_State* L)
+{
+    const std::vector<CCObject*> objects = takeCollectorReferences(L);
+    for (int luaId : pushedIds(L)) {
+        luaForgetObject(L, luaId);
+        toluafix_remove_ccobject_by_refid(L, luaId);
+    }
+    // Each still holds the reference taken off above: a release before frees none of them.
+    for (CCObject* object : objects)
         object->release();
 }
 

@@ -28,6 +28,12 @@ bool luaGiveBackReference(lua_State* L, CCObject* object);
 // Gives every owned reference back; the object survives as long as the engine holds it.
 void luaGiveBackAllReferences(lua_State* L, CCObject* object);
 
+// Before the state closes: gives back what its collectors would (one reference for each
+// object the script made with new_local and still owns) after every userdata of an engine
+// object reads as a null self. lua_close runs collectors, and a script's own finalizers, in
+// an order of its own, and nobody tells Lua of an object destroyed while it closes.
+void luaLetGoBeforeClose(lua_State* L);
+
 // Pushes the part of an object that a second base makes up (not the object's own
 // address), recorded so that it reads as a null self once the object is destroyed.
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type);

@@ -241,3 +241,61 @@ TEST_F(MenuItems, EnablingAToggleReachesEverySubItem)
     EXPECT_FALSE(first->isEnabled());
     EXPECT_FALSE(second->isEnabled());
 }
+
+// A toggle refuses itself as a sub-item; one put among them anyway, or a sub-item of the toggle
+// it holds, hands a touch on only to the item it shows as its child: never round the circle.
+TEST_F(MenuItems, AToggleHandsATouchOnlyToTheItemItShows)
+{
+    CCMenuItem* first = CCMenuItem::create();
+    CCMenuItemToggle* toggle = CCMenuItemToggle::create(first);
+    toggle->addSubItem(toggle);
+    EXPECT_EQ(toggle->getSubItems()->count(), 1u);
+    toggle->getSubItems()->addObject(toggle);  // past the refusal, as a script may
+    toggle->setSelectedIndex(1);
+    EXPECT_EQ(toggle->selectedItem(), toggle);
+    toggle->selected();
+    EXPECT_TRUE(toggle->isSelected());
+    toggle->unselected();
+    EXPECT_FALSE(toggle->isSelected());
+
+    CCMenuItem* shown = CCMenuItem::create();
+    CCMenuItemToggle* inner = CCMenuItemToggle::create(shown);
+    CCMenuItemToggle* outer = CCMenuItemToggle::create(inner);
+    inner->addSubItem(outer);
+    inner->setSelectedIndex(1);  // the outer toggle is the inner one's parent: not shown
+    outer->selected();
+    EXPECT_TRUE(inner->isSelected());
+    inner->setSelectedIndex(0);
+    outer->unselected();
+    outer->selected();
+    EXPECT_TRUE(shown->isSelected());
+    toggle->setSubItems(nullptr);  // lets go of the circle
+    inner->setSubItems(nullptr);
+}
+
+// A new list of sub-items is shown at once: its item at the selected index, else its first.
+TEST_F(MenuItems, AToggleShowsTheItemOfItsNewList)
+{
+    CCMenuItem* first = CCMenuItem::create();
+    CCMenuItem* second = CCMenuItem::create();
+    CCMenuItemToggle* toggle = CCMenuItemToggle::create(first);
+    toggle->addSubItem(second);
+    toggle->activate();
+    ASSERT_EQ(toggle->selectedItem(), second);
+
+    CCMenuItem* third = CCMenuItem::create();
+    CCArray* items = CCArray::create();
+    items->addObject(third);
+    toggle->setSubItems(items);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(toggle->selectedItem(), third);
+    EXPECT_EQ(third->getParent(), toggle);
+    EXPECT_EQ(second->getParent(), nullptr);
+    toggle->selected();
+    EXPECT_TRUE(third->isSelected());
+
+    toggle->setSubItems(CCArray::create());
+    EXPECT_EQ(toggle->selectedItem(), nullptr);
+    EXPECT_EQ(third->getParent(), nullptr);
+    EXPECT_EQ(toggle->getChildrenCount(), 0u);
+}

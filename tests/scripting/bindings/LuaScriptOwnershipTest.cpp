@@ -7,6 +7,7 @@
 #include "LuaBindingFixture.h"
 #include "cocoa/CCPoolManager.h"
 #include "support/CCNotificationCenter.h"
+#include "LuaScriptOwnership.h"
 #include "tolua_fix.h"
 
 using lantern::CCObject;
@@ -165,6 +166,58 @@ TEST_F(LuaOwnershipTest, CollectorGivesBackOnlyTheReferenceOfItsNewLocal)
     ASSERT_FALSE(destroyed(given));
     ASSERT_EQ(number("parent:getChildrenCount()"), 2);
     expectEachChildHeldOnlyByItsParent();
+}
+
+// What a script gave back (a release, an autorelease) lives only as long as its holder: when
+// the state closes, the holder may go first. Nobody tells Lua of objects destroyed then, so
+// the close lets go of the script's objects only once no userdata reaches one: neither a
+// collector nor a script's own finalizer reads a freed object, in whatever order lua_close
+// runs them (so each pair is made in both orders).
+const char* const kGivenBackToHolders =
+    "early = newproxy(true) getmetatable(early).__gc = function() pcall(function() return image:getWidth() end) end\n"
+    "image = CCImage:new_local() holder = CCNodeRGBA:new_local()\n"
+    "holder:setUserObject(image) image:release()\n"
+    "otherHolder = CCNodeRGBA:new_local() otherImage = CCImage:new_local()\n"
+    "otherHolder:setUserObject(otherImage) otherImage:release()\n"
+    "label = CCLabelTTF:new_local() slider = CCControlSlider:new_local()\n"
+    "slider:setThumbSprite(label) label:autorelease()\n"
+    "child = CCNodeRGBA:new_local() node = CCNodeRGBA:new_local()\n"
+    "node:addChild(child) child:autorelease()\n"
+    "late = newproxy(true) getmetatable(late).__gc = function() pcall(function() return label:getString() end) end";
+
+TEST_F(LuaOwnershipTest, CollectionMidRunFreesWhatOnlyItsHoldersHeld)
+{
+    ASSERT_EQ(run(kGivenBackToHolders), "");
+    endFrame();
+    EXPECT_EQ(eval("image:retainCount() .. otherImage:retainCount() .. label:retainCount() .. child:retainCount()"),
+              "1111");
+    ASSERT_EQ(run("holder, otherHolder, slider, node = nil, nil, nil, nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(eval("tolua.isnull(image) and tolua.isnull(otherImage) and tolua.isnull(label) and tolua.isnull(child)"),
+              "true");
+}
+
+TEST_F(LuaOwnershipTest, ClosingGivesBackTheCollectorsReferencesOnceNoUserdataReachesAnObject)
+{
+    ASSERT_EQ(run(kGivenBackToHolders), "");
+    endFrame();
+    CCObject* holder = objectNamed("holder");
+    ASSERT_NE(holder, nullptr);
+    holder->retain();
+    ASSERT_EQ(run("kept = CCNodeRGBA:new_local() kept:retain()"), "");
+    CCObject* kept = objectNamed("kept");
+    CCObject* parent = objectNamed("parent");
+
+    lantern::lua_binding::luaLetGoBeforeClose(L());
+    EXPECT_EQ(holder->retainCount(), 1u);  // its new_local reference went back
+    EXPECT_EQ(kept->retainCount(), 1u);    // a retain stays the script's to give back
+    EXPECT_EQ(eval("tolua.isnull(holder) and tolua.isnull(image) and tolua.isnull(label) and tolua.isnull(kept)"),
+              "true");
+    holder->release();
+    kept->release();
+    parent->release();  // the fixture's retain, which its TearDown can no longer reach
+    // TearDown closes the state over the same script again: made anew, for the close alone.
+    ASSERT_EQ(run(kGivenBackToHolders), "");
+    endFrame();
 }
 
 TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)

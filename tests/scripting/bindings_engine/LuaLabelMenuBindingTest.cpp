@@ -183,6 +183,26 @@ TEST_F(LuaBindingTest, MenuItemCreateFormsAndToggles)
     EXPECT_EQ(eval("tolua.cast(bare:getLabel(), 'CCLabelTTF'):getString()"), "late");
 }
 
+// A script may make a toggle its own sub-item, or hand it a new list while an old item shows:
+// a touch reaches only the item shown, and the new list's item is the one shown.
+TEST_F(LuaBindingTest, ToggleSubItemsAScriptChangesStayConsistent)
+{
+    ASSERT_EQ(run("first = CCMenuItem:create()\n"
+                  "toggle = CCMenuItemToggle:create(first)\n"
+                  "toggle:addSubItem(toggle) refused = toggle:getSubItems():count()\n"
+                  "toggle:getSubItems():addObject(toggle) toggle:setSelectedIndex(1)\n"
+                  "toggle:selected() toggle:unselected() toggle:activate()\n"
+                  "later = CCMenuItem:create()\n"
+                  "local items = CCArray:create() items:addObject(later)\n"
+                  "toggle:setSubItems(items)\n"
+                  "toggle:selected()"),
+              "");
+    EXPECT_EQ(eval("refused"), "1");
+    EXPECT_EQ(eval("toggle:getSelectedIndex()"), "0");
+    EXPECT_EQ(eval("toggle:selectedItem() == later and later:getParent() == toggle"), "true");
+    EXPECT_EQ(eval("later:isSelected() and first:getParent() == nil"), "true");
+}
+
 TEST_F(LuaBindingTest, MenuGridsTakeIntegerCountsAndIgnoreOthers)
 {
     ASSERT_EQ(run("menu = CCMenu:create()\n"
