@@ -4,6 +4,7 @@
 
 #include "LuaBindingSupport.h"
 #include "cocoa/CCObject.h"
+#include "platform/CCCommon.h"
 
 namespace lantern {
 namespace lua_binding {
@@ -16,6 +17,9 @@ const char* const kReferencesKey = "lantern_script_references";
 // forgets goes away on its own.
 const char* const kPartsKey = "lantern_object_parts";
 
+// Lua id -> true while the object that new made waits for its one init.
+const char* const kUninitialisedKey = "lantern_uninitialised";
+
 // Pushes the registry table under the key when there is one; false (nothing pushed) otherwise.
 bool pushExistingRecord(lua_State* L, const char* key)
 {
@@ -25,6 +29,16 @@ bool pushExistingRecord(lua_State* L, const char* key)
         return true;
     lua_pop(L, 1);
     return false;
+}
+
+// Removes the record's entry for the Lua id, if there is a record.
+void clearEntry(lua_State* L, const char* key, int luaId)
+{
+    if (!pushExistingRecord(L, key))
+        return;
+    lua_pushnil(L);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
 }
 
 // The record is keyed by the Lua id, which the first push with an id gives.
@@ -122,6 +136,35 @@ void luaGiveBackAllReferences(lua_State* L, CCObject* object)
         object->release();
 }
 
+void luaMarkUninitialised(lua_State* L, CCObject* object)
+{
+    if (!object)
+        return;
+    const int luaId = luaIdOf(L, object);
+    if (!luaId)
+        return;
+    luaPushRegistryTable(L, kUninitialisedKey, nullptr);
+    lua_pushboolean(L, 1);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
+}
+
+bool luaClaimFirstInit(lua_State* L, CCObject* object, const char* label)
+{
+    bool fresh = false;
+    if (object && object->m_nLuaID && pushExistingRecord(L, kUninitialisedKey)) {
+        lua_rawgeti(L, -1, object->m_nLuaID);
+        fresh = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 2);
+    }
+    if (!fresh) {
+        CCLog("%s refused: the object is initialised already (init only what new made, once)", label);
+        return false;
+    }
+    clearEntry(L, kUninitialisedKey, object->m_nLuaID);
+    return true;
+}
+
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type)
 {
     tolua_pushusertype(L, part, type);
@@ -140,11 +183,8 @@ void luaForgetObject(lua_State* L, int luaId)
 {
     if (!luaId)
         return;
-    if (pushExistingRecord(L, kReferencesKey)) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, luaId);
-        lua_pop(L, 1);
-    }
+    clearEntry(L, kReferencesKey, luaId);
+    clearEntry(L, kUninitialisedKey, luaId);
     if (pushExistingRecord(L, kPartsKey)) {
         lua_rawgeti(L, -1, luaId);
         luaDetachUserdata(L, -1);
