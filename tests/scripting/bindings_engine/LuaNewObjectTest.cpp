@@ -154,4 +154,13 @@ TEST_F(LuaFileTest, AnInitRunsOnceOnAnObjectFreshFromNew)
               "");
     EXPECT_EQ(eval("button:getTitleForState(CCControlStateNormal):getCString()"), "Go");
     EXPECT_EQ(eval("rawequal(button:getBackgroundSprite(), background)"), "true");
+    // a background the script set before the first init, held by the button alone, is the
+    // one the init takes
+    ASSERT_EQ(run("fresh = CCControlButton:new_local()\n"
+                  "local own = CCScale9Sprite:new_local() own:initWithFile('panel.png')\n"
+                  "fresh:setBackgroundSprite(own) own = nil collectgarbage() collectgarbage()\n"
+                  "ok = fresh:initWithLabelAndBackgroundSprite(CCLabelTTF:create('a', 'Arial', 9), fresh:getBackgroundSprite())"),
+              "");
+    EXPECT_EQ(eval("ok"), "true");
+    EXPECT_EQ(eval("fresh:getBackgroundSprite():getContentSize().width > 0"), "true");
 }
