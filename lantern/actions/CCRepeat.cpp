@@ -9,6 +9,15 @@
 
 NS_CC_BEGIN
 
+namespace {
+
+// The repetitions one step runs at the most: a count a script gives (up to 4,294,967,295
+// of an instant action, due all at once) would hold the frame for minutes. The rest run
+// in the steps that follow, and the repeat is done only when all have run.
+const unsigned int kMaxRepetitionsPerStep = 100000;
+
+}
+
 CCRepeat::CCRepeat()
     : m_uTimes(0)
     , m_uTotal(0)
@@ -91,13 +100,15 @@ void CCRepeat::stop()
 void CCRepeat::update(float dt)
 {
     // Each repetition that progress has passed runs to its end exactly once, however far
-    // one step jumps; the repeat is done at progress 1 and never before.
+    // one step jumps (up to the step's share; one behind resumes on the next step); the
+    // repeat is done at progress 1 and never before.
     const unsigned int reached = repetitionsReached(dt);
-    while (m_uTotal < reached)
+    const unsigned int stepEnd = m_uTotal + std::min(reached - std::min(reached, m_uTotal), kMaxRepetitionsPerStep);
+    while (m_uTotal < stepEnd)
     {
         finishRepetition();
     }
-    if (m_bActionInstant || m_uTotal >= m_uTimes)
+    if (m_bActionInstant || m_uTotal >= m_uTimes || m_uTotal < reached)
     {
         return;
     }

@@ -48,7 +48,9 @@ the form refuses the call with its "#ferror" message, @custom(helper) the call
 and the pushes done by helper(tolua_S, self, args...), which returns the count
 of values it pushed, @copy (a pointer result) a copy of the value pointed at that Lua
 owns, nil for null, @nohold a call that does not hold its engine object (which would read
-its own hold in the reference count). @object on a class: an engine object whose Lua bases are not (pushed
+its own hold in the reference count), @reinit an engine object's init that may run on a
+live object (it replaces only values the object owns outright; every other init runs
+once, on an object fresh from new). @object on a class: an engine object whose Lua bases are not (pushed
 with its ids, known to tolua.cast). On parameters: @out (a string reference pushed back after
 the call), @nonnull (nil refused), @deref (a pointer-tested object handed to
 the engine by reference), @bytes (a void* that takes a Lua string only, whose
@@ -1001,6 +1003,8 @@ class Emitter:
         check = fn.annots.get('check')
         if isinstance(check, str):
             body.extend(self.refusal(fn, check, first))
+        if self.is_first_init(fn):
+            body.extend(self.init_refusal(fn, where))
         if fn.has_self and fn.kind != 'dtor' and 'nohold' not in fn.annots and self.t.is_ccobject(cls.name):
             # a method may give up the last reference to its own object (a menu item
             # stopping its zoom, a button leaving the touch dispatcher): the call holds it
@@ -1035,6 +1039,7 @@ class Emitter:
             if self.t.is_ccobject(cls.name):
                 # not autoreleased: the script owns the reference new made
                 pushes.append('luaTakeReference(tolua_S,tolua_ret);')
+                pushes.append('luaMarkUninitialised(tolua_S,tolua_ret);')
             elif not local:
                 # the one kind of value tolua.takeownership hands to the collector
                 pushes.append('luaMarkScriptMade(tolua_S,-1);')
@@ -1061,7 +1066,8 @@ class Emitter:
                 body.append(self.result_decl(fn.ret, where) + call + ';')
                 pushes.extend(self.push_result(fn.ret, where, copy='copy' in fn.annots))
         pushes.extend(after)
-        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference', 'luaMarkScriptMade'))])
+        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference', 'luaMarkScriptMade',
+                                                            'luaMarkUninitialised'))])
         self.w('    {')
         for line in body + pushes:
             self.w('        ' + line)
@@ -1086,6 +1092,23 @@ class Emitter:
                 if not isinstance(engine_base, str):
                     break
         return pairs
+
+    def is_first_init(self, fn):
+        """An engine object's init, which builds on a fresh object only: run again on a live
+        one it would let go of what the object still uses. @reinit marks an init that
+        replaces only values the object owns outright."""
+        return (fn.kind == 'method' and re.match(r'init(With|$)', fn.cpp_name) is not None
+                and 'reinit' not in fn.annots and self.t.is_ccobject(fn.cls.name))
+
+    def init_refusal(self, fn, where):
+        """Lines that refuse an init on an object that is not fresh from new: false (or
+        nothing), after the one log line luaClaimFirstInit writes."""
+        kind = self.t.kind(fn.ret, where)
+        if kind not in ('void', 'bool'):
+            raise BindError(f'{where}: an init that returns neither nothing nor a bool: {fn.cpp_name}')
+        refused = 'return 0;' if kind == 'void' else '{ tolua_pushboolean(tolua_S,0); return 1; }'
+        label = _c_str(f'{fn.cls.name}:{fn.lua_name}')
+        return [f'if (!luaClaimFirstInit(tolua_S,self,{label})) {refused}']
 
     def refusal(self, fn, condition, first):
         """Lines that refuse the call when the condition on the converted values fails.

@@ -486,6 +486,35 @@ class EmitterTest(unittest.TestCase):
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertIn('luaRegisterEngineClasses(tolua_S,kEngineClasses,', registration)
 
+    def test_an_engine_object_is_initialised_once_from_new(self):
+        code, _ = generate_text(self.BASE + '''
+            class CCNode : public CCObject @collect {
+                CCNode();
+                bool init();
+                bool initWithTag(int tag);
+                void initParticle(int index);
+                bool initWithFile(const char* file) @reinit;
+            };
+            class CCCamera : public CCObject { void init(); };
+            class CCPlain @collect { CCPlain(); bool init(); };''')
+        made = function_body(code, 'tolua_Lantern_CCNode_new00_local')
+        self.assertLess(made.index('luaTakeReference(tolua_S,tolua_ret);'),
+                        made.index('luaMarkUninitialised(tolua_S,tolua_ret);'))
+        self.assertIn('return 1;', made)
+        init = function_body(code, 'tolua_Lantern_CCNode_initWithTag00')
+        refusal = 'if (!luaClaimFirstInit(tolua_S,self,"CCNode:initWithTag")) { tolua_pushboolean(tolua_S,0); return 1; }'
+        self.assertLess(init.index('if (!self) tolua_error'), init.index(refusal))
+        self.assertLess(init.index(refusal), init.index('self->initWithTag('))
+        self.assertIn('luaClaimFirstInit(tolua_S,self,"CCNode:init")', function_body(code, 'tolua_Lantern_CCNode_init00'))
+        self.assertIn('if (!luaClaimFirstInit(tolua_S,self,"CCCamera:init")) return 0;',
+                      function_body(code, 'tolua_Lantern_CCCamera_init00'))
+        for free in ('tolua_Lantern_CCNode_initParticle00', 'tolua_Lantern_CCNode_initWithFile00',
+                     'tolua_Lantern_CCPlain_init00'):
+            self.assertNotIn('luaClaimFirstInit', function_body(code, free))
+        self.assertNotIn('luaMarkUninitialised', function_body(code, 'tolua_Lantern_CCPlain_new00'))
+        with self.assertRaises(bindgen.BindError):
+            generate_text(self.BASE + 'class CCNode : public CCObject { int initWithTag(int tag); };')
+
     def test_byte_parameters_take_strings_only(self):
         code, _ = generate_text(self.BASE + '''class CCImage : public CCObject {
             bool initWithImageData(void* data @bytes, int length) @check("luaBytesHold(tolua_S,2,arg3)");

@@ -118,7 +118,8 @@ end
 -- ---- the log
 
 local function log(line)
-    stderr:write(line, "\n")
+    -- one write: the client's own threads log to the same stream between two
+    stderr:write(line .. "\n")
 end
 
 local function hex(text)

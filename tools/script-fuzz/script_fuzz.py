@@ -36,6 +36,8 @@ WINDOW = (640, 960)
 FRAMES_PER_TAP = (5, 20)
 # Seconds a run may take beyond a tenth of a second a frame before it counts as a hang.
 HANG_MARGIN_SECONDS = 120
+# A client log line run into the end of a logged call: "... t2Lantern: net state:2".
+CLIENT_LOG_TAIL = re.compile(r"[Ll]antern: .*$")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "ERROR: UndefinedBehaviorSanitizer", "AddressSanitizer:DEADLYSIGNAL")
 
@@ -226,12 +228,14 @@ def run_client(client, scratch, seed, frames, config, keep_dir):
 
 
 def read_replay(path):
-    """The calls of a log, and the seed its run had (its taps come from the seed)."""
+    """The calls of a log, and the seed its run had (its taps come from the seed). A client
+    log line that an older driver let in before a call line's end is cut off: no argument
+    token holds a colon and a space."""
     lines, seed = [], None
     with open(path, errors="replace") as log:
         for line in log:
             if line.startswith("C ") or line.startswith("= "):
-                lines.append(line.rstrip("\n"))
+                lines.append(CLIENT_LOG_TAIL.sub("", line.rstrip("\n")))
             elif line.startswith("L ") and " seed " in line:
                 seed = int(line.split(" seed ")[1])
     return lines, seed

@@ -31,6 +31,9 @@ const char* const kToluaGettersKey = ".get";
 // The highest stack slot a metatable may take in luaClassIndex's walk: a level pushes at
 // most four values, which with the two arguments stays within LUA_MINSTACK.
 const int kClassIndexDeepest = LUA_MINSTACK - 4;
+// The most metatables a class chain may pass through: the script API's deepest is a tenth
+// of it, so a chain that goes on is one a script looped (setmetatable on a class table).
+const int kClassChainDeepest = 64;
 // What the record of a freed argument expects: "live CCArray".
 const char* const kLivePrefix = "live ";
 // Where an array view keeps its object's address, as tolua's views do.
@@ -168,6 +171,38 @@ bool readsAsIndex(lua_State* L, int index)
 
 }  // namespace
 
+bool luaClassChainEnds(lua_State* L, int index)
+{
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, index);
+    int levels = 0;
+    while (levels <= kClassChainDeepest && lua_getmetatable(L, -1)) {
+        lua_replace(L, -2);
+        ++levels;
+    }
+    lua_settop(L, top);
+    return levels <= kClassChainDeepest;
+}
+
+int luaRaiseClassLoop(lua_State* L)
+{
+    return luaL_error(L, "loop in the class chain of this %s: a class table's metatable leads back to it",
+                      luaL_typename(L, 1));
+}
+
+namespace {
+
+// tolua's own lookup (upvalue 1) walks the chain of the value at 1 without end when the
+// chain loops: it runs only on a chain that ends.
+int toluaIndex(lua_State* L)
+{
+    if (!luaClassChainEnds(L, 1))
+        return luaRaiseClassLoop(L);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+}  // namespace
+
 int luaClassIndex(lua_State* L)
 {
     if (lua_gettop(L) != 2)
@@ -180,7 +215,7 @@ int luaClassIndex(lua_State* L)
     if ((hasPeer && (lua_type(L, 1) != LUA_TUSERDATA || !lua_istable(L, 3))) || lua_type(L, 2) != LUA_TSTRING ||
         !lua_getmetatable(L, 1)) {
         lua_settop(L, 2);
-        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+        return toluaIndex(L);
     }
     if (hasPeer) {
         lua_pushvalue(L, 2);
@@ -194,7 +229,9 @@ int luaClassIndex(lua_State* L)
     // so a base class costs no stack clean-up until the levels fill what a C function may
     // use without asking (LUA_MINSTACK slots).
     int mt = 4;
-    for (;;) {
+    // Whether tolua's walk, on the same chain, stops where this one did.
+    bool toluaStops = false;
+    for (int levels = 1;; ++levels) {
         lua_pushvalue(L, 2);
         lua_rawget(L, mt);
         if (lua_type(L, -1) != LUA_TNIL) {
@@ -210,12 +247,18 @@ int luaClassIndex(lua_State* L)
             lua_rawget(L, top);
             if (lua_istable(L, -1) && lua_type(L, 1) == LUA_TUSERDATA)
                 return pushArrayView(L, lua_gettop(L));
-            if (lua_type(L, -1) != LUA_TNIL)
+            if (lua_type(L, -1) != LUA_TNIL) {
+                toluaStops = true;  // at this same getter
                 break;
+            }
             ++top;
         }
-        if (!lua_getmetatable(L, mt))
+        if (!lua_getmetatable(L, mt)) {
+            toluaStops = true;
             break;
+        }
+        if (levels == kClassChainDeepest)
+            return luaRaiseClassLoop(L);
         mt = top + 1;
         if (mt > kClassIndexDeepest) {
             lua_replace(L, 4);
@@ -224,7 +267,9 @@ int luaClassIndex(lua_State* L)
         }
     }
     lua_settop(L, 2);
-    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    if (toluaStops)
+        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    return toluaIndex(L);
 }
 
 int luaIsUsertypeUnseen(lua_State* L, int index, const char* name, int optional, tolua_Error* err, bool boxed)

@@ -246,8 +246,13 @@ void luaUseClassIndex(lua_State* L, int mt);
 // that name, as tolua's lookup would, without the calls tolua makes first; an array field
 // gets its view (see luaArrayOwner); anything else (a table, a key that reads as a number,
 // a property getter on the way, a name found nowhere) goes to tolua's own lookup, its
-// first upvalue.
+// first upvalue. A chain that loops raises a Lua error instead of walking on.
 int luaClassIndex(lua_State* L);
+
+// Whether the chain of metatables from the value at the index ends (a script may point a
+// class table's metatable back at a class below it), and the Lua error when it does not.
+bool luaClassChainEnds(lua_State* L, int index);
+int luaRaiseClassLoop(lua_State* L);
 
 // tolua's tests and conversions with their common case inline: a number argument that is
 // a number, no argument past the last, a self that is a full userdata. Anything else goes

@@ -7,6 +7,7 @@
 #include "LuaEngineClasses.h"
 #include "cocoa/CCObject.h"
 #include "tolua_fix.h"
+#include "platform/CCCommon.h"
 
 namespace lantern {
 namespace lua_binding {
@@ -21,6 +22,9 @@ const char* const kPartsKey = "lantern_object_parts";
 // The runtime's table of the addresses whose userdata a collector frees.
 const char* const kToluaGcKey = "tolua_gc";
 
+// Lua id -> true while the object that new made waits for its one init.
+const char* const kUninitialisedKey = "lantern_uninitialised";
+
 // Pushes the registry table under the key when there is one; false (nothing pushed) otherwise.
 bool pushExistingRecord(lua_State* L, const char* key)
 {
@@ -30,6 +34,16 @@ bool pushExistingRecord(lua_State* L, const char* key)
         return true;
     lua_pop(L, 1);
     return false;
+}
+
+// Removes the record's entry for the Lua id, if there is a record.
+void clearEntry(lua_State* L, const char* key, int luaId)
+{
+    if (!pushExistingRecord(L, key))
+        return;
+    lua_pushnil(L);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
 }
 
 // The record is keyed by the Lua id, which the first push with an id gives.
@@ -196,6 +210,35 @@ void luaLetGoBeforeClose(lua_State* L)
         object->release();
 }
 
+void luaMarkUninitialised(lua_State* L, CCObject* object)
+{
+    if (!object)
+        return;
+    const int luaId = luaIdOf(L, object);
+    if (!luaId)
+        return;
+    luaPushRegistryTable(L, kUninitialisedKey, nullptr);
+    lua_pushboolean(L, 1);
+    lua_rawseti(L, -2, luaId);
+    lua_pop(L, 1);
+}
+
+bool luaClaimFirstInit(lua_State* L, CCObject* object, const char* label)
+{
+    bool fresh = false;
+    if (object && object->m_nLuaID && pushExistingRecord(L, kUninitialisedKey)) {
+        lua_rawgeti(L, -1, object->m_nLuaID);
+        fresh = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 2);
+    }
+    if (!fresh) {
+        CCLog("%s refused: the object is initialised already (init only what new made, once)", label);
+        return false;
+    }
+    clearEntry(L, kUninitialisedKey, object->m_nLuaID);
+    return true;
+}
+
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type)
 {
     tolua_pushusertype(L, part, type);
@@ -214,11 +257,8 @@ void luaForgetObject(lua_State* L, int luaId)
 {
     if (!luaId)
         return;
-    if (pushExistingRecord(L, kReferencesKey)) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, luaId);
-        lua_pop(L, 1);
-    }
+    clearEntry(L, kReferencesKey, luaId);
+    clearEntry(L, kUninitialisedKey, luaId);
     if (pushExistingRecord(L, kPartsKey)) {
         lua_rawgeti(L, -1, luaId);
         luaDetachUserdata(L, -1);

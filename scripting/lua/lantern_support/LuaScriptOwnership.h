@@ -33,13 +33,19 @@ void luaGiveBackAllReferences(lua_State* L, CCObject* object);
 // object reads as a null self. lua_close runs collectors, and a script's own finalizers, in
 // an order of its own, and nobody tells Lua of an object destroyed while it closes.
 void luaLetGoBeforeClose(lua_State* L);
+// An engine object's init builds on a fresh object: run on a live one it lets go of what
+// the object still uses. new marks its object as not yet initialised; the first init claims
+// the mark, and any init on an object without it (one that create made, or one initialised
+// already) is refused with one log line naming the call (label, "CCControlButton:init").
+void luaMarkUninitialised(lua_State* L, CCObject* object);
+bool luaClaimFirstInit(lua_State* L, CCObject* object, const char* label);
 
 // Pushes the part of an object that a second base makes up (not the object's own
 // address), recorded so that it reads as a null self once the object is destroyed.
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type);
 
-// The host is told that the object with this Lua id is destroyed: drops its references
-// and clears its parts.
+// The host is told that the object with this Lua id is destroyed: drops its references,
+// its init mark and clears its parts.
 void luaForgetObject(lua_State* L, int luaId);
 
 // The bound retain, release, autorelease and copy of CCObject. A release or autorelease

@@ -15,6 +15,9 @@ const char* const kToluaGcKey = "tolua_gc";
 // The table of setters that tolua keeps in a class table, for its static variables.
 const char* const kToluaSettersKey = ".set";
 
+// The events of a class table besides __index, __newindex and __gc.
+const char* const kChainEvents[] = {"__add", "__sub", "__mul", "__div", "__lt", "__le", "__eq", "__call"};
+
 // The userdata whose value a collector may free now: set while its __gc runs.
 const void* s_collecting = nullptr;
 
@@ -188,6 +191,17 @@ int guardedNewIndex(lua_State* L)
         return storeInTable(L);
     if (type != LUA_TUSERDATA)
         return 0;
+    if (!luaClassChainEnds(L, 1))
+        return luaRaiseClassLoop(L);
+    return callOriginal(L);
+}
+
+// tolua's operator and call events look for their entry up the chain of their first
+// operand's metatables.
+int guardedChainEvent(lua_State* L)
+{
+    if (!luaClassChainEnds(L, 1))
+        return luaRaiseClassLoop(L);
     return callOriginal(L);
 }
 
@@ -333,6 +347,8 @@ void guardClassTables(lua_State* L)
             if (registered) {
                 guardField(L, "__gc", guardedGc);
                 guardField(L, "__newindex", guardedNewIndex);
+                for (const char* event : kChainEvents)
+                    guardField(L, event, guardedChainEvent);
                 luaUseClassIndex(L, lua_gettop(L));
             }
         }

@@ -7,7 +7,8 @@
 // or does nothing instead of reading a number as a table or a box: tolua.inherit and
 // tolua.setpeer take a table, CCNode.__gc a boxed object, CCNode.__newindex three values.
 // tolua.takeownership hands the collector only what the script made with new, and a
-// collector runs only for the value Lua is collecting, as its own class's.
+// collector runs only for the value Lua is collecting, as its own class's. No event walks
+// a chain of class tables that a script made loop (a Lua error says so instead).
 
 #include "tolua++.h"
 

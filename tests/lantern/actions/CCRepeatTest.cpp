@@ -81,6 +81,40 @@ TEST_F(Repeat, ADurationSetToZeroStillRunsEveryRepetition)
     node->onExit();
 }
 
+// A count of 4,294,967,295 instant or near-instant repetitions, all due on the first step,
+// never holds a frame: each step runs its share, and the node can stop the repeat between.
+TEST_F(Repeat, AHugeCountDueAtOnceRunsAShareAStep)
+{
+    const unsigned int times = 4294967295u;
+    for (const bool instant : {true, false})
+    {
+        SCOPED_TRACE(instant);
+        int runs = 0;
+        CCNode* node = CCNode::create();
+        CCFiniteTimeAction* inner = instant ? static_cast<CCFiniteTimeAction*>(InstantProbe::create(&runs, 1000000))
+                                            : CCMoveBy::create(1e-30f, CCPoint(0, 0));
+        node->runAction(CCRepeat::create(inner, times));
+        node->onEnter();
+        EXPECT_EQ(framesUntilFinished(node, 0.1f, 3), -1);
+        EXPECT_EQ(node->numberOfRunningActions(), 1u);
+        if (instant)
+        {
+            EXPECT_GT(runs, 0);
+            EXPECT_LE(runs, 3 * 100000);
+        }
+        node->stopAllActions();
+        node->onExit();
+    }
+    // a count beyond one step's share still runs every repetition, over the steps after
+    int runs = 0;
+    CCNode* node = CCNode::create();
+    node->runAction(CCRepeat::create(InstantProbe::create(&runs, 1000000), 250000));
+    node->onEnter();
+    EXPECT_EQ(framesUntilFinished(node, 0.1f, 10), 4);
+    EXPECT_EQ(runs, 250000);
+    node->onExit();
+}
+
 // A repeat that has already run through a given number of repetitions.
 class RepeatPartWay : public CCRepeat
 {

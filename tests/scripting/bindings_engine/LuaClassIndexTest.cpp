@@ -131,3 +131,43 @@ TEST_F(LuaClassIndex, ReadsPeersPropertiesIndexesAndClassTablesAsTolua)
     };
     expectResults(cases);
 }
+
+// A script may point a class table's metatable back down its own chain: every lookup still
+// ends, with what the chain holds before the loop or a Lua error naming the loop.
+TEST_F(LuaClassIndex, AChainThatLoopsEndsEveryLookup)
+{
+    ASSERT_EQ(run("sprite = CCSprite:create()\n"
+                  "point = ccp(1, 2)\n"
+                  "setmetatable(CCObject, CCSprite)\n"
+                  "setmetatable(CCPoint, CCPoint)"),
+              "");
+    const lantern_test::LuaCase cases[] = {
+        {"sprite:getTag()", "-1"},
+        {"CCSprite:create():getZOrder()", "0"},
+        {"point.x", "1"},
+    };
+    expectResults(cases);
+    const lantern_test::LuaFailure failures[] = {
+        {"return sprite.noSuchName", "loop in the class chain"},
+        {"return sprite:noSuchName()", "loop in the class chain"},
+        {"return sprite[1]", "loop in the class chain"},
+        {"return CCSprite.noSuchName", "loop in the class chain"},
+        {"sprite.custom = 1", "loop in the class chain"},
+        {"return sprite + 1", "loop in the class chain"},
+        {"return point.z", "loop in the class chain"},
+        {"return point + point", "loop in the class chain"},
+        {"return CCPoint(1, 2)", "loop in the class chain"},
+    };
+    expectFailures(failures);
+    // through a plain table whose __index leads back to a class table, or a class table's
+    // own __index pointed at a class below it: the walks end
+    ASSERT_EQ(run("setmetatable(CCObject, {__index = CCSprite})"), "");
+    EXPECT_EQ(eval("sprite.noSuchName"), "nil");
+    EXPECT_EQ(eval("CCSprite.noSuchName"), "nil");
+    ASSERT_EQ(run("setmetatable(CCObject, nil)\n"
+                  "CCObject.__index = CCNode"),
+              "");
+    EXPECT_EQ(eval("sprite:getTag()"), "-1");
+    EXPECT_EQ(eval("sprite.noSuchName"), "nil");
+    EXPECT_EQ(eval("CCSprite.noSuchName"), "nil");
+}

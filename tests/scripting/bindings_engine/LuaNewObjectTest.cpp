@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "LuaFileFixture.h"
 #include "LuaFrameFixture.h"
 
+using lantern_test::LuaCase;
+using lantern_test::LuaFileTest;
 using lantern_test::LuaFrameTest;
 
 namespace {
@@ -92,4 +95,72 @@ TEST_F(LuaFrameTest, ObjectsMadeByNewAnswerEveryCallAndDraw)
     EXPECT_GT(number("calls"), 20000);  // every class's functions, made three ways
     ASSERT_EQ(run("scene:removeAllChildrenWithCleanup(true) scene = nil collectgarbage()"), "");
     frame();
+}
+
+// An init builds on a fresh object: on a live one (made by create, or initialised already)
+// it would let go of what the object still uses, so it is refused with false and the object
+// stays as it was. What new made takes its first init.
+TEST_F(LuaFileTest, AnInitRunsOnceOnAnObjectFreshFromNew)
+{
+    writePng("panel.png", 30, 30);
+    ASSERT_EQ(run("s9 = function() return CCScale9Sprite:create('panel.png') end\n"
+                  "sprite = function() return CCSprite:create('panel.png') end\n"
+                  "frame = CCSpriteFrame:create('panel.png', CCRectMake(0, 0, 30, 30))\n"
+                  "size = CCSizeMake(40, 20)\n"
+                  "function twice(object, init, ...)\n"
+                  "    return tostring(object[init](object, ...)) .. ' ' .. tostring(object[init](object, ...))\n"
+                  "end"),
+              "");
+    const LuaCase cases[] = {
+        // the fault: a live button's background given up while the button still draws it
+        {"CCControlButton:create('OK', 'Helvetica', 12):initWithBackgroundSprite(s9())", "false"},
+        {"CCControlButton:create(s9()):initWithLabelAndBackgroundSprite(CCLabelTTF:create('a', 'Arial', 9), s9())", "false"},
+        {"CCControlButton:create():initWithTitleAndFontNameAndFontSize('OK', 'Arial', 9)", "false"},
+        {"CCEditBox:create(size, s9()):initWithSizeAndBackgroundSprite(size, s9())", "false"},
+        {"CCEditBox:create(size, s9()):initWithBackgroundSprite(s9())", "false"},
+        {"CCSprite:create('panel.png'):init()", "false"},
+        {"CCLayerColor:create(ccc4(1, 2, 3, 4)):init()", "false"},
+        {"CCLabelTTF:create('a', 'Arial', 9):init()", "false"},
+        {"CCScale9Sprite:create('panel.png'):initWithFile('panel.png')", "false"},
+        {"CCScale9Sprite:create('panel.png'):initWithSpriteFrame(frame)", "false"},
+        {"CCControlButton:create('OK', 'Arial', 9):init()", "false"},
+        {"CCControlSlider:create(sprite(), sprite(), sprite()):initWithSprites(sprite(), sprite(), sprite())", "false"},
+        {"CCControlStepper:create(sprite(), sprite()):initWithMinusSpriteAndPlusSprite(sprite(), sprite())", "false"},
+        {"CCControlSwitch:create(sprite(), sprite(), sprite(), sprite()):initWithMaskSprite(sprite(), sprite(), sprite(), sprite())", "false"},
+        {"CCScrollView:create(size):initWithViewSize(size)", "false"},
+        {"CCPointArray:create(2):initWithCapacity(4)", "false"},
+        {"CCParticleSystemQuad:create():initWithTotalParticles(10)", "false"},
+        // what new made: the first init builds it, a second is refused
+        {"twice(CCControlButton:new_local(), 'initWithBackgroundSprite', s9())", "true false"},
+        {"twice(CCEditBox:new_local(), 'initWithSizeAndBackgroundSprite', size, s9())", "true false"},
+        {"twice(CCScale9Sprite:new_local(), 'initWithFile', 'panel.png')", "true false"},
+        {"twice(CCNodeRGBA:new_local(), 'init')", "true false"},
+        {"twice(CCLabelTTF:new_local(), 'init')", "true false"},
+        {"twice(CCControlSlider(), 'initWithSprites', sprite(), sprite(), sprite())", "true false"},
+        {"twice(CCScrollView:new_local(), 'initWithViewSize', size)", "true false"},
+        {"twice(CCTableView:new_local(), 'initWithViewSize', size)", "true false"},
+        {"twice(CCAnimationFrame:new_local(), 'initWithSpriteFrame', frame, 1, nil)", "true false"},
+        // an image's and a camera's init replace only what they own, and may run again
+        {"twice(CCImage:new_local(), 'initWithImageFile', 'panel.png')", "true true"},
+        {"(function() local c = CCCamera:new_local() c:setDirty(true) c:init() c:setDirty(true) c:init()"
+         " return c:isDirty() end)()", "false"},
+    };
+    expectResults(cases);
+    ASSERT_EQ(run("background = s9()\n"
+                  "button = CCControlButton:create(background)\n"
+                  "button:setTitleForState(CCString:create('Go'), CCControlStateNormal)\n"
+                  "button:initWithBackgroundSprite(s9())\n"
+                  "scene = CCScene:create() scene:addChild(button)"),
+              "");
+    EXPECT_EQ(eval("button:getTitleForState(CCControlStateNormal):getCString()"), "Go");
+    EXPECT_EQ(eval("rawequal(button:getBackgroundSprite(), background)"), "true");
+    // a background the script set before the first init, held by the button alone, is the
+    // one the init takes
+    ASSERT_EQ(run("fresh = CCControlButton:new_local()\n"
+                  "local own = CCScale9Sprite:new_local() own:initWithFile('panel.png')\n"
+                  "fresh:setBackgroundSprite(own) own = nil collectgarbage() collectgarbage()\n"
+                  "ok = fresh:initWithLabelAndBackgroundSprite(CCLabelTTF:create('a', 'Arial', 9), fresh:getBackgroundSprite())"),
+              "");
+    EXPECT_EQ(eval("ok"), "true");
+    EXPECT_EQ(eval("fresh:getBackgroundSprite():getContentSize().width > 0"), "true");
 }
