@@ -89,35 +89,54 @@ void CCTransitionScene::sceneOrder()
     m_bIsInSceneOnTop = true;
 }
 
+namespace {
+// One count for every kind of pass: a chain may enter through draws and enters alike.
+int s_openPasses = 0;
+}
+
+template <typename Pass>
+void CCTransitionScene::passIntoScenes(Pass&& pass)
+{
+    if (m_bInScenePass || s_openPasses >= kMaxNestedTransitions)
+    {
+        return;
+    }
+    m_bInScenePass = true;
+    ++s_openPasses;
+    pass();
+    --s_openPasses;
+    m_bInScenePass = false;
+}
+
 void CCTransitionScene::draw()
 {
     CCScene::draw();
-    if (m_bIsInSceneOnTop)
-    {
-        m_pOutScene->visit();
-        m_pInScene->visit();
-    }
-    else
-    {
-        m_pInScene->visit();
-        m_pOutScene->visit();
-    }
+    passIntoScenes([this] {
+        CCScene* first = m_bIsInSceneOnTop ? m_pOutScene : m_pInScene;
+        CCScene* second = m_bIsInSceneOnTop ? m_pInScene : m_pOutScene;
+        first->visit();
+        second->visit();
+    });
 }
 
 void CCTransitionScene::onEnter()
 {
     CCScene::onEnter();
     setTouchDispatch(false);
-    m_pOutScene->onExitTransitionDidStart();
-    m_pInScene->onEnter();
+    passIntoScenes([this] {
+        m_pOutScene->onExitTransitionDidStart();
+        m_pInScene->onEnter();
+    });
 }
 
 void CCTransitionScene::onExit()
 {
     CCScene::onExit();
     setTouchDispatch(true);
-    m_pOutScene->onExit();
-    m_pInScene->onEnterTransitionDidFinish();
+    passIntoScenes([this] {
+        m_pOutScene->onExit();
+        m_pInScene->onEnterTransitionDidFinish();
+    });
 }
 
 void CCTransitionScene::cleanup()
@@ -125,7 +144,7 @@ void CCTransitionScene::cleanup()
     CCScene::cleanup();
     if (m_bIsSendCleanupToScene)
     {
-        m_pOutScene->cleanup();
+        passIntoScenes([this] { m_pOutScene->cleanup(); });
     }
 }
 

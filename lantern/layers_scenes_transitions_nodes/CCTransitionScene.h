@@ -55,6 +55,15 @@ protected:
     float m_fDuration;
     bool m_bIsInSceneOnTop;
     bool m_bIsSendCleanupToScene;
+
+private:
+    // The two scenes are not children, so the tree's checks never see a scene that holds
+    // the transition showing it: a pass into them runs only when this transition is not
+    // inside one already and fewer than kMaxNestedTransitions passes are open.
+    static const int kMaxNestedTransitions = 32;
+    template <typename Pass>
+    void passIntoScenes(Pass&& pass);
+    bool m_bInScenePass = false;
 };
 
 NS_CC_END

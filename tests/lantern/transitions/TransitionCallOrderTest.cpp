@@ -254,3 +254,44 @@ TEST_F(TransitionCallOrder, AFadeReplacedBeforeItsEndLeavesNoActionBehind)
 }
 
 }
+
+// A transition's scenes are not its children: a scene that holds the transition showing it,
+// or a long chain of transitions each holding the next one's scene, is entered, drawn, left
+// and cleaned without end (the loop's way back in is not taken twice in one pass).
+TEST_F(TransitionCallOrder, ATransitionInsideTheSceneItShowsEndsEveryPass)
+{
+    const int kChain = 200;
+    for (int length : {1, 2, kChain})
+    {
+        SCOPED_TRACE(length);
+        runFirst("A");
+        CCScene* first = LoggingScene::create("B", &m_log);
+        first->retain();
+        CCScene* scene = first;
+        for (int i = 0; i < length; ++i)
+        {
+            CCTransitionScene* transition = CCTransitionScene::create(1.0f, scene);
+            ASSERT_NE(transition, nullptr);
+            CCScene* holder = i + 1 < length ? CCScene::create() : first;
+            holder->addChild(transition);
+            scene = holder;
+        }
+        director()->replaceScene(first);
+        tick(kFrame);
+        tick(kFrame);
+        const auto entered = std::count(m_log.begin(), m_log.end(), "B enter");
+        EXPECT_GE(entered, 1);
+        EXPECT_LE(entered, 2);
+        m_log.clear();
+        director()->replaceScene(LoggingScene::create("C", &m_log));
+        tick(kFrame);
+        tick(kFrame);
+        const auto left = std::count(m_log.begin(), m_log.end(), "B exit");
+        EXPECT_GE(left, 1);
+        EXPECT_LE(left, 2);
+        // The loop holds itself: cut, every scene and transition of it goes.
+        first->removeAllChildrenWithCleanup(true);
+        first->release();
+        m_log.clear();
+    }
+}
