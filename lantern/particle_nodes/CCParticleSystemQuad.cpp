@@ -1,5 +1,6 @@
 #include "particle_nodes/CCParticleSystemQuad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -287,6 +288,13 @@ void CCParticleSystemQuad::updateQuadWithParticle(tCCParticle* particle, const C
     setCorner(quad->tl, x - h * cr - h * sr, y - h * sr + h * cr, color);
 }
 
+unsigned int CCParticleSystemQuad::quadsInBuffer() const
+{
+    // The buffer holds the total: a count lowered below what was live, before an update
+    // counted anew (or a script's own postStep), must not copy or draw past it.
+    return std::min(m_uUpdateIndex, m_uTotalParticles);
+}
+
 void CCParticleSystemQuad::postStep()
 {
     if (!m_pBuffersVBO[0] || !m_pQuads)
@@ -297,7 +305,7 @@ void CCParticleSystemQuad::postStep()
     // Orphaning lets the driver keep the storage a pending draw still reads; only the
     // quads the next draw reads are copied.
     glBufferData(GL_ARRAY_BUFFER, kQuadBytes * m_uTotalParticles, nullptr, GL_DYNAMIC_DRAW);
-    const size_t bytes = kQuadBytes * m_uUpdateIndex;
+    const size_t bytes = kQuadBytes * quadsInBuffer();
     void* mapped = bytes ? ccGLCalls().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
     if (mapped)
     {
@@ -323,7 +331,7 @@ void CCParticleSystemQuad::draw()
     ccGLBindTexture2D(m_pTexture->getName());
     ccGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     ccGLBindVAO(m_uVAOname);
-    ccGLCalls().drawElements(GL_TRIANGLES, static_cast<GLsizei>(m_uUpdateIndex * kIndicesPerQuad), GL_UNSIGNED_SHORT,
+    ccGLCalls().drawElements(GL_TRIANGLES, static_cast<GLsizei>(quadsInBuffer() * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                              nullptr);
     ++g_uNumberOfDraws;
 }

@@ -54,6 +54,7 @@ public:
 
 private:
     void releaseBuffers();
+    unsigned int quadsInBuffer() const;
     // The quad particle record i draws into: its own, or its slot in the batch's atlas.
     ccV3F_C4B_T2F_Quad* quadFor(tCCParticle* particle);
 

@@ -529,6 +529,29 @@ TEST_F(ParticleSystem, RaisingTheQuadSystemCountWipesAndLoweringKeepsTheStorage)
     EXPECT_EQ(system->getParticleCount(), 50u);
 }
 
+// Lowered below what is live, a system counts and copies no more quads than its new total
+// (its buffers are sized by it), whether the next step comes from an update or a script.
+TEST_F(ParticleSystem, LoweringTheCountBelowWhatIsLiveCopiesOnlyWhatFits)
+{
+    CCParticleSystemQuad* system = CCParticleSystemQuad::createWithTotalParticles(64);
+    system->setEmissionRate(100000);
+    system->setDuration(-1);
+    system->setLife(100);
+    system->update(kFrame);
+    system->update(kFrame);
+    ASSERT_EQ(system->getParticleCount(), 64u);
+
+    system->setTotalParticles(4);
+    system->postStep();
+    system->draw();
+    for (int i = 0; i < 3; ++i)
+    {
+        system->update(kFrame);
+        system->postStep();
+    }
+    EXPECT_LE(system->getParticleCount(), 4u);
+}
+
 struct BlendCase
 {
     const char* what;
