@@ -199,6 +199,8 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     {
         setPointerRefid(L, ptr, 0);
     }
+    // Whatever box its userdata stands in, no collector may run for the object any more.
+    forgetCollection(L, ptr);
 
     pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
     lua_pushinteger(L, refid);
@@ -239,7 +241,6 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 2);
-    forgetCollection(L, ptr);
     return 0;
 }
 

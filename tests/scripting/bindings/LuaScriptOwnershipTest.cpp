@@ -208,6 +208,15 @@ TEST_F(LuaOwnershipTest, ClosingGivesBackTheCollectorsReferencesOnceNoUserdataRe
     CCObject* parent = objectNamed("parent");
 
     lantern::lua_binding::luaLetGoBeforeClose(L());
+    // No collector is left for an engine object, whatever box a userdata of it stands in.
+    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
+    for (CCObject* object : {holder, kept}) {
+        lua_pushlightuserdata(L(), object);
+        lua_rawget(L(), -2);
+        EXPECT_TRUE(lua_isnil(L(), -1));
+        lua_pop(L(), 1);
+    }
+    lua_pop(L(), 1);
     EXPECT_EQ(holder->retainCount(), 1u);  // its new_local reference went back
     EXPECT_EQ(kept->retainCount(), 1u);    // a retain stays the script's to give back
     EXPECT_EQ(eval("tolua.isnull(holder) and tolua.isnull(image) and tolua.isnull(label) and tolua.isnull(kept)"),
