@@ -4,6 +4,7 @@
 #include "GUI/CCControlExtension/CCControlUtils.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "actions/CCScaleTo.h"
+#include "cocoa/CCCallHold.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -135,23 +136,6 @@ bool CCControlButton::initWithBackgroundSprite(CCScale9Sprite* sprite)
     return initWithLabelAndBackgroundSprite(CCLabelTTF::create("", "Arial", 30), sprite);
 }
 
-namespace {
-
-// Holds an object to the end of a call.
-class HeldForCall
-{
-public:
-    explicit HeldForCall(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~HeldForCall() { m_object->release(); }
-    HeldForCall(const HeldForCall&) = delete;
-    HeldForCall& operator=(const HeldForCall&) = delete;
-
-private:
-    CCObject* m_object;
-};
-
-}
-
 bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sprite* backgroundSprite)
 {
     if (!label || !backgroundSprite || !CCControl::init())
@@ -160,8 +144,8 @@ bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sp
     }
     // A script may have set either on the button before its init: the new tables and the
     // layout below let go of what the button held, which must outlive the call.
-    const HeldForCall heldLabel(label);
-    const HeldForCall heldSprite(backgroundSprite);
+    const CCCallHold heldLabel(label);
+    const CCCallHold heldSprite(backgroundSprite);
     m_parentInited = true;
     ccReplaceRetained(m_titleDispatchTable, newTable());
     m_titleDispatchTable->release();

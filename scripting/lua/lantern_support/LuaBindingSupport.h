@@ -17,6 +17,7 @@
 #include "tolua++.h"
 #include "tolua_fix.h"
 #include "LuaScriptOwnership.h"
+#include "cocoa/CCCallHold.h"
 #include "cocoa/CCObject.h"
 
 // The tests and reads of every bound call stay inline in the generated files, whose size
@@ -345,17 +346,7 @@ bool luaParentAgrees(CCNode* child, CCNode* parent);
 // Holds the object for the length of a bound call on it: a method that gives up the last
 // reference to its own object (a menu item stopping its own zoom, a button leaving the
 // touch dispatcher) runs to its end before the object goes, at the end of the call.
-class LuaCallHold
-{
-public:
-    explicit LuaCallHold(const CCObject* object) : m_object(const_cast<CCObject*>(object)) { m_object->retain(); }
-    ~LuaCallHold() { m_object->release(); }
-    LuaCallHold(const LuaCallHold&) = delete;
-    LuaCallHold& operator=(const LuaCallHold&) = delete;
-
-private:
-    CCObject* m_object;
-};
+using LuaCallHold = CCCallHold;
 
 // Pushes an engine object with its object id and Lua id, so that the host
 // clears the userdata when the object is destroyed; null pushes nil. Results

@@ -1,0 +1,24 @@
+#ifndef __CCCALLHOLD_H__
+#define __CCCALLHOLD_H__
+
+#include "cocoa/CCObject.h"
+
+NS_CC_BEGIN
+
+// Holds an object to the end of a call: a call that lets go of the last other reference
+// (a node leaving its parent, a table replaced) runs to its end before the object goes.
+class CC_DLL CCCallHold
+{
+public:
+    explicit CCCallHold(const CCObject* object) : m_object(const_cast<CCObject*>(object)) { m_object->retain(); }
+    ~CCCallHold() { m_object->release(); }
+    CCCallHold(const CCCallHold&) = delete;
+    CCCallHold& operator=(const CCCallHold&) = delete;
+
+private:
+    CCObject* m_object;
+};
+
+NS_CC_END
+
+#endif
