@@ -11,9 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 extern "C" const char* __asan_default_options()
@@ -68,19 +66,15 @@ void onFree(const volatile void* pointer)
 
 long long limitFromCommandLine()
 {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string flag = "-malloc_limit_mb=";
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string argument;
     long long megabytes = 0;
-    for (size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+    while (std::getline(file, argument, '\0'))
     {
-        if (all.compare(at, flag.size(), flag) == 0)
+        if (argument.compare(0, flag.size(), flag) == 0)
         {
-            megabytes = std::atoll(all.c_str() + at + flag.size());
-        }
-        if (all.find('\0', at) == std::string::npos)
-        {
-            break;
+            megabytes = std::atoll(argument.c_str() + flag.size());
         }
     }
     return megabytes << 20;
