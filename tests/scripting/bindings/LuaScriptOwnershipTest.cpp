@@ -229,6 +229,34 @@ TEST_F(LuaOwnershipTest, ClosingGivesBackTheCollectorsReferencesOnceNoUserdataRe
     endFrame();
 }
 
+// A userdata waiting for its collector has already left its weak box: the object going
+// away must still take the collector with it, or the close runs it on freed memory.
+TEST_F(LuaOwnershipTest, AnObjectWhoseUserdataLeftItsBoxTakesItsCollectorAlong)
+{
+    ASSERT_EQ(run("pending = CCNodeRGBA:new_local()"), "");
+    CCObject* pending = objectNamed("pending");
+    ASSERT_NE(pending, nullptr);
+    const int luaId = pending->m_nLuaID;
+    luaL_getmetatable(L(), "CCNodeRGBA");
+    lua_getfield(L(), -1, "tolua_ubox");
+    ASSERT_TRUE(lua_istable(L(), -1));
+    lua_pushlightuserdata(L(), pending);
+    lua_pushnil(L());
+    lua_rawset(L(), -3);
+    lua_pop(L(), 2);
+
+    pending->retain();
+    toluafix_remove_ccobject_by_refid(L(), luaId);
+    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
+    lua_pushlightuserdata(L(), pending);
+    lua_rawget(L(), -2);
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 2);
+    run("pending = nil");
+    pending->release();
+    pending->release();  // new_local's reference, which no collector gives back now
+}
+
 TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)
 {
     ASSERT_EQ(run("n = CCNodeRGBA:new() node = n.__CCRGBAProtocol__\n"
