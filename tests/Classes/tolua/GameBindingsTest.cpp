@@ -141,6 +141,26 @@ TEST_F(GameBindings, ArgumentsWhoseObjectIsGoneAreRefused)
     }
 }
 
+// A touch handler meets a touch only from the dispatcher: a script's nil is refused before
+// any handler, the game's own overrides included, could read it.
+TEST_F(GameBindings, TouchEntriesRefuseANilTouch)
+{
+    const char* const objects[] = {"PetScrollView:create()", "CCScrollView:create()",
+                                   "CCTableView:create(CCSizeMake(20, 20))"};
+    const char* const entries[] = {"ccTouchBegan", "ccTouchMoved", "ccTouchEnded", "ccTouchCancelled",
+                                   "convertTouchToNodeSpace", "convertTouchToNodeSpaceAR"};
+    for (const char* object : objects)
+    {
+        ASSERT_EQ(run(std::string("o = ") + object), "") << object;
+        for (const char* entry : entries)
+        {
+            SCOPED_TRACE(std::string(object) + " " + entry);
+            EXPECT_NE(errorOf(std::string("o:") + entry + "(nil, nil)").find("error in function '" + std::string(entry)),
+                      std::string::npos);
+        }
+    }
+}
+
 // A game object the pool let go of reads as a null self, as an engine object does: it was
 // pushed with its ids.
 TEST_F(GameBindings, ADelegateTheFrameLetGoOfReadsAsNull)
