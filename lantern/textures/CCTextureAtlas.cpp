@@ -384,7 +384,8 @@ void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
 
 void CCTextureAtlas::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex)
 {
-    if (oldIndex == newIndex || !runFits("moveQuadsFromIndex", oldIndex, amount, m_uTotalQuads, "quads in use")
+    if (amount == 0 || oldIndex == newIndex
+        || !runFits("moveQuadsFromIndex", oldIndex, amount, m_uTotalQuads, "quads in use")
         || !runFits("moveQuadsFromIndex", newIndex, amount, m_uTotalQuads, "quads in use"))
     {
         return;
@@ -409,7 +410,7 @@ void CCTextureAtlas::moveQuadsFromIndex(unsigned int index, unsigned int newInde
         return;
     }
     const unsigned int amount = m_uTotalQuads - index;
-    if (!runFits("moveQuadsFromIndex", newIndex, amount, m_uCapacity, "slots"))
+    if (amount == 0 || !runFits("moveQuadsFromIndex", newIndex, amount, m_uCapacity, "slots"))
     {
         return;
     }

@@ -246,6 +246,8 @@ TEST_F(TextureAtlas, EditsOutsideTheQuadsInUseChangeNothing)
         {"move a run past the total", [](CCTextureAtlas* a) { a->moveQuadsFromIndex(0, 2, 2); }},
         {"move the tail past the capacity", [](CCTextureAtlas* a) { a->moveQuadsFromIndex(0, 8); }},
         {"move the tail from past the total", [](CCTextureAtlas* a) { a->moveQuadsFromIndex(4, 0); }},
+        {"move an empty run", [](CCTextureAtlas* a) { a->moveQuadsFromIndex(1, 0, 0); }},
+        {"move the empty tail", [](CCTextureAtlas* a) { a->moveQuadsFromIndex(3, 0); }},
         {"fill past the capacity", [](CCTextureAtlas* a) { a->fillWithEmptyQuadsFromIndex(5, 6); }},
         {"count past the capacity", [](CCTextureAtlas* a) { a->increaseTotalQuadsWith(8); }},
     };
