@@ -824,6 +824,14 @@ class Emitter:
         self.used_enums.add(name)
         return f'!luaIsEnum(tolua_S,{pos},{opt},{_enum_values(name)},{_c_str(name)},{err})'
 
+    def argument_holds(self, fn, first, where):
+        """A hold for each engine-object argument, to the end of the call (nil holds nothing)."""
+        holds = []
+        for pos, p in enumerate(fn.params, first):
+            if self.t.kind(p.ctype, where) == 'objptr' and self.t.is_ccobject(p.ctype.name):
+                holds.append(f'LuaCallHold tolua_hold{pos}(arg{pos});')
+        return holds
+
     def param_convert(self, p, pos, where):
         """Returns (lines, argument expression, after-call push lines)."""
         k = self.t.kind(p.ctype, where)
@@ -1009,6 +1017,10 @@ class Emitter:
             # a method may give up the last reference to its own object (a menu item
             # stopping its zoom, a button leaving the touch dispatcher): the call holds it
             body.append('LuaCallHold tolua_hold(self);')
+        if 'nohold' not in fn.annots:
+            # and to an argument: replacing what a field held (a control's sprite) may let go
+            # of the last reference to another argument of the same call
+            body.extend(self.argument_holds(fn, first, where))
         arglist = ','.join(args)
         pushes = []
         custom = fn.annots.get('custom')

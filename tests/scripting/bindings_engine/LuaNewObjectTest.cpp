@@ -6,6 +6,7 @@
 
 #include "LuaFileFixture.h"
 #include "LuaFrameFixture.h"
+#include "cocoa/CCPoolManager.h"
 
 using lantern_test::LuaCase;
 using lantern_test::LuaFileTest;
@@ -163,4 +164,19 @@ TEST_F(LuaFileTest, AnInitRunsOnceOnAnObjectFreshFromNew)
               "");
     EXPECT_EQ(eval("ok"), "true");
     EXPECT_EQ(eval("fresh:getBackgroundSprite():getContentSize().width > 0"), "true");
+}
+
+// A call holds each engine object it is given to its end: replacing what a field held may
+// let go of the last reference to another argument of the same call.
+TEST_F(LuaFileTest, AnArgumentTheCallLetsGoOfStaysToTheCallsEnd)
+{
+    writePng("panel.png", 30, 30);
+    ASSERT_EQ(run("knob = CCControlPotentiometer() knob:setThumbSprite(CCSprite:create('panel.png'))"), "");
+    lantern::CCPoolManager::sharedPoolManager()->pop();  // the pool lets go: the knob's field alone holds the sprite
+    ASSERT_EQ(run("timer = CCProgressTimer:create(CCSprite:create('panel.png'))\n"
+                  "ok = knob:initWithTrackSprite_ProgressTimer_ThumbSprite(knob:getThumbSprite(), timer,"
+                  " CCSprite:create('panel.png'))"),
+              "");
+    EXPECT_EQ(eval("ok"), "true");
+    EXPECT_EQ(eval("knob:getChildrenCount()"), "3");
 }
