@@ -73,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         abort();
     }
+    // Particle systems schedule their own updates: the scheduler holds them until a cleanup.
+    if (root)
+    {
+        root->cleanup();
+    }
     proxy->releaseMembers();
     proxy->release();
     // A document's autoplay timeline leaves actions that hold its nodes.

@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             system->update(0.25f);
         }
+        // A system schedules its own update, and the scheduler holds it until a cleanup, as
+        // when it leaves a scene.
+        system->cleanup();
         system->release();
     }
     lantern_fuzz::drainAutoreleasePool();

@@ -126,7 +126,9 @@ bool readHeader(Decompressor* d, const unsigned char* data, size_t length)
     return true;
 }
 
-bool readRows(Decompressor* d, unsigned char* pixels)
+// A progressive file's scans are all taken in here, so one that ends early or holds too many
+// stops before the picture's pixels are allocated.
+bool startDecompress(Decompressor* d)
 {
     if (setjmp(d->errors.jump))
     {
@@ -134,8 +136,13 @@ bool readRows(Decompressor* d, unsigned char* pixels)
     }
     d->cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&d->cinfo);
-    // The buffer was sized from the header; output is never scaled, but never trust it blindly.
-    if (d->cinfo.output_width != d->cinfo.image_width || d->cinfo.output_height != d->cinfo.image_height)
+    // The buffer is sized from the header; output is never scaled, but never trust it blindly.
+    return d->cinfo.output_width == d->cinfo.image_width && d->cinfo.output_height == d->cinfo.image_height;
+}
+
+bool readRows(Decompressor* d, unsigned char* pixels)
+{
+    if (setjmp(d->errors.jump))
     {
         return false;
     }
@@ -205,6 +212,10 @@ bool CCImageJpegLinux::decode(const unsigned char* data, size_t length, size_t m
     if (!cinfo.arith_code && pixelCount > kMaxHuffmanPixelsPerByte * length)
     {
         CCLog("CCImage: JPEG of %u x %u can not be held in %zu bytes", cinfo.image_width, cinfo.image_height, length);
+        return false;
+    }
+    if (!startDecompress(&decompressor))
+    {
         return false;
     }
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[bytes]);

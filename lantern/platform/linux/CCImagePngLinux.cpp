@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCImage.h"
 #include "support/zip_support/ZipUtils.h"
 
 NS_CC_BEGIN
@@ -219,7 +220,8 @@ bool CCImagePngLinux::decode(const unsigned char* data, size_t length, size_t ma
         return false;
     }
     const unsigned long long bytes = static_cast<unsigned long long>(header.width) * header.height * kRgbaBytes;
-    if (header.width == 0 || header.height == 0 || bytes > maxBytes)
+    if (header.width == 0 || header.height == 0 || header.width > CCImage::kMaxImageSide
+        || header.height > CCImage::kMaxImageSide || bytes > maxBytes)
     {
         CCLog("CCImage: PNG of %u x %u is too large", header.width, header.height);
         return false;

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <vector>
 
 #include "platform/CCCommon.h"
+#include "platform/CCImage.h"
 
 NS_CC_BEGIN
 
@@ -182,10 +182,11 @@ unsigned char unpremultiplied(uint32_t channel, uint32_t alpha)
     return static_cast<unsigned char>(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
 }
 
-void toBytes(const std::vector<uint32_t>& raster, bool hasAlpha, bool premultiplied, unsigned char* out)
+void toBytes(const uint32_t* raster, size_t count, bool hasAlpha, bool premultiplied, unsigned char* out)
 {
-    for (uint32_t abgr : raster)
+    for (const uint32_t* end = raster + count; raster != end; ++raster)
     {
+        const uint32_t abgr = *raster;
         const uint32_t a = TIFFGetA(abgr);
         if (hasAlpha && premultiplied)
         {
@@ -257,22 +258,25 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     }
     TIFFRGBAImage& image = reader.image();
     const unsigned long long pixelCount = static_cast<unsigned long long>(image.width) * image.height;
-    if (image.width == 0 || image.height == 0 || pixelCount * kRgbaBytes > maxBytes)
+    if (image.width == 0 || image.height == 0 || image.width > CCImage::kMaxImageSide
+        || image.height > CCImage::kMaxImageSide || pixelCount * kRgbaBytes > maxBytes)
     {
         CCLog("CCImage: TIFF of %u x %u is too large", image.width, image.height);
         return false;
     }
 
     image.req_orientation = ORIENTATION_TOPLEFT;
-    std::vector<uint32_t> raster(static_cast<size_t>(pixelCount));
-    if (!TIFFRGBAImageGet(&image, raster.data(), image.width, image.height))
+    // Left unfilled: the reader writes every pixel of a picture it reads whole, and a file
+    // that fails early leaves the pages it never reached untouched.
+    std::unique_ptr<uint32_t[]> raster(new uint32_t[static_cast<size_t>(pixelCount)]);
+    if (!TIFFRGBAImageGet(&image, raster.get(), image.width, image.height))
     {
         CCLog("CCImage: TIFF pixel data is damaged");
         return false;
     }
     const bool hasAlpha = image.alpha != 0;
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[pixelCount * kRgbaBytes]);
-    toBytes(raster, hasAlpha, comesOutPremultiplied(image), pixels.get());
+    toBytes(raster.get(), static_cast<size_t>(pixelCount), hasAlpha, comesOutPremultiplied(image), pixels.get());
     out.pixels = std::move(pixels);
     out.width = image.width;
     out.height = image.height;

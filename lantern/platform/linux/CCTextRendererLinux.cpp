@@ -2,6 +2,7 @@
 
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -191,36 +192,55 @@ bool breaksAround(char32_t c)
         || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// A glyph's coverage, laid over a mask by keeping the larger value.
-void blitCoverage(const FT_Bitmap& bitmap, int left, int top, std::vector<unsigned char>& mask,
-                  int maskWidth, int maskHeight)
+// Where an outline's coverage goes: the mask, with the glyph's origin at (originX, baseline).
+struct CoverageTarget
 {
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    std::vector<unsigned char>* mask;
+    int maskWidth;
+    int maskHeight;
+    int originX;
+    int baseline;
+};
+
+// The rasteriser's rows run upwards from the origin; the mask's run down from its top.
+void layCoverageSpans(int y, int count, const FT_Span* spans, void* user)
+{
+    const CoverageTarget& target = *static_cast<const CoverageTarget*>(user);
+    const int row = target.baseline - y - 1;
+    if (row < 0 || row >= target.maskHeight)
     {
         return;
     }
-    for (unsigned int row = 0; row < bitmap.rows; ++row)
+    unsigned char* line = target.mask->data() + static_cast<size_t>(row) * target.maskWidth;
+    for (int i = 0; i < count; ++i)
     {
-        const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= maskHeight)
+        const int begin = std::max(0, target.originX + spans[i].x);
+        const int end = std::min(target.maskWidth, target.originX + spans[i].x + spans[i].len);
+        for (int x = begin; x < end; ++x)
         {
-            continue;
-        }
-        const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-        for (unsigned int col = 0; col < bitmap.width; ++col)
-        {
-            const int x = left + static_cast<int>(col);
-            if (x < 0 || x >= maskWidth)
-            {
-                continue;
-            }
-            unsigned char& dst = mask[static_cast<size_t>(y) * maskWidth + x];
-            dst = std::max(dst, src[col]);
+            line[x] = std::max(line[x], spans[i].coverage);
         }
     }
 }
 
-// One box blur along rows (step 1) or columns (step = width), edges fading to nothing.
+// An outline's coverage laid over the mask by keeping the larger value. Only the part over
+// the mask is rasterised, straight into it: an outline that claims a huge box costs no
+// bitmap of that size.
+void layCoverage(FT_Outline* outline, int originX, int baseline, std::vector<unsigned char>& mask, int maskWidth,
+                 int maskHeight)
+{
+    CoverageTarget target = {&mask, maskWidth, maskHeight, originX, baseline};
+    FT_Raster_Params params = {};
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = layCoverageSpans;
+    params.user = &target;
+    params.clip_box.xMin = -originX;
+    params.clip_box.xMax = maskWidth - originX;
+    params.clip_box.yMin = baseline - maskHeight;
+    params.clip_box.yMax = baseline;
+    FT_Outline_Render(FaceCache::shared().library(), outline, &params);
+}
+
 void boxBlurLines(std::vector<float>& values, int lineCount, int lineLength, size_t lineStride, size_t step,
                   int radius)
 {
@@ -614,18 +634,15 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
                 {
                     outline.glyph = nullptr;
                 }
-                if (FT_Render_Glyph(g.face->glyph, FT_RENDER_MODE_NORMAL) == 0)
+                if (g.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 {
-                    const FT_GlyphSlot slot = g.face->glyph;
-                    blitCoverage(slot->bitmap, originX + slot->bitmap_left, baseline - slot->bitmap_top,
-                                 fillMask, maskWidth, maskHeight);
+                    layCoverage(&g.face->glyph->outline, originX, baseline, fillMask, maskWidth, maskHeight);
                 }
                 if (outline.glyph && FT_Glyph_Stroke(&outline.glyph, stroker->get(), 1) == 0
-                    && FT_Glyph_To_Bitmap(&outline.glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0)
+                    && outline.glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 {
-                    const FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(outline.glyph);
-                    blitCoverage(bitmap->bitmap, originX + bitmap->left, baseline - bitmap->top,
-                                 strokeMask, maskWidth, maskHeight);
+                    layCoverage(&reinterpret_cast<FT_OutlineGlyph>(outline.glyph)->outline, originX, baseline,
+                                strokeMask, maskWidth, maskHeight);
                 }
             }
             penX += g.advance;
