@@ -4,7 +4,7 @@
 // both and as their ratio. Every read runs in a child process of its own, after the
 // engine has started there, so the memory one read holds never hides the next one's.
 //
-// Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a progressive JPEG of 8192 x 8192
+// Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a progressive JPEG of 4096 x 4096
 // in 1,000 empty scans (10 KiB); a binary property list of eleven levels of four shared
 // references (116 bytes), read as a dictionary and as the bundle's Info.plist; a layout of
 // 1,100 placeholders of one 6,500-node sub-layout (12 KiB); layouts of four TTF labels with
@@ -234,7 +234,7 @@ void BM_PngTextChunkClaimingTwoGiB(benchmark::State& state)
 
 void BM_JpegOfAThousandEmptyScans(benchmark::State& state)
 {
-    const std::string row = write("scans.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
+    const std::string row = write("scans.jpg", image_test::emptyScansJpegBytes(4096, 4096, 1000));
     const std::string reference = referenceImage("reference.jpg", true);
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }

@@ -281,8 +281,10 @@ void writeImageSeeds(const std::filesystem::path& root)
     jpegSeeds.add("grey-2x2.jpg", image_test::jpegBytes(Bytes{0, 80, 160, 255}, 2, 2, 1, 75));
     jpegSeeds.add("truncated.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
     jpegSeeds.add("progressive-3x3.jpg", image_test::jpegBytes(rgbPixels, 3, 3, 3, 90, true));
-    // 8192 x 8192 in about 10 KiB of scans without data: each walked the whole picture again.
+    // 8192 x 8192 (past the cap) and 4096 x 4096 in about 10 KiB of scans without data: each
+    // walked the whole picture again.
     jpegSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
+    jpegSeeds.add("empty-scans-4096.jpg", image_test::emptyScansJpegBytes(4096, 4096, 1000));
     jpegSeeds.add("empty-scans-64.jpg", image_test::emptyScansJpegBytes(64, 64, 200));
 
     image_test::TiffSpec tiffRgba;
@@ -315,7 +317,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     const Bytes tiff = image_test::tiffBytes(tiffRgba);
     const Bytes greyTiff = image_test::greyTiffBytes(2, 2, Bytes{0, 80, 160, 255});
 
-    // Found by the fuzzer: small files that declared 256 MiB of pixels. A progressive,
+    // Found by the fuzzer: small files that declared 256 MiB of pixels (now past the cap). A progressive,
     // arithmetic-coded JPEG of 8192 x 8192 that ends in its first scan; a TIFF 33,554,432
     // pixels wide; a lossless WebP that ends in its header.
     jpegSeeds.add("ends-in-first-scan-8192.jpg",

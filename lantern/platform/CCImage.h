@@ -52,8 +52,9 @@ public:
 
     // Widest and tallest bitmap an image holds; its sides are kept as 16-bit values.
     static const unsigned int kMaxImageSide = 0xFFFF;
-    // Largest pixel buffer an image allocates, so a forged header cannot ask for gigabytes.
-    static const unsigned long kMaxImageBytes = 256ul * 1024 * 1024;
+    // Largest pixel buffer an image allocates, so a forged header cannot ask for more: 4096 x
+    // 4096, twice the texture side every device the game ran on takes.
+    static const unsigned long kMaxImageBytes = 64ul * 1024 * 1024;
     // Largest text bitmap: 2048 x 2048, the texture side every device the game ran on takes.
     // A font size is a few bytes of a layout, and rendering costs several times the bitmap.
     static const unsigned long kMaxTextBytes = 16ul * 1024 * 1024;

@@ -90,10 +90,12 @@ std::vector<HostileImage> hostileImages()
         {"PngColourProfileClaimingTwoGiB", pngClaimingChunk("iCCP", kTwoGiB), "PNG"},
         {"PngSuggestedPaletteClaimingTwoGiB", pngClaimingChunk("sPLT", kTwoGiB), "PNG"},
         {"PngUnknownChunkClaimingTwoGiB", pngClaimingChunk("zzZz", kTwoGiB), "PNG"},
-        {"PngOf16000SquareInAFewBytes", pngClaimingSize(16000, 4000), "can not be held"},
-        {"JpegOf8192SquareWithAThousandEmptyScans", emptyScansJpegBytes(8192, 8192, 1000), "can not be held"},
+        {"PngOf4000SquareInAFewBytes", pngClaimingSize(4000, 4000), "can not be held"},
+        {"PngOf8192Square", pngClaimingSize(8192, 8192), "too large"},
+        {"JpegOf4096SquareWithAThousandEmptyScans", emptyScansJpegBytes(4096, 4096, 1000), "can not be held"},
         {"JpegWithAThousandEmptyScans", emptyScansJpegBytes(256, 256, 1000), "scans"},
-        {"JpegOf8192SquareInAFewBytes", jpegClaimingSize(8192, 8192), "can not be held"},
+        {"JpegOf4096SquareInAFewBytes", jpegClaimingSize(4096, 4096), "can not be held"},
+        {"JpegOf8192Square", jpegClaimingSize(8192, 8192), "too large"},
     };
 }
 
