@@ -4,14 +4,15 @@
 // both and as their ratio. Every read runs in a child process of its own, after the
 // engine has started there, so the memory one read holds never hides the next one's.
 //
-// Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a progressive JPEG of 4096 x 4096
-// in 1,000 empty scans (10 KiB); a binary property list of eleven levels of four shared
-// references (116 bytes), read as a dictionary and as the bundle's Info.plist; a layout of
-// 1,100 placeholders of one 6,500-node sub-layout (12 KiB); layouts of four TTF labels with
-// 8192-point boxes and of one label whose box is set ten times; a TMX map of 250 full 128 x
-// 128 layers (55 KiB); a bitmap font whose line height is 2^31 - 1, laid out as "A\nA"; a zip
-// archive whose directory claims 64 KiB of extra fields past its end (101 bytes); a FLAC file
-// whose header claims eight million frames for 800.
+// Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a lossless WebP of one colour at the
+// image cap (17 bytes); a progressive JPEG of 4096 x 4096 in 1,000 empty scans (10 KiB); a
+// binary property list of eleven levels of four shared references (116 bytes), read as a
+// dictionary and as the bundle's Info.plist; a layout of 1,100 placeholders of one 6,500-node
+// sub-layout (12 KiB); layouts of four TTF labels with 8192-point boxes and of one label whose
+// box is set ten times; a TMX map of 250 full 128 x 128 layers (55 KiB); a bitmap font whose
+// line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
+// extra fields past its end (101 bytes); a FLAC file whose header claims eight million frames
+// for 800.
 
 #include <benchmark/benchmark.h>
 
@@ -232,6 +233,16 @@ void BM_PngTextChunkClaimingTwoGiB(benchmark::State& state)
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }
 
+// A lossless WebP of one colour, 16,130 x 1,040 in 17 bytes (found by the fuzzer): its codes
+// spend no bits on a pixel, so it is an honest picture at the image cap.
+void BM_LosslessWebpOfOneColour(benchmark::State& state)
+{
+    const std::string row = write("one-colour.webp", Bytes{0x2f, 0x01, 0xbf, 0xff, 0x10, 0x07, 0x50, 0xe4, 0x22,
+                                                           0x17, 0xb9, 0xc8, 0x81, 0x88, 0xe8, 0x7f, 0x00});
+    const std::string reference = referenceImage("reference.png", false);
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
 void BM_JpegOfAThousandEmptyScans(benchmark::State& state)
 {
     const std::string row = write("scans.jpg", image_test::emptyScansJpegBytes(4096, 4096, 1000));
@@ -386,6 +397,7 @@ void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
 
 BENCHMARK(BM_EmptyRead)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PngTextChunkClaimingTwoGiB)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LosslessWebpOfOneColour)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_JpegOfAThousandEmptyScans)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
