@@ -241,6 +241,7 @@ void layCoverage(FT_Outline* outline, int originX, int baseline, std::vector<uns
     FT_Outline_Render(FaceCache::shared().library(), outline, &params);
 }
 
+// One box blur along rows (step 1) or columns (step = width), edges fading to nothing.
 void boxBlurLines(std::vector<float>& values, int lineCount, int lineLength, size_t lineStride, size_t step,
                   int radius)
 {
