@@ -1,5 +1,6 @@
 #include "CCLuaStack.h"
 
+#include <cstdlib>
 #include <string>
 
 extern "C" {
@@ -24,6 +25,8 @@ extern "C" {
 #endif
 
 NS_CC_BEGIN
+
+const char* const CCLuaStack::kCollectEachCallVariable = "LANTERN_LUA_COLLECT_EACH_CALL";
 
 namespace {
 
@@ -97,6 +100,18 @@ void noteInitStep(lua_State* L, const char* step)
     {
         s_initStepObserver(L, step);
     }
+}
+
+// The test suite's stress run: a script result that depends on when Lua collects a
+// userdata shows at once instead of on some other machine's allocation pattern.
+void collectAtEveryCallWhenAsked(lua_State* L)
+{
+    const char* asked = getenv(CCLuaStack::kCollectEachCallVariable);
+    if (!asked || !*asked)
+    {
+        return;
+    }
+    lua_sethook(L, [](lua_State* state, lua_Debug*) { lua_gc(state, LUA_GCCOLLECT, 0); }, LUA_MASKCALL, 0);
 }
 
 const luaL_Reg kGlobalFunctions[] = {
@@ -185,6 +200,7 @@ bool CCLuaStack::init()
     noteInitStep(m_state, "extensions");
     addLuaLoader(lantern_lua_loader);
     noteInitStep(m_state, "loader");
+    collectAtEveryCallWhenAsked(m_state);
     return true;
 }
 

@@ -80,6 +80,10 @@ public:
     typedef void (*InitStepObserver)(lua_State* L, const char* step);
     static void setInitStepObserver(InitStepObserver observer);
 
+    // Set and not empty: every new stack collects all its garbage at each function call,
+    // which makes a result that hangs on the collector's timing show in the tests.
+    static const char* const kCollectEachCallVariable;
+
 protected:
     CCLuaStack();
     bool init();

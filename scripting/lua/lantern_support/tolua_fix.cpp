@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/CCCommon.h"
 
@@ -115,6 +116,58 @@ void setPointerRefid(lua_State* L, void* ptr, int refid)
     lua_pop(L, 1);
 }
 
+// Whether the class named derived is, or derives from, the class named base, as tolua's
+// own push reads its base tables.
+bool derivesFrom(lua_State* L, const char* derived, const char* base)
+{
+    pushRegistryTable(L, "tolua_super");
+    luaL_getmetatable(L, derived);
+    lua_rawget(L, -2);
+    bool derives = false;
+    if (lua_istable(L, -1))
+    {
+        lua_pushstring(L, base);
+        lua_rawget(L, -2);
+        derives = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return derives;
+}
+
+// The most derived type the object with the Lua id is known as: a getter declared to give
+// a base class must give the same class whether or not Lua has collected the userdata the
+// script saw before, so the record keeps the deepest class and a base push takes it. A
+// const result stays const.
+const char* knownType(lua_State* L, int refid, const char* type)
+{
+    if (strncmp(type, "const ", 6) == 0)
+    {
+        return type;
+    }
+    pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
+    lua_pushinteger(L, refid);
+    lua_rawget(L, -2);
+    // The record's string stays alive in its table for as long as the object lives.
+    const char* known = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    if (known != nullptr && strcmp(known, type) != 0)
+    {
+        if (derivesFrom(L, known, type))
+        {
+            type = known;
+        }
+        else if (derivesFrom(L, type, known))
+        {
+            lua_pushinteger(L, refid);
+            lua_pushstring(L, type);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+    return type;
+}
+
 int absoluteIndex(lua_State* L, int lo)
 {
     return (lo < 0 && lo > LUA_REGISTRYINDEX) ? lua_gettop(L) + lo + 1 : lo;
@@ -168,6 +221,10 @@ TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_ref
         lua_pop(L, 1);
 
         setPointerRefid(L, ptr, refid);
+    }
+    else
+    {
+        type = knownType(L, *p_refid, type);
     }
 
     tolua_pushusertype(L, ptr, type);

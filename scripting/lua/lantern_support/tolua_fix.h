@@ -24,8 +24,9 @@ typedef int LUA_FUNCTION;
 TOLUA_API void toluafix_open(lua_State* L);
 
 // Pushes the object as userdata of the type, recording refid -> object (and the type) on
-// its first push with an id. Null object or id pointer: pushes nil, returns -1. A type
-// that no binding registered: pushes nil, returns -1. Otherwise 0.
+// its first push with an id. A later push as a base class gives the most derived class the
+// object was pushed as, collected userdata or not. Null object or id pointer: pushes nil,
+// returns -1. A type that no binding registered: pushes nil, returns -1. Otherwise 0.
 TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, void* ptr,
                                              const char* type);
 

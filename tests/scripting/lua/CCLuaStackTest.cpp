@@ -9,6 +9,7 @@
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "support/ScopedEnvironment.h"
 
 using lantern::CCArray;
 using lantern::CCNode;
@@ -365,4 +366,20 @@ TEST_F(LuaStack, LuaValuesArePushedAsTables)
     EXPECT_EQ(global("got"), "1,two,true,0.5,3");
 }
 
+}
+
+// The stress run the suite can be given: a table only a weak table still holds is gone at
+// the next call a script makes.
+TEST_F(LuaStack, AskedToANewStackCollectsAtEveryCall)
+{
+    lantern_test::ScopedEnvironment asked(lantern::CCLuaStack::kCollectEachCallVariable, "1");
+    lantern::CCLuaStack* stressed = lantern::CCLuaStack::create();
+    lua_State* S = stressed->getLuaState();
+    ASSERT_EQ(runLua(S, "weak = setmetatable({}, {__mode = 'v'})\n"
+                        "weak[1] = {}\n"
+                        "local function call() end\n"
+                        "call()\n"
+                        "kept = weak[1] ~= nil"),
+              "");
+    EXPECT_EQ(lantern_test::luaGlobal(S, "kept"), "false");
 }

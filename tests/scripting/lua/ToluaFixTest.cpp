@@ -2,6 +2,7 @@
 
 #include "LuaEngineFixture.h"
 #include "base_nodes/CCNode.h"
+#include "sprite_nodes/CCSprite.h"
 #include "tolua_fix.h"
 
 using lantern::CCNode;
@@ -63,6 +64,36 @@ TEST_F(ToluaFix, ObjectPushedTwiceIsOneUserdataAndKeepsItsFirstType)
     EXPECT_EQ(global("gone"), "true");
     EXPECT_EQ(registryEntry(TOLUA_REFID_PTR_MAPPING, refid), "nil");
     EXPECT_EQ(registryEntry(TOLUA_REFID_TYPE_MAPPING, refid), "nil");
+}
+
+// A getter declared to give a base class gives the class the script saw the object as,
+// whether or not Lua collected that userdata in between.
+TEST_F(ToluaFix, ABasePushGivesTheMostDerivedClassTheObjectWasPushedAs)
+{
+    struct Case
+    {
+        const char* pushes[3];
+        const char* type;
+    };
+    const Case cases[] = {
+        {{"CCNode", "CCNode", "CCObject"}, "CCNode"},
+        {{"CCObject", "CCSprite", "CCObject"}, "CCSprite"},
+        {{"CCSprite", "CCNode", "CCObject"}, "CCSprite"},
+        {{"CCObject", "CCObject", "CCObject"}, "CCObject"},
+        {{"CCNode", "CCNode", "CCArray"}, "CCArray"},
+        {{"CCSprite", "CCSprite", "const CCObject"}, "const CCObject"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        lantern::CCSprite* sprite = new lantern::CCSprite();
+        for (const char* type : c.pushes) {
+            ASSERT_EQ(runLua(L(), "o = nil collectgarbage() collectgarbage()"), "");
+            setGlobalObject(stack(), "o", sprite, type);
+        }
+        ASSERT_EQ(runLua(L(), "seen = tolua.type(o)"), "");
+        EXPECT_EQ(global("seen"), c.type);
+        sprite->release();
+    }
 }
 
 TEST_F(ToluaFix, RemovalReportsWhatItFound)
