@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the tests under CTest in every
 # configuration: Debug with AddressSanitizer and UndefinedBehaviorSanitizer, Release without
-# sanitizers, the fuzz harnesses over their seeds plus a short bounded run (label fuzz), and
-# the threaded tests under ThreadSanitizer (label tsan). Each configuration builds only what
+# sanitizers (its Lua tests a second time with the collector running at every call), the
+# fuzz harnesses over their seeds plus a short bounded run (label fuzz), and the threaded
+# tests under ThreadSanitizer (label tsan). Each configuration builds only what
 # it runs. Extra arguments go to every ctest run (for example: -L core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,13 @@ run_suite "Debug, ASan and UBSan" build-tests -DCMAKE_BUILD_TYPE=Debug -DLANTERN
 
 echo "== Release"
 run_suite "Release" build-release -DCMAKE_BUILD_TYPE=Release
+
+echo "== Release, Lua collecting at every call"
+# A script result that hangs on when Lua collects a userdata shows here on every machine.
+# The two cases left out make hundreds of thousands of calls on purpose.
+stage "Release, Lua collecting at every call: tests" env LANTERN_LUA_COLLECT_EACH_CALL=1 \
+  ctest --test-dir build-release -j "$jobs" --output-on-failure -L "lua|bindings|game_bindings" \
+  -E "ObjectsMadeByNewAnswerEveryCallAndDraw|MakingAndCollectingValuesAllocatesNothing" "$@"
 
 echo "== fuzz smoke runs"
 ctest_args=(-L fuzz "$@")
