@@ -20,6 +20,7 @@
 #include "ZipEntryReader.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCClientFiles.h"
+#include "platform/linux/CCMappedZip.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ int percentOf(unsigned long done, unsigned long total)
 
 }
 
+Drosna::Drosna() = default;
+
 Drosna::~Drosna()
 {
     UnzipCloseFile();
@@ -191,9 +194,11 @@ Drosna::~Drosna()
 bool Drosna::UnzipOpenFile(const std::string& path)
 {
     UnzipCloseFile();
-    m_unzFile = unzOpen64(path.c_str());
+    m_archive = std::make_unique<lantern::CCMappedZip>(path);
+    m_unzFile = m_archive->handle();
     if (!m_unzFile)
     {
+        m_archive.reset();
         return false;
     }
     unz_global_info64 info;
@@ -271,6 +276,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     }
     unsigned long count = 0;
     std::string madeFolder;
+    std::string writableFolder;
     EntryTimes times;
     while (moved == UNZ_OK)
     {
@@ -296,11 +302,16 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         std::error_code ignored;
         const std::string folder =
             entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
-        // Entries come folder by folder: each folder is made once.
+        // Entries come folder by folder: each folder is made and placed once.
         if (folder != madeFolder)
         {
             std::filesystem::create_directories(folder, ignored);
             madeFolder = folder;
+            writableFolder.clear();
+        }
+        if (!entry.isDirectory && writableFolder.empty())
+        {
+            writableFolder = lantern::CCClientFiles::writableFolder(folder);
         }
         if (!overWrite && !entry.isDirectory && std::filesystem::exists(fullPath, ignored) && !OverWrite(fullPath))
         {
@@ -308,7 +319,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
             moved = unzGoToNextFile(m_unzFile);
             continue;
         }
-        if (!copyEntry(reader, fullPath, entry.isDirectory))
+        if (!copyEntry(reader, writableFolder, fullPath, entry.isDirectory))
         {
             return false;
         }
@@ -331,14 +342,17 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     return true;
 }
 
-// Copies the open entry to fullPath and closes the entry; false when the data cannot be
-// read or written, or its CRC does not match.
-bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory)
+// Copies the open entry to fullPath, a file of the folder as writableFolder resolved it,
+// and closes the entry; false when the data cannot be read or written, or its CRC does not
+// match.
+bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& folder, const std::string& fullPath,
+                       bool isDirectory)
 {
     FilePtr out;
     if (!isDirectory)
     {
-        if (!lantern::CCClientFiles::mayWrite(fullPath))
+        const std::string name = std::filesystem::path(fullPath).filename().string();
+        if (folder.empty() || !lantern::CCClientFiles::mayWriteIn(folder, name))
         {
             OutputErrorMessage("Error occurs");
             return false;
@@ -454,10 +468,10 @@ bool Drosna::UnzipCloseFile()
     {
         return true;
     }
-    const bool closed = unzClose(m_unzFile) == UNZ_OK;
     m_unzFile = nullptr;
+    m_archive.reset();
     m_fileNums = 0;
-    return closed;
+    return true;
 }
 
 bool Drosna::CreateZipFile2(const std::string& path)

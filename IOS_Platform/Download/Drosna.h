@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <minizip/unzip.h>
@@ -18,6 +19,10 @@
 
 class DrosnaDelegate;
 class ZipEntryReader;
+
+namespace lantern {
+class CCMappedZip;
+}
 
 class Drosna
 {
@@ -29,7 +34,7 @@ public:
         uint64_t bytes;
     };
 
-    Drosna() = default;
+    Drosna();
     // Closes what is still open; an archive being written is completed.
     ~Drosna();
     Drosna(const Drosna&) = delete;
@@ -76,11 +81,13 @@ private:
     // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
     bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
                        uint64_t* declared);
-    bool copyEntry(ZipEntryReader& reader, const std::string& fullPath, bool isDirectory);
+    bool copyEntry(ZipEntryReader& reader, const std::string& folder, const std::string& fullPath, bool isDirectory);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
                         unsigned long long size);
 
     zipFile m_zipFile = nullptr;
+    // Read through a mapping: minizip seeks between small reads, each a move in memory.
+    std::unique_ptr<lantern::CCMappedZip> m_archive;
     unzFile m_unzFile = nullptr;
     std::string m_password;
     DrosnaDelegate* m_delegate = nullptr;

@@ -297,13 +297,14 @@ bool UpdateStaging::moveForward(const std::string& relative)
     // leading out. The common case, nothing or a file there, costs one lstat.
     std::error_code ignored;
     const fs::file_status status = fs::symlink_status(target, ignored);
-    if (fs::exists(status) && !fs::is_regular_file(status) && !lantern::CCClientFiles::mayWrite(target.string()))
+    const bool occupied = fs::exists(status);
+    if (occupied && !fs::is_regular_file(status) && !lantern::CCClientFiles::mayWrite(target.string()))
     {
         return false;
     }
-    if (standsAt(target))
+    if (occupied)
     {
-        if (isFolder(target) || standsAt(backup))
+        if (fs::is_directory(status) || standsAt(backup))
         {
             CCLog("update: something stands where %s goes", relative.c_str());
             return false;

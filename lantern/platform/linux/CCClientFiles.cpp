@@ -52,29 +52,29 @@ const char* kindOf(mode_t mode)
     return "what stands there is not a regular file";
 }
 
-// Why the file may not be written; empty when it may.
-std::string refusalFor(const std::string& fullPath)
+// Why nothing may be written in the folder; empty when files may, with the folder resolved.
+std::string folderRefusal(const std::string& folder, std::string& resolvedFolder)
 {
-    if (fullPath.empty() || fullPath[0] != '/')
-    {
-        return "it is not a full path";
-    }
-    const size_t slash = fullPath.rfind('/');
-    const std::string name = fullPath.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-    {
-        return "it names no file";
-    }
-    const std::string folder = resolved(slash == 0 ? "/" : fullPath.substr(0, slash));
-    if (folder.empty())
+    resolvedFolder = resolved(folder);
+    if (resolvedFolder.empty())
     {
         return std::string("its folder can not be resolved: ") + strerror(errno);
     }
-    if (!CCClientFiles::isInsideClientFolders(folder))
+    if (!CCClientFiles::isInsideClientFolders(resolvedFolder))
     {
         return "it lies outside the client's folders";
     }
-    const std::string target = (folder == "/" ? "" : folder) + "/" + name;
+    return std::string();
+}
+
+// Why the file named name in the resolved folder may not be written; empty when it may.
+std::string fileRefusal(const std::string& resolvedFolder, const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    {
+        return "it names no file";
+    }
+    const std::string target = (resolvedFolder == "/" ? "" : resolvedFolder) + "/" + name;
     struct stat info;
     if (lstat(target.c_str(), &info) != 0)
     {
@@ -101,6 +101,29 @@ std::string refusalFor(const std::string& fullPath)
     return std::string();
 }
 
+// Why the file may not be written; empty when it may.
+std::string refusalFor(const std::string& fullPath)
+{
+    if (fullPath.empty() || fullPath[0] != '/')
+    {
+        return "it is not a full path";
+    }
+    const size_t slash = fullPath.rfind('/');
+    std::string folder;
+    const std::string refusal = folderRefusal(slash == 0 ? "/" : fullPath.substr(0, slash), folder);
+    return refusal.empty() ? fileRefusal(folder, fullPath.substr(slash + 1)) : refusal;
+}
+
+bool refused(const std::string& path, const std::string& refusal)
+{
+    if (refusal.empty())
+    {
+        return false;
+    }
+    CCLog("refusing to write %s: %s", path.c_str(), refusal.c_str());
+    return true;
+}
+
 }
 
 bool CCClientFiles::isInsideClientFolders(const std::string& resolvedPath)
@@ -121,13 +144,18 @@ bool CCClientFiles::isInsideClientFolders(const std::string& resolvedPath)
 
 bool CCClientFiles::mayWrite(const std::string& fullPath)
 {
-    const std::string refusal = refusalFor(fullPath);
-    if (refusal.empty())
-    {
-        return true;
-    }
-    CCLog("refusing to write %s: %s", fullPath.c_str(), refusal.c_str());
-    return false;
+    return !refused(fullPath, refusalFor(fullPath));
+}
+
+std::string CCClientFiles::writableFolder(const std::string& folder)
+{
+    std::string resolvedFolder;
+    return refused(folder + "/", folderRefusal(folder, resolvedFolder)) ? std::string() : resolvedFolder;
+}
+
+bool CCClientFiles::mayWriteIn(const std::string& resolvedFolder, const std::string& name)
+{
+    return !refused(resolvedFolder + "/" + name, fileRefusal(resolvedFolder, name));
 }
 
 bool CCClientFiles::write(const std::string& fullPath, const char* data, size_t length)

@@ -23,6 +23,12 @@ public:
     // and why.
     static bool mayWrite(const std::string& fullPath);
 
+    // mayWrite for many files of one folder: the folder is resolved and placed once, and each
+    // file then costs one lstat. writableFolder gives the folder resolved, or empty (logged)
+    // when nothing may be written in it; mayWriteIn checks the file named name in it.
+    static std::string writableFolder(const std::string& folder);
+    static bool mayWriteIn(const std::string& resolvedFolder, const std::string& name);
+
     // mayWrite, then CCFileSystem::replaceFileContents (temporary file, then rename).
     static bool write(const std::string& fullPath, const char* data, size_t length);
 

@@ -111,6 +111,13 @@ TEST_F(ClientFilesTest, OnlyFilesInsideTheClientsFoldersMayBeWritten)
     for (const auto& c : cases)
     {
         EXPECT_EQ(mayWrite(c.path), c.may) << c.path;
+        // The form that places a folder once for many files agrees.
+        const size_t slash = c.path.rfind('/');
+        if (slash != std::string::npos)
+        {
+            const std::string folder = CCClientFiles::writableFolder(c.path.substr(0, slash));
+            EXPECT_EQ(!folder.empty() && CCClientFiles::mayWriteIn(folder, c.path.substr(slash + 1)), c.may) << c.path;
+        }
     }
     EXPECT_FALSE(lantern::CCFileSystem::exists(m_outside + "/new.txt"));
 }
