@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CCPlatformMacros.h"
+#include "platform/CCImage.h"
 
 NS_CC_BEGIN
 
@@ -27,6 +28,21 @@ class CC_DLL CCImageCodec
 {
 public:
     virtual ~CCImageCodec() = default;
+
+    static const size_t kDecodedPixelBytes = 4;
+
+    // Bytes of a decoded width x height picture; 0 when a side is 0 or longer than an
+    // image's longest side, or the picture is larger than maxBytes. Every decoder asks it of
+    // the header before anything is allocated, and the engine of every bitmap it makes.
+    static size_t decodedBytes(unsigned long width, unsigned long height, size_t maxBytes)
+    {
+        if (width == 0 || height == 0 || width > CCImage::kMaxImageSide || height > CCImage::kMaxImageSide)
+        {
+            return 0;
+        }
+        const unsigned long long bytes = static_cast<unsigned long long>(width) * height * kDecodedPixelBytes;
+        return bytes > maxBytes ? 0 : static_cast<size_t>(bytes);
+    }
 
     // False, with a log line, for data that is not a complete image of a known format,
     // or that is larger than maxBytes once decoded.

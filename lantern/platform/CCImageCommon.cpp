@@ -50,12 +50,7 @@ std::atomic<unsigned long long> s_textBytesRendered(0);
 // or the whole is larger than an image may be.
 size_t bitmapBytes(unsigned long width, unsigned long height)
 {
-    if (width == 0 || height == 0 || width > CCImage::kMaxImageSide || height > CCImage::kMaxImageSide)
-    {
-        return 0;
-    }
-    const unsigned long long bytes = static_cast<unsigned long long>(width) * height * kBytesPerPixel;
-    return bytes > CCImage::kMaxImageBytes ? 0 : static_cast<size_t>(bytes);
+    return CCImageCodec::decodedBytes(width, height, CCImage::kMaxImageBytes);
 }
 
 void premultiplyAlpha(unsigned char* pixels, size_t pixelCount)

@@ -14,7 +14,7 @@ NS_CC_BEGIN
 
 namespace {
 
-const size_t kRgbaBytes = 4;
+const size_t kRgbaBytes = CCImageCodec::kDecodedPixelBytes;
 const int kRgbComponents = 3;
 // A progressive file refines the picture scan by scan, each scan walking every block of the
 // image again; encoders write about ten. More only makes a small file cost seconds.
@@ -202,9 +202,9 @@ bool CCImageJpegLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: JPEG: CMYK images are not supported");
         return false;
     }
-    const unsigned long long pixelCount = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
-    const unsigned long long bytes = pixelCount * kRgbaBytes;
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || bytes > maxBytes)
+    const size_t bytes = CCImageCodec::decodedBytes(cinfo.image_width, cinfo.image_height, maxBytes);
+    const size_t pixelCount = bytes / kRgbaBytes;
+    if (bytes == 0)
     {
         CCLog("CCImage: JPEG of %u x %u is too large", cinfo.image_width, cinfo.image_height);
         return false;

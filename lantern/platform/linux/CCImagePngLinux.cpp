@@ -13,7 +13,7 @@ NS_CC_BEGIN
 namespace {
 
 const size_t kSignatureLength = 8;
-const size_t kRgbaBytes = 4;
+const size_t kRgbaBytes = CCImageCodec::kDecodedPixelBytes;
 
 struct ReadCursor
 {
@@ -219,9 +219,8 @@ bool CCImagePngLinux::decode(const unsigned char* data, size_t length, size_t ma
     {
         return false;
     }
-    const unsigned long long bytes = static_cast<unsigned long long>(header.width) * header.height * kRgbaBytes;
-    if (header.width == 0 || header.height == 0 || header.width > CCImage::kMaxImageSide
-        || header.height > CCImage::kMaxImageSide || bytes > maxBytes)
+    const size_t bytes = CCImageCodec::decodedBytes(header.width, header.height, maxBytes);
+    if (bytes == 0)
     {
         CCLog("CCImage: PNG of %u x %u is too large", header.width, header.height);
         return false;

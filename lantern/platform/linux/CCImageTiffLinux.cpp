@@ -16,7 +16,7 @@ NS_CC_BEGIN
 
 namespace {
 
-const size_t kRgbaBytes = 4;
+const size_t kRgbaBytes = CCImageCodec::kDecodedPixelBytes;
 // Room for libtiff's own buffers beside the bitmap: a strip of 16-bit samples may be twice
 // the size of the RGBA8 picture it decodes to.
 const tmsize_t kWorkingAllocationFactor = 2;
@@ -257,9 +257,8 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
         return false;
     }
     TIFFRGBAImage& image = reader.image();
-    const unsigned long long pixelCount = static_cast<unsigned long long>(image.width) * image.height;
-    if (image.width == 0 || image.height == 0 || image.width > CCImage::kMaxImageSide
-        || image.height > CCImage::kMaxImageSide || pixelCount * kRgbaBytes > maxBytes)
+    const size_t bytes = CCImageCodec::decodedBytes(image.width, image.height, maxBytes);
+    if (bytes == 0)
     {
         CCLog("CCImage: TIFF of %u x %u is too large", image.width, image.height);
         return false;
@@ -268,15 +267,16 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     image.req_orientation = ORIENTATION_TOPLEFT;
     // Left unfilled: the reader writes every pixel of a picture it reads whole, and a file
     // that fails early leaves the pages it never reached untouched.
-    std::unique_ptr<uint32_t[]> raster(new uint32_t[static_cast<size_t>(pixelCount)]);
+    const size_t pixelCount = bytes / kRgbaBytes;
+    std::unique_ptr<uint32_t[]> raster(new uint32_t[pixelCount]);
     if (!TIFFRGBAImageGet(&image, raster.get(), image.width, image.height))
     {
         CCLog("CCImage: TIFF pixel data is damaged");
         return false;
     }
     const bool hasAlpha = image.alpha != 0;
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[pixelCount * kRgbaBytes]);
-    toBytes(raster.get(), static_cast<size_t>(pixelCount), hasAlpha, comesOutPremultiplied(image), pixels.get());
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[bytes]);
+    toBytes(raster.get(), pixelCount, hasAlpha, comesOutPremultiplied(image), pixels.get());
     out.pixels = std::move(pixels);
     out.width = image.width;
     out.height = image.height;
