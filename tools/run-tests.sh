@@ -59,7 +59,8 @@ echo "== Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite "Debug, ASan and UBSan" build-tests -DCMAKE_BUILD_TYPE=Debug -DLANTERN_SANITIZE=ON
 
 echo "== Release"
-run_suite "Release" build-release -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are built here too, so that none stops building unseen; tools/run-bench.sh runs them.
+run_suite "Release" build-release -DCMAKE_BUILD_TYPE=Release -DLANTERN_BUILD_BENCH=ON
 
 echo "== Release, Lua collecting at every call"
 # A script result that hangs on when Lua collects a userdata shows here on every machine.
