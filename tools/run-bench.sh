@@ -17,6 +17,10 @@
 #                                         running the 5,000-sprite Lua bundle for 100 and for
 #                                         1,000 frames. JSON results go to build-bench/results/,
 #                                         a summary with the machine's load to standard output.
+#                                         Ratios a few percent apart need repetitions taken
+#                                         in turn (the summary pools their medians):
+#                                         --benchmark_repetitions=5
+#                                         --benchmark_enable_random_interleaving=true
 #   bash tools/run-bench.sh --peer [REPS] the engine's sprite benchmark and the peer's (LÖVE,
 #                                         from LOVE_BENCH_DIR, default ../shared/bench/love
 #                                         beside the repository, under Xvfb) at 1,000, 5,000
