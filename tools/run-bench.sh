@@ -157,8 +157,10 @@ order = ['LuaGetTag', 'LuaGetTagOnBase', 'LuaSetPositionXY', 'LuaSetPositionPoin
          'LuaCcc3', 'LuaCcc4', 'LuaCcc4f', 'LuaCCSizeMake', 'LuaCCRectMake', 'LuaVertex3', 'LuaPointCallEntry',
          'LuaGetContentSize', 'ReferencePlainLuaCall', 'ReferenceBareCCall']
 per = {}
+# The cases' loops are the last dumps: the set-up before them makes a number of its own.
+first = len(counts) - 10 * len(order)
 for i, name in enumerate(order):
-    loops = counts[1 + 10 * i:11 + 10 * i]
+    loops = counts[first + 10 * i:first + 10 * (i + 1)]
     per[name] = statistics.median(loops[1::2]) / 200000
 plain = per['ReferencePlainLuaCall']
 bare = per['ReferenceBareCCall'] - plain

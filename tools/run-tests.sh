@@ -64,10 +64,10 @@ run_suite "Release" build-release -DCMAKE_BUILD_TYPE=Release -DLANTERN_BUILD_BEN
 
 echo "== Release, Lua collecting at every call"
 # A script result that hangs on when Lua collects a userdata shows here on every machine.
-# The two cases left out make hundreds of thousands of calls on purpose.
+# The cases left out make hundreds of thousands of calls on purpose.
 stage "Release, Lua collecting at every call: tests" env LANTERN_LUA_COLLECT_EACH_CALL=1 \
   ctest --test-dir build-release -j "$jobs" --output-on-failure -L "lua|bindings|game_bindings" \
-  -E "ObjectsMadeByNewAnswerEveryCallAndDraw|MakingAndCollectingValuesAllocatesNothing" "$@"
+  -E "ObjectsMadeByNewAnswerEveryCallAndDraw|MakingAndCollectingValuesAllocatesNothing|FindsWhatToluaFindsForEveryClassAndName" "$@"
 
 echo "== fuzz smoke runs"
 ctest_args=(-L fuzz "$@")

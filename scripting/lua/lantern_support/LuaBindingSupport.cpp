@@ -28,6 +28,15 @@ const char* const kViewOwnersKey = "lantern_view_owners";
 const char* const kToluaSuperKey = "tolua_super";
 // The table of property getters that tolua keeps in a class metatable.
 const char* const kToluaGettersKey = ".get";
+// The two lookups made for each class metatable, whichever stands as its __index:
+// registry[key][metatable] is luaClassIndex's closure, or the Lua lookup.
+const char* const kClassIndexesKey = "lantern_class_indexes";
+const char* const kClassLuaLookupsKey = "lantern_class_lua_lookups";
+// The function that makes a class's Lua lookup, compiled once a state.
+const char* const kLuaLookupMakerKey = "lantern_class_lookup_maker";
+// The class tables whose objects have had a peer table: registry[key][metatable] is true.
+// Those classes and the ones below them look up through C, which reads peers.
+const char* const kPeerClassesKey = "lantern_peer_classes";
 // The highest stack slot a metatable may take in luaClassIndex's walk: a level pushes at
 // most four values, which with the two arguments stays within LUA_MINSTACK.
 const int kClassIndexDeepest = LUA_MINSTACK - 4;
@@ -101,7 +110,8 @@ void forgetPointerIn(lua_State* L, void* pointer)
 // The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
 // address under ".self" whose metatable (at meta) reads and writes the elements, kept in the
 // object's peer so that the field is one table. The view is recorded with its object, the
-// only owner the accessors take: a table made up by a script addresses nothing.
+// only owner the accessors take: a table made up by a script addresses nothing. The peer
+// needs no luaNotePeer: only the property lookup, through C, reads the views it caches.
 int pushArrayView(lua_State* L, int meta)
 {
     lua_newtable(L);
@@ -128,8 +138,94 @@ int pushArrayView(lua_State* L, int meta)
 
 }  // namespace
 
+namespace {
+
+// Makes a class's Lua lookup: luaClassIndex's walk for an object without a peer (each
+// metatable's own entry, a property getter on the way or a key that reads as a number
+// handing over to C), in Lua so that the JIT follows a method call through it; anything
+// else, and a walk that finds nothing, goes to luaClassIndex (cindex).
+const char* const kLuaLookupMaker = R"(
+local deepest = ...
+local rawget, getmetatable, type, tonumber, byte = rawget, getmetatable, type, tonumber, string.byte
+return function(class, cindex)
+  return function(object, key)
+    if type(object) == 'userdata' and type(key) == 'string' then
+      local level = class
+      for _ = 1, deepest do
+        local value = rawget(level, key)
+        if value ~= nil then
+          local first = byte(key, 1) or 0
+          if first >= 65 and first <= 90 then first = first + 32 end
+          if first == 95 or (first >= 97 and first <= 122 and first ~= 105 and first ~= 110)
+              or tonumber(key) == nil then
+            return value
+          end
+          break
+        end
+        local getters = rawget(level, '.get')
+        if type(getters) == 'table' and rawget(getters, key) ~= nil then
+          break
+        end
+        level = getmetatable(level)
+        if type(level) ~= 'table' then
+          break
+        end
+      end
+    end
+    return cindex(object, key)
+  end
+end
+)";
+
+void recordLookup(lua_State* L, const char* key, int mt, int lookup)
+{
+    luaPushRegistryTable(L, key, nullptr);
+    lua_pushvalue(L, mt);
+    lua_pushvalue(L, lookup);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+bool pushLuaLookupMaker(lua_State* L)
+{
+    lua_pushstring(L, kLuaLookupMakerKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kLuaLookupMaker, strlen(kLuaLookupMaker), "=class lookup") != 0) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushinteger(L, kClassChainDeepest);
+    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushstring(L, kLuaLookupMakerKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+// Records the Lua lookup of the class table at mt, whose luaClassIndex closure is at cindex;
+// without one (no memory), the class keeps luaClassIndex.
+void recordLuaLookup(lua_State* L, int mt, int cindex)
+{
+    if (!pushLuaLookupMaker(L))
+        return;
+    lua_pushvalue(L, mt);
+    lua_pushvalue(L, cindex);
+    if (lua_pcall(L, 2, 1, 0) == 0 && lua_isfunction(L, -1))
+        recordLookup(L, kClassLuaLookupsKey, mt, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
 // Puts luaClassIndex in place of tolua's own __index on the class metatable at mt, keeping
-// tolua's as its upvalue, with the name of tolua's property table.
+// tolua's as its upvalue, with the name of tolua's property table; records it and the
+// class's Lua lookup for luaSettleClassIndexes, which chooses between them.
 void luaUseClassIndex(lua_State* L, int mt)
 {
     lua_pushstring(L, "__index");
@@ -141,10 +237,106 @@ void luaUseClassIndex(lua_State* L, int mt)
     }
     lua_pushstring(L, kToluaGettersKey);
     lua_pushcclosure(L, luaClassIndex, 2);
+    const int cindex = lua_gettop(L);
+    recordLookup(L, kClassIndexesKey, mt, cindex);
+    recordLuaLookup(L, mt, cindex);
     lua_pushstring(L, "__index");
     lua_insert(L, -2);
     lua_rawset(L, mt);
     lua_settop(L, mt);
+}
+
+namespace {
+
+// Whether the registry table of classes whose objects have had a peer (at peerClasses, maybe
+// nil) holds the class table at mt or a class it derives from: tolua only ever moves an
+// object's metatable down to a class below its own, and tolua.cast notes its result.
+bool derivesFromPeerClass(lua_State* L, int mt, int peerClasses, int super)
+{
+    if (!lua_istable(L, peerClasses))
+        return false;
+    lua_pushvalue(L, mt);
+    lua_rawget(L, peerClasses);
+    bool found = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, super);
+    if (!found && lua_istable(L, -1)) {
+        const int bases = lua_gettop(L);
+        lua_pushnil(L);
+        while (!found && lua_next(L, bases)) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            lua_rawget(L, peerClasses);
+            found = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1);
+        }
+        lua_settop(L, bases);
+    }
+    lua_pop(L, 1);
+    return found;
+}
+
+}  // namespace
+
+void luaSettleClassIndexes(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    luaPushRegistryTable(L, kClassIndexesKey, nullptr);
+    luaPushRegistryTable(L, kClassLuaLookupsKey, nullptr);
+    lua_pushstring(L, kPeerClassesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    luaPushRegistryTable(L, kToluaSuperKey, nullptr);
+    const int indexes = top + 1;
+    const int luaLookups = top + 2;
+    const int peerClasses = top + 3;
+    const int super = top + 4;
+    lua_pushnil(L);
+    while (lua_next(L, indexes)) {
+        const int mt = super + 1;
+        const int cindex = super + 2;
+        lua_pushvalue(L, mt);
+        lua_rawget(L, luaLookups);
+        const int luaLookup = super + 3;
+        const bool byLua = lua_isfunction(L, luaLookup) && !derivesFromPeerClass(L, mt, peerClasses, super);
+        lua_pushstring(L, "__index");
+        lua_rawget(L, mt);
+        // An __index a script put there stays.
+        const bool ours = lua_rawequal(L, -1, cindex) || lua_rawequal(L, -1, luaLookup);
+        lua_pop(L, 1);
+        if (ours) {
+            lua_pushstring(L, "__index");
+            lua_pushvalue(L, byLua ? luaLookup : cindex);
+            lua_rawset(L, mt);
+        }
+        lua_settop(L, mt);
+    }
+    lua_settop(L, top);
+}
+
+void luaNotePeer(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    lua_getfenv(L, index);
+    const bool hasPeer = lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    if (!hasPeer || !lua_getmetatable(L, index))
+        return;
+    luaPushRegistryTable(L, kPeerClassesKey, nullptr);
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -2);
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (!known) {
+        lua_pushvalue(L, -2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+    if (!known)
+        luaSettleClassIndexes(L);
 }
 
 namespace {
@@ -363,6 +555,7 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
         lua_settop(L, super);
     }
     lua_settop(L, top);
+    luaSettleClassIndexes(L);
 }
 
 bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err)

@@ -242,12 +242,25 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
 // (once); luaIndexUsertypes does it for the module's own types.
 void luaUseClassIndex(lua_State* L, int mt);
 
-// The __index of class metatables in place of tolua's: an object whose key is a plain name
-// gets its peer's value (when it has a peer), else the first value its metatables hold under
-// that name, as tolua's lookup would, without the calls tolua makes first; an array field
-// gets its view (see luaArrayOwner); anything else (a table, a key that reads as a number,
-// a property getter on the way, a name found nowhere) goes to tolua's own lookup, its
-// first upvalue. A chain that loops raises a Lua error instead of walking on.
+// Stands each class's Lua lookup as its __index, where it finds what luaClassIndex finds:
+// the same walk in Lua, which the JIT follows through a method call without a C call, handing
+// over to luaClassIndex for anything but a plain name on an object. A class keeps
+// luaClassIndex, the one lookup that reads peers, once an object of it or of a class above
+// it has had a peer table. Call when classes are registered (luaIndexUsertypes does); an
+// __index a script put in a class table stays.
+void luaSettleClassIndexes(lua_State* L);
+
+// Call after a peer table may have been given to the value at the index, or a value with
+// one may have changed class: its class and those below it go back to luaClassIndex.
+void luaNotePeer(lua_State* L, int index);
+
+// The C lookup of class metatables in place of tolua's: their __index where a peer may be,
+// and what their Lua lookup hands over to (luaSettleClassIndexes). An object whose key is a
+// plain name gets its peer's value (when it has a peer), else the first value its metatables
+// hold under that name, as tolua's lookup would, without the calls tolua makes first; an
+// array field gets its view (see luaArrayOwner); anything else (a table, a key that reads as
+// a number, a property getter on the way, a name found nowhere) goes to tolua's own lookup,
+// its first upvalue. A chain that loops raises a Lua error instead of walking on.
 int luaClassIndex(lua_State* L);
 
 // Whether the chain of metatables from the value at the index ends (a script may point a

@@ -60,6 +60,20 @@ int callOriginal(lua_State* L)
     return lua_gettop(L);
 }
 
+// callOriginal, then luaNotePeer on the first argument, kept past the call: the call may
+// have given it a peer table.
+int callOriginalNotingPeer(lua_State* L)
+{
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    for (int i = 1; i <= arguments; ++i)
+        lua_pushvalue(L, i);
+    lua_call(L, arguments, LUA_MULTRET);
+    luaNotePeer(L, arguments + 1);
+    return lua_gettop(L) - arguments - 1;
+}
+
 // Calls the runtime's function with the first argument, leaving it in place; pushes the
 // one result and gives it as a boolean.
 bool callOriginalOnFirst(lua_State* L)
@@ -193,7 +207,8 @@ int guardedNewIndex(lua_State* L)
         return 0;
     if (!luaClassChainEnds(L, 1))
         return luaRaiseClassLoop(L);
-    return callOriginal(L);
+    // tolua keeps a field without a setter in the object's peer, made at the first.
+    return callOriginalNotingPeer(L);
 }
 
 // tolua's operator and call events look for their entry up the chain of their first
@@ -223,7 +238,14 @@ int guardedSetPeer(lua_State* L)
         return luaL_argerror(L, 1, "an object expected");
     if (!lua_isnil(L, 2) && (!lua_istable(L, 2) || isClassTable(L, 2)))
         return luaL_argerror(L, 2, "a table or nil expected");
-    return callOriginal(L);
+    return callOriginalNotingPeer(L);
+}
+
+// debug.setfenv gives an object a peer table as tolua.setpeer does.
+int guardedSetFenv(lua_State* L)
+{
+    lua_settop(L, 2);
+    return callOriginalNotingPeer(L);
 }
 
 int guardedGetPeer(lua_State* L)
@@ -256,7 +278,10 @@ int guardedCast(lua_State* L)
         lua_settop(L, 1);
         return 1;
     }
-    return callOriginal(L);
+    // The cast may put an object that has a peer under another class.
+    const int results = callOriginal(L);
+    luaNotePeer(L, -1);
+    return results;
 }
 
 int guardedType(lua_State* L)
@@ -331,6 +356,20 @@ void guardToluaTable(lua_State* L)
         guardField(L, "releaseownership", guardedReleaseOwnership);
     }
     lua_pop(L, 1);
+    // A built-in function is no C function to lua_tocfunction: guarded by name, once.
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "setfenv");
+        lua_pushvalue(L, -1);
+        lua_rawget(L, -3);
+        if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guardedSetFenv) {
+            lua_pushcclosure(L, guardedSetFenv, 1);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 2);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 // Every metatable tolua registered: registry[name] is the metatable and registry[metatable]
@@ -363,6 +402,7 @@ void luaGuardToluaEntries(lua_State* L)
     const int top = lua_gettop(L);
     guardToluaTable(L);
     guardClassTables(L);
+    luaSettleClassIndexes(L);
     lua_settop(L, top);
 }
 

@@ -7,6 +7,12 @@ namespace lantern_test {
 void LuaBindingTest::SetUp()
 {
     SceneTest::SetUp();
+    restartEngine();
+}
+
+void LuaBindingTest::restartEngine()
+{
+    lantern::CCScriptEngineManager::sharedManager()->removeScriptEngine();
     m_engine = lantern::CCLuaEngine::defaultEngine();
     lantern::CCScriptEngineManager::sharedManager()->setScriptEngine(m_engine);
 }

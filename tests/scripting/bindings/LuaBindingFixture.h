@@ -66,6 +66,9 @@ protected:
     // Expects the chunk to fail with the "#ferror" message of the Lua name.
     void expectRefused(const std::string& code, const std::string& luaName);
 
+    // A new Lua engine in place of the case's, as SetUp makes it.
+    void restartEngine();
+
     // Sets a global to the object, pushed with its Lua id like the bindings do.
     void setGlobalObject(const char* name, lantern::CCObject* object, const char* type);
     // Whether Lua frees the value of the expression: it lives in its userdata's own block,

@@ -1,7 +1,8 @@
-// The class metatables' quicker method lookup finds what tolua's own lookup finds: for
+// The class metatables' quicker method lookups find what tolua's own lookup finds: for
 // every registered class, every name its metatables hold and names they do not, on an
-// object without a peer table; peer fields, properties, numeric keys and class tables go
-// through tolua's way and read as they always did.
+// object without a peer table, through the class's Lua lookup and through luaClassIndex;
+// peer fields, properties, numeric keys and class tables read as they always did, and a
+// class turns to luaClassIndex when an object of it gets a peer.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "LuaBindingFixture.h"
 #include "LuaBindingSupport.h"
+#include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "lua.hpp"
 
 using lantern_test::LuaBindingTest;
@@ -27,6 +29,12 @@ int luaBox(lua_State* L)
     return 1;
 }
 
+int luaSeven(lua_State* L)
+{
+    lua_pushnumber(L, 7);
+    return 1;
+}
+
 // isClassIndex(f): whether f is the quicker lookup.
 int luaIsClassIndex(lua_State* L)
 {
@@ -35,7 +43,8 @@ int luaIsClassIndex(lua_State* L)
 }
 
 // Lists, one per line, each class and key whose lookups disagree; ends with the number of
-// lookups compared.
+// lookups compared. Each class is read through what stands as its __index (its Lua lookup)
+// and through its recorded luaClassIndex, beside tolua's own lookup.
 const char* const kCompareEveryClass = R"(
 local differences, compared = {}, 0
 local extra = {'noSuchName', '_private', 'isNoSuchName', 'new_local', ''}
@@ -50,27 +59,27 @@ local function getterNames(mt)
   end
   return names
 end
-for name, mt in pairs(debug.getregistry()) do
-  local index = type(name) == 'string' and type(mt) == 'table' and rawget(mt, '__index')
-  if index and isClassIndex(index) then
-    local _, tolua = debug.getupvalue(index, 1)
-    local object = box(name)
-    local getters = getterNames(mt)
-    local keys = {}
-    for _, k in ipairs(extra) do keys[k] = true end
-    local level = mt
-    while level do
-      for k in pairs(level) do
-        if type(k) == 'string' then keys[k] = true end
-      end
-      level = getmetatable(level)
+local registry = debug.getregistry()
+for mt, index in pairs(registry.lantern_class_indexes) do
+  local name = registry[mt]
+  local _, tolua = debug.getupvalue(index, 1)
+  local object = box(name)
+  local getters = getterNames(mt)
+  local keys = {}
+  for _, k in ipairs(extra) do keys[k] = true end
+  local level = mt
+  while level do
+    for k in pairs(level) do
+      if type(k) == 'string' then keys[k] = true end
     end
-    for k in pairs(keys) do
-      if not getters[k] then
-        compared = compared + 1
-        if not rawequal(index(object, k), tolua(object, k)) then
-          differences[#differences + 1] = name .. '.' .. k
-        end
+    level = getmetatable(level)
+  end
+  for k in pairs(keys) do
+    if not getters[k] then
+      compared = compared + 1
+      local expected = tolua(object, k)
+      if not rawequal(object[k], expected) or not rawequal(index(object, k), expected) then
+        differences[#differences + 1] = name .. '.' .. k
       end
     end
   end
@@ -79,20 +88,36 @@ differences[#differences + 1] = tostring(compared)
 return table.concat(differences, '\n')
 )";
 
+// What stands as a class table's __index: "Lua" for its Lua lookup, "C" for luaClassIndex.
+const char* const kLookupForm = R"(
+function lookup(class)
+  local index = rawget(class, '__index')
+  if rawequal(index, debug.getregistry().lantern_class_lua_lookups[class]) then return 'Lua' end
+  return isClassIndex(index) and 'C' or 'other'
+end
+)";
+
 class LuaClassIndex : public LuaBindingTest
 {
 protected:
     void SetUp() override
     {
         LuaBindingTest::SetUp();
+        addHelpers();
+    }
+
+    void addHelpers()
+    {
         lua_register(L(), "box", luaBox);
         lua_register(L(), "isClassIndex", luaIsClassIndex);
         // tolua's own lookup behind the metatable of t.
         ASSERT_EQ(run("function toluaIndex(t, k)\n"
-                      "  local _, tolua = debug.getupvalue(getmetatable(t).__index, 1)\n"
+                      "  local index = debug.getregistry().lantern_class_indexes[getmetatable(t)]\n"
+                      "  local _, tolua = debug.getupvalue(index, 1)\n"
                       "  return tolua(t, k)\n"
                       "end"),
                   "");
+        ASSERT_EQ(run(kLookupForm), "");
     }
 };
 
@@ -111,7 +136,8 @@ TEST_F(LuaClassIndex, FindsWhatToluaFindsForEveryClassAndName)
 TEST_F(LuaClassIndex, ReadsPeersPropertiesIndexesAndClassTablesAsTolua)
 {
     const lantern_test::LuaCase cases[] = {
-        {"isClassIndex(getmetatable(CCNode:create()).__index)", "true"},
+        {"lookup(getmetatable(CCNode:create()))", "Lua"},
+        {"lookup(getmetatable(CCSprite:create()))", "Lua"},
         // A field set on an object lives in its peer and hides a method of the same name.
         {"(function() local n = CCNode:create() n.custom = 5 return n.custom end)()", "5"},
         {"(function() local n = CCNode:create() n.getTag = 'mine' return n.getTag end)()", "mine"},
@@ -127,7 +153,92 @@ TEST_F(LuaClassIndex, ReadsPeersPropertiesIndexesAndClassTablesAsTolua)
         {"CCNode:create()[1]", "nil"},
         {"CCNode:create()['1']", "nil"},
         {"CCNode:create().inf", "nil"},
+        // A class table's entry under a key that reads as a number stays tolua's to read.
+        {"(function() rawset(CCNode, '10', 'ten') return CCNode:create()['10'] end)()", "nil"},
+        {"(function() rawset(CCNode, 'inform', 'x') return CCNode:create().inform end)()", "x"},
+        {"(function() rawset(CCNode, '_10', 'y') return CCNode:create()._10 end)()", "y"},
         {"tolua.type(CCSprite:create())", "CCSprite"},
+    };
+    expectResults(cases);
+}
+
+// Each way a script gives an object a peer table: from then on its class and the classes
+// below it read peers through luaClassIndex, while classes above and beside it keep their
+// Lua lookups.
+TEST_F(LuaClassIndex, AnObjectGivenAPeerTurnsItsClassAndThoseBelowToLuaClassIndex)
+{
+    const char* const givePeer[] = {
+        "layer.custom = 5",
+        "tolua.setpeer(layer, {custom = 5})",
+        "debug.setfenv(layer, {custom = 5})",
+    };
+    for (const char* code : givePeer) {
+        restartEngine();
+        addHelpers();
+        ASSERT_EQ(run("layer = CCLayer:create()"), "");
+        EXPECT_EQ(eval("lookup(CCLayer)"), "Lua");
+        ASSERT_EQ(run(code), "") << code;
+        const lantern_test::LuaCase cases[] = {
+            {"layer.custom", "5"},
+            {"layer:getTag()", "-1"},
+            {"lookup(CCLayer)", "C"},
+            {"lookup(CCLayerMultiplex)", "C"},
+            {"lookup(CCNode)", "Lua"},
+            {"lookup(CCScene)", "Lua"},
+            {"CCScene:create():getTag()", "-1"},
+        };
+        expectResults(cases);
+    }
+}
+
+// An object first seen as a base class, given a peer, then seen as what it is: the peer
+// still reads, as every class below the base turned too.
+TEST_F(LuaClassIndex, APeerFollowsItsObjectDownToItsOwnClass)
+{
+    lantern::CCLayer* layer = lantern::CCLayer::create();
+    setGlobalObject("node", layer, "CCNode");
+    ASSERT_EQ(run("tolua.setpeer(node, {custom = 5})"), "");
+    const lantern_test::LuaCase cases[] = {
+        {"lookup(CCNode)", "C"},
+        {"lookup(CCScene)", "C"},
+        {"tolua.cast(node, 'CCLayer').custom", "5"},
+        {"tolua.type(node)", "CCLayer"},
+        {"node.custom", "5"},
+        {"lookup(CCObject)", "Lua"},
+    };
+    expectResults(cases);
+}
+
+// A property a module adds to a base class after a class below it was registered (modules
+// register one after another) reads through the class's Lua lookup, beside its methods.
+TEST_F(LuaClassIndex, APropertyABaseGainsLaterReadsThroughTheLuaLookup)
+{
+    lua_State* const state = L();
+    tolua_module(state, nullptr, 0);
+    tolua_beginmodule(state, nullptr);
+    tolua_usertype(state, "IndexTestBase");
+    tolua_usertype(state, "IndexTestDerived");
+    tolua_cclass(state, "IndexTestBase", "IndexTestBase", "", nullptr);
+    tolua_cclass(state, "IndexTestDerived", "IndexTestDerived", "IndexTestBase", nullptr);
+    tolua_beginmodule(state, "IndexTestDerived");
+    tolua_function(state, "own", luaSeven);
+    tolua_endmodule(state);
+    tolua_endmodule(state);
+    const char* const names[] = {"IndexTestBase", "IndexTestDerived"};
+    lantern::lua_binding::luaIndexUsertypes(state, names, 2);
+    EXPECT_EQ(eval("box('IndexTestDerived').value"), "nil");
+
+    tolua_beginmodule(state, nullptr);
+    tolua_beginmodule(state, "IndexTestBase");
+    tolua_variable(state, "value", luaSeven, nullptr);
+    tolua_endmodule(state);
+    tolua_endmodule(state);
+    lantern::lua_binding::luaIndexUsertypes(state, names, 1);
+    const lantern_test::LuaCase cases[] = {
+        {"lookup(IndexTestDerived)", "Lua"},
+        {"box('IndexTestDerived').value", "7"},
+        {"box('IndexTestDerived'):own()", "7"},
+        {"box('IndexTestDerived').noSuchName", "nil"},
     };
     expectResults(cases);
 }
@@ -171,3 +282,4 @@ TEST_F(LuaClassIndex, AChainThatLoopsEndsEveryLookup)
     EXPECT_EQ(eval("sprite.noSuchName"), "nil");
     EXPECT_EQ(eval("CCSprite.noSuchName"), "nil");
 }
+
