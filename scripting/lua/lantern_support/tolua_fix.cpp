@@ -13,6 +13,7 @@ int s_function_ref_id = 0;
 
 const char* const kUboxKey = "tolua_ubox";
 const char* const kGcKey = "tolua_gc";
+const char* const kSuperKey = "tolua_super";
 
 // Pushes the registry table stored under the key.
 void pushRegistryTable(lua_State* L, const char* key)
@@ -120,7 +121,7 @@ void setPointerRefid(lua_State* L, void* ptr, int refid)
 // own push reads its base tables.
 bool derivesFrom(lua_State* L, const char* derived, const char* base)
 {
-    pushRegistryTable(L, "tolua_super");
+    pushRegistryTable(L, kSuperKey);
     luaL_getmetatable(L, derived);
     lua_rawget(L, -2);
     bool derives = false;
