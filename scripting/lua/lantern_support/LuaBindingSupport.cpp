@@ -145,31 +145,45 @@ namespace {
 // handing over to C), in Lua so that the JIT follows a method call through it; anything
 // else, and a walk that finds nothing, goes to luaClassIndex (cindex).
 const char* const kLuaLookupMaker = R"(
-local deepest = ...
 local rawget, getmetatable, type, tonumber, byte = rawget, getmetatable, type, tonumber, string.byte
+-- One class table of the walk: its entry, or the next table up, or neither (hand over).
+local function step(level, key)
+  local value = rawget(level, key)
+  if value ~= nil then
+    return value, nil
+  end
+  local getters = rawget(level, '.get')
+  if type(getters) == 'table' and rawget(getters, key) ~= nil then
+    return nil, nil
+  end
+  local up = getmetatable(level)
+  if type(up) ~= 'table' then
+    return nil, nil
+  end
+  return nil, up
+end
+-- Whether an entry found under the key is the walk's to give: tolua reads a key that reads as
+-- a number as an index.
+local function plainName(key)
+  local first = byte(key, 1) or 0
+  if first >= 65 and first <= 90 then first = first + 32 end
+  return first == 95 or (first >= 97 and first <= 122 and first ~= 105 and first ~= 110) or tonumber(key) == nil
+end
 return function(class, cindex)
   return function(object, key)
     if type(object) == 'userdata' and type(key) == 'string' then
-      local level = class
-      for _ = 1, deepest do
-        local value = rawget(level, key)
-        if value ~= nil then
-          local first = byte(key, 1) or 0
-          if first >= 65 and first <= 90 then first = first + 32 end
-          if first == 95 or (first >= 97 and first <= 122 and first ~= 105 and first ~= 110)
-              or tonumber(key) == nil then
-            return value
-          end
-          break
-        end
-        local getters = rawget(level, '.get')
-        if type(getters) == 'table' and rawget(getters, key) ~= nil then
-          break
-        end
-        level = getmetatable(level)
-        if type(level) ~= 'table' then
-          break
-        end
+      -- Eight levels written out, no loop, so that the JIT keeps the walk in the caller's
+      -- trace; a deeper chain goes on in C.
+      local value, level = step(class, key)
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if level then value, level = step(level, key) end
+      if value ~= nil and plainName(key) then
+        return value
       end
     end
     return cindex(object, key)
@@ -197,8 +211,7 @@ bool pushLuaLookupMaker(lua_State* L)
         lua_pop(L, 1);
         return false;
     }
-    lua_pushinteger(L, kClassChainDeepest);
-    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+    if (lua_pcall(L, 0, 1, 0) != 0 || !lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
