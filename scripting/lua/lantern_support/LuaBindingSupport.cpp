@@ -221,24 +221,63 @@ bool pushLuaLookupMaker(lua_State* L)
     return true;
 }
 
-// Records the Lua lookup of the class table at mt, whose luaClassIndex closure is at cindex;
-// without one (no memory), the class keeps luaClassIndex.
-void recordLuaLookup(lua_State* L, int mt, int cindex)
+// Makes, records and pushes the Lua lookup of the class table at mt, whose luaClassIndex
+// closure is at cindex; false, with nothing pushed, without one (no memory).
+bool pushLuaLookup(lua_State* L, int mt, int cindex)
 {
     if (!pushLuaLookupMaker(L))
-        return;
+        return false;
     lua_pushvalue(L, mt);
     lua_pushvalue(L, cindex);
-    if (lua_pcall(L, 2, 1, 0) == 0 && lua_isfunction(L, -1))
-        recordLookup(L, kClassLuaLookupsKey, mt, lua_gettop(L));
-    lua_pop(L, 1);
+    if (lua_pcall(L, 2, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    recordLookup(L, kClassLuaLookupsKey, mt, lua_gettop(L));
+    return true;
+}
+
+// Whether the class table at mt, or a class it derives from, is among the classes whose
+// objects have had a peer: tolua only ever moves an object's metatable down to a class below
+// its own, and tolua.cast notes its result.
+bool derivesFromPeerClass(lua_State* L, int mt)
+{
+    const int top = lua_gettop(L);
+    lua_pushstring(L, kPeerClassesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int peerClasses = top + 1;
+    if (!lua_istable(L, peerClasses)) {
+        lua_settop(L, top);
+        return false;
+    }
+    lua_pushvalue(L, mt);
+    lua_rawget(L, peerClasses);
+    bool found = lua_toboolean(L, -1) != 0;
+    luaPushRegistryTable(L, kToluaSuperKey, nullptr);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, -2);
+    const int bases = lua_gettop(L);
+    if (!found && lua_istable(L, bases)) {
+        lua_pushnil(L);
+        while (!found && lua_next(L, bases)) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            lua_rawget(L, peerClasses);
+            found = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+    return found;
 }
 
 }  // namespace
 
-// Puts luaClassIndex in place of tolua's own __index on the class metatable at mt, keeping
-// tolua's as its upvalue, with the name of tolua's property table; records it and the
-// class's Lua lookup for luaSettleClassIndexes, which chooses between them.
+// Makes luaClassIndex's closure for the class metatable at mt, keeping tolua's own __index
+// as its upvalue, with the name of tolua's property table, and the class's Lua lookup over it;
+// records both, and stands the Lua lookup in place of tolua's __index, or the closure when
+// the class is below a peer class (or the Lua lookup could not be made).
 void luaUseClassIndex(lua_State* L, int mt)
 {
     lua_pushstring(L, "__index");
@@ -252,7 +291,12 @@ void luaUseClassIndex(lua_State* L, int mt)
     lua_pushcclosure(L, luaClassIndex, 2);
     const int cindex = lua_gettop(L);
     recordLookup(L, kClassIndexesKey, mt, cindex);
-    recordLuaLookup(L, mt, cindex);
+    if (pushLuaLookup(L, mt, cindex)) {
+        if (derivesFromPeerClass(L, mt))
+            lua_pop(L, 1);
+        else
+            lua_replace(L, cindex);
+    }
     lua_pushstring(L, "__index");
     lua_insert(L, -2);
     lua_rawset(L, mt);
@@ -261,72 +305,36 @@ void luaUseClassIndex(lua_State* L, int mt)
 
 namespace {
 
-// Whether the registry table of classes whose objects have had a peer (at peerClasses, maybe
-// nil) holds the class table at mt or a class it derives from: tolua only ever moves an
-// object's metatable down to a class below its own, and tolua.cast notes its result.
-bool derivesFromPeerClass(lua_State* L, int mt, int peerClasses, int super)
-{
-    if (!lua_istable(L, peerClasses))
-        return false;
-    lua_pushvalue(L, mt);
-    lua_rawget(L, peerClasses);
-    bool found = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    lua_pushvalue(L, mt);
-    lua_rawget(L, super);
-    if (!found && lua_istable(L, -1)) {
-        const int bases = lua_gettop(L);
-        lua_pushnil(L);
-        while (!found && lua_next(L, bases)) {
-            lua_pop(L, 1);
-            lua_pushvalue(L, -1);
-            lua_rawget(L, LUA_REGISTRYINDEX);
-            lua_rawget(L, peerClasses);
-            found = lua_toboolean(L, -1) != 0;
-            lua_pop(L, 1);
-        }
-        lua_settop(L, bases);
-    }
-    lua_pop(L, 1);
-    return found;
-}
-
-}  // namespace
-
-void luaSettleClassIndexes(lua_State* L)
+// Turns each class below a peer class from its Lua lookup to luaClassIndex, the one lookup
+// that reads peers; an __index a script put there stays.
+void useClassIndexBelowPeerClasses(lua_State* L)
 {
     const int top = lua_gettop(L);
     luaPushRegistryTable(L, kClassIndexesKey, nullptr);
     luaPushRegistryTable(L, kClassLuaLookupsKey, nullptr);
-    lua_pushstring(L, kPeerClassesKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    luaPushRegistryTable(L, kToluaSuperKey, nullptr);
     const int indexes = top + 1;
     const int luaLookups = top + 2;
-    const int peerClasses = top + 3;
-    const int super = top + 4;
     lua_pushnil(L);
     while (lua_next(L, indexes)) {
-        const int mt = super + 1;
-        const int cindex = super + 2;
-        lua_pushvalue(L, mt);
-        lua_rawget(L, luaLookups);
-        const int luaLookup = super + 3;
-        const bool byLua = lua_isfunction(L, luaLookup) && !derivesFromPeerClass(L, mt, peerClasses, super);
-        lua_pushstring(L, "__index");
-        lua_rawget(L, mt);
-        // An __index a script put there stays.
-        const bool ours = lua_rawequal(L, -1, cindex) || lua_rawequal(L, -1, luaLookup);
-        lua_pop(L, 1);
-        if (ours) {
+        const int mt = luaLookups + 1;
+        const int cindex = luaLookups + 2;
+        if (derivesFromPeerClass(L, mt)) {
             lua_pushstring(L, "__index");
-            lua_pushvalue(L, byLua ? luaLookup : cindex);
-            lua_rawset(L, mt);
+            lua_rawget(L, mt);
+            lua_pushvalue(L, mt);
+            lua_rawget(L, luaLookups);
+            if (lua_isfunction(L, -1) && lua_rawequal(L, -1, -2)) {
+                lua_pushstring(L, "__index");
+                lua_pushvalue(L, cindex);
+                lua_rawset(L, mt);
+            }
         }
         lua_settop(L, mt);
     }
     lua_settop(L, top);
 }
+
+}  // namespace
 
 void luaNotePeer(lua_State* L, int index)
 {
@@ -349,7 +357,7 @@ void luaNotePeer(lua_State* L, int index)
     }
     lua_pop(L, 2);
     if (!known)
-        luaSettleClassIndexes(L);
+        useClassIndexBelowPeerClasses(L);
 }
 
 namespace {
@@ -568,7 +576,6 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count)
         lua_settop(L, super);
     }
     lua_settop(L, top);
-    luaSettleClassIndexes(L);
 }
 
 bool luaIsBytes(lua_State* L, int index, int optional, tolua_Error* err)

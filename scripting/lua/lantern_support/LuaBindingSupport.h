@@ -238,24 +238,20 @@ inline int luaIsValueUsertype(lua_State* L, int index, size_t type, const char* 
 // module's classes are all registered.
 void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
 
-// Puts luaClassIndex in place of tolua's __index on the class metatable at the index
-// (once); luaIndexUsertypes does it for the module's own types.
+// Stands the class's Lua lookup in place of tolua's __index on the class metatable at the
+// index (once): luaClassIndex's walk in Lua, which the JIT follows through a method call
+// without a C call, handing over to luaClassIndex for anything but a plain name on an object.
+// A class below a peer class (see luaNotePeer) gets luaClassIndex, the one lookup that reads
+// peers. luaIndexUsertypes does it for the module's own types.
 void luaUseClassIndex(lua_State* L, int mt);
 
-// Stands each class's Lua lookup as its __index, where it finds what luaClassIndex finds:
-// the same walk in Lua, which the JIT follows through a method call without a C call, handing
-// over to luaClassIndex for anything but a plain name on an object. A class keeps
-// luaClassIndex, the one lookup that reads peers, once an object of it or of a class above
-// it has had a peer table. Call when classes are registered (luaIndexUsertypes does); an
-// __index a script put in a class table stays.
-void luaSettleClassIndexes(lua_State* L);
-
 // Call after a peer table may have been given to the value at the index, or a value with
-// one may have changed class: its class and those below it go back to luaClassIndex.
+// one may have changed class: its class becomes a peer class, and it and the classes below
+// it go back to luaClassIndex.
 void luaNotePeer(lua_State* L, int index);
 
 // The C lookup of class metatables in place of tolua's: their __index where a peer may be,
-// and what their Lua lookup hands over to (luaSettleClassIndexes). An object whose key is a
+// and what their Lua lookup hands over to (luaUseClassIndex). An object whose key is a
 // plain name gets its peer's value (when it has a peer), else the first value its metatables
 // hold under that name, as tolua's lookup would, without the calls tolua makes first; an
 // array field gets its view (see luaArrayOwner); anything else (a table, a key that reads as

@@ -402,7 +402,6 @@ void luaGuardToluaEntries(lua_State* L)
     const int top = lua_gettop(L);
     guardToluaTable(L);
     guardClassTables(L);
-    luaSettleClassIndexes(L);
     lua_settop(L, top);
 }
 

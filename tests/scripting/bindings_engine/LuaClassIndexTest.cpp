@@ -35,6 +35,16 @@ int luaSeven(lua_State* L)
     return 1;
 }
 
+// Registers a class below the base (a registered class, or "" for none), as a module does.
+void registerClass(lua_State* L, const char* name, const char* base)
+{
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_usertype(L, name);
+    tolua_cclass(L, name, name, base, nullptr);
+    tolua_endmodule(L);
+}
+
 // isClassIndex(f): whether f is the quicker lookup.
 int luaIsClassIndex(lua_State* L)
 {
@@ -209,17 +219,33 @@ TEST_F(LuaClassIndex, APeerFollowsItsObjectDownToItsOwnClass)
     expectResults(cases);
 }
 
+// A class a later module registers below a class whose object had a peer takes luaClassIndex
+// from the start; one beside it takes its Lua lookup.
+TEST_F(LuaClassIndex, AClassRegisteredBelowAPeerClassLooksUpThroughC)
+{
+    ASSERT_EQ(run("layer = CCLayer:create() layer.custom = 5"), "");
+    lua_State* const state = L();
+    registerClass(state, "IndexTestLayer", "CCLayer");
+    registerClass(state, "IndexTestNode", "CCNode");
+    const char* const names[] = {"IndexTestLayer", "IndexTestNode"};
+    lantern::lua_binding::luaIndexUsertypes(state, names, 2);
+    const lantern_test::LuaCase cases[] = {
+        {"lookup(IndexTestLayer)", "C"},
+        {"lookup(IndexTestNode)", "Lua"},
+        {"box('IndexTestLayer').getTag == CCNode.getTag", "true"},
+        {"box('IndexTestNode').getTag == CCNode.getTag", "true"},
+    };
+    expectResults(cases);
+}
+
 // A property a module adds to a base class after a class below it was registered (modules
 // register one after another) reads through the class's Lua lookup, beside its methods.
 TEST_F(LuaClassIndex, APropertyABaseGainsLaterReadsThroughTheLuaLookup)
 {
     lua_State* const state = L();
-    tolua_module(state, nullptr, 0);
+    registerClass(state, "IndexTestBase", "");
+    registerClass(state, "IndexTestDerived", "IndexTestBase");
     tolua_beginmodule(state, nullptr);
-    tolua_usertype(state, "IndexTestBase");
-    tolua_usertype(state, "IndexTestDerived");
-    tolua_cclass(state, "IndexTestBase", "IndexTestBase", "", nullptr);
-    tolua_cclass(state, "IndexTestDerived", "IndexTestDerived", "IndexTestBase", nullptr);
     tolua_beginmodule(state, "IndexTestDerived");
     tolua_function(state, "own", luaSeven);
     tolua_endmodule(state);
