@@ -1,6 +1,7 @@
 // Reads the input as a sound file, as the music and the effects read theirs: the music's
 // stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
-// decoders read it whole, as a WAV and as any other file.
+// decoders read it whole, as a WAV and as any other file. Each opens it through the Vorbis
+// header check, which also reads the bytes alone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "LanternAudio/CDVorbisHeaderCheck.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ void whole(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    std::string reason;
+    LanternAudio::CDVorbisHeaderCheck::acceptsBytes(data, size, &reason);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

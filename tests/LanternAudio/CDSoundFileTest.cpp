@@ -185,7 +185,7 @@ TEST_F(AudioTest, VorbisCodebooksLibvorbisCanNotSetUpAreRefusedWithOneLineOnEver
             SCOPED_TRACE(std::string(f.name) + " through " + p.name);
             // A copy each: a music channel does not load the file it already holds again.
             const std::string file = path(std::string(p.name).substr(0, 6) + std::to_string(&p - paths) + f.name);
-            ASSERT_TRUE(lantern_test::writeBytes(file, f.bytes));
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, f.bytes));
             ::testing::internal::CaptureStdout();
             p.take(file);
             const std::string log = ::testing::internal::GetCapturedStdout();

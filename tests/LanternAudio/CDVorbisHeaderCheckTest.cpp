@@ -73,7 +73,7 @@ TEST(CDVorbisHeaderCheck, WhatTheEncoderWritesAtEveryRateAndQualityPasses)
                     samples.push_back(music[i / channels * 2 + i % channels]);
                 ASSERT_TRUE(lantern_test::writeFloats(file, SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, rate, samples,
                                                       quality));
-                EXPECT_EQ(verdict(lantern_test::readBytes(file)), "");
+                EXPECT_EQ(verdict(lantern_test::readSoundBytes(file)), "");
             }
         }
     }
@@ -232,11 +232,11 @@ TEST(CDVorbisHeaderCheck, AFileIsReadThroughItsDescriptor)
     // A Vorbis stream longer than the reader's window of two pages: the bad link comes last.
     const std::vector<float> music = lantern_test::pluckedStrings(2, 44100, 5.0, 0.9f);
     ASSERT_TRUE(lantern_test::writeFloats(file, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, music, 1.0));
-    Bytes bytes = lantern_test::readBytes(file);
+    Bytes bytes = lantern_test::readSoundBytes(file);
     ASSERT_GT(bytes.size(), 2 * CDOggPageReader::kMaxPageBytes);
     const Bytes bad = lantern_test::stackOverflowingVorbis();
     bytes.insert(bytes.end(), bad.begin(), bad.end());
-    ASSERT_TRUE(lantern_test::writeBytes(file, bytes));
+    ASSERT_TRUE(lantern_test::writeSoundBytes(file, bytes));
     const int fd = open(file.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     std::string reason;

@@ -238,13 +238,13 @@ void resealOggPage(Bytes& file, size_t offset)
     ogg_page_checksum_set(&page);
 }
 
-Bytes readBytes(const std::string& path)
+Bytes readSoundBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool writeBytes(const std::string& path, const Bytes& bytes)
+bool writeSoundBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -45,8 +45,8 @@ std::vector<size_t> oggPageOffsets(const Bytes& file);
 // Sets the checksum of the page at the offset again, after a change to it.
 void resealOggPage(Bytes& file, size_t offset);
 
-Bytes readBytes(const std::string& path);
-bool writeBytes(const std::string& path, const Bytes& bytes);
+Bytes readSoundBytes(const std::string& path);
+bool writeSoundBytes(const std::string& path, const Bytes& bytes);
 
 // Writes interleaved float samples in the format; quality (0 to 1) for the lossy formats.
 // Float and Vorbis data take floats past +-1 as they are: libsndfile scales neither.
