@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vorbis/codec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,7 +15,10 @@ namespace {
 
 const size_t kPacketTypeBytes = 7;
 const unsigned char kIdentification[kPacketTypeBytes] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+const unsigned char kComment[kPacketTypeBytes] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
 const unsigned char kSetup[kPacketTypeBytes] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+// A comment header of no vendor and no comments, in place of one past its bound.
+const std::vector<unsigned char> kEmptyComment = {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
 const uint32_t kCodebookSync = 0x564342;
 const int kMaxCodewordLength = 32;
 // Vorbis streams are Ogg files; libsndfile also finds one behind ID3 tags.
@@ -273,6 +278,14 @@ bool CDVorbisHeaderCheck::run(std::string* reason)
         *reason = "the file can not be read through";
         return false;
     }
+    for (const Stream& stream : m_streams)
+    {
+        if (stream.vorbis && !stream.done)
+        {
+            *reason = "a Vorbis stream whose headers end early";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -352,40 +365,36 @@ bool CDVorbisHeaderCheck::takePage(const CDOggPageReader::Page& page)
 
 bool CDVorbisHeaderCheck::takeSegment(Stream& stream, const unsigned char* data, size_t size)
 {
+    std::vector<unsigned char>& packet = stream.headers[stream.packets];
     stream.packetSize += size;
-    size_t taken = 0;
-    const auto keep = [&](size_t upTo) {
-        if (stream.packet.size() < upTo)
-        {
-            const size_t n = std::min(size - taken, upTo - stream.packet.size());
-            stream.packet.insert(stream.packet.end(), data + taken, data + taken + n);
-            taken += n;
-        }
-    };
-    keep(kPacketTypeBytes);
-    if (stream.vorbis && startsWith(stream.packet, kSetup))
+    const size_t kept = std::min(size, kMaxHeaderBytes - packet.size());
+    packet.insert(packet.end(), data, data + kept);
+    if (stream.packetSize <= kMaxHeaderBytes || (stream.packets == 0 && !startsWith(packet, kIdentification)))
     {
-        if (stream.packetSize > kMaxSetupHeaderBytes)
-        {
-            return refuse("a Vorbis setup header of more than " + std::to_string(kMaxSetupHeaderBytes) + " bytes");
-        }
-        keep(kMaxSetupHeaderBytes);
+        return true;
     }
-    return true;
+    if (stream.packets == 1 && startsWith(packet, kComment))
+    {
+        stream.commentCut = true;
+        return true;
+    }
+    return refuse("a Vorbis header of more than " + std::to_string(kMaxHeaderBytes) + " bytes");
 }
 
 bool CDVorbisHeaderCheck::finishPacket(Stream& stream)
 {
+    const std::vector<unsigned char>& packet = stream.headers[stream.packets];
     ++stream.packets;
+    stream.packetSize = 0;
     if (stream.packets == 1)
     {
-        stream.vorbis = startsWith(stream.packet, kIdentification);
+        stream.vorbis = startsWith(packet, kIdentification);
         stream.done = !stream.vorbis;
     }
-    else if (startsWith(stream.packet, kSetup))
+    else if (startsWith(packet, kSetup))
     {
         std::string reason;
-        if (!codebooksWithinBounds(stream.packet, &reason))
+        if (!codebooksWithinBounds(packet, &reason))
         {
             return refuse(reason);
         }
@@ -394,14 +403,42 @@ bool CDVorbisHeaderCheck::finishPacket(Stream& stream)
     if (stream.packets == 3)
     {
         stream.done = true;
+        if (!headersTaken(stream))
+        {
+            return refuse("a broken Vorbis header");
+        }
     }
-    stream.packetSize = 0;
-    stream.packet.clear();
     if (stream.done)
     {
-        stream.packet.shrink_to_fit();
+        for (std::vector<unsigned char>& header : stream.headers)
+        {
+            std::vector<unsigned char>().swap(header);
+        }
     }
     return true;
+}
+
+bool CDVorbisHeaderCheck::headersTaken(const Stream& stream)
+{
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    bool taken = true;
+    for (int i = 0; i < 3 && taken; ++i)
+    {
+        // A comment header past its bound stands in as an empty one: it names no codebook.
+        std::vector<unsigned char> bytes = i == 1 && stream.commentCut ? kEmptyComment : stream.headers[i];
+        ogg_packet packet = {};
+        packet.packet = bytes.data();
+        packet.bytes = static_cast<long>(bytes.size());
+        packet.b_o_s = i == 0;
+        packet.packetno = i;
+        taken = vorbis_synthesis_headerin(&info, &comment, &packet) == 0;
+    }
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return taken;
 }
 
 }

@@ -54,6 +54,7 @@ Bytes multiplexed(const Bytes& first, const Bytes& second)
 const std::string kOverflowing = "a Vorbis codebook of 8388607 entries, more than 65536";
 const std::string kTooMany = "Vorbis codebooks of more than 262144 entries or 1048576 values in all";
 const std::string kOutOfOrder = "an Ogg page out of order among a stream's headers";
+const std::string kBroken = "a broken Vorbis header";
 
 }
 
@@ -112,8 +113,9 @@ TEST(CDVorbisHeaderCheck, CodebooksPastTheBoundsAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(verdict(vorbisHeaders(c.books, true)), c.verdict);
-        // Cut after the books, as a cost bomb is: the same.
-        EXPECT_EQ(verdict(vorbisHeaders(c.books, false)), c.verdict);
+        // Cut after the books, as a cost bomb is: refused by the bounds before libvorbis sees
+        // it, or by libvorbis here.
+        EXPECT_EQ(verdict(vorbisHeaders(c.books, false)), c.verdict.empty() ? kBroken : c.verdict);
     }
     EXPECT_EQ(verdict(lantern_test::stackOverflowingVorbis()), kOverflowing);
     EXPECT_EQ(verdict(lantern_test::gigabyteVorbis()), kOverflowing);
@@ -201,26 +203,37 @@ TEST(CDVorbisHeaderCheck, HeaderPagesLiboggCouldTakeAnotherWayAreRefused)
     }
 }
 
-TEST(CDVorbisHeaderCheck, OtherFilesAndCutOnesPassForTheDecoderToJudge)
+TEST(CDVorbisHeaderCheck, HeadersLibvorbisWouldRefuseOrThatEndEarlyAreRefusedHere)
 {
+    // libsndfile keeps what libvorbis read of headers that then fail: they never reach it.
     const Bytes good = vorbisHeaders({Codebook{256}}, true);
+    const std::vector<size_t> pages = lantern_test::oggPageOffsets(good);
+    Bytes silent = good;
+    silent[pages[0] + 28 + 11] = 0;  // no channels
+    lantern_test::resealOggPage(silent, pages[0]);
     const Bytes wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
-    // What is no Vorbis stream or ends before its setup header is whole never reaches libvorbis's set-up.
     const struct
     {
         const char* name;
         Bytes file;
+        std::string verdict;
     } cases[] = {
-        {"empty", {}},
-        {"a WAV header", wave},
-        {"a WAV whose data holds an Ogg stream", joined({wave, lantern_test::stackOverflowingVorbis()})},
-        {"cut inside its setup header", Bytes(good.begin(), good.end() - 3)},
-        {"cut inside a page header", Bytes(good.begin(), good.begin() + 40)},
-        {"the capture pattern alone", {'O', 'g', 'g', 'S'}},
+        {"an identification header of no channels", silent, kBroken},
+        {"cut inside its setup header", Bytes(good.begin(), good.end() - 3), "a Vorbis stream whose headers end early"},
+        {"a setup header past the bound", vorbisHeaders(std::vector<Codebook>(8, Codebook{60000, 1, Codebook::kPlain}), true),
+         "a Vorbis header of more than 262144 bytes"},
+        // A picture in the comments: the header stands in as an empty one.
+        {"a comment header past the bound", vorbisHeaders({Codebook{256}}, true, 1, std::string(300000, 'v')), ""},
+        // What is no Vorbis stream, or can not be told to be one, is the decoder's to judge.
+        {"empty", {}, ""},
+        {"a WAV header", wave, ""},
+        {"a WAV whose data holds an Ogg stream", joined({wave, lantern_test::stackOverflowingVorbis()}), ""},
+        {"cut inside its first page", Bytes(good.begin(), good.begin() + 40), ""},
+        {"the capture pattern alone", {'O', 'g', 'g', 'S'}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(verdict(c.file), "");
+        EXPECT_EQ(verdict(c.file), c.verdict);
     }
 }
 
