@@ -1,5 +1,7 @@
 #include "LanternAudio/CDOggPageReader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -56,6 +58,35 @@ uint32_t little32(const unsigned char* p)
 }
 
 CDOggPageReader::CDOggPageReader(ReadAt read, uint64_t size) : m_read(std::move(read)), m_size(size) {}
+
+CDOggPageReader::ReadAt CDOggPageReader::readerOf(int fd)
+{
+    return [fd](uint64_t offset, unsigned char* out, size_t size) {
+        size_t done = 0;
+        while (done < size)
+        {
+            const ssize_t got = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+            if (got <= 0)
+            {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    };
+}
+
+CDOggPageReader::ReadAt CDOggPageReader::readerOf(const unsigned char* data, size_t size)
+{
+    return [data, size](uint64_t offset, unsigned char* out, size_t count) {
+        const size_t n = offset >= size ? 0 : std::min<size_t>(count, size - static_cast<size_t>(offset));
+        if (n > 0)
+        {
+            std::memcpy(out, data + offset, n);
+        }
+        return n;
+    };
+}
 
 uint32_t CDOggPageReader::checksum(const unsigned char* data, size_t size, uint32_t crc)
 {

@@ -38,6 +38,10 @@ public:
     // Reads up to size bytes at offset into out and returns how many it read.
     using ReadAt = std::function<size_t(uint64_t offset, unsigned char* out, size_t size)>;
 
+    // Readers of an open file (through pread, whatever its position) and of bytes in memory.
+    static ReadAt readerOf(int fd);
+    static ReadAt readerOf(const unsigned char* data, size_t size);
+
     // The largest page: a 27-byte header, 255 lacing values and 255 full segments.
     static const size_t kMaxPageBytes = 27 + 255 + 255 * 255;
 

@@ -1,6 +1,7 @@
 #include "LanternAudio/CDSoundFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "LanternAudio/CDFlacHeaderCheck.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 
 namespace LanternAudio {
@@ -69,8 +71,18 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
         *reason = std::strerror(errno);
         return kUnreadable;
     }
-    // The header is checked through the descriptor libsndfile then reads: the same file.
-    if (!CDVorbisHeaderCheck::acceptsFile(fd, reason))
+    // The headers are checked through the descriptor libsndfile then reads: the same file.
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+    {
+        ::close(fd);
+        m_errorCode = SF_ERR_SYSTEM;
+        *reason = std::strerror(errno);
+        return kUnreadable;
+    }
+    const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
+    const CDOggPageReader::ReadAt read = CDOggPageReader::readerOf(fd);
+    if (!CDVorbisHeaderCheck::accepts(read, size, reason) || !CDFlacHeaderCheck::accepts(read, size, reason))
     {
         ::close(fd);
         return kRefused;

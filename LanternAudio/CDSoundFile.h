@@ -2,8 +2,8 @@
 #define LANTERN_AUDIO_CDSOUNDFILE_H
 
 // A sound file open for reading through libsndfile, the one way the audio engine's decoders
-// open one: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck first, and samples come
-// out as 16 bits that saturate at full scale. libsndfile's own conversion of float data
+// open one: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck first and a FLAC file's
+// metadata CDFlacHeaderCheck, and samples come out as 16 bits that saturate at full scale. libsndfile's own conversion of float data
 // (Vorbis, Opus, MP3, float files) to 16 bits wraps a sample past full scale round to the
 // other sign, and reads a float file at a scale of one.
 

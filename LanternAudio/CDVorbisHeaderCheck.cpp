@@ -217,33 +217,12 @@ bool CDVorbisHeaderCheck::acceptsFile(int fd, std::string* reason)
         *reason = "the file can not be read";
         return false;
     }
-    const CDOggPageReader::ReadAt read = [fd](uint64_t offset, unsigned char* out, size_t size) {
-        size_t done = 0;
-        while (done < size)
-        {
-            const ssize_t got = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-            if (got <= 0)
-            {
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        return done;
-    };
-    return accepts(read, static_cast<uint64_t>(std::max<off_t>(status.st_size, 0)), reason);
+    return accepts(CDOggPageReader::readerOf(fd), static_cast<uint64_t>(std::max<off_t>(status.st_size, 0)), reason);
 }
 
 bool CDVorbisHeaderCheck::acceptsBytes(const unsigned char* data, size_t size, std::string* reason)
 {
-    const CDOggPageReader::ReadAt read = [data, size](uint64_t offset, unsigned char* out, size_t count) {
-        const size_t n = offset >= size ? 0 : std::min<size_t>(count, size - static_cast<size_t>(offset));
-        if (n > 0)
-        {
-            std::memcpy(out, data + offset, n);
-        }
-        return n;
-    };
-    return accepts(read, size, reason);
+    return accepts(CDOggPageReader::readerOf(data, size), size, reason);
 }
 
 bool CDVorbisHeaderCheck::accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason)

@@ -40,6 +40,7 @@ public:
     // be read through.
     static bool acceptsFile(int fd, std::string* reason);
     static bool acceptsBytes(const unsigned char* data, size_t size, std::string* reason);
+    static bool accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason);
 
 private:
     // The header packets of one logical stream, as libogg hands them to libvorbis.
@@ -58,7 +59,6 @@ private:
 
     explicit CDVorbisHeaderCheck(CDOggPageReader& pages) : m_pages(pages) {}
 
-    static bool accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason);
     bool run(std::string* reason);
     bool takePage(const CDOggPageReader::Page& page);
     Stream* streamFor(const CDOggPageReader::Page& page);

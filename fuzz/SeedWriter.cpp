@@ -1132,6 +1132,11 @@ void addFormatAndClaimSeeds(const SeedFolder& seeds)
     {
         seeds.add("claims-8M-frames.flac", image_test::readFile(claiming));
     }
+    // A metadata block claiming 16 MiB, which libFLAC allocated before reading.
+    if (lantern_test::writeClaimingFlac(claiming, 800, 800) && lantern_test::claimFlacMetadata(claiming, 16282632))
+    {
+        seeds.add("claims-16MiB-metadata.flac", image_test::readFile(claiming));
+    }
     std::filesystem::remove(claiming);
 }
 

@@ -1,13 +1,14 @@
 // Reads the input as a sound file, as the music and the effects read theirs: the music's
 // stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
 // decoders read it whole, as a WAV and as any other file. Each opens it through the Vorbis
-// header check, which also reads the bytes alone.
+// and FLAC header checks, which also read the bytes alone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDFlacHeaderCheck.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string reason;
     LanternAudio::CDVorbisHeaderCheck::acceptsBytes(data, size, &reason);
+    LanternAudio::CDFlacHeaderCheck::accepts(LanternAudio::CDOggPageReader::readerOf(data, size), size, &reason);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

@@ -134,9 +134,13 @@ TEST_F(AudioTest, SamplesPastFullScaleSaturateOnEveryDecodePath)
     }
 }
 
-TEST_F(AudioTest, VorbisCodebooksLibvorbisCanNotSetUpAreRefusedWithOneLineOnEverySoundPath)
+TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEverySoundPath)
 {
-    const std::string reason = "a Vorbis codebook of 8388607 entries, more than 65536";
+    const std::string overflowing = "a Vorbis codebook of 8388607 entries, more than 65536";
+    const std::string claiming = "a FLAC metadata block of 16282632 bytes past the end of the file";
+    const std::string flac = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.1});
+    ASSERT_TRUE(lantern_test::claimFlacMetadata(flac, 16282632));
+    std::string reason;
     SimpleAudioEngine* audio = SimpleAudioEngine::sharedEngine();
     const struct
     {
@@ -175,12 +179,15 @@ TEST_F(AudioTest, VorbisCodebooksLibvorbisCanNotSetUpAreRefusedWithOneLineOnEver
     {
         const char* name;
         lantern_test::Bytes bytes;
+        std::string reason;
     } files[] = {
-        {"overflow.ogg", lantern_test::stackOverflowingVorbis()},
-        {"gigabyte.ogg", lantern_test::gigabyteVorbis()},
-        {"overflow.wav", lantern_test::stackOverflowingVorbis()},
+        {"overflow.ogg", lantern_test::stackOverflowingVorbis(), overflowing},
+        {"gigabyte.ogg", lantern_test::gigabyteVorbis(), overflowing},
+        {"overflow.wav", lantern_test::stackOverflowingVorbis(), overflowing},
+        {"claims.flac", lantern_test::readSoundBytes(flac), claiming},
     };
     for (const auto& f : files) {
+        reason = f.reason;
         for (const auto& p : paths) {
             SCOPED_TRACE(std::string(f.name) + " through " + p.name);
             // A copy each: a music channel does not load the file it already holds again.
