@@ -23,6 +23,7 @@
 #include "Drosna.h"
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
+#include "OggVorbisFixtures.h"
 #include "support/BinaryPropertyList.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
@@ -1131,6 +1132,11 @@ void addFormatAndClaimSeeds(const SeedFolder& seeds)
     {
         seeds.add("claims-8M-frames.flac", image_test::readFile(claiming));
     }
+    // A metadata block claiming 16 MiB, which libFLAC allocated before reading.
+    if (lantern_test::writeClaimingFlac(claiming, 800, 800) && lantern_test::claimFlacMetadata(claiming, 16282632))
+    {
+        seeds.add("claims-16MiB-metadata.flac", image_test::readFile(claiming));
+    }
     std::filesystem::remove(claiming);
 }
 
@@ -1146,6 +1152,29 @@ Bytes toneFile(const std::filesystem::path& scratch, int format, int channels,
     }
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Vorbis setup headers: books of every layout at real sizes, and the declarations libvorbis
+// can not set up, alone, behind an ID3 tag and beside a stream of real books.
+void addVorbisSetupSeeds(const SeedFolder& seeds)
+{
+    using lantern_test::Codebook;
+    const Bytes real = lantern_test::vorbisHeaders({Codebook{300, 1, Codebook::kPlain}, Codebook{81, 4, Codebook::kSparse, 1},
+                                                    Codebook{100, 3, Codebook::kOrdered, 2}, Codebook{256}},
+                                                   true);
+    seeds.add("vorbis-books-of-every-layout.ogg", real);
+    seeds.add("vorbis-books-cut.ogg", lantern_test::vorbisHeaders({Codebook{300, 1, Codebook::kSparse}}, false));
+    const Bytes overflowing = lantern_test::stackOverflowingVorbis();
+    seeds.add("vorbis-8388607-entries.ogg", overflowing);
+    seeds.add("vorbis-255-books-cut.ogg", lantern_test::gigabyteVorbis());
+    seeds.add("vorbis-books-at-the-bounds.ogg",
+              lantern_test::vorbisHeaders(std::vector<Codebook>(4, Codebook{65536}), true));
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    tagged.insert(tagged.end(), overflowing.begin(), overflowing.end());
+    seeds.add("vorbis-behind-id3.ogg", tagged);
+    Bytes chained = real;
+    chained.insert(chained.end(), overflowing.begin(), overflowing.end());
+    seeds.add("vorbis-chained.ogg", chained);
 }
 
 void writeSoundSeeds(const std::filesystem::path& root)
@@ -1169,6 +1198,7 @@ void writeSoundSeeds(const std::filesystem::path& root)
     seeds.add("ogg-unended", toneFile(scratch, ogg, 1, lantern_test::breakLastOggPage));
     std::filesystem::remove_all(scratch);
     addFormatAndClaimSeeds(seeds);
+    addVorbisSetupSeeds(seeds);
 }
 
 int main(int argc, char** argv)

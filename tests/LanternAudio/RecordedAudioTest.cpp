@@ -18,6 +18,7 @@
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDAudioManager.h"
 #include "LanternAudio/SimpleAudioEngine.h"
+#include "OggVorbisFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -151,6 +152,22 @@ TEST_F(RecordedTest, MusicPlaysOnceToItsEndAtItsOwnVolume)
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, last, kRate), 500, 10);
     EXPECT_TRUE(lantern_test::quietRuns(played, first, last, kQuiet, kGap).empty());
     EXPECT_GT(lantern_test::peak(played, first, last), 12000);
+}
+
+TEST_F(RecordedTest, VorbisMusicOfPluckedStringsPlaysWhole)
+{
+    // Two seconds of a stereo recording near full scale, as an encoder writes one.
+    const std::string music = path("strings.ogg");
+    ASSERT_TRUE(lantern_test::writeFloats(music, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, kRate,
+                                          lantern_test::pluckedStrings(2, kRate, 2.0, 0.95f)));
+    audio()->playBackgroundMusic(music.c_str());
+    ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
+    ASSERT_TRUE(framesUntil([this] { return !audio()->isBackgroundMusicPlaying(); }));
+    const std::vector<short> played = recording();
+    size_t first = 0, last = 0;
+    ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
+    EXPECT_NEAR(seconds(first, last), 2.0, 0.05);
+    EXPECT_GT(lantern_test::peak(played, first, last), 10000);
 }
 
 TEST_F(RecordedTest, LoopedMusicRepeatsWithoutAGap)
