@@ -389,6 +389,11 @@ void writePvrSeeds(const std::filesystem::path& root)
     seeds.add("v2-zero-height.pvr", pvrV2(4, 0, 0, Bytes(4, 9)));
     seeds.add("v3-zero-width.pvr", pvrV3(0, 4, 1, Bytes(4, 9)));
     seeds.add("v3-zero-height.pvr", pvrV3(4, 0, 1, Bytes(4, 9)));
+    // A non-square chain down to 1 x 1: its 2 x 1 level was once read as 2 x 2.
+    const Bytes wideChain = join({solid(32, {255, 0, 0, 255}), solid(8, {0, 255, 0, 255}), solid(2, {0, 0, 255, 255}),
+                                  solid(1, {255, 255, 255, 255})});
+    seeds.add("v2-8x4-four-levels.pvr", pvrV2(8, 4, 4, wideChain));
+    seeds.add("v3-8x4-four-levels.pvr", pvrV3(8, 4, 4, wideChain));
     const Bytes zero = pvrV3(0, 4, 1, Bytes(4, 9));
     seeds.add("v3-zero-width.pvr.ccz", cczOf("CCZ!", zlibOf(zero), static_cast<uint32_t>(zero.size())));
 }
