@@ -372,6 +372,19 @@ void writeTgaSeeds(const std::filesystem::path& root)
     seeds.add("indexed.tga", image_test::tgaBytes(1, 1, 1, 8, 0, {0}));
     // 28 bytes of run-length data claiming 3,072 x 16,641 pixels: 204 MiB were allocated.
     seeds.add("claims-51M-pixels.tga", image_test::tgaBytes(10, 3072, 16641, 32, 0, {0x9D, 0, 0x9D, 0, 0, 0x9D}));
+    // What some writers put before the pixels: an identification field, a colour map the
+    // image type does not use; the pixels were once read from byte 18 whatever they said.
+    const Bytes rgb = image_test::tgaBytes(2, 2, 2, 24, 0, solid(4, {1, 2, 3}));
+    const Bytes rle = image_test::tgaBytes(10, 4, 1, 24, 0, {0x82, 9, 8, 7, 0x00, 1, 2, 3});
+    seeds.add("rgb24-with-id.tga", image_test::tgaWithIdAndColourMap(rgb, "made by a tool", 0, 0, 0));
+    seeds.add("rgb24-with-unused-map.tga", image_test::tgaWithIdAndColourMap(rgb, "", 1, 4, 24));
+    seeds.add("rle24-with-id-and-map.tga", image_test::tgaWithIdAndColourMap(rle, "id", 1, 3, 15));
+    Bytes mapPastTheEnd = rgb;
+    mapPastTheEnd[1] = 1;
+    mapPastTheEnd[5] = 0xFF;
+    mapPastTheEnd[6] = 0xFF;
+    mapPastTheEnd[7] = 32;
+    seeds.add("map-past-the-end.tga", mapPastTheEnd);
 }
 
 void writePvrSeeds(const std::filesystem::path& root)
