@@ -387,6 +387,31 @@ void writeTgaSeeds(const std::filesystem::path& root)
     seeds.add("map-past-the-end.tga", mapPastTheEnd);
 }
 
+// Journals of the move the harness lays out (a.txt moved, b.txt set aside, c.txt added, the
+// version not yet moved): the one the commit writes, and what a disk or a person may make
+// of it.
+void writeUpdateJournalSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "update_journal");
+    const std::string zero(1, '\0');
+    const std::string records = "Fres/a.txt" + zero + "Fres/b.txt" + zero + "Fres/c.txt" + zero + "Fres/version" + zero;
+    const std::string journal = records + "E" + zero;
+    const auto add = [&seeds](const std::string& name, const std::string& text) {
+        seeds.add(name, Bytes(text.begin(), text.end()));
+    };
+    add("journal", journal);
+    add("with-a-folder", "Dres/new" + zero + journal);
+    add("cut-short", journal.substr(0, journal.size() / 2));
+    add("without-its-end", records);
+    add("empty", "");
+    add("another-format", "V2" + zero + journal);
+    add("a-file-dropped", "Fres/a.txt" + zero + "Fres/c.txt" + zero + "Fres/version" + zero + "E" + zero);
+    add("a-file-of-documents-added", "Fres/kept.txt" + zero + journal);
+    add("a-name-leading-out", "F../../a.txt" + zero + journal);
+    add("a-name-in-the-update-folder", "F.update/backup/res/a.txt" + zero + journal);
+    add("a-folder-over-a-file", "Dres/a.txt" + zero + journal);
+}
+
 void writePvrSeeds(const std::filesystem::path& root)
 {
     const Bytes threeLevels = join({solid(16, {255, 0, 0, 255}), solid(4, {0, 255, 0, 255}), solid(1, {0, 0, 255, 255})});
@@ -1200,6 +1225,7 @@ int main(int argc, char** argv)
     writeImageSeeds(root);
     writeTgaSeeds(root);
     writePvrSeeds(root);
+    writeUpdateJournalSeeds(root);
     writePropertyListSeeds(root);
     writeInflateSeeds(root);
     writeTextSeeds(root);
