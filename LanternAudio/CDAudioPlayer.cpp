@@ -9,6 +9,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "LanternAudio/CDSoundEngine.h"
 
 using lantern::SEL_SCHEDULE;
 
@@ -64,7 +65,7 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
     m_totalFrames = m_decoder.totalFrames();
     m_channels = m_decoder.channels();
     m_sampleRate = m_decoder.sampleRate();
-    m_context = alcCreateContext(device, nullptr);
+    m_context = CDSoundEngine::createContext(device);
     if (!m_context)
     {
         *error = "no context for the player";
@@ -289,15 +290,22 @@ void CDAudioPlayer::feed()
     std::unique_lock<std::mutex> lock(m_streamMutex);
     while (!m_stream.quit)
     {
+        const std::uint64_t turn = m_stream.fedWaits;
         bool ranDry = unqueueHeard();
         if (hasWork())
         {
             ranDry = feedOneBuffer(lock) || ranDry;
         }
         keepSourceGoing();
+        const bool idle = !ranDry && !hasWork();
+        if (idle)
+        {
+            answerFedWaits(turn);
+        }
         // After a source that went silent, a turn's pause: a device that stops it at once is
-        // not fed as fast as the file decodes.
-        if (!m_stream.quit && (ranDry || !hasWork()))
+        // not fed as fast as the file decodes. A waitUntilFed called during the turn gets the
+        // next turn at once.
+        if (!m_stream.quit && (ranDry || idle) && turn == m_stream.fedWaits)
         {
             waitForWork(lock, ranDry || m_stream.feeding);
         }
@@ -391,6 +399,25 @@ void CDAudioPlayer::waitForWork(std::unique_lock<std::mutex>& lock, bool timed)
     const double bufferSeconds = static_cast<double>(kFramesPerBuffer) / m_sampleRate;
     const double seconds = std::max(bufferSeconds / kFeedsPerBuffer, kShortestFeedWaitSeconds);
     m_streamWake.wait_for(lock, std::chrono::duration<double>(seconds));
+}
+
+void CDAudioPlayer::answerFedWaits(std::uint64_t turn)
+{
+    if (turn <= m_stream.fedAnswered)
+    {
+        return;
+    }
+    m_stream.fedAnswered = turn;
+    m_fedWake.notify_all();
+}
+
+bool CDAudioPlayer::waitUntilFed(double limitSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_streamMutex);
+    const std::uint64_t call = ++m_stream.fedWaits;
+    m_streamWake.notify_one();
+    return m_fedWake.wait_for(lock, std::chrono::duration<double>(limitSeconds),
+                              [this, call] { return m_stream.fedAnswered >= call; });
 }
 
 bool CDAudioPlayer::unqueueHeard()

@@ -1,12 +1,14 @@
-// The music player on the null driver: its feeder thread against the main thread's calls in
-// every order, seeks and loop counts that reach a feeder in the middle of its work, and
+// The music player on the loopback device: its feeder thread against the main thread's calls
+// in every order, seeks and loop counts that reach a feeder in the middle of its work, and
 // releases that end the feeder while it decodes.
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,13 @@ using lantern_test::SoundEngineTest;
 namespace {
 
 // Lets go of the player as its channel does, whatever way the case ends: paused first, since
-// the scheduler holds a playing player.
+// the scheduler holds a playing player; and no frame waits for its feeder any more.
 struct PlayerRelease
 {
+    std::vector<CDAudioPlayer*>* live;
     void operator()(CDAudioPlayer* player) const
     {
+        live->erase(std::find(live->begin(), live->end(), player));
         player->pause();
         player->release();
     }
@@ -37,10 +41,14 @@ protected:
     PlayerHandle player(const std::string& file)
     {
         std::string error;
-        PlayerHandle handle(CDAudioPlayer::createWithFile(file, engine->openALDevice(), &error));
-        EXPECT_NE(handle, nullptr) << error;
-        return handle;
+        CDAudioPlayer* made = CDAudioPlayer::createWithFile(file, engine->openALDevice(), &error);
+        EXPECT_NE(made, nullptr) << error;
+        if (made)
+            m_live.push_back(made);
+        return PlayerHandle(made, PlayerRelease{&m_live});
     }
+
+    std::vector<CDAudioPlayer*> players() override { return m_live; }
 
     std::string music(double seconds, int channels = 2)
     {
@@ -65,7 +73,7 @@ protected:
         return file;
     }
 
-    // Frames until the player's time has wrapped to the start as often as asked, or it ended.
+    // Frames until the player ends, counting how often its time went back while it played.
     int wrapsUntilTheEnd(CDAudioPlayer* player)
     {
         int wraps = 0;
@@ -79,6 +87,8 @@ protected:
         }));
         return wraps;
     }
+
+    std::vector<CDAudioPlayer*> m_live;
 };
 
 }
@@ -115,7 +125,7 @@ TEST_F(PlayerTest, EveryCallInEveryOrderWhileTheFeederRunsKeepsTheTimeInTheFile)
         EXPECT_GE(now, 0.0) << i;
         EXPECT_LE(now, duration) << i;
         if (i % 16 == 0)
-            tick(1.0f / 60);
+            frame();
     }
     music->setCurrentTime(1.0);
     music->play();
@@ -141,14 +151,19 @@ TEST_F(PlayerTest, ASeekWhilePlayingGoesOnFromTheNewPlace)
 
 TEST_F(PlayerTest, ALoopCountRaisedOnceTheEndIsQueuedReadsOnPastIt)
 {
-    // A third of a second: queued whole at once, its end included.
-    PlayerHandle music = player(this->music(0.3, 1));
-    ASSERT_NE(music, nullptr);
-    ASSERT_TRUE(music->play());
-    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.1; }));
-    music->setNumberOfLoops(1);
-    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
-    EXPECT_EQ(music->currentTime(), 0.0);
+    // A third of a second: queued whole at once, its end included. Raised a frame before the
+    // end, the next loop's start is queued just in time.
+    for (double raisedAfter : {0.1, 0.28}) {
+        SCOPED_TRACE(raisedAfter);
+        PlayerHandle music = player(this->music(0.3, 1));
+        ASSERT_NE(music, nullptr);
+        ASSERT_TRUE(music->play());
+        ASSERT_TRUE(framesUntil([&music, raisedAfter] { return music->currentTime() > raisedAfter; }));
+        ASSERT_LT(music->currentTime(), 0.3);
+        music->setNumberOfLoops(1);
+        EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
+        EXPECT_EQ(music->currentTime(), 0.0);
+    }
 }
 
 TEST_F(PlayerTest, ReleasedWhilePlayingOrDecodingItStopsAndEndsItsFeeder)
