@@ -143,7 +143,7 @@ bool CDAudioPlayer::play()
         // What is queued plays now; an empty queue starts with the feeder's first buffer.
         if (!m_stream.queue.empty())
         {
-            alSourcePlay(m_source);
+            playQueue();
         }
     }
     m_streamWake.notify_one();
@@ -181,14 +181,25 @@ double CDAudioPlayer::currentTime()
 {
     ContextScope scope(m_context);
     std::lock_guard<std::mutex> lock(m_streamMutex);
-    // A stopped source heard all it held: it stands where the decoder does.
-    if (m_stream.queue.empty() || m_totalFrames <= 0 || sourceState() == AL_STOPPED)
+    if (m_stream.queue.empty() || m_totalFrames <= 0)
     {
         return static_cast<double>(m_stream.position) / m_sampleRate;
     }
+    // The offset before the state: a source that stops in between reads as stopped, never
+    // as one at the start of its queue.
     ALint offset = 0;
     alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-    return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+    if (sourceState() != AL_STOPPED)
+    {
+        return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+    }
+    // Stopped by itself, it stands past what it was going with: at the first buffer queued
+    // after, or where the decoder does.
+    if (m_stream.goingWith < m_stream.queue.size())
+    {
+        return static_cast<double>(m_stream.queue[m_stream.goingWith].startFrame % m_totalFrames) / m_sampleRate;
+    }
+    return static_cast<double>(m_stream.position) / m_sampleRate;
 }
 
 void CDAudioPlayer::setCurrentTime(double seconds)
@@ -291,7 +302,7 @@ void CDAudioPlayer::feed()
     while (!m_stream.quit)
     {
         const std::uint64_t turn = m_stream.fedWaits;
-        bool ranDry = unqueueHeard();
+        bool ranDry = unqueueHeard() == AL_STOPPED;
         if (hasWork())
         {
             ranDry = feedOneBuffer(lock) || ranDry;
@@ -350,7 +361,7 @@ bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
     }
     // A source that ran dry while this decoded would play its heard buffers again before the
     // new one: they go first.
-    const bool ranDry = unqueueHeard();
+    const bool ranDry = unqueueHeard() == AL_STOPPED;
     m_stream.position = m_decoder.position();
     if (frames > 0 && !m_stream.freeBuffers.empty())
     {
@@ -373,13 +384,19 @@ void CDAudioPlayer::queueChunk(long long startFrame, long long frames)
 
 void CDAudioPlayer::keepSourceGoing()
 {
-    if (!m_stream.feeding || sourceState() == AL_PLAYING)
+    if (!m_stream.feeding)
+    {
+        return;
+    }
+    // One look at the source decides: one that stopped after an earlier look would play the
+    // buffers it heard again.
+    if (unqueueHeard() == AL_PLAYING)
     {
         return;
     }
     if (!m_stream.queue.empty())
     {
-        alSourcePlay(m_source);
+        playQueue();
         return;
     }
     if (m_decoder.atEnd() && !m_stream.seekPending && !m_stream.loopsPending)
@@ -420,27 +437,48 @@ bool CDAudioPlayer::waitUntilFed(double limitSeconds)
                               [this, call] { return m_stream.fedAnswered >= call; });
 }
 
-bool CDAudioPlayer::unqueueHeard()
+ALint CDAudioPlayer::unqueueHeard()
 {
-    if (sourceState() == AL_STOPPED)
+    const ALint state = sourceState();
+    if (state == AL_STOPPED)
     {
-        // Stopped by itself, it heard every buffer. Rewound, it counts the next ones as unheard.
-        clearQueue();
+        // Stopped by itself, it heard the buffers it was going with. Rewound, it counts those
+        // queued since as unheard, and the next play starts with them.
+        unqueueOldest(m_stream.goingWith);
         alSourceRewind(m_source);
         alGetError();
-        return true;
+        return state;
+    }
+    if (state == AL_PLAYING)
+    {
+        m_stream.goingWith = m_stream.queue.size();
     }
     ALint heard = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &heard);
-    for (; heard > 0 && !m_stream.queue.empty(); --heard)
+    unqueueOldest(heard > 0 ? static_cast<size_t>(heard) : 0);
+    return state;
+}
+
+void CDAudioPlayer::unqueueOldest(size_t count)
+{
+    for (; count > 0 && !m_stream.queue.empty(); --count)
     {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(m_source, 1, &buffer);
         m_stream.queue.erase(m_stream.queue.begin());
         m_stream.freeBuffers.push_back(buffer);
+        if (m_stream.goingWith > 0)
+        {
+            --m_stream.goingWith;
+        }
     }
     alGetError();
-    return false;
+}
+
+void CDAudioPlayer::playQueue()
+{
+    alSourcePlay(m_source);
+    m_stream.goingWith = m_stream.queue.size();
 }
 
 void CDAudioPlayer::clearQueue()
@@ -451,6 +489,7 @@ void CDAudioPlayer::clearQueue()
         m_stream.freeBuffers.push_back(queued.buffer);
     }
     m_stream.queue.clear();
+    m_stream.goingWith = 0;
     alGetError();
 }
 

@@ -90,6 +90,9 @@ private:
     struct Stream
     {
         std::vector<Queued> queue;  // as queued on the source, oldest first
+        // How many of the oldest queued buffers the source was last seen going with: it stops
+        // by itself only once it heard them, while one queued later may come after its stop.
+        size_t goingWith = 0;
         std::vector<ALuint> freeBuffers;
         bool feeding = false;  // the source should play and be kept fed
         bool ended = false;    // fed to the last loop's end and heard: the main thread tells it
@@ -123,9 +126,12 @@ private:
     void waitForWork(std::unique_lock<std::mutex>& lock, bool timed);
     void answerFedWaits(std::uint64_t turn);
 
-    // Under m_streamMutex, with the player's context current. unqueueHeard: true when the
-    // source had gone silent (it heard all it held).
-    bool unqueueHeard();
+    // Under m_streamMutex, with the player's context current. unqueueHeard lets go of the
+    // buffers the source heard and gives the state it found: AL_STOPPED when it had gone
+    // silent by itself.
+    ALint unqueueHeard();
+    void unqueueOldest(size_t count);
+    void playQueue();
     void clearQueue();
     ALint sourceState() const;
 

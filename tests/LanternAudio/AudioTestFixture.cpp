@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "LanternAudio/CDAudioManager.h"
 #include "LanternAudio/CDAudioPlayer.h"
@@ -43,6 +44,24 @@ void NoticeCounter::onNotice(lantern::CCObject*)
     ++count;
     if (std::this_thread::get_id() != s_mainThread)
         ++offMainThread;
+}
+
+const size_t AudioTest::kGap = LoopbackDevice::kRate / 500;
+
+double AudioTest::spanSeconds(size_t first, size_t last)
+{
+    return static_cast<double>(last - first + 1) / LoopbackDevice::kRate;
+}
+
+double AudioTest::gaplessSeconds(const std::vector<short>& heard)
+{
+    size_t first = 0, last = 0;
+    if (!soundSpan(heard, kQuiet, &first, &last)) {
+        ADD_FAILURE() << "nothing was heard";
+        return 0;
+    }
+    EXPECT_EQ(quietRuns(heard, first, last, kQuiet, kGap), (std::vector<std::pair<size_t, size_t>>{}));
+    return spanSeconds(first, last);
 }
 
 void AudioTest::useDriver(const char* drivers)

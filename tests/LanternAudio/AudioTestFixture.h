@@ -42,6 +42,15 @@ protected:
     // Only stops a case whose thread never gets there: a result is never decided by it.
     static constexpr double kHangSeconds = 30;
 
+    // Below any sample of the tones but their zero crossings; 2 ms of quiet is a gap.
+    static const int kQuiet = 600;
+    static const size_t kGap;
+
+    // The seconds of sound in [first, last] of what was heard.
+    static double spanSeconds(size_t first, size_t last);
+    // The length of the sound heard, from its first sample to its last, which must hold no gap.
+    static double gaplessSeconds(const std::vector<short>& heard);
+
     // The OpenAL driver of the whole test process; the null driver unless overridden first.
     static void useDriver(const char* drivers);
 

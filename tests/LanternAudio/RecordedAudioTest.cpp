@@ -24,8 +24,6 @@ using lantern_test::Tone;
 namespace {
 
 const int kRate = lantern_test::LoopbackDevice::kRate;
-const int kQuiet = 600;  // below any sample of the tones but their zero crossings
-const size_t kGap = kRate / 500;  // 2 ms of quiet is a gap
 
 class RecordedTest : public AudioTest
 {
@@ -58,23 +56,6 @@ protected:
     }
 };
 
-double seconds(size_t first, size_t last)
-{
-    return static_cast<double>(last - first + 1) / kRate;
-}
-
-// The length of the recording's sound, from its first sample to its last, which must hold no gap.
-double gaplessSeconds(const std::vector<short>& played)
-{
-    size_t first = 0, last = 0;
-    if (!lantern_test::soundSpan(played, kQuiet, &first, &last)) {
-        ADD_FAILURE() << "nothing was heard";
-        return 0;
-    }
-    EXPECT_EQ(lantern_test::quietRuns(played, first, last, kQuiet, kGap), (std::vector<std::pair<size_t, size_t>>{}));
-    return seconds(first, last);
-}
-
 }
 
 TEST_F(RecordedTest, OneKilohertzEffectIsABurstOfItsLength)
@@ -85,7 +66,7 @@ TEST_F(RecordedTest, OneKilohertzEffectIsABurstOfItsLength)
     const std::vector<short> played = recording();
     size_t first = 0, last = 0;
     ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
-    EXPECT_NEAR(seconds(first, last), 0.2, 0.003);
+    EXPECT_NEAR(spanSeconds(first, last), 0.2, 0.003);
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, last, kRate), 1000, 10);
     EXPECT_TRUE(lantern_test::quietRuns(played, first, last, kQuiet, kGap).empty());
 }
@@ -118,7 +99,7 @@ TEST_F(RecordedTest, MusicPlaysOnceToItsEndAtItsOwnVolume)
     const std::vector<short> played = recording();
     size_t first = 0, last = 0;
     ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
-    EXPECT_NEAR(seconds(first, last), 0.3, 0.003);
+    EXPECT_NEAR(spanSeconds(first, last), 0.3, 0.003);
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, last, kRate), 500, 10);
     EXPECT_TRUE(lantern_test::quietRuns(played, first, last, kQuiet, kGap).empty());
     EXPECT_GT(lantern_test::peak(played, first, last), 12000);
@@ -136,7 +117,7 @@ TEST_F(RecordedTest, VorbisMusicOfPluckedStringsPlaysWhole)
     const std::vector<short> played = recording();
     size_t first = 0, last = 0;
     ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
-    EXPECT_NEAR(seconds(first, last), 2.0, 0.05);
+    EXPECT_NEAR(spanSeconds(first, last), 2.0, 0.05);
     EXPECT_GT(lantern_test::peak(played, first, last), 10000);
 }
 
@@ -186,7 +167,7 @@ TEST_F(RecordedTest, PausedMusicResumesWithNothingLostOrRepeated)
     ASSERT_TRUE(lantern_test::soundSpan(played, kQuiet, &first, &last));
     const auto gaps = lantern_test::quietRuns(played, first, last, kQuiet, kGap);
     ASSERT_EQ(gaps.size(), 1u);
-    const double heard = seconds(first, last) - seconds(gaps[0].first, gaps[0].second);
+    const double heard = spanSeconds(first, last) - spanSeconds(gaps[0].first, gaps[0].second);
     EXPECT_NEAR(heard, 0.6, 0.004);
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, gaps[0].first - 1, kRate), 500, 20);
 }
