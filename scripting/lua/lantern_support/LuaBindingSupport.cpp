@@ -149,8 +149,8 @@ namespace {
 // table read, as tolua reads it, so a peer whose metatable is a Lua class finds that class's
 // methods), then walks the object's class chain: each metatable's own entry, nil at the
 // chain's end; a property getter on the way or a key that reads as a number hands over to C.
-// The store puts a plain name in an existing peer when no metatable on the way has a setter
-// for it. Anything else goes to luaClassIndex (cindex, told that the peer was read) or to the
+// The store puts a name (a key that starts with a letter or '_' and reads as no number) in an
+// existing peer when no metatable on the way has a setter for it. Anything else goes to luaClassIndex (cindex, told that the peer was read) or to the
 // guarded store (cstore), as does an object whose metatable holds another __index or
 // __newindex (a script's wrapper: the walk is tolua's only under tolua's events). One closure
 // of each, shared, is one function to the JIT, whose upvalues it takes as constants. Eight
@@ -245,12 +245,17 @@ local function makeLookup(cindex)
   end
   return lookup
 end
+-- Whether the key starts as a name does (a letter or '_') and is one: the store's own keys.
+local function nameKey(key)
+  local first = lower(byte(key, 1))
+  return (first == 95 or (first ~= nil and first >= 97 and first <= 122)) and plainName(key)
+end
 local function makeStore(cstore)
   local function store(object, key, value)
     local peer = rawget(peers, object)
     if peer ~= nil and type(key) == 'string' then
       local class = getmetatable(object)
-      if type(class) == 'table' and rawget(class, '__newindex') == store and plainName(key) then
+      if type(class) == 'table' and rawget(class, '__newindex') == store and nameKey(key) then
         local level, ended = storeStep(class, key)
         if level then level, ended = storeStep(level, key) end
         if level then level, ended = storeStep(level, key) end

@@ -248,9 +248,9 @@ void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
 void luaUseClassIndex(lua_State* L, int mt);
 
 // Stands the Lua store in front of the __newindex of the class metatable at mt, when that is
-// the C function guarded (once): a plain name set on an object that has a peer goes into the
-// peer, as tolua's store puts it there, when no class on the way has a setter for it;
-// anything else (a first field, a setter, a class table) goes to guarded.
+// the C function guarded (once): a name set on an object that has a peer goes into the peer,
+// as tolua's store puts it there, when no class on the way has a setter for it; anything else
+// (a first field, a setter, a key that is no name, a class table) goes to guarded.
 void luaUseClassStore(lua_State* L, int mt, lua_CFunction guarded);
 
 // Call wherever a peer table may have been given to or taken from the userdata at the index

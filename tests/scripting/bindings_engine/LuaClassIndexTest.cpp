@@ -254,6 +254,8 @@ const LookupCase kLookupCases[] = {
      "local n = peer(CCNode:create())\n"
      "tolua.setpeer(n, setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, 'via ' .. v) end}))\n"
      "n.mark = 'x' return n.mark"},
+    {"keys that are no names", "local n = peer(CCNode:create()) n['.mark'] = 'dot' n[''] = 'empty' n['a b'] = 's'\n"
+                               "n[true] = 'yes' return n['.mark'] .. n[''] .. n['a b'] .. n[true]"},
     {"a field cleared", "local n = peer(CCNode:create()) n.mark = 'a' n.mark = nil return tostring(n.mark)"},
     {"a freed object", "local n = peer(CCNodeRGBA:new()) n.mark = 'm' n:delete() local fresh = CCNodeRGBA:new()\n"
                        "local result = tostring(n.mark) .. tostring(fresh.mark) .. tostring(tolua.isnull(n)) ..\n"
