@@ -397,7 +397,7 @@ for n in sorted({n for _, n in frames}):
           f" {f['engine_unbatched'] / f['engine_rawgl']:8.2f} {f['engine_batched'] / best:9.2f}"
           f" {cb:6.2f}/{cr:<6.2f}")
 PY
-python3 - "$scene_runs" <<'PY'
+python3 - "$scene_runs" "$runs" <<'PY'
 import json, statistics, sys, collections
 runs = collections.defaultdict(list)
 for line in open(sys.argv[1]):
@@ -405,16 +405,24 @@ for line in open(sys.argv[1]):
         run = json.loads(line)
         runs[(run['case'], run['churn'])].append(run)
 med = lambda case, churn, key: statistics.median(r[key] for r in runs[(case, churn)]) if runs[(case, churn)] else float('nan')
+# The raw-GL reference of the sprite benchmark drawing as many quads, when it ran (PEER_SPRITES
+# holds 5000): fill decides the frame on this renderer, so it is the frame's limit.
+raw = [json.loads(line) for line in open(sys.argv[2]) if line.strip()]
+raw = [r for r in raw if r['case'] == 'engine_rawgl' and r['n'] == 5000]
+raw_frame = statistics.median(r['frame_ms_median'] for r in raw) if raw else float('nan')
+raw_cpu = statistics.median(r['cpu_ms_median'] for r in raw) if raw else float('nan')
 print("Lua scene, 5,000 batched sprites moved by a scheduled function (ms per frame, main-thread CPU ms;"
-      " medians of the repetitions):")
-print(f"{'':26} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}")
+      f" medians of the repetitions; raw GL at 5,000: frame {raw_frame:.2f}, CPU {raw_cpu:.2f}):")
+print(f"{'':26} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}"
+      f" {'frame/raw':>10} {'cpu/raw':>8}")
 rows = ((0, 'engine', 'moving'), (0, 'engine_class', 'moving, class instances'), (1, 'engine', 'moving and churn'))
 for churn, client, name in rows:
     f = {c: med(c, churn, 'frame_ms_median') for c in (client, 'love_A', 'love_B')}
     c = {c: med(c, churn, 'cpu_ms_median') for c in (client, 'love_A', 'love_B')}
     print(f"{name:26} {f[client]:7.2f} {c[client]:7.2f} {f['love_A']:7.2f} {c['love_A']:7.2f}"
           f" {f['love_B']:7.2f} {c['love_B']:7.2f} {f[client] / min(f['love_A'], f['love_B']):16.2f}"
-          f" {c[client] / min(c['love_A'], c['love_B']):15.2f}")
+          f" {c[client] / min(c['love_A'], c['love_B']):15.2f} {f[client] / raw_frame:10.2f}"
+          f" {c[client] / raw_cpu:8.2f}")
 # The class instances beside the plain sprites, each repetition's pair taken in turn.
 pairs = [(p, k) for p, k in zip(runs[('engine', 0)], runs[('engine_class', 0)])]
 if pairs:
