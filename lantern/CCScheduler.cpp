@@ -3,6 +3,7 @@
 #include <uthash.h>
 #include <utlist.h>
 
+#include <climits>
 #include <vector>
 
 #include "cocoa/CCArray.h"
@@ -305,6 +306,9 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
         if (m_pCurrentTarget == pElement)
         {
             m_bCurrentTargetSalvaged = true;
+            // The walk's increment wraps this to 0: a timer the turn adds now runs in it,
+            // as one added beside others does.
+            pElement->timerIndex = UINT_MAX;
         }
         else
         {

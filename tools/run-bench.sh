@@ -9,8 +9,11 @@
 #                                         a 20,000-file patch beside unzip of the same archive
 #                                         while the road's frames run (needs unzip), what
 #                                         small hostile files cost their readers beside honest
-#                                         ones (hostile_files), and the music's main-thread
-#                                         costs beside one buffer's decode (music)
+#                                         ones (hostile_files), the music's main-thread
+#                                         costs beside one buffer's decode (music), and the
+#                                         action manager's frame step: 2,000 steady nodes,
+#                                         2,000 replacing their actions in their own pass, and
+#                                         repeats of huge counts (actions)
 #                                         (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
@@ -57,7 +60,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files music}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files music actions}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh

@@ -441,28 +441,17 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
         m_pRootNode->stopAllActions();
     }
     float sequenceEnd = lengthOf(seq->getDuration() + fTweenDuration);
-    // By index: the entries do not change while a sequence starts.
-    for (size_t i = 0; i < m_nodeSequences.size(); ++i)
+    // The root last: the action manager steps targets in the order they got their actions,
+    // so the completion, on the root, comes after the last keyframes of the nodes in the
+    // frame they share. By index: the entries do not change while a sequence starts.
+    for (const bool rootPass : {false, true})
     {
-        CCNode* node = m_nodeSequences[i].node;
-        node->stopAllActions();
-        CCDictionary* seqNodeProps = dynamic_cast<CCDictionary*>(m_nodeSequences[i].values->objectForKey(nSeqId));
-        std::set<std::string> animated;
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(seqNodeProps, element)
+        for (size_t i = 0; i < m_nodeSequences.size(); ++i)
         {
-            CCBSequenceProperty* seqProp = static_cast<CCBSequenceProperty*>(element->getObject());
-            animated.insert(element->getStrKey());
-            setFirstFrame(node, seqProp, fTweenDuration);
-            sequenceEnd = endOfSequence(sequenceEnd, runAction(node, seqProp, fTweenDuration));
-        }
-        // Properties other sequences animate go back to the document's values.
-        NodeEntry* base = findEntry(m_baseValues, node);
-        CCDICT_FOREACH(base ? base->values : nullptr, element)
-        {
-            if (!animated.count(element->getStrKey()))
+            if ((m_nodeSequences[i].node == m_pRootNode) == rootPass)
             {
-                setAnimatedProperty(element->getStrKey(), node, element->getObject(), fTweenDuration);
+                sequenceEnd = playNode(m_nodeSequences[i].node, m_nodeSequences[i].values, nSeqId, fTweenDuration,
+                                       sequenceEnd);
             }
         }
     }
@@ -485,6 +474,32 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
         m_pRootNode->runAction(completion);
     }
     m_pRunningSequence = seq;
+}
+
+float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int nSeqId, float fTweenDuration,
+                                    float sequenceEnd)
+{
+    node->stopAllActions();
+    CCDictionary* seqNodeProps = dynamic_cast<CCDictionary*>(timelines->objectForKey(nSeqId));
+    std::set<std::string> animated;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(seqNodeProps, element)
+    {
+        CCBSequenceProperty* seqProp = static_cast<CCBSequenceProperty*>(element->getObject());
+        animated.insert(element->getStrKey());
+        setFirstFrame(node, seqProp, fTweenDuration);
+        sequenceEnd = endOfSequence(sequenceEnd, runAction(node, seqProp, fTweenDuration));
+    }
+    // Properties other sequences animate go back to the document's values.
+    NodeEntry* base = findEntry(m_baseValues, node);
+    CCDICT_FOREACH(base ? base->values : nullptr, element)
+    {
+        if (!animated.count(element->getStrKey()))
+        {
+            setAnimatedProperty(element->getStrKey(), node, element->getObject(), fTweenDuration);
+        }
+    }
+    return sequenceEnd;
 }
 
 void CCBAnimationManager::sequenceCompleted()

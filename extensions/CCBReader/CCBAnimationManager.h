@@ -97,6 +97,10 @@ private:
 
     // The end of the running sequence: the delegate, then the chained sequence.
     void sequenceCompleted();
+    // Starts the node's keyframe actions of the sequence and returns its other properties to
+    // the document's values; the sequence's end, moved to keyframe actions a rounding longer.
+    float playNode(lantern::CCNode* node, lantern::CCDictionary* timelines, int nSeqId, float fTweenDuration,
+                   float sequenceEnd);
     void setFirstFrame(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);
     // The length of the keyframe actions it runs; 0 when it runs none.
     float runAction(lantern::CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration);

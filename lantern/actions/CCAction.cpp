@@ -32,6 +32,11 @@ bool CCAction::isDone()
     return true;
 }
 
+bool CCAction::owesWork()
+{
+    return false;
+}
+
 void CCAction::startWithTarget(CCNode* pTarget)
 {
     setOriginalTarget(pTarget);

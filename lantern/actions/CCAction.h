@@ -54,6 +54,11 @@ public:
     CCObject* copyWithZone(CCZone* pZone) override;
 
     virtual bool isDone();
+    // True while the work due by the progress last given is not all done: a repeat runs a
+    // bounded share of its repetitions a step. A container holding such an action neither
+    // stops it nor moves past it, and gives it its progress again at its next update; an
+    // interval action is not done while it owes work. False here.
+    virtual bool owesWork();
     virtual void startWithTarget(CCNode* pTarget);
     // Clears the target; the original target stays.
     virtual void stop();

@@ -50,6 +50,11 @@ void CCActionEase::update(float time)
     m_pInner->update(time);
 }
 
+bool CCActionEase::owesWork()
+{
+    return m_pInner->owesWork();
+}
+
 CCActionInterval* CCActionEase::reverseOfInner()
 {
     CCActionInterval* pReversed = m_pInner->reverse();

@@ -24,6 +24,7 @@ public:
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
     void update(float time) override;
+    bool owesWork() override;
     // Null, with a log line, when the inner action has no reverse.
     CCActionInterval* reverse() override;
 

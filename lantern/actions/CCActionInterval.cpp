@@ -34,7 +34,7 @@ CCObject* CCActionInterval::copyWithZone(CCZone* pZone)
 
 bool CCActionInterval::isDone()
 {
-    return timeIsUp();
+    return timeIsUp() && !owesWork();
 }
 
 bool CCActionInterval::timeIsUp() const

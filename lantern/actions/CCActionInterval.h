@@ -24,6 +24,7 @@ public:
     float getOvershoot() const { return static_cast<float>(m_elapsed - m_fDuration); }
 
     CCObject* copyWithZone(CCZone* pZone) override;
+    // Its time is up and it owes no work.
     bool isDone() override;
     void startWithTarget(CCNode* pTarget) override;
     // The first step after a start shows progress 0; its time is discarded.

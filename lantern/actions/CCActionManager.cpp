@@ -2,6 +2,8 @@
 
 #include <uthash.h>
 
+#include <climits>
+
 #include "actions/CCAction.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCSet.h"
@@ -19,17 +21,39 @@ struct _hashElement
     CCAction* currentAction;
     bool currentActionSalvaged;
     bool paused;
+    // The frame in which the element was last moved to the end of the walk, and how many
+    // times it was moved in that frame.
+    unsigned int requeueFrame;
+    unsigned int requeues;
     UT_hash_handle hh;
 };
 
 namespace {
 
 const unsigned int kInitialActionCapacity = 4;
+// An action index past any array: the pass of an element set to it ends after the step under
+// way, whatever is added or removed meanwhile.
+const unsigned int kPassEnded = UINT_MAX - 1;
 
 _hashElement* nextElement(_hashElement* pElement)
 {
     return static_cast<_hashElement*>(pElement->hh.next);
 }
+
+// Marks the walk of update as under way, and ends it however update is left.
+struct WalkScope
+{
+    bool& updating;
+    _hashElement*& current;
+    _hashElement*& next;
+
+    ~WalkScope()
+    {
+        updating = false;
+        current = nullptr;
+        next = nullptr;
+    }
+};
 
 }
 
@@ -37,6 +61,11 @@ CCActionManager::CCActionManager()
     : m_pTargets(nullptr)
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
+    , m_bCurrentTargetMoved(false)
+    , m_pNextTarget(nullptr)
+    , m_uFrame(0)
+    , m_bUpdating(false)
+    , m_bPassLimitLogged(false)
 {
 }
 
@@ -54,6 +83,10 @@ _hashElement* CCActionManager::findElement(CCObject* pTarget)
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
+    if (pElement == m_pNextTarget)
+    {
+        m_pNextTarget = nextElement(pElement);
+    }
     ccArrayFree(pElement->actions);
     HASH_DEL(m_pTargets, pElement);
     CCObject* pTarget = pElement->target;
@@ -89,7 +122,9 @@ void CCActionManager::releaseEmptyElement(_hashElement* pElement)
     }
     if (m_pCurrentTarget == pElement)
     {
+        // What it holds from now on came later and runs in a pass of its own.
         m_bCurrentTargetSalvaged = true;
+        pElement->actionIndex = kPassEnded;
         return;
     }
     deleteHashElement(pElement);
@@ -180,6 +215,10 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pTarget->retain();
         HASH_ADD_PTR(m_pTargets, target, pElement);
     }
+    else if (pElement == m_pCurrentTarget && pElement->actions->num == 0)
+    {
+        requeueCurrentTarget();
+    }
     if (!actionAllocWithHashElement(pElement))
     {
         CCLog("CCActionManager: no room for another action on the target");
@@ -195,11 +234,17 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeAllActions()
 {
+    // Back to the first element after each target: a target freed with its element may stop
+    // the actions of any other. The element update is working on stays until its pass ends.
     for (_hashElement* pElement = m_pTargets; pElement;)
     {
-        CCObject* pTarget = pElement->target;
-        pElement = nextElement(pElement);
-        removeAllActionsFromTarget(pTarget);
+        if (pElement == m_pCurrentTarget && pElement->actions->num == 0)
+        {
+            pElement = nextElement(pElement);
+            continue;
+        }
+        removeAllActionsFromTarget(pElement->target);
+        pElement = m_pTargets;
     }
 }
 
@@ -282,62 +327,116 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
     return pElement ? pElement->actions->num : 0;
 }
 
+// Inline: the inner loop of the frame step, where a call per target costs a tenth more.
+inline void CCActionManager::stepActions(_hashElement* pElement, float dt)
+{
+    // The count is read again on every turn: steps may add or remove actions.
+    for (pElement->actionIndex = 0; pElement->actionIndex < pElement->actions->num; pElement->actionIndex++)
+    {
+        pElement->currentAction = static_cast<CCAction*>(pElement->actions->arr[pElement->actionIndex]);
+        if (!pElement->currentAction)
+        {
+            continue;
+        }
+        pElement->currentActionSalvaged = false;
+        pElement->currentAction->step(dt);
+
+        if (pElement->currentActionSalvaged)
+        {
+            // Removed during its own step: drop the reference taken then.
+            pElement->currentAction->release();
+        }
+        else if (pElement->currentAction->isDone())
+        {
+            CCAction* pAction = pElement->currentAction;
+            pAction->stop();
+            if (pElement->currentActionSalvaged)
+            {
+                // Its stop removed it already; the reference taken then is the last.
+                pAction->release();
+            }
+            else
+            {
+                pElement->currentAction = nullptr;
+                removeAction(pAction);
+            }
+        }
+        pElement->currentAction = nullptr;
+    }
+}
+
+void CCActionManager::requeueCurrentTarget()
+{
+    _hashElement* pElement = m_pCurrentTarget;
+    if (pElement->requeueFrame != m_uFrame)
+    {
+        pElement->requeueFrame = m_uFrame;
+        pElement->requeues = 0;
+    }
+    if (pElement->requeues + 1 >= kMaxPassesPerFrame)
+    {
+        if (!m_bPassLimitLogged)
+        {
+            m_bPassLimitLogged = true;
+            CCLog("CCActionManager: a target had its actions replaced %u times in one frame; the new ones start "
+                  "next frame",
+                  kMaxPassesPerFrame);
+        }
+        return;
+    }
+    ++pElement->requeues;
+    // The walk goes on with what followed the element, or with the element when it is last.
+    _hashElement* pFollowing = nextElement(pElement);
+    if (!m_bCurrentTargetMoved || m_pNextTarget == pElement)
+    {
+        m_pNextTarget = pFollowing ? pFollowing : pElement;
+    }
+    if (pFollowing)
+    {
+        HASH_DEL(m_pTargets, pElement);
+        HASH_ADD_PTR(m_pTargets, target, pElement);
+    }
+    m_bCurrentTargetMoved = true;
+}
+
+_hashElement* CCActionManager::endPass()
+{
+    _hashElement* pElement = m_pCurrentTarget;
+    _hashElement* pNext = m_bCurrentTargetMoved ? m_pNextTarget : nextElement(pElement);
+    if (!m_bCurrentTargetSalvaged || pElement->actions->num > 0)
+    {
+        return pNext;
+    }
+    // Freeing the target may remove the next element too: the deletion moves m_pNextTarget on.
+    m_pNextTarget = pNext;
+    m_pCurrentTarget = nullptr;
+    deleteHashElement(pElement);
+    return m_pNextTarget;
+}
+
 void CCActionManager::update(float dt)
 {
-    // The next element is read only after the current one's pass, so elements removed or
-    // added by a step are seen; a new element joins the end of the walk.
-    for (_hashElement* pElement = m_pTargets; pElement;)
+    if (m_bUpdating)
+    {
+        CCLog("CCActionManager: update called from inside its own update; ignored");
+        return;
+    }
+    m_bUpdating = true;
+    WalkScope scope{m_bUpdating, m_pCurrentTarget, m_pNextTarget};
+    ++m_uFrame;
+    // The next element is settled after the current one's pass, or when that one moves to the
+    // end, and deletions keep it valid, so elements removed or added by a step are seen; a new
+    // or moved one joins the end.
+    for (_hashElement* pElement = m_pTargets; pElement; pElement = endPass())
     {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
-
+        m_bCurrentTargetMoved = false;
         if (!pElement->paused)
         {
-            // The count is read again on every turn: steps may add or remove actions.
-            for (pElement->actionIndex = 0; pElement->actionIndex < pElement->actions->num;
-                 pElement->actionIndex++)
-            {
-                pElement->currentAction = static_cast<CCAction*>(pElement->actions->arr[pElement->actionIndex]);
-                if (!pElement->currentAction)
-                {
-                    continue;
-                }
-                pElement->currentActionSalvaged = false;
-                pElement->currentAction->step(dt);
-
-                if (pElement->currentActionSalvaged)
-                {
-                    // Removed during its own step: drop the reference taken then.
-                    pElement->currentAction->release();
-                }
-                else if (pElement->currentAction->isDone())
-                {
-                    CCAction* pAction = pElement->currentAction;
-                    pAction->stop();
-                    if (pElement->currentActionSalvaged)
-                    {
-                        // Its stop removed it already; the reference taken then is the last.
-                        pAction->release();
-                    }
-                    else
-                    {
-                        pElement->currentAction = nullptr;
-                        removeAction(pAction);
-                    }
-                }
-                pElement->currentAction = nullptr;
-            }
-        }
-
-        pElement = nextElement(m_pCurrentTarget);
-        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->actions->num == 0)
-        {
-            _hashElement* pFinished = m_pCurrentTarget;
-            m_pCurrentTarget = nullptr;
-            deleteHashElement(pFinished);
+            stepActions(pElement, dt);
         }
     }
-    m_pCurrentTarget = nullptr;
 }
 
 NS_CC_END

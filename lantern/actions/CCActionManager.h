@@ -3,7 +3,7 @@
 
 // Owns every running action: keeps, per target node, the actions that run on it, steps them
 // once per frame and removes those that have finished. Actions may add, remove and pause
-// actions from inside their own step.
+// actions from inside their own step; an action added during the frame step runs in it.
 
 #include "cocoa/CCObject.h"
 
@@ -17,11 +17,18 @@ struct _hashElement;
 class CC_DLL CCActionManager : public CCObject
 {
 public:
+    // How many passes one frame gives a target whose actions are all replaced during its own
+    // pass (a script's callback restarting its own sequence may do it at every pass); the new
+    // actions of one replaced more often start next frame.
+    static constexpr unsigned int kMaxPassesPerFrame = 8;
+
     CCActionManager();
     ~CCActionManager() override;
 
     // Starts the action on the target at once. paused counts only when the target has no
-    // actions yet; otherwise the action takes the target's paused state.
+    // actions yet; otherwise the action takes the target's paused state. During the frame
+    // step the action is stepped in it; a target that lost all its actions during its own
+    // pass goes, like a new one, to the end of the walk, where its new actions run.
     void addAction(CCAction* pAction, CCNode* pTarget, bool paused);
 
     // The removals never call the action's stop: only completion inside update does.
@@ -42,7 +49,8 @@ public:
     CCSet* pauseAllRunningActions();
     void resumeTargets(CCSet* targetsToResume);
 
-    // The frame step, scheduled by the director before every other update.
+    // The frame step, scheduled by the director before every other update. Called again from
+    // inside a step, it logs and does nothing.
     void update(float dt) override;
 
 protected:
@@ -56,11 +64,29 @@ protected:
     // Deletes an element that has no actions left, or leaves it to update when it is
     // the element update is working on.
     void releaseEmptyElement(_hashElement* pElement);
+    // One pass over the element's actions; it ends when they were all removed: whatever it
+    // holds then came later and runs in its next pass.
+    void stepActions(_hashElement* pElement, float dt);
+    // Moves the current element, emptied during its pass and given an action, to the end of
+    // the walk, so that it comes again this frame after the targets made before it.
+    void requeueCurrentTarget();
+    // After the current element's pass: deletes it when it was emptied and not given any
+    // action since, and returns the element the walk visits next.
+    _hashElement* endPass();
 
-    // In order of first addition; every walk follows it.
+    // In order of first addition, an element emptied and given actions again counting as
+    // new; every walk follows it.
     _hashElement* m_pTargets;
     _hashElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
+    // The current element was moved to the end of the walk during its pass.
+    bool m_bCurrentTargetMoved;
+    // The element update visits next, while the current element moves to the end or is
+    // deleted after its pass; a deletion moves it on.
+    _hashElement* m_pNextTarget;
+    unsigned int m_uFrame;
+    bool m_bUpdating;
+    bool m_bPassLimitLogged;
 };
 
 NS_CC_END

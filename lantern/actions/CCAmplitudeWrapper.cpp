@@ -44,4 +44,9 @@ void CCAmplitudeWrapper::update(float time)
     m_pOther->update(time);
 }
 
+bool CCAmplitudeWrapper::owesWork()
+{
+    return m_pOther->owesWork();
+}
+
 NS_CC_END

@@ -23,6 +23,7 @@ public:
 
     void startWithTarget(CCNode* pTarget) override;
     void update(float time) override;
+    bool owesWork() override;
 
 protected:
     // The curve at progress t, before it is raised to the rate.

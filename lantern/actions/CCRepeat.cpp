@@ -11,16 +11,43 @@ NS_CC_BEGIN
 
 namespace {
 
-// The repetitions one step runs at the most: a count a script gives (up to 4,294,967,295
-// of an instant action, due all at once) would hold the frame for minutes. The rest run
-// in the steps that follow, and the repeat is done only when all have run.
-const unsigned int kMaxRepetitionsPerStep = 100000;
+// The repetitions left to the update of the outermost repeat under way, which the repeats
+// inside it draw on too. Main thread only, as every action.
+unsigned int s_uBudgetDepth = 0;
+unsigned int s_uBudget = 0;
+
+// One repeat's update: the outermost one fills the budget.
+class RepetitionBudget
+{
+public:
+    RepetitionBudget()
+    {
+        if (s_uBudgetDepth++ == 0)
+        {
+            s_uBudget = CCRepeat::kMaxRepetitionsPerStep;
+        }
+    }
+    ~RepetitionBudget() { --s_uBudgetDepth; }
+    RepetitionBudget(const RepetitionBudget&) = delete;
+    RepetitionBudget& operator=(const RepetitionBudget&) = delete;
+
+    bool take() { return take(1) == 1; }
+    bool spent() const { return s_uBudget == 0; }
+    // As many as are left, up to wanted.
+    unsigned int take(unsigned int wanted)
+    {
+        const unsigned int taken = std::min(wanted, s_uBudget);
+        s_uBudget -= taken;
+        return taken;
+    }
+};
 
 }
 
 CCRepeat::CCRepeat()
     : m_uTimes(0)
     , m_uTotal(0)
+    , m_uReached(0)
     , m_bActionInstant(false)
     , m_pInnerAction(nullptr)
 {
@@ -48,6 +75,7 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* pAction, unsigned int times)
     m_uTimes = times;
     m_bActionInstant = dynamic_cast<CCActionInstant*>(pAction) != nullptr;
     m_uTotal = 0;
+    m_uReached = 0;
     return true;
 }
 
@@ -73,9 +101,8 @@ unsigned int CCRepeat::repetitionsReached(float t)
     return ccWholePeriods(static_cast<double>(t) * m_uTimes, 1.0, m_uTimes);
 }
 
-void CCRepeat::finishRepetition()
+void CCRepeat::endRepetition()
 {
-    m_pInnerAction->update(1.0f);
     m_pInnerAction->stop();
     ++m_uTotal;
     if (m_uTotal < m_uTimes)
@@ -87,6 +114,7 @@ void CCRepeat::finishRepetition()
 void CCRepeat::startWithTarget(CCNode* pTarget)
 {
     m_uTotal = 0;
+    m_uReached = 0;
     CCActionInterval::startWithTarget(pTarget);
     m_pInnerAction->startWithTarget(pTarget);
 }
@@ -100,15 +128,38 @@ void CCRepeat::stop()
 void CCRepeat::update(float dt)
 {
     // Each repetition that progress has passed runs to its end exactly once, however far
-    // one step jumps (up to the step's share; one behind resumes on the next step); the
-    // repeat is done at progress 1 and never before.
-    const unsigned int reached = repetitionsReached(dt);
-    const unsigned int stepEnd = m_uTotal + std::min(reached - std::min(reached, m_uTotal), kMaxRepetitionsPerStep);
-    while (m_uTotal < stepEnd)
+    // one update jumps: up to the budget, and the rest at the next updates, even those whose
+    // progress went back; the repeat is done at progress 1 and never before.
+    m_uReached = std::max(m_uReached, repetitionsReached(dt));
+    RepetitionBudget budget;
+    if (m_bActionInstant)
     {
-        finishRepetition();
+        // An instant action holds no repeat to draw on the budget and never owes work: its
+        // share is taken at once.
+        const unsigned int stepEnd = m_uTotal + budget.take(m_uReached - m_uTotal);
+        while (m_uTotal < stepEnd)
+        {
+            m_pInnerAction->update(1.0f);
+            endRepetition();
+        }
+        return;
     }
-    if (m_bActionInstant || m_uTotal >= m_uTimes || m_uTotal < reached)
+    while (m_uTotal < m_uReached && budget.take())
+    {
+        m_pInnerAction->update(1.0f);
+        // Only a repeat that found the budget spent owes work: this repetition goes on at the
+        // next update.
+        if (budget.spent() && m_pInnerAction->owesWork())
+        {
+            return;
+        }
+        endRepetition();
+    }
+    if (m_uTotal < m_uReached)
+    {
+        return;
+    }
+    if (m_uTotal >= m_uTimes)
     {
         return;
     }
@@ -126,6 +177,11 @@ void CCRepeat::update(float dt)
 bool CCRepeat::isDone()
 {
     return m_uTotal == m_uTimes;
+}
+
+bool CCRepeat::owesWork()
+{
+    return m_uTotal < m_uReached || (m_uTotal < m_uTimes && m_pInnerAction->owesWork());
 }
 
 CCActionInterval* CCRepeat::reverse()

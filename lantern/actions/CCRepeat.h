@@ -10,6 +10,12 @@ NS_CC_BEGIN
 class CC_DLL CCRepeat : public CCActionInterval
 {
 public:
+    // The repetitions one update of a repeat runs at the most, those of the repeats inside
+    // it included: a count a script gives (up to 4,294,967,295 of an instant action, due all
+    // at once) would hold the frame for minutes. A repeat with repetitions left owes work
+    // (owesWork), so it runs them at its next updates and whatever holds it waits for them.
+    static constexpr unsigned int kMaxRepetitionsPerStep = 100000;
+
     CCRepeat();
     ~CCRepeat() override;
 
@@ -23,6 +29,7 @@ public:
     void stop() override;
     void update(float dt) override;
     bool isDone() override;
+    bool owesWork() override;
     // Null, with a log line, when the inner action has no reverse.
     CCActionInterval* reverse() override;
 
@@ -30,11 +37,13 @@ protected:
     // How many repetitions progress t has brought to their end; at most times. Counted, not
     // summed: a float sum of the repetitions' shares misses 1 for most durations.
     unsigned int repetitionsReached(float t);
-    // Runs the current repetition to its end and starts the next, if there is one.
-    void finishRepetition();
+    // Stops the repetition that ran to its end, counts it and starts the next, if there is one.
+    void endRepetition();
 
     unsigned int m_uTimes;
     unsigned int m_uTotal;
+    // The most repetitions the progress given since the start has reached.
+    unsigned int m_uReached;
     bool m_bActionInstant;
     CCFiniteTimeAction* m_pInnerAction;
 };

@@ -56,6 +56,11 @@ void CCReverseTime::update(float time)
     m_pOther->update(1.0f - time);
 }
 
+bool CCReverseTime::owesWork()
+{
+    return m_pOther->owesWork();
+}
+
 CCActionInterval* CCReverseTime::reverse()
 {
     CCFiniteTimeAction* pCopy = static_cast<CCFiniteTimeAction*>(m_pOther->copy()->autorelease());

@@ -21,6 +21,7 @@ public:
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
     void update(float time) override;
+    bool owesWork() override;
     // A copy of the inner action: running forwards again.
     CCActionInterval* reverse() override;
 

@@ -112,13 +112,11 @@ void CCSequence::update(float t)
         {
             // The first action was skipped: it still runs once, completely.
             m_pActions[0]->startWithTarget(m_pTarget);
-            m_pActions[0]->update(1.0f);
-            m_pActions[0]->stop();
+            m_last = 0;
         }
-        else if (m_last == 0)
+        if (m_last == 0 && !finishFirst())
         {
-            m_pActions[0]->update(1.0f);
-            m_pActions[0]->stop();
+            return;
         }
     }
 
@@ -133,6 +131,22 @@ void CCSequence::update(float t)
     }
     m_pActions[found]->update(static_cast<float>(new_t));
     m_last = found;
+}
+
+bool CCSequence::finishFirst()
+{
+    m_pActions[0]->update(1.0f);
+    if (m_pActions[0]->owesWork())
+    {
+        return false;
+    }
+    m_pActions[0]->stop();
+    return true;
+}
+
+bool CCSequence::owesWork()
+{
+    return m_last != -1 && m_pActions[m_last]->owesWork();
 }
 
 CCActionInterval* CCSequence::reverse()

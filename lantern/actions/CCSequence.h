@@ -33,10 +33,15 @@ public:
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
     void update(float t) override;
+    bool owesWork() override;
     // Null, with a log line, when either action has no reverse.
     CCActionInterval* reverse() override;
 
 protected:
+    // Runs the first action to its end and stops it; false, leaving it running, while it
+    // owes work: the second action waits for it.
+    bool finishFirst();
+
     CCFiniteTimeAction* m_pActions[2];
     // The fraction of the duration after which the second action takes over.
     float m_split;

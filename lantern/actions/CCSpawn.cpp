@@ -12,6 +12,7 @@ NS_CC_BEGIN
 CCSpawn::CCSpawn()
     : m_pOne(nullptr)
     , m_pTwo(nullptr)
+    , m_bAtEnd(false)
 {
 }
 
@@ -84,6 +85,7 @@ CCObject* CCSpawn::copyWithZone(CCZone* pZone)
 void CCSpawn::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
+    m_bAtEnd = false;
     m_pOne->startWithTarget(pTarget);
     m_pTwo->startWithTarget(pTarget);
 }
@@ -97,8 +99,22 @@ void CCSpawn::stop()
 
 void CCSpawn::update(float time)
 {
-    m_pOne->update(time);
-    m_pTwo->update(time);
+    // The end given again while one of them owes work is for that one: the other had its
+    // end, and an instant action must not run again.
+    const bool again = m_bAtEnd && time >= 1.0f && owesWork();
+    m_bAtEnd = time >= 1.0f;
+    for (CCFiniteTimeAction* pAction : {m_pOne, m_pTwo})
+    {
+        if (!again || pAction->owesWork())
+        {
+            pAction->update(time);
+        }
+    }
+}
+
+bool CCSpawn::owesWork()
+{
+    return m_pOne->owesWork() || m_pTwo->owesWork();
 }
 
 CCActionInterval* CCSpawn::reverse()

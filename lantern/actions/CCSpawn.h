@@ -33,12 +33,15 @@ public:
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
     void update(float time) override;
+    bool owesWork() override;
     // Null, with a log line, when either action has no reverse.
     CCActionInterval* reverse() override;
 
 protected:
     CCFiniteTimeAction* m_pOne;
     CCFiniteTimeAction* m_pTwo;
+    // The last update was at the end.
+    bool m_bAtEnd;
 };
 
 NS_CC_END

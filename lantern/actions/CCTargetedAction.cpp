@@ -60,6 +60,11 @@ void CCTargetedAction::update(float time)
     m_pAction->update(time);
 }
 
+bool CCTargetedAction::owesWork()
+{
+    return m_pAction->owesWork();
+}
+
 void CCTargetedAction::setForcedTarget(CCNode* pForcedTarget)
 {
     ccReplaceRetained(m_pForcedTarget, pForcedTarget);

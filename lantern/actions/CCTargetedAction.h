@@ -23,6 +23,7 @@ public:
     // Stops the inner action only: its own target stays set.
     void stop() override;
     void update(float time) override;
+    bool owesWork() override;
 
     virtual CCNode* getForcedTarget() { return m_pForcedTarget; }
     virtual void setForcedTarget(CCNode* pForcedTarget);

@@ -107,7 +107,8 @@ TEST_F(TimelineHandler, FinishedSequencesReachLuaWithTheManagerTheNameAndTheHand
     EXPECT_EQ(handler->getAnimationManager(), m_root->getUserObject());
 
     // The first frame of a sequence shows its start: "slide" ends on the fifth, and "back",
-    // chained after the handler heard of it, puts the node back at once.
+    // chained after the handler heard of it, puts the node back at once and starts there,
+    // so its half second ends two frames later.
     frames(4);
     EXPECT_EQ(eval("#heard"), "0");
     EXPECT_EQ(eval("mover:getPositionX()"), "75");
@@ -116,7 +117,7 @@ TEST_F(TimelineHandler, FinishedSequencesReachLuaWithTheManagerTheNameAndTheHand
     frames(4);
     EXPECT_EQ(eval("table.concat(heard, ' ')"),
               "5:slide:CCBAnimationManager:true:LuaEventHandler "
-              "8:back:CCBAnimationManager:true:LuaEventHandler");
+              "7:back:CCBAnimationManager:true:LuaEventHandler");
 }
 
 TEST_F(TimelineHandler, TheHandlerHeardIsTheOneThatWasAttached)
@@ -181,6 +182,68 @@ TEST_F(TimelineHandler, ANilManagerTakesNoHandler)
     EXPECT_EQ(m_proxy->getHandlers()->count(), 0u);
     frames(5);
     EXPECT_EQ(eval("#heard"), "0");
+}
+
+// A timeline chained to itself, read and heard as the client does: over 100 loops at each
+// frame step, every end comes on its beat, the frames one play takes, with the spinner at its
+// last keyframe.
+TEST_F(ProxyModule, ALoopingTimelineEndsOnItsBeatWithItsLastKeyframeApplied)
+{
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{1, "spin", 0, 0, {}, {}}}, 0);
+    CCBNodeSpec spinner{"CCNode"};
+    spinner.assignmentType = kCCBTargetTypeOwner;
+    spinner.memberName = "spinner";
+    spinner.timelines = {CCBTimelineSpec{
+        0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                    {CCBKeyframeSpec{0, 1, 0, floatValue(0)}, CCBKeyframeSpec{1, 1, 0, floatValue(10)}}}}}};
+    CCBNodeSpec root{"CCNode", {}, {spinner}};
+    writer.writeNode(root);
+    writeLayout("ui/spin.ccbi", writer.document());
+
+    const int kLoops = 100;
+    struct Step
+    {
+        const char* name;
+        float dt;
+        int loopFrames;
+    };
+    for (const Step& step : {Step{"1/60", 1.0f / 60.0f, 60}, Step{"1/30", 1.0f / 30.0f, 30}, Step{"0.0333", 0.0333f, 31}})
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/spin.ccbi')\n"
+                      "root:retain()\n"
+                      "local spinner = proxy:getNode('spinner')\n"
+                      "ends, turns, frame = {}, {}, 0\n"
+                      "proxy:handleAnimationComplate(tolua.cast(root:getUserObject(), 'CCBAnimationManager'), function()\n"
+                      "  ends[#ends + 1] = frame\n"
+                      "  turns[#turns + 1] = spinner:getRotation()\n"
+                      "end)"),
+                  "");
+        CCNode* layout = static_cast<CCNode*>(objectNamed("root"));
+        ASSERT_NE(layout, nullptr);
+        layout->onEnter();
+        for (int frame = 1; frame <= 1 + kLoops * step.loopFrames; ++frame)
+        {
+            ASSERT_EQ(run("frame = frame + 1"), "");
+            tick(step.dt);
+        }
+        EXPECT_EQ(eval("#ends"), std::to_string(kLoops));
+        // The first frame shows the start: loop i ends on frame 1 + i * loopFrames.
+        EXPECT_EQ(eval("(function()\n"
+                       "  local wrong = {}\n"
+                       "  for i, f in ipairs(ends) do\n"
+                       "    if f ~= 1 + i * " + std::to_string(step.loopFrames) + " or turns[i] ~= 10 then\n"
+                       "      wrong[#wrong + 1] = i .. ':' .. f .. ':' .. turns[i]\n"
+                       "    end\n"
+                       "  end\n"
+                       "  return table.concat(wrong, ' ')\n"
+                       "end)()"),
+                  "");
+        layout->onExit();
+        ASSERT_EQ(run("root:release()"), "");
+        endFrame();
+    }
 }
 
 class EditBoxHandler : public ProxyModule

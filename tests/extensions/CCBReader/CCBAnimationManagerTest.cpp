@@ -438,8 +438,9 @@ TEST_F(TimelineTest, CompletionTellsTheDelegateThenStartsTheChainedSequence)
             EXPECT_EQ(0, animated->numberOfRunningActions());
         }
     }
-    // Each sequence's first frame shows its start, as every action's does.
-    EXPECT_EQ((std::vector<std::string>{"intro@6", "loop@9"}), delegate->calls);
+    // Each sequence's first frame shows its start, as every action's does; the chained one
+    // starts in the frame the first ended.
+    EXPECT_EQ((std::vector<std::string>{"intro@6", "loop@8"}), delegate->calls);
     EXPECT_EQ((std::vector<bool>{false, false}), delegate->runningDuringCall);
     // loop's chained id names no sequence: logged, nothing plays.
     EXPECT_TRUE(anyLineHas(log.lines(), "no sequence 9"));
@@ -700,6 +701,122 @@ TEST_F(TimelineTest, EveryKeyframeComesOnceBeforeTheCompletionWhichEndsOnTime)
         managerOf(node)->setDelegate(nullptr);
         node->onExit();
     });
+    s_channelLog = nullptr;
+}
+
+// Notes each completion among the callbacks, with the animated rotation it found.
+class LoopDelegate : public CCObject, public CCBAnimationManagerDelegate
+{
+public:
+    void completedAnimationSequenceNamed(const char* name) override
+    {
+        s_channelLog->add(std::string("end ") + name, s_channelLog->root);
+        rotations.push_back(animated->getRotation());
+    }
+
+    CCNode* animated = nullptr;
+    std::vector<float> rotations;
+};
+
+// A 1 s sequence chained to itself, restarted from its own completion inside the frame step:
+// every loop lasts the frames one play of it takes, fires its callback once before its end,
+// and ends with the animated property at its last keyframe; over more than 100 loops.
+TEST_F(TimelineTest, AChainedLoopKeepsItsBeatAndItsEndAtEveryFrameStep)
+{
+    struct Step
+    {
+        const char* name;
+        float dt;
+        // The frames a second takes, and those a callback at 0.99 s takes.
+        int loopFrames;
+        int framesTo099;
+    };
+    const Step steps[] = {{"1/60", 1.0f / 60.0f, 60, 60}, {"1/30", 1.0f / 30.0f, 30, 30}, {"0.0333", 0.0333f, 31, 30}};
+    struct Channels
+    {
+        const char* name;
+        float callbackAt;  // 0 for none
+        bool rotation;
+        bool rootTurns;
+    };
+    const Channels channelCases[] = {{"completion alone", 0, false, false},
+                                     {"callback at the end", 1.0f, false, false},
+                                     {"callback at 0.99", 0.99f, false, false},
+                                     {"rotation", 0, true, false},
+                                     {"callback at the end and rotation", 1.0f, true, false},
+                                     {"rotation of the root and its child", 0, true, true}};
+    const int kLoops = 120;
+
+    ChannelLog channelLog;
+    s_channelLog = &channelLog;
+    CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary()->registerCCNodeLoader("CallbackRootNode",
+                                                                          CallbackRootNodeLoader::loader());
+    for (const Step& step : steps)
+    {
+        for (const Channels& channels : channelCases)
+        {
+            SCOPED_TRACE(std::string(step.name) + ", " + channels.name);
+            CCBSequenceSpec loop = sequence(1, "loop", 0, 0);
+            if (channels.callbackAt > 0)
+            {
+                loop.callbacks = {{channels.callbackAt, "fromRoot", kCCBTargetTypeDocumentRoot}};
+            }
+            const std::vector<CCBTimelineSpec> turns{CCBTimelineSpec{
+                0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                            {key(0, floatValue(0)), key(0.5f, floatValue(4)), key(1, floatValue(10))}}}}};
+            CCBNodeSpec child{"CCNode"};
+            if (channels.rotation)
+            {
+                child.timelines = turns;
+            }
+            CCBWriter writer;
+            writer.writeSequences({loop}, -1);
+            CCBNodeSpec root{"CallbackRootNode"};
+            root.children = {child};
+            if (channels.rootTurns)
+            {
+                root.timelines = turns;
+            }
+            writer.writeNode(root);
+            CCNode* node = start(writer.document());
+            ASSERT_NE(nullptr, node);
+            channelLog.root = node;
+            channelLog.events.clear();
+            LoopDelegate* delegate = new LoopDelegate();
+            delegate->animated = firstChild(node);
+            managerOf(node)->setDelegate(delegate);
+            delegate->release();
+
+            // Frame 1 shows the start; loop i starts at frame 1 + i * loopFrames.
+            managerOf(node)->runAnimationsForSequenceIdTweenDuration(0, 0);
+            std::vector<std::string> expected;
+            for (int i = 0; i < kLoops; ++i)
+            {
+                const int loopStart = 1 + i * step.loopFrames;
+                if (channels.callbackAt == 1.0f)
+                {
+                    expected.push_back("fromRoot@" + std::to_string(loopStart + step.loopFrames));
+                }
+                else if (channels.callbackAt > 0)
+                {
+                    expected.push_back("fromRoot@" + std::to_string(loopStart + step.framesTo099));
+                }
+                expected.push_back("end loop@" + std::to_string(loopStart + step.loopFrames));
+            }
+            for (channelLog.frame = 1; channelLog.frame <= 1 + kLoops * step.loopFrames; ++channelLog.frame)
+            {
+                tick(step.dt);
+            }
+            EXPECT_EQ(expected, channelLog.events);
+            ASSERT_EQ(delegate->rotations.size(), static_cast<size_t>(kLoops));
+            for (int i = 0; i < kLoops; ++i)
+            {
+                EXPECT_FLOAT_EQ(delegate->rotations[i], channels.rotation ? 10.0f : 0.0f) << "loop " << i;
+            }
+            managerOf(node)->setDelegate(nullptr);
+            node->onExit();
+        }
+    }
     s_channelLog = nullptr;
 }
 

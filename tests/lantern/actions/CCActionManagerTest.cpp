@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,9 +9,11 @@
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCSet.h"
+#include "support/LogLines.h"
 #include "support/SceneTestFixture.h"
 
 using namespace lantern;
+using lantern_test::LogLines;
 
 namespace {
 
@@ -150,24 +153,83 @@ TEST_F(ActionManagerTest, RemovingAllActionsDuringAStepDeletesTheTargetAfterItsP
     EXPECT_EQ(node->retainCount(), nodeReferences);
 }
 
-TEST_F(ActionManagerTest, ActionAddedAfterRemoveAllKeepsTheTargetAndStepsNextFrame)
+// Emptied and given new actions in its own pass, a target runs them in the same frame, in the
+// place a target given its first actions then takes: at the end of the walk, after those made
+// before and before those made after. A timeline restarted from its own completion keeps its
+// beat, and its root stays after the nodes it animates.
+TEST_F(ActionManagerTest, ActionsReplacedDuringTheirTargetsPassRunThisFrameAsANewTargetsWould)
+{
+    using Empty = std::function<void(ActionManagerTest&, CCNode*, RecordingAction*)>;
+    const Empty stopAll = [](ActionManagerTest&, CCNode* node, RecordingAction*) { node->stopAllActions(); };
+    const Empty removeEach = [](ActionManagerTest& t, CCNode* node, RecordingAction* a) {
+        t.actionManager()->removeAction(t.actionManager()->getActionByTag(2, node));
+        t.actionManager()->removeAction(a);
+    };
+    struct Case
+    {
+        const char* name;
+        Empty empty;
+        bool otherFirst;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"stopAllActions, the other target first", stopAll, true,
+         {"A step", "B dealloc", "C start", "D start", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"stopAllActions, its own first", stopAll, false,
+         {"A step", "B dealloc", "D start", "C start", "A dealloc", "D step", "D isDone", "C step", "C isDone"}},
+        {"removeAction of each, the other target first", removeEach, true,
+         {"A step", "B dealloc", "C start", "D start", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"removeAction of each, its own first", removeEach, false,
+         {"A step", "B dealloc", "D start", "C start", "A dealloc", "D step", "D isDone", "C step", "C isDone"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* node = CCNode::create();
+        CCNode* other = CCNode::create();
+        RecordingAction* a = run(node, "A", 1);
+        run(node, "B")->setTag(2);
+        a->onStep = [&] {
+            c.empty(*this, node, a);
+            run(c.otherFirst ? other : node, c.otherFirst ? "C" : "D");
+            run(c.otherFirst ? node : other, c.otherFirst ? "D" : "C");
+        };
+        clearLog();
+
+        actionManager()->update(0.1f);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(actionManager()->numberOfRunningActionsInTarget(node), 1u);
+
+        const Log next = c.otherFirst ? Log{"C step", "C isDone", "D step", "D isDone"}
+                                      : Log{"D step", "D isDone", "C step", "C isDone"};
+        clearLog();
+        actionManager()->update(0.1f);
+        EXPECT_EQ(log, next);
+        actionManager()->removeAllActions();
+    }
+}
+
+// An action that replaces itself at every step, as a script's callback restarting its own
+// sequence may: a frame runs a bounded number of passes, the rest wait for the next frame.
+TEST_F(ActionManagerTest, ATargetReplacingItsActionsAtEveryStepRunsBoundedPassesAFrame)
 {
     CCNode* node = CCNode::create();
-    RecordingAction* a = run(node, "A");
-    run(node, "B");
-    a->onStep = [&] {
+    unsigned int steps = 0;
+    std::function<void()> replace = [&] {
+        ++steps;
         node->stopAllActions();
-        run(node, "D");
+        run(node, "A")->onStep = replace;
     };
-    clearLog();
+    run(node, "A")->onStep = replace;
+    LogLines lines;
 
     actionManager()->update(0.1f);
-    EXPECT_EQ(log, (Log{"A step", "B dealloc", "D start", "A dealloc"}));
-    EXPECT_EQ(actionManager()->numberOfRunningActionsInTarget(node), 1u);
-
-    clearLog();
+    EXPECT_EQ(steps, CCActionManager::kMaxPassesPerFrame);
     actionManager()->update(0.1f);
-    EXPECT_EQ(log, (Log{"D step", "D isDone"}));
+    EXPECT_EQ(steps, 2 * CCActionManager::kMaxPassesPerFrame);
+    EXPECT_TRUE(std::any_of(lines.lines().begin(), lines.lines().end(),
+                            [](const std::string& line) { return line.find("next frame") != std::string::npos; }));
+    node->stopAllActions();
 }
 
 TEST_F(ActionManagerTest, ActionAddedDuringUpdateIsSteppedInTheSameFrame)
@@ -297,6 +359,68 @@ TEST_F(ActionManagerTest, TargetPausedAndResumedFromAStep)
     clearLog();
     actionManager()->update(0.1f);
     EXPECT_EQ(log, (Log{"A step", "A isDone", "B step", "B isDone"}));
+}
+
+// A step that steps the manager again, as a script may: refused with a log line; the outer
+// frame goes on and nothing is stepped twice.
+TEST_F(ActionManagerTest, UpdateFromInsideAStepIsRefused)
+{
+    CCNode* node = CCNode::create();
+    CCNode* other = CCNode::create();
+    RecordingAction* a = run(node, "A");
+    run(other, "B");
+    a->onStep = [&] { actionManager()->update(0.1f); };
+    LogLines lines;
+    clearLog();
+
+    actionManager()->update(0.1f);
+
+    EXPECT_EQ(log, (Log{"A step", "A isDone", "B step", "B isDone"}));
+    EXPECT_TRUE(std::any_of(lines.lines().begin(), lines.lines().end(),
+                            [](const std::string& line) { return line.find("inside its own update") != std::string::npos; }));
+}
+
+// A node freed with its element may, in its destructor, stop the actions of the target a walk
+// goes to next: the walk goes on to the one after it, in update (the node's last action
+// ended) and in removeAllActions.
+TEST_F(ActionManagerTest, TargetFreedWithItsElementMayRemoveTheNextTarget)
+{
+    struct StoppingNode : CCNode
+    {
+        CCNode* other = nullptr;
+        ~StoppingNode() override { other->stopAllActions(); }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> walk;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"update", [this] { actionManager()->update(0.1f); },
+         {"A step", "A isDone", "A stop", "A dealloc", "B dealloc", "C step", "C isDone"}},
+        {"removeAllActions", [this] { actionManager()->removeAllActions(); }, {"A dealloc", "B dealloc", "C dealloc"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* next = CCNode::create();
+        CCNode* last = CCNode::create();
+        auto* freed = new StoppingNode();
+        freed->init();
+        freed->other = next;
+        run(freed, "A", 1);
+        freed->release();
+        run(next, "B");
+        run(last, "C");
+        clearLog();
+
+        c.walk();
+
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(actionManager()->numberOfRunningActionsInTarget(next), 0u);
+        actionManager()->removeAllActions();
+    }
 }
 
 TEST_F(ActionManagerTest, TagLookupsFollowTheirOwnRules)

@@ -1,13 +1,23 @@
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ActionProbe.h"
+#include "actions/CCAccelAmplitude.h"
 #include "actions/CCCallFunc.h"
+#include "actions/CCDelayTime.h"
+#include "actions/CCEaseIn.h"
 #include "actions/CCMoveBy.h"
 #include "actions/CCRepeat.h"
+#include "actions/CCRepeatForever.h"
+#include "actions/CCReverseTime.h"
 #include "actions/CCSequence.h"
+#include "actions/CCSpawn.h"
+#include "actions/CCTargetedAction.h"
 #include "base_nodes/CCNode.h"
 #include "support/SceneTestFixture.h"
 #include "support/TimeTable.h"
@@ -166,19 +176,30 @@ TEST_F(Repeat, EveryRepetitionRunsToItsEndOnceAndTheRepeatEndsOnTime)
     });
 }
 
-// A node that counts the calls of its callback.
-class CallCounter : public CCNode
+// A node whose callbacks count: f, and g, which notes how many f and where the node was.
+class Tally : public CCNode
 {
 public:
-    static CallCounter* create()
+    static Tally* create()
     {
-        CallCounter* node = new CallCounter();
+        Tally* node = new Tally();
         node->init();
         node->autorelease();
         return node;
     }
-    void called() { ++calls; }
-    int calls = 0;
+    void f() { ++fCalls; }
+    void g()
+    {
+        fAtG.push_back(fCalls);
+        xAtG.push_back(getPositionX());
+    }
+    CCFiniteTimeAction* fAction() { return CCCallFunc::create(this, callfunc_selector(Tally::f)); }
+    CCFiniteTimeAction* gAction() { return CCCallFunc::create(this, callfunc_selector(Tally::g)); }
+    CCFiniteTimeAction* repeatF(unsigned int times) { return CCRepeat::create(fAction(), times); }
+
+    unsigned int fCalls = 0;
+    std::vector<unsigned int> fAtG;
+    std::vector<float> xAtG;
 };
 
 TEST_F(Repeat, MovesEndWhereTheirRepetitionsAddUpTo)
@@ -202,20 +223,180 @@ TEST_F(Repeat, MovesEndWhereTheirRepetitionsAddUpTo)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        CallCounter* node = CallCounter::create();
+        Tally* node = Tally::create();
         node->onEnter();
         CCFiniteTimeAction* moves = CCRepeat::create(CCMoveBy::create(c.duration, CCPoint(10, 0)), c.inner);
         if (c.outer > 1)
         {
             moves = CCRepeat::create(moves, c.outer);
         }
-        node->runAction(CCSequence::createWithTwoActions(
-            moves, CCCallFunc::create(node, callfunc_selector(CallCounter::called))));
+        node->runAction(CCSequence::createWithTwoActions(moves, node->gAction()));
 
         const int frames = lantern_test::framesUntilFinished(node, c.frame, 10000);
         EXPECT_GT(frames, 0);
         EXPECT_NEAR(node->getPositionX(), 10.0f * c.inner * c.outer, 1e-3f);
-        EXPECT_EQ(node->calls, 1);
+        EXPECT_EQ(node->fAtG.size(), 1u);
+        node->onExit();
+    }
+}
+
+
+// More repetitions than one update runs, inside each kind of container: every one runs, and
+// what comes after the repeat comes after the last of them.
+TEST_F(Repeat, ARepeatRunsEveryRepetitionHoweverItIsContained)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<CCAction*(Tally*, CCNode* other)> make;
+        // The calls of f before each call of g, and where g finds the node.
+        unsigned int fPerG;
+        float x;
+        // Runs g again and again; the others end after it.
+        bool forever = false;
+    };
+    const Case cases[] = {
+        {"sequence", [](Tally* t, CCNode*) { return CCSequence::createWithTwoActions(t->repeatF(250000), t->gAction()); },
+         250000, 0},
+        {"second in a sequence",
+         [](Tally* t, CCNode*) {
+             return CCSequence::create(CCDelayTime::create(0.1f), t->repeatF(250000), t->gAction(), nullptr);
+         },
+         250000, 0},
+        {"repeat of a repeat",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCRepeat::create(t->repeatF(150000), 2), t->gAction());
+         },
+         300000, 0},
+        {"spawn with a delay",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(
+                 CCSpawn::createWithTwoActions(t->repeatF(150000), CCDelayTime::create(0.25f)), t->gAction());
+         },
+         150000, 0},
+        {"spawn of two repeats",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCSpawn::createWithTwoActions(t->repeatF(150000), t->repeatF(120000)),
+                                                     t->gAction());
+         },
+         270000, 0},
+        {"speed",
+         [](Tally* t, CCNode*) {
+             return CCSpeed::create(CCSequence::createWithTwoActions(t->repeatF(250000), t->gAction()), 2.0f);
+         },
+         250000, 0},
+        {"ease",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCEaseIn::create(static_cast<CCActionInterval*>(t->repeatF(250000)), 2),
+                                                     t->gAction());
+         },
+         250000, 0},
+        {"targeted at another node",
+         [](Tally* t, CCNode* other) {
+             return CCSequence::createWithTwoActions(CCTargetedAction::create(other, t->repeatF(250000)), t->gAction());
+         },
+         250000, 0},
+        {"reversed",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCReverseTime::create(t->repeatF(250000)), t->gAction());
+         },
+         250000, 0},
+        {"amplitude",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCAccelAmplitude::create(t->repeatF(250000), 0), t->gAction());
+         },
+         250000, 0},
+        {"forever",
+         [](Tally* t, CCNode*) {
+             return CCRepeatForever::create(CCSequence::createWithTwoActions(t->repeatF(150000), t->gAction()));
+         },
+         150000, 0, true},
+        {"moves of a tenth of a microsecond",
+         [](Tally* t, CCNode*) {
+             return CCSequence::createWithTwoActions(CCRepeat::create(CCMoveBy::create(1e-7f, CCPoint(1, 0)), 1000000),
+                                                     t->gAction());
+         },
+         0, 1000000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tally* node = Tally::create();
+        CCNode* other = CCNode::create();
+        node->onEnter();
+        other->onEnter();
+        node->runAction(c.make(node, other));
+
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            actionManager()->update(1.0f / 60.0f);
+        }
+
+        ASSERT_FALSE(node->fAtG.empty());
+        for (size_t i = 0; i < node->fAtG.size(); ++i)
+        {
+            EXPECT_EQ(node->fAtG[i], (i + 1) * c.fPerG) << "g " << i;
+        }
+        EXPECT_EQ(node->xAtG[0], c.x);
+        if (!c.forever)
+        {
+            EXPECT_EQ(node->fAtG.size(), 1u);
+            EXPECT_EQ(node->fCalls, c.fPerG);
+            EXPECT_EQ(node->numberOfRunningActions(), 0u);
+        }
+        node->stopAllActions();
+        node->onExit();
+        other->onExit();
+    }
+}
+
+// Counts due all at once, in a container or nested: no update of the outermost repeat runs
+// more than its share, those of the repeats inside included, and nothing after them runs
+// early.
+TEST_F(Repeat, AHugeCountInAContainerRunsAShareAFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<CCAction*(Tally*, CCFiniteTimeAction* f)> make;
+    };
+    const Case cases[] = {
+        {"sequence",
+         [](Tally* t, CCFiniteTimeAction* f) {
+             return CCSequence::createWithTwoActions(CCRepeat::create(f, UINT_MAX), t->gAction());
+         }},
+        {"repeat of a repeat",
+         [](Tally* t, CCFiniteTimeAction* f) {
+             return CCSequence::createWithTwoActions(CCRepeat::create(CCRepeat::create(f, 100000), 100000), t->gAction());
+         }},
+        {"repeat of a sequence of repeats",
+         [](Tally* t, CCFiniteTimeAction* f) {
+             CCFiniteTimeAction* again = static_cast<CCFiniteTimeAction*>(f->copy()->autorelease());
+             CCFiniteTimeAction* twice =
+                 CCSequence::createWithTwoActions(CCRepeat::create(f, 60000), CCRepeat::create(again, 60000));
+             return CCSequence::createWithTwoActions(CCRepeat::create(twice, 100000), t->gAction());
+         }},
+    };
+    const int kFrames = 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        Tally* node = Tally::create();
+        node->onEnter();
+        node->runAction(c.make(node, InstantProbe::create(&runs, kFrames * CCRepeat::kMaxRepetitionsPerStep)));
+
+        int before = 0;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            ASSERT_NO_THROW(actionManager()->update(1.0f / 60.0f));
+            EXPECT_LE(runs - before, static_cast<int>(CCRepeat::kMaxRepetitionsPerStep));
+            before = runs;
+        }
+        EXPECT_GT(runs, 0);
+        EXPECT_TRUE(node->fAtG.empty());
+        EXPECT_EQ(node->numberOfRunningActions(), 1u);
+        node->stopAllActions();
         node->onExit();
     }
 }

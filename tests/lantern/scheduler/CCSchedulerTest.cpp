@@ -209,6 +209,45 @@ TEST_F(SchedulerTest, TimersAndTargetsAddedDuringTheWalkStartInTheSameFrame)
     EXPECT_EQ((Trace{"t.tickA 0.25", "t.tickB 0.25", "n.tickA 0.25"}), frame(kFrame));
 }
 
+// A timer that restarts its target's timers from its own call, emptying the record first:
+// the new timer starts in that frame, as one added to a record that kept others does, so the
+// restarted timer keeps its interval's beat. Before and after another target's timer.
+TEST_F(SchedulerTest, TimerRestartedAfterUnschedulingItsWholeTargetKeepsItsBeat)
+{
+    for (const bool otherFirst : {true, false})
+    {
+        SCOPED_TRACE(otherFirst ? "other target first" : "other target last");
+        Tracer* target = tracer("t");
+        Tracer* other = tracer("o");
+        if (otherFirst)
+        {
+            scheduler->scheduleSelector(schedule_selector(Tracer::tickA), other, 0, false);
+        }
+        scheduler->scheduleSelector(schedule_selector(Tracer::tickA), target, 2 * kFrame, false);
+        scheduler->scheduleSelector(schedule_selector(Tracer::tickB), target, 0, false);
+        if (!otherFirst)
+        {
+            scheduler->scheduleSelector(schedule_selector(Tracer::tickA), other, 0, false);
+        }
+        target->onTickA = [&] {
+            scheduler->unscheduleAllForTarget(target);
+            scheduler->scheduleSelector(schedule_selector(Tracer::tickA), target, 2 * kFrame, false);
+        };
+        const Trace withOther = otherFirst ? Trace{"o.tickA 0.25", "t.tickA 0.5"} : Trace{"t.tickA 0.5", "o.tickA 0.25"};
+
+        frame(kFrame);
+        frame(kFrame);
+        // tickB went with the first restart; every second frame fires tickA from then on.
+        for (int restart = 0; restart < 4; ++restart)
+        {
+            EXPECT_EQ(withOther, frame(kFrame)) << "restart " << restart;
+            EXPECT_EQ(Trace{"o.tickA 0.25"}, frame(kFrame)) << "restart " << restart;
+        }
+        scheduler->unscheduleAllForTarget(target);
+        scheduler->unscheduleAllForTarget(other);
+    }
+}
+
 TEST_F(SchedulerTest, UnschedulingAnotherTargetDuringItsTurnIsSafe)
 {
     Tracer* runner = tracer("r");
