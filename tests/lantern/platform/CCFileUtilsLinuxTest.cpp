@@ -196,6 +196,44 @@ TEST_F(FileUtilsLinuxTest, RelativeNamesNeverLeaveTheBundle)
     EXPECT_TRUE(fileUtils()->isFileExist("res/../top.txt"));
 }
 
+TEST_F(FileUtilsLinuxTest, EverySpellingOfANameResolvesToOneFullPath)
+{
+    // A name that climbs out of the bundle still does, whatever its spelling.
+    writeFile(m_root, "secret.txt", "secret");
+    {
+        LogLines log;
+        EXPECT_EQ(fileUtils()->fullPathForFilename("./res/../../secret.txt"), "../secret.txt");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("leaves the bundle"), std::string::npos);
+    }
+    const std::string bundled = writeBundleFile("res/t.webp", "");
+    const std::string documented = writeDocumentsFile("d.webp", "");
+    fileUtils()->addSearchPath(m_documents.c_str());
+    const struct
+    {
+        std::string name;
+        std::string fullPath;
+    } cases[] = {
+        {"res/t.webp", bundled},
+        {"./res/t.webp", bundled},
+        {"././res/t.webp", bundled},
+        {"res//t.webp", bundled},
+        {"res/maps/../t.webp", bundled},
+        {m_bundle + "/./res//t.webp", bundled},
+        {"d.webp", documented},
+        {".//d.webp", documented},
+        {m_documents + "/res/../d.webp", documented},
+        // Unresolved names come back as given, in their one spelling.
+        {"./res/missing.webp", "res/missing.webp"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
+        // Asked again, through the cache.
+        EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
+    }
+}
+
 TEST_F(FileUtilsLinuxTest, UnresolvedNamesAreNotReadFromTheWorkingDirectory)
 {
     char* cwd = getcwd(nullptr, 0);
