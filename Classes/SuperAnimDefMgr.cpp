@@ -9,6 +9,7 @@
 #include "SuperAnimReader.h"
 #include "SuperAnimSpriteMgr.h"
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "support/ccTimeCount.h"
 
@@ -77,7 +78,11 @@ bool SuperAnimDefMgr::LoadSuperAnimMainDef(const std::string& path)
         return false;
     }
     data.reset();
-    loadImageSprites(path, def);
+    {
+        // The animation's pictures share one budget.
+        CCDecodeBudget::Scope imageBudget(path);
+        loadImageSprites(path, def);
+    }
     SuperAnimMainDef& entry = m_defs[path];
     unloadImageSprites(entry);
     entry = std::move(def);

@@ -13,6 +13,7 @@
 #include <webp/decode.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImageCodec.h"
 #include "platform/CCImageTextRenderer.h"
@@ -275,6 +276,12 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
         CCLog("CCImage: no image file name");
         return false;
     }
+    // The file's own budget, or the document's it is read for.
+    CCDecodeBudget::Scope budget(fullpath);
+    if (CCDecodeBudget::spent())
+    {
+        return false;
+    }
     unsigned long size = 0;
     ByteBuffer data(CCFileUtils::sharedFileUtils()->getFileData(fullpath, "rb", &size, true));
     if (!data)
@@ -294,7 +301,11 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
     }
     if (!initWithImageData(data.get(), static_cast<int>(size), imageType, 0, 0, 8))
     {
-        CCLog("CCImage: can not decode %s", fullpath);
+        // A spent budget has said why in its one line.
+        if (!CCDecodeBudget::spent())
+        {
+            CCLog("CCImage: can not decode %s", fullpath);
+        }
         return false;
     }
     return true;
@@ -306,6 +317,10 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt,
     if (!pData || nDataLen <= 0)
     {
         CCLog("CCImage: no image data");
+        return false;
+    }
+    if (eFmt != kFmtRawData && CCDecodeBudget::spent())
+    {
         return false;
     }
     switch (eFmt)
@@ -327,9 +342,14 @@ bool CCImage::_initWithEncodedData(void* pData, int nDataLen)
     {
         return false;
     }
-    if (bitmapBytes(decoded.width, decoded.height) == 0)
+    const size_t bytes = bitmapBytes(decoded.width, decoded.height);
+    if (bytes == 0)
     {
         CCLog("CCImage: decoded image of %u x %u is out of range", decoded.width, decoded.height);
+        return false;
+    }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
         return false;
     }
     // Textures blend premultiplied content, so anything with an alpha channel is premultiplied here.
@@ -375,6 +395,10 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
     if (status != VP8_STATUS_OK)
     {
         CCLog("CCImage: WebP decoding failed (status %d)", static_cast<int>(status));
+        return false;
+    }
+    if (!CCDecodeBudget::takeImageBytes(size))
+    {
         return false;
     }
     // WebP delivers straight alpha; the flag keeps whatever the image said before.

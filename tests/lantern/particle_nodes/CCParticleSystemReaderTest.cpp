@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "ParticleTestFixture.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
@@ -305,12 +306,20 @@ TEST_F(ParticleReader, RefusesBadListsWithOneLogLine)
     const std::string notCompressed = lantern_test::base64Encode({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
     const std::string notAnImage = lantern_test::base64Encode(
         lantern_test::deflateBytes(std::vector<uint8_t>(100, 'x'), false));
+    // 12,800 JPEG tiles sharing one stream of 99 scans, 1 KB once compressed.
+    image_test::SharedJpegTiff tiles;
+    tiles.width = 2048;
+    tiles.height = 1600;
+    const image_test::Bytes tiff = image_test::sharedJpegTiffBytes(tiles, image_test::emptyScansJpegBytes(16, 16, 99));
+    const std::string tooManyScans =
+        lantern_test::base64Encode(lantern_test::deflateBytes(std::vector<uint8_t>(tiff.begin(), tiff.end()), true));
     const RefusedList cases[] = {
         {"emitter type 2", "emitterType", plistInteger(2)},
         {"emitter type -1", "emitterType", plistInteger(-1)},
         {"image data not base64", "textureImageData", plistString(notBase64)},
         {"image data not a compressed stream", "textureImageData", plistString(notCompressed)},
         {"image data not an image", "textureImageData", plistString(notAnImage)},
+        {"image data of too many scans", "textureImageData", plistString(tooManyScans)},
         {"negative count", "maxParticles", plistInteger(-1)},
         {"count beyond 16-bit indices", "maxParticles", plistInteger(16385)},
         {"count near 2^32", "maxParticles", plistInteger(4294967295L)},
