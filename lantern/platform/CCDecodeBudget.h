@@ -46,8 +46,9 @@ public:
 
     // Whether the budget open on this thread is spent: its images are refused unread.
     static bool spent();
-    // Takes the bytes of a decoded image; false, the budget spent, past kMaxImageBytes.
-    // Without a scope open nothing is counted.
+    // Takes the bytes an image will decode to, as its decoder reads them from its header
+    // before allocating them; false, the budget spent, past kMaxImageBytes. Without a scope
+    // open nothing is counted.
     static bool takeImageBytes(unsigned long long bytes);
     // Takes scans a JPEG decoder meets; false, the budget spent, past kMaxScans.
     static bool takeScans(unsigned long count);

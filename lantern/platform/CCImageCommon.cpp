@@ -342,14 +342,9 @@ bool CCImage::_initWithEncodedData(void* pData, int nDataLen)
     {
         return false;
     }
-    const size_t bytes = bitmapBytes(decoded.width, decoded.height);
-    if (bytes == 0)
+    if (bitmapBytes(decoded.width, decoded.height) == 0)
     {
         CCLog("CCImage: decoded image of %u x %u is out of range", decoded.width, decoded.height);
-        return false;
-    }
-    if (!CCDecodeBudget::takeImageBytes(bytes))
-    {
         return false;
     }
     // Textures blend premultiplied content, so anything with an alpha channel is premultiplied here.
@@ -384,6 +379,10 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
         CCLog("CCImage: WebP image of %u x %u is too large", width, height);
         return false;
     }
+    if (!CCDecodeBudget::takeImageBytes(size))
+    {
+        return false;
+    }
     ByteBuffer pixels(new unsigned char[size]);
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
@@ -395,10 +394,6 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
     if (status != VP8_STATUS_OK)
     {
         CCLog("CCImage: WebP decoding failed (status %d)", static_cast<int>(status));
-        return false;
-    }
-    if (!CCDecodeBudget::takeImageBytes(size))
-    {
         return false;
     }
     // WebP delivers straight alpha; the flag keeps whatever the image said before.

@@ -233,6 +233,10 @@ bool CCImageJpegLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: JPEG of %u x %u can not be held in %zu bytes", cinfo.image_width, cinfo.image_height, length);
         return false;
     }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
+        return false;
+    }
     if (!startDecompress(&decompressor))
     {
         return false;

@@ -316,6 +316,10 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: TIFF of %u x %u is too large", image.width, image.height);
         return false;
     }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
+        return false;
+    }
 
     image.req_orientation = ORIENTATION_TOPLEFT;
     // Left unfilled: the reader writes every pixel of a picture it reads whole, and a file

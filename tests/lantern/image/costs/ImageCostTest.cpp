@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "ImageFixtures.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCImage.h"
 #include "support/image_support/TGAlib.h"
 #include "support/LogLines.h"
@@ -156,6 +157,35 @@ TEST(HostileTgaFiles, DeclaringAPictureTheirDataCanNotHoldAllocateNothingForIt)
         EXPECT_EQ(TGA_ERROR_PIXEL_DATA, info->status);
         EXPECT_EQ(nullptr, info->imageData);
         tgaDestroy(info);
+    }
+}
+
+TEST(DocumentBudget, APicturePastItIsRefusedBeforeItsPixelsAreAllocated)
+{
+    const struct
+    {
+        const char* name;
+        Bytes picture;
+    } cases[] = {
+        {"webp", oneColourWebpBytes(4096, 4096)},
+        {"jpeg", jpegBytes(Bytes(4096u * 4096u, 128), 4096, 4096, 1, 10)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CCImage::EImageFormat format = c.picture[0] == 0xFF ? CCImage::kFmtJpg : CCImage::kFmtWebp;
+        CCDecodeBudget::Scope document("a layout");
+        for (int i = 0; i < 2; ++i)
+        {
+            Bytes copy = c.picture;
+            CCImage image;
+            ASSERT_TRUE(image.initWithImageData(copy.data(), static_cast<int>(copy.size()), format));
+        }
+        Bytes copy = c.picture;
+        CCImage image;
+        lantern_test::resetLargestAllocation();
+        EXPECT_FALSE(image.initWithImageData(copy.data(), static_cast<int>(copy.size()), format));
+        EXPECT_LT(lantern_test::largestAllocation(), kRefusalAllocation);
     }
 }
 
