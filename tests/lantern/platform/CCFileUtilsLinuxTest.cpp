@@ -563,6 +563,8 @@ TEST_F(FileUtilsLinuxTest, SharedReferencesExpandingPastTheBudgetAreRefusedBefor
         {"eleven levels of four", lantern_test::sharedReferencesList(11, 4, true), 0},
         {"nine levels of four", lantern_test::sharedReferencesList(9, 4, true), 0},
         {"one text copied past the bytes", sharedTextList(4096, 20000), 0},
+        // 61 KB standing for 60 MB of text: more than a byte of the file may stand for.
+        {"one long text copied past the bytes of its file", sharedTextList(1000, 60000), 0},
         {"an array holding itself", cycle.bytes(1), 0},
         {"five levels of four", lantern_test::sharedReferencesList(5, 4, true), 1024},
         {"seven levels of four", lantern_test::sharedReferencesList(7, 4, true), 0},
