@@ -25,10 +25,11 @@ public:
     // one screen of those devices could hold, and two pictures at the image cap.
     static constexpr unsigned long long kMaxImageBytes = 128ull << 20;
     // JPEG scans of one document, or of one image file outside any: a baseline JPEG tile or
-    // strip is one scan, and the largest picture in the smallest tiles a TIFF may have (16 x
-    // 16) is 65,536 of them. Each scan costs its set-up however little it holds, so a file of
-    // many tiles sharing one stream of many scans would otherwise cost seconds.
-    static constexpr unsigned long kMaxScans = 65536;
+    // strip is one scan, and the largest picture in tiles of 32 x 32 is 16,384 of them, as
+    // are 256 progressive streams of the most scans one may hold (64). Each scan costs its
+    // set-up however little it holds, so a file of many tiles sharing one stream of many
+    // scans would otherwise cost seconds.
+    static constexpr unsigned long kMaxScans = 16384;
 
     class CC_DLL Scope
     {

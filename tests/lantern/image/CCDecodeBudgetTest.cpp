@@ -65,7 +65,10 @@ TEST(DecodeBudget, ImagesOfOneDocumentPastItsBytesAreRefusedWithOneLine)
 
 TEST(DecodeBudget, JpegScansOfEveryStripAndTileOfATiffCountAgainstOneBudget)
 {
+    // Streams of 64 scans: the budget holds this many parts of them.
+    const uint32_t parts = CCDecodeBudget::kMaxScans / 64;
     const Bytes tile = scansStream(16, 16, 64);
+    const Bytes strip = scansStream(256, 8, 64);
     const struct
     {
         const char* name;
@@ -73,13 +76,13 @@ TEST(DecodeBudget, JpegScansOfEveryStripAndTileOfATiffCountAgainstOneBudget)
         Bytes stream;
         bool decodes;
     } cases[] = {
-        // 1,024 tiles of 64 scans: the budget, whole.
-        {"tiles at the budget", {512, 512, true, 16, 16}, tile, true},
-        {"tiles past the budget", {512, 528, true, 16, 16}, tile, false},
+        // Rows of 16 tiles of 16 x 16: a picture parts pixels high holds parts tiles.
+        {"tiles at the budget", {256, parts, true, 16, 16}, tile, true},
+        {"tiles past the budget", {256, parts + 16, true, 16, 16}, tile, false},
         // 12,800 tiles sharing a stream of 99 scans, 53 KB: 1.27 million scans.
         {"tiles of many scans", {2048, 1600, true, 16, 16}, scansStream(16, 16, 99), false},
-        {"strips at the budget", {256, 8 * 1024, false, 256, 8}, scansStream(256, 8, 64), true},
-        {"strips past the budget", {256, 8 * 1025, false, 256, 8}, scansStream(256, 8, 64), false},
+        {"strips at the budget", {256, 8 * parts, false, 256, 8}, strip, true},
+        {"strips past the budget", {256, 8 * (parts + 1), false, 256, 8}, strip, false},
     };
     for (const auto& c : cases)
     {
