@@ -264,6 +264,25 @@ std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(size_t maxBytes, Me
     return options;
 }
 
+// A tile as large as this may hold a smaller picture: writers' usual tiles are 256 x 256.
+const uint64_t kMaxTilePixelsPastPicture = 512 * 512;
+
+// libtiff sizes a tile's buffers (and clears them) by the tile, which a header may make far
+// larger than its picture; a strip it cuts to the picture's height.
+bool tilesPastPicture(TIFF* tiff, uint32_t& tileWidth, uint32_t& tileLength)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!TIFFIsTiled(tiff) || !TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) ||
+        !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength) || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    {
+        return false;
+    }
+    const uint64_t tilePixels = static_cast<uint64_t>(tileWidth) * tileLength;
+    return tilePixels > std::max<uint64_t>(static_cast<uint64_t>(width) * height, kMaxTilePixelsPastPicture);
+}
+
 // libtiff hands each strip or tile of such a file to libjpeg as a stream of its own, with
 // libjpeg's set-up and every scan it holds: a file-wide count bounds them all.
 bool compressedAsJpeg(TIFF* tiff)
@@ -301,6 +320,13 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
                                                              unmapNothing, options.get()));
     if (!tiff)
     {
+        return false;
+    }
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    if (tilesPastPicture(tiff.get(), tileWidth, tileLength))
+    {
+        CCLog("CCImage: TIFF tiles of %u x %u are larger than its picture", tileWidth, tileLength);
         return false;
     }
     stream.countsScans = compressedAsJpeg(tiff.get());

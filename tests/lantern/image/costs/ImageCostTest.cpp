@@ -82,6 +82,17 @@ Bytes pngClaimingSize(uint32_t width, uint32_t height)
     return png;
 }
 
+// A 32 x 32 TIFF whose two JPEG tiles are 2,424,848 pixels wide (found by the fuzzer): libtiff
+// worked through them for over a second under the sanitizer.
+Bytes tiffOfTilesWiderThanItsPicture()
+{
+    SharedJpegTiff spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.partWidth = 2424848;
+    return sharedJpegTiffBytes(spec, jpegBytes(greyRamp(16, 16, 1), 16, 16, 1, 90));
+}
+
 std::vector<HostileImage> hostileImages()
 {
     return {
@@ -97,6 +108,7 @@ std::vector<HostileImage> hostileImages()
         {"JpegWithAThousandEmptyScans", emptyScansJpegBytes(256, 256, 1000), "scans"},
         {"JpegOf4096SquareInAFewBytes", jpegClaimingSize(4096, 4096), "can not be held"},
         {"JpegOf8192Square", jpegClaimingSize(8192, 8192), "too large"},
+        {"TiffOfTilesWiderThanItsPicture", tiffOfTilesWiderThanItsPicture(), "larger than its picture"},
     };
 }
 
