@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <plist/plist.h>
-
 #include "support/BinaryPropertyList.h"
 #include "support/FileTestFolders.h"
 #include "support/LogLines.h"
@@ -105,15 +103,8 @@ const std::string kDictionaryDescription =
 // The binary form of an XML list, made with libplist's writer.
 std::string binaryFrom(const std::string& xml)
 {
-    plist_t root = nullptr;
-    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &root);
-    EXPECT_NE(root, nullptr);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    std::string data(bin, length);
-    plist_to_bin_free(bin);
-    plist_free(root);
+    const std::string data = lantern_test::binaryOfXml(xml);
+    EXPECT_FALSE(data.empty());
     return data;
 }
 

@@ -85,4 +85,33 @@ TEST_F(PropertyListCostTest, ArraysOfABinaryListAreReadInOnePass)
     }
 }
 
+// A sheet of 1,000 frames as a binary list: libplist's writer stores each text once and
+// refers to it from every frame that holds it.
+std::string binarySheet(int frames)
+{
+    std::string entries;
+    for (int i = 0; i < frames; ++i)
+    {
+        entries += "<key>frame" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{0,0},{8,8}}"
+                   "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize"
+                   "</key><string>{8,8}</string></dict>";
+    }
+    return lantern_test::binaryOfXml("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                                     entries + "</dict></dict></plist>");
+}
+
+TEST_F(PropertyListCostTest, ASheetOfAThousandFramesReadsWhole)
+{
+    const std::string path = writeBundleFile("sheet.plist", binarySheet(1000));
+    CCDictionary* pDict = fileUtils()->createCCDictionaryWithContentsOfFile(path);
+    ASSERT_NE(pDict, nullptr);
+    CCDictionary* frames = dynamic_cast<CCDictionary*>(pDict->objectForKey("frames"));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->count(), 1000u);
+    CCDictionary* last = dynamic_cast<CCDictionary*>(frames->objectForKey("frame999.png"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->valueForKey("frame")->getCString(), "{{0,0},{8,8}}");
+    pDict->release();
+}
+
 }
