@@ -323,6 +323,13 @@ bool CCParticleSystem::readTexture(CCDictionary* dictionary, const char* dirname
 
 bool CCParticleSystem::readEmbeddedImage(const std::string& base64Text, const std::string& key)
 {
+    // The texture cache keeps the first picture under a name: lists of that name (many
+    // emitters of one list, above all) take it without decoding theirs again.
+    if (CCTexture2D* cached = CCTextureCache::sharedTextureCache()->textureForKey(key.c_str()))
+    {
+        setTexture(cached);
+        return true;
+    }
     unsigned char* decodedBytes = nullptr;
     const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(base64Text.data()),
                                            static_cast<unsigned int>(base64Text.size()), &decodedBytes);

@@ -8,6 +8,7 @@
 #include "ParticleTestFixture.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
+#include "platform/CCDecodeBudget.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -271,6 +272,31 @@ TEST_F(ParticleReader, DecodesEmbeddedImagesInZlibAndGzipStreams)
         // Registered under the texture name the list gave.
         EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(name.c_str()), system->getTexture());
     }
+}
+
+TEST_F(ParticleReader, AnEmbeddedPictureIsDecodedOnceForEveryListOfItsName)
+{
+    // 16 MiB once decoded, in a few KB: a layout's budget holds eight decodes of it.
+    const image_test::Bytes picture = image_test::jpegBytes(image_test::Bytes(2048u * 2048u, 128), 2048, 2048, 1, 10);
+    std::vector<PlistEntry> entries = withEntry(fullList(0), "textureFileName", plistString("embedded.webp"));
+    entries = withEntry(entries, "textureImageData",
+                        plistString(lantern_test::base64Encode(lantern_test::deflateBytes(
+                            std::vector<uint8_t>(picture.begin(), picture.end()), true))));
+    writeBundleFile("fx/list.plist", particlePlist(entries));
+    CCDecodeBudget::Scope layout("a layout of emitters");
+    CCTexture2D* texture = nullptr;
+    std::vector<std::string> spellings(8, "fx/list.plist");
+    spellings.insert(spellings.end(), {"./fx/list.plist", "fx//list.plist", "fx/x/../list.plist"});
+    for (const std::string& name : spellings)
+    {
+        const char* spelling = name.c_str();
+        CCParticleSystem* system = CCParticleSystemQuad::create(spelling);
+        ASSERT_NE(system, nullptr) << spelling;
+        ASSERT_NE(system->getTexture(), nullptr) << spelling;
+        texture = texture ? texture : system->getTexture();
+        EXPECT_EQ(system->getTexture(), texture) << spelling;
+    }
+    EXPECT_EQ(texture->getPixelsWide(), 2048u);
 }
 
 TEST_F(ParticleReader, PrefersALoadableTextureFileToTheEmbeddedImage)
