@@ -35,6 +35,17 @@ Bytes scansStream(uint32_t width, uint32_t height, int scans)
     return emptyScansJpegBytes(width, height, scans);
 }
 
+// A baseline grey JPEG of a picture: one scan.
+Bytes pictureStream(uint32_t width, uint32_t height)
+{
+    Bytes pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = static_cast<unsigned char>(i * 7 + i / width);
+    }
+    return jpegBytes(pixels, width, height, 1, 90);
+}
+
 }
 
 TEST(DecodeBudget, ImagesOfOneDocumentPastItsBytesAreRefusedWithOneLine)
@@ -83,6 +94,8 @@ TEST(DecodeBudget, JpegScansOfEveryStripAndTileOfATiffCountAgainstOneBudget)
         {"tiles of many scans", {2048, 1600, true, 16, 16}, scansStream(16, 16, 99), false},
         {"strips at the budget", {256, 8 * parts, false, 256, 8}, strip, true},
         {"strips past the budget", {256, 8 * (parts + 1), false, 256, 8}, strip, false},
+        // An honest picture at the image cap.
+        {"4096 x 4096 in tiles of 256 x 256", {4096, 4096, true, 256, 256}, pictureStream(256, 256), true},
     };
     for (const auto& c : cases)
     {
