@@ -9,7 +9,9 @@
 #include "SuperAnimReader.h"
 #include "SuperAnimSpriteMgr.h"
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCPathNormalizer.h"
 #include "support/ccTimeCount.h"
 
 USING_NS_CC;
@@ -62,8 +64,10 @@ SuperAnimDefMgr* SuperAnimDefMgr::GetInstance()
     return instance;
 }
 
-bool SuperAnimDefMgr::LoadSuperAnimMainDef(const std::string& path)
+bool SuperAnimDefMgr::LoadSuperAnimMainDef(const std::string& name)
 {
+    // Kept under the name's one spelling: every spelling of a file is one definition.
+    const std::string path = CCPathNormalizer::normalized(name);
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(GetFileData(path.c_str(), "rb", &size));
     if (!data)
@@ -77,16 +81,27 @@ bool SuperAnimDefMgr::LoadSuperAnimMainDef(const std::string& path)
         return false;
     }
     data.reset();
-    loadImageSprites(path, def);
+    {
+        // The animation's pictures share one budget.
+        CCDecodeBudget::Scope imageBudget(path);
+        loadImageSprites(path, def);
+    }
     SuperAnimMainDef& entry = m_defs[path];
     unloadImageSprites(entry);
     entry = std::move(def);
     return true;
 }
 
-SuperAnimMainDef* SuperAnimDefMgr::Load_GetSuperAnimMainDef(const std::string& path)
+SuperAnimMainDef* SuperAnimDefMgr::Load_GetSuperAnimMainDef(const std::string& name)
 {
-    auto found = m_defs.find(path);
+    // A handle's key is already in its one spelling: frames find it without normalising.
+    auto found = m_defs.find(name);
+    if (found != m_defs.end())
+    {
+        return &found->second;
+    }
+    const std::string path = CCPathNormalizer::normalized(name);
+    found = m_defs.find(path);
     if (found != m_defs.end())
     {
         return &found->second;
@@ -98,9 +113,9 @@ SuperAnimMainDef* SuperAnimDefMgr::Load_GetSuperAnimMainDef(const std::string& p
     return &m_defs.find(path)->second;
 }
 
-void SuperAnimDefMgr::UnloadSuperAnimMainDef(const std::string& path)
+void SuperAnimDefMgr::UnloadSuperAnimMainDef(const std::string& name)
 {
-    auto found = m_defs.find(path);
+    auto found = m_defs.find(CCPathNormalizer::normalized(name));
     if (found == m_defs.end())
     {
         return;
@@ -148,7 +163,7 @@ SuperAnimHandler GetSuperAnimHandler(const std::string& path)
     {
         return handler;
     }
-    handler.animKey = path;
+    handler.animKey = CCPathNormalizer::normalized(path);
     handler.frameRate = static_cast<float>(def->frameRate);
     handler.width = static_cast<float>(def->boundsWidth);
     handler.height = static_cast<float>(def->boundsHeight);

@@ -1,8 +1,8 @@
 #ifndef TALVOK_SUPERANIMDEFMGR_H
 #define TALVOK_SUPERANIMDEFMGR_H
 
-// The loaded .sam definitions, each parsed once and kept under its path until unloaded,
-// and the playback helpers that a player node drives through its SuperAnimHandler.
+// The loaded .sam definitions, each parsed once and kept under its path (in its one spelling,
+// CCPathNormalizer) until unloaded, and the playback helpers that a player node drives through its SuperAnimHandler.
 // Main thread only.
 
 #include <map>

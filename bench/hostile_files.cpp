@@ -1,8 +1,16 @@
 // What a small hostile file costs the reader the game takes it through, over an empty run:
-// the wall time of the read and the peak resident memory it adds. Each row is measured
-// beside an honest asset of the same reader (its reference), interleaved, and reported as
-// both and as their ratio. Every read runs in a child process of its own, after the
-// engine has started there, so the memory one read holds never hides the next one's.
+// the wall time of the read, the CPU time of its process and the peak resident memory it
+// adds. Each row is measured beside an honest asset of the same reader (its reference),
+// interleaved, and reported as both and as their ratio. Every read runs in a child process
+// of its own, after the engine has started there, so the memory one read holds never hides
+// the next one's.
+//
+// Rows of what a file shares or repeats: a binary property list of one array of 65,000
+// references to one text (65 KB), and one of 60,000 references to a text of 1,000 bytes
+// (61 KB); a TIFF of 12,800 JPEG tiles sharing one stream of 99 scans (53 KB), alone and
+// embedded in a particle list (1 KB); a layout and a map naming one 4096 x 4096 picture
+// (17 bytes) 24 ways, and a layout of 24 such pictures; a sound effect of 31 MB decoded (a few
+// KB) preloaded under 24 names.
 //
 // Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a lossless WebP of one colour at the
 // image cap (17 bytes); a progressive JPEG of 4096 x 4096 in 1,000 empty scans (10 KiB); a
@@ -25,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,16 +45,19 @@
 #include "HeadlessEngine.h"
 #include "ImageFixtures.h"
 #include "InfoPlist.h"
+#include "LanternAudio/SimpleAudioEngine.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "OggVorbisFixtures.h"
 #include "TMXFixtures.h"
 #include "cocoa/CCDictionary.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "particle_nodes/CCParticleSystemQuad.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/BinaryPropertyList.h"
+#include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 
@@ -58,8 +70,17 @@ typedef std::vector<unsigned char> Bytes;
 struct Cost
 {
     double seconds = 0;
+    // The process's CPU time, every thread's (a shared machine stretches the wall time).
+    double cpuSeconds = 0;
     double mebibytes = 0;
 };
+
+double processCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The folder the parent writes the fixtures to, removed with them at its exit (the children
 // leave through _exit).
@@ -141,8 +162,10 @@ bool measure(const std::function<void()>& read, Cost& cost)
             std::ofstream("/proc/self/clear_refs") << "5";
             const long before = statusKiB("VmRSS:");
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
             read();
             measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            measured.cpuSeconds = processCpuSeconds() - cpuStart;
             measured.mebibytes = static_cast<double>(statusKiB("VmHWM:") - before) / 1024;
         }
         const ssize_t written = ::write(channel[1], &measured, sizeof(measured));
@@ -176,12 +199,16 @@ void compare(benchmark::State& state, const std::function<void()>& row, const st
         }
         state.SetIterationTime(rowCost.seconds);
         rowTotal.seconds += rowCost.seconds;
+        rowTotal.cpuSeconds += rowCost.cpuSeconds;
         rowTotal.mebibytes += rowCost.mebibytes;
         referenceTotal.seconds += referenceCost.seconds;
+        referenceTotal.cpuSeconds += referenceCost.cpuSeconds;
         referenceTotal.mebibytes += referenceCost.mebibytes;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["row_ms"] = 1000 * rowTotal.seconds / n;
+    state.counters["row_cpu_ms"] = 1000 * rowTotal.cpuSeconds / n;
+    state.counters["reference_cpu_ms"] = 1000 * referenceTotal.cpuSeconds / n;
     state.counters["row_MiB"] = rowTotal.mebibytes / n;
     state.counters["reference_ms"] = 1000 * referenceTotal.seconds / n;
     state.counters["reference_MiB"] = referenceTotal.mebibytes / n;
@@ -238,12 +265,11 @@ void BM_PngTextChunkClaimingTwoGiB(benchmark::State& state)
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }
 
-// A lossless WebP of one colour, 16,130 x 1,040 in 17 bytes (found by the fuzzer): its codes
+// A lossless WebP of one colour, 16,130 x 1,023 in 17 bytes (found by the fuzzer): its codes
 // spend no bits on a pixel, so it is an honest picture at the image cap.
 void BM_LosslessWebpOfOneColour(benchmark::State& state)
 {
-    const std::string row = write("one-colour.webp", Bytes{0x2f, 0x01, 0xbf, 0xff, 0x10, 0x07, 0x50, 0xe4, 0x22,
-                                                           0x17, 0xb9, 0xc8, 0x81, 0x88, 0xe8, 0x7f, 0x00});
+    const std::string row = write("one-colour.webp", image_test::oneColourWebpBytes(16130, 1023));
     const std::string reference = referenceImage("reference.png", false);
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }
@@ -253,6 +279,52 @@ void BM_JpegOfAThousandEmptyScans(benchmark::State& state)
     const std::string row = write("scans.jpg", image_test::emptyScansJpegBytes(4096, 4096, 1000));
     const std::string reference = referenceImage("reference.jpg", true);
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
+// 12,800 JPEG tiles of 16 x 16 all pointing at one progressive stream of 99 scans (53 KB).
+Bytes tiffOfTilesSharingScans()
+{
+    image_test::SharedJpegTiff spec;
+    spec.width = 2048;
+    spec.height = 1600;
+    return image_test::sharedJpegTiffBytes(spec, image_test::emptyScansJpegBytes(16, 16, 99));
+}
+
+// An honest tiled TIFF at the image cap: 4096 x 4096 in 256 JPEG tiles of 256 x 256.
+Bytes tiffOfRealTiles()
+{
+    image_test::SharedJpegTiff spec;
+    spec.width = 4096;
+    spec.height = 4096;
+    spec.partWidth = 256;
+    spec.partHeight = 256;
+    return image_test::sharedJpegTiffBytes(spec, image_test::jpegBytes(rampPixels(256, 256, 1), 256, 256, 1, 90));
+}
+
+void BM_TiffOfJpegTilesSharingScans(benchmark::State& state)
+{
+    const std::string row = write("tiles.tif", tiffOfTilesSharingScans());
+    const std::string reference = write("reference.tif", tiffOfRealTiles());
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
+// A particle list whose picture is embedded, gzip and base64 (the TIFF above in 1 KB).
+std::string particleListEmbedding(const char* name, const Bytes& picture)
+{
+    const std::string texture =
+        lantern_test::base64Encode(lantern_test::deflateBytes(std::vector<uint8_t>(picture.begin(), picture.end()), true));
+    return write(name, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key><integer>20"
+                       "</integer><key>particleLifespan</key><real>1</real><key>emitterType</key><integer>0"
+                       "</integer><key>textureFileName</key><string>embedded.tif</string><key>textureImageData"
+                       "</key><string>" + texture + "</string></dict></plist>");
+}
+
+void BM_ParticleListEmbeddingTheTiff(benchmark::State& state)
+{
+    const std::string row = particleListEmbedding("tiles-particles.plist", tiffOfTilesSharingScans());
+    const std::string reference = particleListEmbedding("reference-particles.plist", tiffOfRealTiles());
+    compare(state, [&] { CCParticleSystemQuad::create(row.c_str()); },
+            [&] { CCParticleSystemQuad::create(reference.c_str()); });
 }
 
 // An honest list: 1,000 sprite frames as a sheet lists them.
@@ -268,12 +340,18 @@ std::string referenceList()
                                         frames + "</dict></dict></plist>");
 }
 
-void BM_PropertyListOfSharedReferences(benchmark::State& state)
+// The list written under the name, read as a dictionary beside the honest sheet.
+void compareWithSheet(benchmark::State& state, const char* name, const std::string& bytes)
 {
-    const std::string row = write("shared.plist", lantern_test::sharedReferencesList(11, 4, true));
+    const std::string row = write(name, bytes);
     const std::string reference = referenceList();
     auto read = [](const std::string& path) { CC_SAFE_RELEASE(CCDictionary::createWithContentsOfFile(path.c_str())); };
     compare(state, [&] { read(row); }, [&] { read(reference); });
+}
+
+void BM_PropertyListOfSharedReferences(benchmark::State& state)
+{
+    compareWithSheet(state, "shared.plist", lantern_test::sharedReferencesList(11, 4, true));
 }
 
 void BM_InfoPlistOfSharedReferences(benchmark::State& state)
@@ -285,6 +363,22 @@ void BM_InfoPlistOfSharedReferences(benchmark::State& state)
                                       "</string></dict></dict></plist>");
     compare(state, [&] { InfoPlist::fromFile(row).has("Platform_Type"); },
             [&] { InfoPlist::fromFile(reference).has("Platform_Type"); });
+}
+
+// One array of 65,000 references to one text (65 KB), read as a dictionary: libplist walks
+// its list to each item asked for by index.
+void BM_PropertyListOfOneArrayOfSharedReferences(benchmark::State& state)
+{
+    compareWithSheet(state, "shared-array.plist", lantern_test::sharedReferencesList(1, 65000, true));
+}
+
+// 60,000 references to one text of 1,000 bytes (61 KB): 60 MB of copies.
+void BM_PropertyListOfOneLongTextSharedByAllItsReferences(benchmark::State& state)
+{
+    lantern_test::BinaryPropertyListWriter writer;
+    const int text = writer.ascii(std::string(1000, 't'));
+    const int list = writer.array(std::vector<int>(60000, text));
+    compareWithSheet(state, "shared-text.plist", writer.bytes(writer.dict({{writer.ascii("k"), list}})));
 }
 
 void readLayout(const char* name)
@@ -306,6 +400,46 @@ void BM_LayoutOfPlaceholders(benchmark::State& state)
     const std::vector<uint8_t> tree = lantern_test::treeDocument(6500);
     write("tree.ccbi", Bytes(tree.begin(), tree.end()));
     compareLayouts(state, lantern_test::placeholdersDocument("tree", 1100), lantern_test::treeDocument(1000));
+}
+
+const int kSpellings = 24;
+
+// The name spelt the way-th way: "t.webp", "./t.webp", "././t.webp", ".//././t.webp", ...
+std::vector<std::string> spellingsOf(const std::string& name, int count)
+{
+    std::vector<std::string> names;
+    std::string prefix;
+    for (int way = 0; way < count; ++way)
+    {
+        names.push_back(prefix + name);
+        prefix += way % 3 == 2 ? ".//" : "./";
+    }
+    return names;
+}
+
+// A 4096 x 4096 picture of one colour in 17 bytes: 64 MiB once decoded.
+std::string writePicture(const std::string& name)
+{
+    return write(name, image_test::oneColourWebpBytes(4096, 4096));
+}
+
+void BM_LayoutOfOnePictureNamedManyWays(benchmark::State& state)
+{
+    writePicture("t.webp");
+    compareLayouts(state, lantern_test::spritesDocument(spellingsOf("t.webp", kSpellings)),
+                   lantern_test::spritesDocument({"t.webp"}));
+}
+
+// 24 distinct pictures of 4096 x 4096, 17 bytes each: 1.5 GiB once decoded.
+void BM_LayoutOfManyDistinctPictures(benchmark::State& state)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kSpellings; ++i)
+    {
+        names.push_back("p" + std::to_string(i) + ".webp");
+        writePicture(names.back());
+    }
+    compareLayouts(state, lantern_test::spritesDocument(names), lantern_test::spritesDocument({names[0]}));
 }
 
 void BM_LayoutOfHugeLabelBoxes(benchmark::State& state)
@@ -346,6 +480,50 @@ void BM_BitmapFontOfHugeLineHeight(benchmark::State& state)
     const std::string reference = write("reference.fnt", "common lineHeight=12\n" + glyph);
     compare(state, [&] { CCLabelBMFont::create("A\nA", row.c_str()); },
             [&] { CCLabelBMFont::create("A\nA", reference.c_str()); });
+}
+
+// One tileset and one one-tile layer for each name of the picture.
+std::string mapOfPictures(const std::string& name, const std::vector<std::string>& pictures)
+{
+    const unsigned int tilesPerPicture = (4096 / 8) * (4096 / 8);
+    std::string body;
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        const unsigned int firstGid = 1 + static_cast<unsigned int>(i) * tilesPerPicture;
+        body += lantern_test::tmxTileset(firstGid, "t" + std::to_string(i), 8, 8, pictures[i]);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        const uint32_t gid = 1 + static_cast<uint32_t>(i) * tilesPerPicture;
+        body += lantern_test::tmxLayer("l" + std::to_string(i), 1, 1, {gid}, "zlib");
+    }
+    return write(name, lantern_test::tmxMap("orthogonal", 1, 1, 8, 8, body));
+}
+
+void BM_MapOfOnePictureNamedManyWays(benchmark::State& state)
+{
+    writePicture("t.webp");
+    const std::string row = mapOfPictures("spellings.tmx", spellingsOf("t.webp", kSpellings));
+    const std::string reference = mapOfPictures("reference-spelling.tmx", {"t.webp"});
+    compare(state, [&] { CCTMXTiledMap::create(row.c_str()); }, [&] { CCTMXTiledMap::create(reference.c_str()); });
+}
+
+// A sound effect of three minutes of stereo silence: 31 MB once decoded, a few KB as FLAC.
+void BM_EffectNamedManyWays(benchmark::State& state)
+{
+    if (!lantern_test::writeTone(fixtureFolder() + "/quiet.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 180, 440, 0}))
+    {
+        state.SkipWithError("no FLAC writer");
+        return;
+    }
+    auto preload = [](int ways) {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        for (const std::string& name : spellingsOf("quiet.flac", ways))
+        {
+            LanternAudio::SimpleAudioEngine::sharedEngine()->preloadEffect(name.c_str());
+        }
+    };
+    compare(state, [&] { preload(kSpellings); }, [&] { preload(1); });
 }
 
 // A zip archive as the file utilities read an entry: minizip goes through the directory.
@@ -441,13 +619,21 @@ BENCHMARK(BM_EmptyRead)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PngTextChunkClaimingTwoGiB)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LosslessWebpOfOneColour)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_JpegOfAThousandEmptyScans)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TiffOfJpegTilesSharingScans)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ParticleListEmbeddingTheTiff)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PropertyListOfOneArrayOfSharedReferences)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PropertyListOfOneLongTextSharedByAllItsReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfPlaceholders)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfManyDistinctPictures)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfHugeLabelBoxes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALabelBoxSetTenTimes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontOfHugeLineHeight)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EffectNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ZipDirectoryClaimingExtraFields)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBookOf8388607Entries)->UseManualTime()->Iterations(3);

@@ -2,7 +2,6 @@
 // broken inputs that once crashed or exhausted the engine, and a few near misses.
 // Usage: fuzz_seed_writer <seeds folder>; each harness's seeds go to <folder>/<harness>/.
 #include <minizip/zip.h>
-#include <plist/plist.h>
 #include <sndfile.h>
 #include <zlib.h>
 
@@ -202,15 +201,7 @@ std::string plistXml(const std::string& body)
 
 Bytes binaryPlistOfXml(const std::string& xml)
 {
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    Bytes bytes(bin, bin + length);
-    plist_to_bin_free(bin);
-    plist_free(root);
-    return bytes;
+    return textBytes(lantern_test::binaryOfXml(xml));
 }
 
 Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries, int method)
@@ -230,6 +221,14 @@ Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries, int
     Bytes bytes = image_test::readFile(path);
     std::filesystem::remove(path);
     return bytes;
+}
+
+Bytes sharedScansTiff()
+{
+    image_test::SharedJpegTiff spec;
+    spec.width = 2048;
+    spec.height = 1600;
+    return image_test::sharedJpegTiffBytes(spec, image_test::emptyScansJpegBytes(16, 16, 99));
 }
 
 void writeImageSeeds(const std::filesystem::path& root)
@@ -345,6 +344,25 @@ void writeImageSeeds(const std::filesystem::path& root)
     tiffSeeds.add("grey-directory-first.tif", greyTiff);
     tiffSeeds.add("truncated-strip.tif", Bytes(greyTiff.begin(), greyTiff.end() - 2));
     tiffSeeds.add("truncated.tif", Bytes(tiff.begin(), tiff.begin() + tiff.size() / 2));
+    // 12,800 JPEG tiles sharing one progressive stream of 99 scans: seconds before every
+    // scan of every tile counted against one budget.
+    tiffSeeds.add("jpeg-tiles-sharing-scans.tif", sharedScansTiff());
+    image_test::SharedJpegTiff strips;
+    strips.tiled = false;
+    strips.width = 64;
+    strips.height = 64;
+    strips.partWidth = 64;
+    strips.partHeight = 8;
+    tiffSeeds.add("jpeg-strips-sharing-one-stream.tif",
+                  image_test::sharedJpegTiffBytes(strips, image_test::jpegBytes(Bytes(64 * 8, 90), 64, 8, 1, 75)));
+    image_test::SharedJpegTiff tiles;
+    tiles.width = 32;
+    tiles.height = 32;
+    const Bytes tileStream = image_test::jpegBytes(Bytes(16 * 16, 40), 16, 16, 1, 75);
+    tiffSeeds.add("jpeg-tiles-sharing-one-stream.tif", image_test::sharedJpegTiffBytes(tiles, tileStream));
+    // Tiles 2,424,848 pixels wide on a picture of 32 x 32 (found by the fuzzer).
+    tiles.partWidth = 2424848;
+    tiffSeeds.add("jpeg-tiles-wider-than-the-picture.tif", image_test::sharedJpegTiffBytes(tiles, tileStream));
 
     const SeedFolder webpSeeds(root, "image_webp");
     webpSeeds.add("lossless-2x2.webp", webp);
@@ -357,6 +375,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     autoSeeds.add("rgb.jpg", jpeg);
     autoSeeds.add("lossless.webp", webp);
     autoSeeds.add("rgba.tif", tiff);
+    autoSeeds.add("jpeg-tiles-sharing-scans.tif", sharedScansTiff());
     autoSeeds.add("claims-2GiB-tEXt.png", image_test::pngClaimingChunk("tEXt", 0x7FFFFFFF));
     autoSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
 }
@@ -461,6 +480,10 @@ void writePropertyListSeeds(const std::filesystem::path& root)
     seeds.add("shared-within-budget.bplist", lantern_test::sharedReferencesList(5, 4, true));
     // Seven levels: 21,845 values, half a second a read under the fuzz run's sanitizer.
     seeds.add("shared-seven-levels.bplist", lantern_test::sharedReferencesList(7, 4));
+    // One array of 16,384 references to one text: libplist walks its list to each item asked
+    // for by index, seconds for such an array under the sanitizer (the benchmark reads one of
+    // 65,000, which the sanitizer's allocator takes a second over in this harness).
+    seeds.add("shared-array-of-16384.bplist", lantern_test::sharedReferencesList(1, 16384, true));
 
     const SeedFolder info(root, "info_plist");
     info.add("platform.plist",
@@ -814,6 +837,12 @@ void writeParticleSeeds(const std::filesystem::path& root)
               plistXml("<dict><key>maxParticles</key><integer>4000000000</integer>"
                        "<key>particleLifespan</key><real>nan</real><key>emitterType</key><integer>7</integer>"
                        "</dict>"));
+    // A 1 KB list embedding the TIFF of 12,800 JPEG tiles that share 99 scans.
+    seeds.add("embedded-tiff-sharing-scans.plist",
+              plistXml("<dict>" + common +
+                       "<key>emitterType</key><integer>0</integer><key>textureFileName</key><string>t.tif</string>"
+                       "<key>textureImageData</key><string>" + base64Of(gzipOf(sharedScansTiff())) +
+                       "</string></dict>"));
     seeds.add("not-base64.plist",
               plistXml("<dict>" + common + "<key>textureFileName</key><string>x.png</string>"
                        "<key>textureImageData</key><string>!!!!</string></dict>"));

@@ -23,6 +23,7 @@
 #include "cocoa/CCString.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "sprite_nodes/CCSpriteFrame.h"
@@ -372,6 +373,8 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     {
         return nullptr;
     }
+    // The pictures of the layout and of everything read for it share one budget.
+    CCDecodeBudget::Scope imageBudget(documentName());
     CC_SAFE_RETAIN(pData);
     CC_SAFE_RELEASE(m_pData);
     m_pData = pData;

@@ -354,7 +354,10 @@ CCBMFontConfiguration* FNTConfigLoadFile(const char* file)
     {
         s_configurations = new CCDictionary();
     }
-    CCBMFontConfiguration* config = static_cast<CCBMFontConfiguration*>(s_configurations->objectForKey(file));
+    // Keyed by the file, not the spelling of its name: a layout naming one font many ways
+    // parses it once.
+    const std::string key = CCFileUtils::sharedFileUtils()->fullPathForFilename(file);
+    CCBMFontConfiguration* config = static_cast<CCBMFontConfiguration*>(s_configurations->objectForKey(key));
     if (config)
     {
         return config;
@@ -362,7 +365,7 @@ CCBMFontConfiguration* FNTConfigLoadFile(const char* file)
     config = CCBMFontConfiguration::create(file);
     if (config)
     {
-        s_configurations->setObject(config, file);
+        s_configurations->setObject(config, key);
     }
     return config;
 }

@@ -82,8 +82,9 @@ private:
     std::string m_sFirstFault;
 };
 
-// The cached configuration for the name (loaded and cached on first use), or null when the
-// file can not be read. The cache holds it; callers that keep it retain it.
+// The cached configuration for the file the name resolves to, whatever its spelling (loaded
+// and cached on first use), or null when the file can not be read. The cache holds it;
+// callers that keep it retain it.
 CC_DLL CCBMFontConfiguration* FNTConfigLoadFile(const char* file);
 // Empties and drops the cache.
 CC_DLL void FNTConfigRemoveCache();

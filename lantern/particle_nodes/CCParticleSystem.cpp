@@ -9,6 +9,7 @@
 #include "cocoa/CCString.h"
 #include "particle_nodes/CCParticleBatchNode.h"
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "support/CCAutoreleaseCreate.h"
@@ -294,6 +295,9 @@ bool CCParticleSystem::initWithDictionary(CCDictionary* dictionary, const char* 
 
 bool CCParticleSystem::readTexture(CCDictionary* dictionary, const char* dirname)
 {
+    // A list is a document: its picture, embedded or not, counts against its budget, or
+    // against that of the layout it is read for.
+    CCDecodeBudget::Scope budget(m_sPlistFilePath.empty() ? std::string("a particle list") : m_sPlistFilePath);
     const std::string name = textureNameBeside(dictionary->valueForKey("textureFileName")->getCString(), dirname);
     if (!name.empty())
     {
@@ -319,6 +323,13 @@ bool CCParticleSystem::readTexture(CCDictionary* dictionary, const char* dirname
 
 bool CCParticleSystem::readEmbeddedImage(const std::string& base64Text, const std::string& key)
 {
+    // The texture cache keeps the first picture under a name: lists of that name (many
+    // emitters of one list, above all) take it without decoding theirs again.
+    if (CCTexture2D* cached = CCTextureCache::sharedTextureCache()->textureForKey(key.c_str()))
+    {
+        setTexture(cached);
+        return true;
+    }
     unsigned char* decodedBytes = nullptr;
     const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(base64Text.data()),
                                            static_cast<unsigned int>(base64Text.size()), &decodedBytes);

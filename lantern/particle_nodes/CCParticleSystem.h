@@ -311,8 +311,8 @@ protected:
     int m_nEmitterMode;
 
 private:
-    // Reads the list's texture: the file first, then the embedded image. False only when
-    // the embedded image is present and can not be decoded.
+    // Reads the list's texture: the file first, then the texture cached under its name, then
+    // the embedded image. False only when the embedded image is needed and can not be decoded.
     bool readTexture(CCDictionary* dictionary, const char* dirname);
     bool readEmbeddedImage(const std::string& base64Text, const std::string& key);
     // Retires the dead particle at the index; false when the system removed itself.

@@ -16,6 +16,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/CCPathNormalizer.h"
 #include "support/ccUtils.h"
 #include "platform/linux/CCMappedZip.h"
 #include "support/zip_support/ZipUtils.h"
@@ -337,7 +338,8 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
         CCLog("fullPathForFilename: null file name");
         return std::string();
     }
-    std::string name(pszFileName);
+    // One spelling per file: the texture, sound and list caches key what this answers.
+    const std::string name = CCPathNormalizer::normalized(pszFileName);
     if (isAbsolutePath(name))
     {
         return name;
@@ -347,7 +349,7 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
     {
         return fullPath;
     }
-    std::string newFilename = getNewFilename(pszFileName);
+    std::string newFilename = getNewFilename(name.c_str());
     for (const std::string& searchPath : m_searchPathArray)
     {
         for (const std::string& resolution : m_searchResolutionsOrderArray)
@@ -355,6 +357,7 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
             fullPath = getPathForFilename(newFilename, resolution, searchPath);
             if (!fullPath.empty())
             {
+                fullPath = CCPathNormalizer::normalized(fullPath);
                 storeCachedFullPath(name, fullPath);
                 return fullPath;
             }

@@ -71,8 +71,10 @@ public:
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
 
-    // An absolute name unchanged; otherwise the first search path / resolution directory
-    // pair that holds the (looked-up) name, cached; the name itself when none does.
+    // The name in its one spelling (CCPathNormalizer), so that every spelling of a file gives
+    // one answer: an absolute name as such; otherwise the full path found through the first
+    // search path / resolution directory pair that holds the (looked-up) name, cached; the
+    // name itself when none does.
     virtual std::string fullPathForFilename(const char* pszFileName);
 
     // Reads a lookup file (root keys "metadata" with "version" 1, and "filenames").

@@ -13,6 +13,7 @@
 #include <webp/decode.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImageCodec.h"
 #include "platform/CCImageTextRenderer.h"
@@ -275,6 +276,12 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
         CCLog("CCImage: no image file name");
         return false;
     }
+    // The file's own budget, or the document's it is read for.
+    CCDecodeBudget::Scope budget(fullpath);
+    if (CCDecodeBudget::spent())
+    {
+        return false;
+    }
     unsigned long size = 0;
     ByteBuffer data(CCFileUtils::sharedFileUtils()->getFileData(fullpath, "rb", &size, true));
     if (!data)
@@ -294,7 +301,11 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
     }
     if (!initWithImageData(data.get(), static_cast<int>(size), imageType, 0, 0, 8))
     {
-        CCLog("CCImage: can not decode %s", fullpath);
+        // A spent budget has said why in its one line.
+        if (!CCDecodeBudget::spent())
+        {
+            CCLog("CCImage: can not decode %s", fullpath);
+        }
         return false;
     }
     return true;
@@ -306,6 +317,10 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt,
     if (!pData || nDataLen <= 0)
     {
         CCLog("CCImage: no image data");
+        return false;
+    }
+    if (eFmt != kFmtRawData && CCDecodeBudget::spent())
+    {
         return false;
     }
     switch (eFmt)
@@ -362,6 +377,10 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
     if (size == 0)
     {
         CCLog("CCImage: WebP image of %u x %u is too large", width, height);
+        return false;
+    }
+    if (!CCDecodeBudget::takeImageBytes(size))
+    {
         return false;
     }
     ByteBuffer pixels(new unsigned char[size]);

@@ -243,7 +243,9 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist, const cha
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist)
 {
-    if (pszPlist && m_loadedFileNames.count(pszPlist))
+    // Every spelling of a list is read once.
+    const std::string loadedName = pszPlist ? CCFileUtils::sharedFileUtils()->fullPathForFilename(pszPlist) : "";
+    if (pszPlist && m_loadedFileNames.count(loadedName))
     {
         return;
     }
@@ -257,7 +259,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist)
     if (pTexture)
     {
         addSpriteFramesWithDictionary(pDict, pTexture);
-        m_loadedFileNames.insert(pszPlist);
+        m_loadedFileNames.insert(loadedName);
     }
     else
     {
@@ -349,7 +351,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
         return;
     }
     removeSpriteFramesFromDictionary(pDict);
-    m_loadedFileNames.erase(plist);
+    m_loadedFileNames.erase(CCFileUtils::sharedFileUtils()->fullPathForFilename(plist));
     pDict->release();
 }
 

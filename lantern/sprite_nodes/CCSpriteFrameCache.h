@@ -63,6 +63,7 @@ private:
 
     CCDictionary* m_pSpriteFrames;
     CCDictionary* m_pSpriteFramesAliases;
+    // The full paths of the lists read whole, so that no spelling of one reads it again.
     std::set<std::string> m_loadedFileNames;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
+#include "platform/CCPathNormalizer.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAsyncLoader.h"
 
@@ -171,8 +172,9 @@ CCTexture2D* CCTextureCache::addFileTexture(const char* path, bool (CCTexture2D:
         CCLog("CCTextureCache: no texture file name");
         return nullptr;
     }
-    // Cached under the path as given, not its full path.
-    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(path));
+    // Cached under the path as given, not its full path, though in its one spelling.
+    const std::string key = CCPathNormalizer::normalized(path);
+    CCTexture2D* texture = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key));
     if (texture)
     {
         return texture;
@@ -183,7 +185,7 @@ CCTexture2D* CCTextureCache::addFileTexture(const char* path, bool (CCTexture2D:
         texture->release();
         return nullptr;
     }
-    m_pTextures->setObject(texture, path);
+    m_pTextures->setObject(texture, key);
     texture->autorelease();
     return texture;
 }

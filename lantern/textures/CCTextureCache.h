@@ -1,9 +1,9 @@
 #ifndef LANTERN_CCTEXTURECACHE_H
 #define LANTERN_CCTEXTURECACHE_H
 
-// The process-wide store of loaded textures, keyed by full path: every image file is
-// loaded once and shared. Loads synchronously, or asynchronously through a loader thread
-// that decodes while the main thread draws and hands back one texture per frame.
+// The process-wide store of loaded textures, keyed by full path in its one spelling: every
+// image file is loaded once and shared. Loads synchronously, or asynchronously through a
+// loader thread that decodes while the main thread draws and hands back one texture per frame.
 
 #include <memory>
 
@@ -40,7 +40,7 @@ public:
     void addImageAsync(const char* path, CCObject* target, SEL_CallFuncO selector);
     // The per-frame delivery step, scheduled while requests are pending.
     void addImageAsyncCallBack(float dt);
-    // Cached under the path as given.
+    // Cached under the path as given, in its one spelling (CCPathNormalizer).
     CCTexture2D* addPVRImage(const char* path);
     // ETC files are not supported on this platform: null unless cached.
     CCTexture2D* addETCImage(const char* path);
@@ -68,7 +68,7 @@ private:
     // Releases what a request holds on the main thread.
     static void releaseRequest(_ImageInfo& info);
     void finishAsyncRequest();
-    // A texture read by a file reader of CCTexture2D, cached under the path as given.
+    // A texture read by a file reader of CCTexture2D, cached under the path as given (normalised).
     CCTexture2D* addFileTexture(const char* path, bool (CCTexture2D::*initWithFile)(const char*));
     // On the director's current scheduler (moving there if the director was replaced).
     void scheduleDelivery();

@@ -7,6 +7,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "textures/CCTextureAtlas.h"
 #include "tilemap_parallax_nodes/CCTMXLayer.h"
 #include "tilemap_parallax_nodes/CCTMXLayerInfo.h"
@@ -68,6 +69,8 @@ CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* r
 
 bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 {
+    // The tilesets' pictures share the map's budget.
+    CCDecodeBudget::Scope imageBudget(tmxFile ? tmxFile : "a map");
     setContentSize(CCSizeZero);
     CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithTMXFile(tmxFile);
     if (!mapInfo)
@@ -81,6 +84,7 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
 
 bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
 {
+    CCDecodeBudget::Scope imageBudget("the map text");
     setContentSize(CCSizeZero);
     CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithXML(tmxString, resourcePath);
     if (!mapInfo)

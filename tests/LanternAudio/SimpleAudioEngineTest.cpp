@@ -27,6 +27,15 @@ SimpleAudioEngine* audio()
     return SimpleAudioEngine::sharedEngine();
 }
 
+// Buffers the engine loaded, by its log.
+size_t bufferLoadsIn(const std::string& log)
+{
+    size_t loads = 0;
+    for (size_t at = log.find("Loading openAL buffer"); at != std::string::npos; at = log.find("Loading openAL buffer", at + 1))
+        ++loads;
+    return loads;
+}
+
 }
 
 TEST_F(AudioTest, MissingEffectIsNotPlayedAndEachCallTriesAgain)
@@ -53,9 +62,7 @@ TEST_F(AudioTest, EffectsOfOneFileShareABufferAndGetTheirOwnSources)
     EXPECT_NE(first, second);
     EXPECT_LT(first, kCDEffectNotPlayed);
     EXPECT_LT(second, kCDEffectNotPlayed);
-    size_t loads = 0;
-    for (size_t at = log.find("Loading openAL buffer"); at != std::string::npos; at = log.find("Loading openAL buffer", at + 1))
-        ++loads;
+    const size_t loads = bufferLoadsIn(log);
     EXPECT_EQ(loads, 1u);
 
     ALint state = 0;
@@ -74,6 +81,22 @@ TEST_F(AudioTest, EffectsOfOneFileShareABufferAndGetTheirOwnSources)
     ::testing::internal::CaptureStdout();
     EXPECT_LT(audio()->playEffect(beep.c_str()), kCDEffectNotPlayed);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("reusing buffer id 0"), std::string::npos);
+}
+
+TEST_F(AudioTest, EverySpellingOfAnEffectsNameSharesOneBuffer)
+{
+    const std::string beep = tone("beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.5});
+    const std::string spellings[] = {beep, m_folder + "/./beep.wav", m_folder + "//beep.wav",
+                                     m_folder + "/x/../beep.wav"};
+    ::testing::internal::CaptureStdout();
+    for (const std::string& name : spellings)
+    {
+        audio()->preloadEffect(name.c_str());
+        EXPECT_LT(audio()->playEffect(name.c_str()), kCDEffectNotPlayed) << name;
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    const size_t loads = bufferLoadsIn(log);
+    EXPECT_EQ(loads, 1u) << log;
 }
 
 TEST_F(AudioTest, VolumesClampToTheUnitRange)

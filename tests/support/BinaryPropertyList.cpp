@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <plist/plist.h>
+
 namespace lantern_test {
 
 namespace {
@@ -114,6 +116,23 @@ std::string BinaryPropertyListWriter::bytes(int root) const
         throw std::logic_error("binary list writer: trailer size");
     }
     return data + trailer;
+}
+
+std::string binaryOfXml(const std::string& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+    if (!root)
+    {
+        return std::string();
+    }
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    std::string bytes(bin ? bin : "", bin ? length : 0);
+    plist_to_bin_free(bin);
+    plist_free(root);
+    return bytes;
 }
 
 std::string sharedReferencesList(int levels, int fanOut, bool inDictionary)

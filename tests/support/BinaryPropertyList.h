@@ -34,6 +34,10 @@ private:
     std::vector<Object> m_objects;
 };
 
+// The binary form libplist's own writer gives an XML list (which stores each text once and
+// refers to it from wherever it stands); empty for text that is no list.
+std::string binaryOfXml(const std::string& xml);
+
 // A list of shared references: a one-letter text at the bottom, then levels arrays each
 // holding fanOut references to the level below, the top one as the root or as the value
 // of the key "k" of a root dictionary. Written, it is a few dozen bytes; read by copying

@@ -19,6 +19,7 @@ enum
     kInteger = 6,
     kFloat = 7,
     kCheck = 9,
+    kSpriteFrame = 10,
     kByte = 12,
     kColor3 = 13,
     kText = 18,
@@ -61,6 +62,17 @@ std::vector<uint8_t> treeDocument(int children)
 {
     CCBNodeSpec root{"CCNode"};
     root.children.assign(static_cast<size_t>(children), CCBNodeSpec{"CCNode"});
+    return documentOf(root);
+}
+
+std::vector<uint8_t> spritesDocument(const std::vector<std::string>& files)
+{
+    CCBNodeSpec root{"CCNode"};
+    for (const std::string& file : files)
+    {
+        root.children.push_back(CCBNodeSpec{"CCSprite", {CCBPropertySpec(kSpriteFrame, "displayFrame",
+                                                                         cachedStrings("", file))}});
+    }
     return documentOf(root);
 }
 

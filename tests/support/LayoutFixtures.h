@@ -22,6 +22,8 @@ std::vector<uint8_t> placeholdersDocument(const std::string& file, int count);
 // A root node of children nodes, nothing else.
 std::vector<uint8_t> treeDocument(int children);
 std::vector<uint8_t> boxedLabelsDocument(int labels, float boxSide);
+// A root of sprites, one showing each picture file as named.
+std::vector<uint8_t> spritesDocument(const std::vector<std::string>& files);
 std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide);
 
 }

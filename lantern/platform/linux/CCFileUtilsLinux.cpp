@@ -37,6 +37,13 @@ struct PlistFree
 };
 typedef std::unique_ptr<void, PlistFree> PlistPtr;
 
+// libplist's iterators are freed with free().
+struct IteratorFree
+{
+    void operator()(void* iterator) const { free(iterator); }
+};
+typedef std::unique_ptr<void, IteratorFree> IteratorPtr;
+
 // Where a relative resource lives in the bundle; empty when its name climbs out of the bundle.
 std::string bundlePathFor(const std::string& relativePath)
 {
@@ -190,8 +197,8 @@ public:
         Owned<CCDictionary> pDict(new CCDictionary());
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
-        std::unique_ptr<void, decltype(&free)> iteratorOwner(iterator, free);
-        for (;;)
+        IteratorPtr iteratorOwner(iterator);
+        while (iterator)
         {
             // The key is fetched apart from the value so that it can be checked first.
             plist_t value = nullptr;
@@ -222,10 +229,19 @@ public:
     {
         Owned<CCArray> pArray(new CCArray());
         pArray->init();
-        uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count && !m_bRefused; ++i)
+        // Walked in one pass: libplist finds an item by its index by walking the list to it.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        IteratorPtr iteratorOwner(iterator);
+        while (iterator && !m_bRefused)
         {
-            Owned<CCObject> pObject = object(plist_array_get_item(node, i), depth + 1);
+            plist_t item = nullptr;
+            plist_array_next_item(node, iterator, &item);
+            if (!item)
+            {
+                break;
+            }
+            Owned<CCObject> pObject = object(item, depth + 1);
             if (pObject)
             {
                 pArray->addObject(pObject.get());

@@ -1,6 +1,7 @@
 #include "platform/linux/CCImageCodecLinux.h"
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/linux/CCImageJpegLinux.h"
 #include "platform/linux/CCImagePngLinux.h"
 #include "platform/linux/CCImageTiffLinux.h"
@@ -10,6 +11,8 @@ NS_CC_BEGIN
 bool CCImageCodecLinux::decode(const unsigned char* data, size_t length, size_t maxBytes,
                                CCDecodedImage& out) const
 {
+    // The scans of data decoded outside any file or document are bounded all the same.
+    CCDecodeBudget::Scope budget("image data");
     if (CCImagePngLinux::matches(data, length))
     {
         return CCImagePngLinux::decode(data, length, maxBytes, out);

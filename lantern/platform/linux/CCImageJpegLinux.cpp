@@ -9,6 +9,7 @@
 #include <jerror.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 
 NS_CC_BEGIN
 
@@ -49,13 +50,31 @@ void onMessage(j_common_ptr cinfo, int level)
     }
 }
 
+// The scans of a file so far, as the file's (or its document's) budget has taken them.
+struct ScanProgress
+{
+    jpeg_progress_mgr base;
+    int taken;
+};
+
 // Called while libjpeg takes in a progressive file's scans.
 void limitScans(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scans > kMaxScans)
     {
         CCLog("CCImage: JPEG: more than %d scans", kMaxScans);
         longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    }
+    ScanProgress* progress = reinterpret_cast<ScanProgress*>(cinfo->progress);
+    if (scans > progress->taken)
+    {
+        const unsigned long added = static_cast<unsigned long>(scans - progress->taken);
+        progress->taken = scans;
+        if (!CCDecodeBudget::takeScans(added))
+        {
+            longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+        }
     }
 }
 
@@ -75,7 +94,7 @@ public:
         memset(&progress, 0, sizeof(progress));
         installErrorManager(errors);
         cinfo.err = &errors.base;
-        progress.progress_monitor = limitScans;
+        progress.base.progress_monitor = limitScans;
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
     Decompressor(const Decompressor&) = delete;
@@ -83,7 +102,7 @@ public:
 
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
-    jpeg_progress_mgr progress;
+    ScanProgress progress;
 };
 
 class Compressor
@@ -120,7 +139,7 @@ bool readHeader(Decompressor* d, const unsigned char* data, size_t length)
         return false;
     }
     jpeg_create_decompress(&d->cinfo);
-    d->cinfo.progress = &d->progress;
+    d->cinfo.progress = &d->progress.base;
     jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(length));
     jpeg_read_header(&d->cinfo, TRUE);
     return true;
@@ -212,6 +231,10 @@ bool CCImageJpegLinux::decode(const unsigned char* data, size_t length, size_t m
     if (!cinfo.arith_code && pixelCount > kMaxHuffmanPixelsPerByte * length)
     {
         CCLog("CCImage: JPEG of %u x %u can not be held in %zu bytes", cinfo.image_width, cinfo.image_height, length);
+        return false;
+    }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
         return false;
     }
     if (!startDecompress(&decompressor))

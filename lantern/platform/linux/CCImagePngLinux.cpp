@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCImage.h"
 #include "support/zip_support/ZipUtils.h"
 
@@ -235,6 +236,10 @@ bool CCImagePngLinux::decode(const unsigned char* data, size_t length, size_t ma
     if (header.rowBytes != header.width * kRgbaBytes)
     {
         CCLog("CCImage: PNG rows of %zu bytes can not be made RGBA", header.rowBytes);
+        return false;
+    }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
         return false;
     }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/CCCommon.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCImage.h"
 
 NS_CC_BEGIN
@@ -21,12 +22,42 @@ const size_t kRgbaBytes = CCImageCodec::kDecodedPixelBytes;
 // the size of the RGBA8 picture it decodes to.
 const tmsize_t kWorkingAllocationFactor = 2;
 
+const unsigned char kMarkerPrefix = 0xFF;
+const unsigned char kStartOfScan = 0xDA;
+
 struct MemoryStream
 {
     const unsigned char* data;
     size_t length;
     size_t offset;
+    // Set for a JPEG-compressed file once its directory is read: what libtiff reads from then
+    // on (its strips and tiles, every time it decodes one) is searched for the scans it holds.
+    bool countsScans;
+    // The last byte read was a marker prefix.
+    bool afterPrefix;
+    // The scans passed the budget: the read failed, and the budget has said why.
+    bool overBudget;
 };
+
+// Start-of-scan markers in the bytes, one read after another. Entropy-coded data stuffs every
+// 0xFF it holds, so outside marker segments the pair is only ever a scan's start.
+unsigned long scanMarkers(const unsigned char* bytes, size_t count, bool& afterPrefix)
+{
+    unsigned long scans = afterPrefix && count > 0 && bytes[0] == kStartOfScan ? 1 : 0;
+    const unsigned char* end = bytes + count;
+    for (const unsigned char* p = bytes; p < end;)
+    {
+        const unsigned char* prefix = static_cast<const unsigned char*>(memchr(p, kMarkerPrefix, end - p));
+        if (!prefix)
+        {
+            break;
+        }
+        scans += prefix + 1 < end && prefix[1] == kStartOfScan ? 1 : 0;
+        p = prefix + 1;
+    }
+    afterPrefix = count > 0 && end[-1] == kMarkerPrefix;
+    return scans;
+}
 
 MemoryStream* streamOf(thandle_t handle)
 {
@@ -41,7 +72,13 @@ tmsize_t readStream(thandle_t handle, void* out, tmsize_t count)
         return 0;
     }
     const size_t n = std::min(static_cast<size_t>(count), stream->length - stream->offset);
-    memcpy(out, stream->data + stream->offset, n);
+    const unsigned char* bytes = stream->data + stream->offset;
+    if (stream->countsScans && !CCDecodeBudget::takeScans(scanMarkers(bytes, n, stream->afterPrefix)))
+    {
+        stream->overBudget = true;
+        return 0;
+    }
+    memcpy(out, bytes, n);
     stream->offset += n;
     return static_cast<tmsize_t>(n);
 }
@@ -78,6 +115,7 @@ toff_t seekStream(thandle_t handle, toff_t offset, int whence)
         return failed;
     }
     stream->offset = static_cast<size_t>(target);
+    stream->afterPrefix = false;
     return target;
 }
 
@@ -100,8 +138,13 @@ void unmapNothing(thandle_t, void*, toff_t)
 {
 }
 
-int onError(TIFF*, void*, const char* module, const char* format, va_list args)
+int onError(TIFF*, void* handle, const char* module, const char* format, va_list args)
 {
+    // A read refused for its scans fails on: the budget's line has said why.
+    if (handle && streamOf(handle)->overBudget)
+    {
+        return 1;
+    }
     char message[256];
     vsnprintf(message, sizeof(message), format, args);
     CCLog("CCImage: TIFF: %s: %s", module ? module : "", message);
@@ -206,7 +249,7 @@ void toBytes(const uint32_t* raster, size_t count, bool hasAlpha, bool premultip
     }
 }
 
-std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(size_t maxBytes)
+std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(size_t maxBytes, MemoryStream* stream)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options)
@@ -216,9 +259,37 @@ std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(size_t maxBytes)
     const tmsize_t limit = std::numeric_limits<tmsize_t>::max() / kWorkingAllocationFactor;
     const tmsize_t bound = maxBytes > static_cast<size_t>(limit) ? limit : static_cast<tmsize_t>(maxBytes);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), bound * kWorkingAllocationFactor);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, stream);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
     return options;
+}
+
+// A tile as large as this may hold a smaller picture: writers' usual tiles are 256 x 256.
+const uint64_t kMaxTilePixelsPastPicture = 512 * 512;
+
+// libtiff sizes a tile's buffers (and clears them) by the tile, which a header may make far
+// larger than its picture; a strip it cuts to the picture's height.
+bool tilesPastPicture(TIFF* tiff, uint32_t& tileWidth, uint32_t& tileLength)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!TIFFIsTiled(tiff) || !TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) ||
+        !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength) || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    {
+        return false;
+    }
+    const uint64_t tilePixels = static_cast<uint64_t>(tileWidth) * tileLength;
+    return tilePixels > std::max<uint64_t>(static_cast<uint64_t>(width) * height, kMaxTilePixelsPastPicture);
+}
+
+// libtiff hands each strip or tile of such a file to libjpeg as a stream of its own, with
+// libjpeg's set-up and every scan it holds: a file-wide count bounds them all.
+bool compressedAsJpeg(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG;
 }
 
 }  // namespace
@@ -236,14 +307,14 @@ bool CCImageTiffLinux::matches(const unsigned char* data, size_t length)
 
 bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t maxBytes, CCDecodedImage& out)
 {
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options = openOptions(maxBytes);
+    MemoryStream stream = {data, length, 0, false, false, false};
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options = openOptions(maxBytes, &stream);
     if (!options)
     {
         CCLog("CCImage: TIFF: out of memory");
         return false;
     }
-    MemoryStream stream = {data, length, 0};
-    // "m": no memory mapping, the stream is already memory.
+    // "m": no memory mapping, the stream is already memory and every read of it is seen.
     std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("memory", "rm", &stream, readStream, writeStream,
                                                              seekStream, closeStream, streamSize, mapNothing,
                                                              unmapNothing, options.get()));
@@ -251,6 +322,14 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     {
         return false;
     }
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    if (tilesPastPicture(tiff.get(), tileWidth, tileLength))
+    {
+        CCLog("CCImage: TIFF tiles of %u x %u are larger than its picture", tileWidth, tileLength);
+        return false;
+    }
+    stream.countsScans = compressedAsJpeg(tiff.get());
     RgbaReader reader;
     if (!reader.begin(tiff.get()))
     {
@@ -263,6 +342,10 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: TIFF of %u x %u is too large", image.width, image.height);
         return false;
     }
+    if (!CCDecodeBudget::takeImageBytes(bytes))
+    {
+        return false;
+    }
 
     image.req_orientation = ORIENTATION_TOPLEFT;
     // Left unfilled: the reader writes every pixel of a picture it reads whole, and a file
@@ -271,7 +354,10 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     std::unique_ptr<uint32_t[]> raster(new uint32_t[pixelCount]);
     if (!TIFFRGBAImageGet(&image, raster.get(), image.width, image.height))
     {
-        CCLog("CCImage: TIFF pixel data is damaged");
+        if (!stream.overBudget)
+        {
+            CCLog("CCImage: TIFF pixel data is damaged");
+        }
         return false;
     }
     const bool hasAlpha = image.alpha != 0;

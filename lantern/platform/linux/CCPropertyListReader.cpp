@@ -48,6 +48,14 @@ unsigned long long valueBudget(size_t size)
     return std::max<unsigned long long>(size, CCPropertyListReader::kMinValueBudget);
 }
 
+// Bytes of texts and data a binary list of that many bytes may expand to.
+unsigned long long bytesBudget(size_t size)
+{
+    const unsigned long long proportional = size * CCPropertyListReader::kExpandedBytesPerFileByte;
+    return std::min(std::max(proportional, CCPropertyListReader::kMinExpandedBytes),
+                    CCPropertyListReader::kMaxExpandedBytes);
+}
+
 uint64_t bigEndian(const unsigned char* p, size_t width)
 {
     uint64_t value = 0;
@@ -72,7 +80,7 @@ class BinaryListCost
 {
 public:
     BinaryListCost(const unsigned char* data, size_t size)
-        : m_data(data), m_size(size), m_valueBudget(valueBudget(size))
+        : m_data(data), m_size(size), m_valueBudget(valueBudget(size)), m_bytesBudget(bytesBudget(size))
     {
     }
 
@@ -226,7 +234,7 @@ private:
                 if (m_state[child] == kDone)
                 {
                     frame.values = capped(frame.values, m_values[child], m_valueBudget);
-                    frame.bytes = capped(frame.bytes, m_bytes[child], CCPropertyListReader::kMaxExpandedBytes);
+                    frame.bytes = capped(frame.bytes, m_bytes[child], m_bytesBudget);
                 }
                 else if (!open(child))
                 {
@@ -236,12 +244,12 @@ private:
             }
             const unsigned long long values = capped(frame.values, 1, m_valueBudget);
             const unsigned long long bytes =
-                capped(frame.bytes, frame.shape.ownBytes, CCPropertyListReader::kMaxExpandedBytes);
+                capped(frame.bytes, frame.shape.ownBytes, m_bytesBudget);
             if (values > m_valueBudget)
             {
                 return Verdict::kTooManyValues;
             }
-            if (bytes > CCPropertyListReader::kMaxExpandedBytes)
+            if (bytes > m_bytesBudget)
             {
                 return Verdict::kTooManyBytes;
             }
@@ -254,7 +262,7 @@ private:
             {
                 Frame& parent = m_stack.back();
                 parent.values = capped(parent.values, values, m_valueBudget);
-                parent.bytes = capped(parent.bytes, bytes, CCPropertyListReader::kMaxExpandedBytes);
+                parent.bytes = capped(parent.bytes, bytes, m_bytesBudget);
             }
         }
         return Verdict::kWithinBudget;
@@ -263,6 +271,7 @@ private:
     const unsigned char* m_data;
     size_t m_size;
     const unsigned long long m_valueBudget;
+    const unsigned long long m_bytesBudget;
     unsigned int m_offsetWidth = 0;
     unsigned int m_refWidth = 0;
     uint64_t m_objectCount = 0;
@@ -313,7 +322,7 @@ bool refusedBinary(const unsigned char* data, size_t size, const std::string& na
         return true;
     case Verdict::kTooManyBytes:
         CCLog("can not read property list %s: its shared values expand to more than %llu bytes", name.c_str(),
-              CCPropertyListReader::kMaxExpandedBytes);
+              bytesBudget(size));
         return true;
     }
     return true;

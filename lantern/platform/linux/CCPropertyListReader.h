@@ -25,7 +25,13 @@ public:
     // out once takes at least one), or this many when that is more: shared leaves cost no
     // more than that, only containers shared again and again do.
     static constexpr unsigned long long kMinValueBudget = 4096;
-    // Nor do the texts and data of its values, copied once for each reference, exceed this.
+    // Nor do the texts and data of its values, copied once for each reference, exceed this
+    // many bytes for each byte of the file (a reference takes one byte at the least, and the
+    // texts real lists share are a few dozen bytes long), or the least budget, when more; and
+    // never the most. A 64 KiB list of references to one long text copied 60 MB and cost
+    // seconds in the allocator.
+    static constexpr unsigned long long kExpandedBytesPerFileByte = 64;
+    static constexpr unsigned long long kMinExpandedBytes = 4ull << 20;
     static constexpr unsigned long long kMaxExpandedBytes = kMaxFileSize;
 
     // The parsed list, to be freed with plist_free; null, with one log line naming the

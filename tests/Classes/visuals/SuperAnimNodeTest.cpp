@@ -282,6 +282,26 @@ TEST_F(SuperAnimNodeDraw, AFileThatFailsCachesNothingAndKeepsNoSprite)
     EXPECT_EQ(SuperAnimSpriteMgr::GetInstance()->spriteCount(), 0u);
 }
 
+TEST_F(SuperAnimNodeDraw, EverySpellingOfAFilesNameIsOneDefinition)
+{
+    SuperAnimDefMgr* defs = SuperAnimDefMgr::GetInstance();
+    SuperAnimMainDef* def = defs->Load_GetSuperAnimMainDef("anim/walk.sam");
+    ASSERT_NE(def, nullptr);
+    for (const char* spelling : {"./anim/walk.sam", "anim//walk.sam", "anim/x/../walk.sam", "././anim/./walk.sam"})
+    {
+        EXPECT_EQ(defs->Load_GetSuperAnimMainDef(spelling), def) << spelling;
+        EXPECT_TRUE(GetSuperAnimHandler(spelling).valid) << spelling;
+        ASSERT_NE(playing(spelling, CCPoint(60, 50)), nullptr) << spelling;
+    }
+    EXPECT_EQ(defs->definitionCount(), 1u);
+    EXPECT_EQ(SuperAnimSpriteMgr::GetInstance()->spriteCount(), 1u);
+    // Unloaded under another spelling, it is loaded again for the nodes that play it.
+    defs->UnloadSuperAnimMainDef("anim/./walk.sam");
+    EXPECT_EQ(defs->definitionCount(), 0u);
+    EXPECT_TRUE(m_nodes.back()->PlaySection("a"));
+    EXPECT_EQ(defs->definitionCount(), 1u);
+}
+
 // Sprites shared by path live as long as their last holder: definitions and nodes.
 TEST_F(SuperAnimNodeDraw, SharedSpritesLiveUntilTheirLastHolderLetsGo)
 {

@@ -243,6 +243,20 @@ Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height)
     return takeWebpOutput(output, size);
 }
 
+Bytes oneColourWebpBytes(unsigned int width, unsigned int height)
+{
+    // A lossless stream (found by the fuzzer) whose codes spend no bit on a pixel; after its
+    // signature byte, 14 bits of width - 1 and 14 of height - 1, little-endian.
+    Bytes webp = {0x2f, 0x01, 0xbf, 0xff, 0x10, 0x07, 0x50, 0xe4, 0x22, 0x17, 0xb9, 0xc8, 0x81, 0x88, 0xe8, 0x7f, 0x00};
+    uint32_t header = webp[1] | webp[2] << 8 | webp[3] << 16 | static_cast<uint32_t>(webp[4]) << 24;
+    header = (header & ~0x0FFFFFFFu) | ((width - 1) & 0x3FFF) | ((height - 1) & 0x3FFF) << 14;
+    for (int i = 0; i < 4; ++i)
+    {
+        webp[1 + i] = static_cast<unsigned char>(header >> (8 * i));
+    }
+    return webp;
+}
+
 Bytes tiffBytes(const TiffSpec& spec)
 {
     std::string path = (std::filesystem::temp_directory_path() / "lantern-tiff-XXXXXX").string();
@@ -355,6 +369,88 @@ Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
     }
     putLittle(bytes, 0, 4);  // no next directory
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    return bytes;
+}
+
+Bytes sharedJpegTiffBytes(const SharedJpegTiff& spec, const Bytes& stream)
+{
+    const uint16_t kShort = 3;
+    const uint16_t kLong = 4;
+    const uint32_t across = spec.tiled ? (spec.width + spec.partWidth - 1) / spec.partWidth : 1;
+    const uint32_t down = (spec.height + spec.partHeight - 1) / spec.partHeight;
+    const uint32_t parts = across * down;
+    // The stream first, then the directory, then its two tables of parts.
+    const uint32_t streamAt = 8;
+    const uint32_t directoryAt = streamAt + static_cast<uint32_t>(stream.size()) + (stream.size() & 1);
+    const bool shortOffsets = directoryAt < 0x10000 && stream.size() < 0x10000;
+    const uint16_t tableType = shortOffsets ? kShort : kLong;
+    const uint32_t tableBytes = parts * (shortOffsets ? 2 : 4);
+    struct Entry
+    {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    };
+    std::vector<Entry> entries = {
+        {256, kLong, 1, spec.width},
+        {257, kLong, 1, spec.height},
+        {258, kShort, 1, 8},   // bits per sample
+        {259, kShort, 1, 7},   // JPEG
+        {262, kShort, 1, 1},   // black is zero
+        {277, kShort, 1, 1},   // samples per pixel
+        {284, kShort, 1, 1},   // one plane
+    };
+    if (spec.tiled)
+    {
+        entries.push_back({322, kLong, 1, spec.partWidth});
+        entries.push_back({323, kLong, 1, spec.partHeight});
+    }
+    else
+    {
+        entries.push_back({278, kLong, 1, spec.partHeight});  // rows per strip
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const uint32_t tablesAt = directoryAt + 2 + static_cast<uint32_t>(entries.size() + 2) * 12 + 4;
+    const uint16_t offsetsTag = spec.tiled ? 324 : 273;
+    const uint16_t countsTag = spec.tiled ? 325 : 279;
+    const Entry offsets = {offsetsTag, tableType, parts, parts == 1 ? streamAt : tablesAt};
+    const Entry counts = {countsTag, tableType, parts,
+                          parts == 1 ? static_cast<uint32_t>(stream.size()) : tablesAt + tableBytes};
+    // Both tables follow the last tag below them and come before the tile sizes' tags, if any.
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.tag > offsetsTag; });
+    at = entries.insert(at, offsets);
+    at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.tag > countsTag; });
+    entries.insert(at, counts);
+
+    Bytes bytes = {'I', 'I', 42, 0};
+    putLittle(bytes, directoryAt, 4);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    bytes.resize(directoryAt, 0);
+    putLittle(bytes, static_cast<uint32_t>(entries.size()), 2);
+    for (const Entry& entry : entries)
+    {
+        putLittle(bytes, entry.tag, 2);
+        putLittle(bytes, entry.type, 2);
+        putLittle(bytes, entry.count, 4);
+        putLittle(bytes, entry.value, entry.count == 1 && entry.type == kShort ? 2 : 4);
+        if (entry.count == 1 && entry.type == kShort)
+        {
+            putLittle(bytes, 0, 2);
+        }
+    }
+    putLittle(bytes, 0, 4);  // no next directory
+    if (parts > 1)
+    {
+        for (uint32_t i = 0; i < parts; ++i)
+        {
+            putLittle(bytes, streamAt, shortOffsets ? 2 : 4);
+        }
+        for (uint32_t i = 0; i < parts; ++i)
+        {
+            putLittle(bytes, static_cast<uint32_t>(stream.size()), shortOffsets ? 2 : 4);
+        }
+    }
     return bytes;
 }
 

@@ -48,6 +48,9 @@ Bytes emptyScansJpegBytes(unsigned int width, unsigned int height, int scans);
 
 Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height);
 Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);
+// A lossless WebP of one colour in 17 bytes, whatever its size (each side at most 16,384):
+// an honest picture that costs its decoder nothing but the bitmap.
+Bytes oneColourWebpBytes(unsigned int width, unsigned int height);
 
 // A TIFF written by libtiff: samples are the row data, width × samplesPerPixel values a
 // row, each of bitsPerSample (8 or 16) bits. Constants are libtiff's tag values.
@@ -71,6 +74,19 @@ Bytes tiffBytes(const TiffSpec& spec);
 // its one strip, so that cutting the file short damages the pixels, not the directory.
 // The sizes are written as given, whatever the pixel bytes hold.
 Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels);
+
+// A grey TIFF laid out by hand whose strips or tiles, every one of them, point at one JPEG
+// stream, framed as one part (partWidth x partHeight): its scans are read once for each part.
+struct SharedJpegTiff
+{
+    uint32_t width = 16;
+    uint32_t height = 16;
+    bool tiled = true;
+    // A tile's sides; a strip is the whole width and partHeight rows.
+    uint32_t partWidth = 16;
+    uint32_t partHeight = 16;
+};
+Bytes sharedJpegTiffBytes(const SharedJpegTiff& spec, const Bytes& stream);
 
 // An 18-byte TGA header followed by the given pixel or packet bytes.
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data);

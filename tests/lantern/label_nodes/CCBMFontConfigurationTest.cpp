@@ -194,16 +194,20 @@ TEST_F(BMFontConfiguration, AnUnreadableFileGivesNullWithoutALogLine)
     EXPECT_EQ(log.text(), "");
 }
 
-TEST_F(BMFontConfiguration, TheCacheKeepsOneConfigurationPerName)
+TEST_F(BMFontConfiguration, TheCacheKeepsOneConfigurationPerFile)
 {
-    writeBundleFile("fonts/big.fnt", lantern_test::testFontText("a.png"));
+    const std::string path = writeBundleFile("fonts/big.fnt", lantern_test::testFontText("a.png"));
     CCBMFontConfiguration* first = FNTConfigLoadFile("fonts/big.fnt");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(FNTConfigLoadFile("fonts/big.fnt"), first);
-    CCBMFontConfiguration* other = FNTConfigLoadFile("fonts/../fonts/big.fnt");
-    ASSERT_NE(other, nullptr);
-    EXPECT_NE(other, first);
-    EXPECT_EQ(other->getCommonHeight(), 32);
+    EXPECT_EQ(first->getCommonHeight(), 32);
+    for (const std::string& spelling :
+         {std::string("fonts/big.fnt"), std::string("./fonts/big.fnt"), std::string("fonts//big.fnt"),
+          std::string("fonts/../fonts/big.fnt"), std::string("./fonts/x/.././big.fnt"), path})
+    {
+        EXPECT_EQ(FNTConfigLoadFile(spelling.c_str()), first) << spelling;
+    }
+    writeBundleFile("fonts/other.fnt", lantern_test::testFontText("a.png"));
+    EXPECT_NE(FNTConfigLoadFile("fonts/other.fnt"), first);
 
     first->retain();
     FNTConfigRemoveCache();

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "ParticleTestFixture.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
+#include "platform/CCDecodeBudget.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -272,6 +274,31 @@ TEST_F(ParticleReader, DecodesEmbeddedImagesInZlibAndGzipStreams)
     }
 }
 
+TEST_F(ParticleReader, AnEmbeddedPictureIsDecodedOnceForEveryListOfItsName)
+{
+    // 16 MiB once decoded, in a few KB: a layout's budget holds eight decodes of it.
+    const image_test::Bytes picture = image_test::jpegBytes(image_test::Bytes(2048u * 2048u, 128), 2048, 2048, 1, 10);
+    std::vector<PlistEntry> entries = withEntry(fullList(0), "textureFileName", plistString("embedded.webp"));
+    entries = withEntry(entries, "textureImageData",
+                        plistString(lantern_test::base64Encode(lantern_test::deflateBytes(
+                            std::vector<uint8_t>(picture.begin(), picture.end()), true))));
+    writeBundleFile("fx/list.plist", particlePlist(entries));
+    CCDecodeBudget::Scope layout("a layout of emitters");
+    CCTexture2D* texture = nullptr;
+    std::vector<std::string> spellings(8, "fx/list.plist");
+    spellings.insert(spellings.end(), {"./fx/list.plist", "fx//list.plist", "fx/x/../list.plist"});
+    for (const std::string& name : spellings)
+    {
+        const char* spelling = name.c_str();
+        CCParticleSystem* system = CCParticleSystemQuad::create(spelling);
+        ASSERT_NE(system, nullptr) << spelling;
+        ASSERT_NE(system->getTexture(), nullptr) << spelling;
+        texture = texture ? texture : system->getTexture();
+        EXPECT_EQ(system->getTexture(), texture) << spelling;
+    }
+    EXPECT_EQ(texture->getPixelsWide(), 2048u);
+}
+
 TEST_F(ParticleReader, PrefersALoadableTextureFileToTheEmbeddedImage)
 {
     writePngFile("real.png", 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
@@ -305,12 +332,20 @@ TEST_F(ParticleReader, RefusesBadListsWithOneLogLine)
     const std::string notCompressed = lantern_test::base64Encode({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
     const std::string notAnImage = lantern_test::base64Encode(
         lantern_test::deflateBytes(std::vector<uint8_t>(100, 'x'), false));
+    // 12,800 JPEG tiles sharing one stream of 99 scans, 1 KB once compressed.
+    image_test::SharedJpegTiff tiles;
+    tiles.width = 2048;
+    tiles.height = 1600;
+    const image_test::Bytes tiff = image_test::sharedJpegTiffBytes(tiles, image_test::emptyScansJpegBytes(16, 16, 99));
+    const std::string tooManyScans =
+        lantern_test::base64Encode(lantern_test::deflateBytes(std::vector<uint8_t>(tiff.begin(), tiff.end()), true));
     const RefusedList cases[] = {
         {"emitter type 2", "emitterType", plistInteger(2)},
         {"emitter type -1", "emitterType", plistInteger(-1)},
         {"image data not base64", "textureImageData", plistString(notBase64)},
         {"image data not a compressed stream", "textureImageData", plistString(notCompressed)},
         {"image data not an image", "textureImageData", plistString(notAnImage)},
+        {"image data of too many scans", "textureImageData", plistString(tooManyScans)},
         {"negative count", "maxParticles", plistInteger(-1)},
         {"count beyond 16-bit indices", "maxParticles", plistInteger(16385)},
         {"count near 2^32", "maxParticles", plistInteger(4294967295L)},

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <plist/plist.h>
-
 #include "support/BinaryPropertyList.h"
 #include "support/FileTestFolders.h"
 #include "support/LogLines.h"
@@ -105,15 +103,8 @@ const std::string kDictionaryDescription =
 // The binary form of an XML list, made with libplist's writer.
 std::string binaryFrom(const std::string& xml)
 {
-    plist_t root = nullptr;
-    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &root);
-    EXPECT_NE(root, nullptr);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    std::string data(bin, length);
-    plist_to_bin_free(bin);
-    plist_free(root);
+    const std::string data = lantern_test::binaryOfXml(xml);
+    EXPECT_FALSE(data.empty());
     return data;
 }
 
@@ -194,6 +185,44 @@ TEST_F(FileUtilsLinuxTest, RelativeNamesNeverLeaveTheBundle)
     EXPECT_NE(log.find("leaves the bundle"), std::string::npos) << log;
     // Climbing back down inside the bundle is fine.
     EXPECT_TRUE(fileUtils()->isFileExist("res/../top.txt"));
+}
+
+TEST_F(FileUtilsLinuxTest, EverySpellingOfANameResolvesToOneFullPath)
+{
+    // A name that climbs out of the bundle still does, whatever its spelling.
+    writeFile(m_root, "secret.txt", "secret");
+    {
+        LogLines log;
+        EXPECT_EQ(fileUtils()->fullPathForFilename("./res/../../secret.txt"), "../secret.txt");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("leaves the bundle"), std::string::npos);
+    }
+    const std::string bundled = writeBundleFile("res/t.webp", "");
+    const std::string documented = writeDocumentsFile("d.webp", "");
+    fileUtils()->addSearchPath(m_documents.c_str());
+    const struct
+    {
+        std::string name;
+        std::string fullPath;
+    } cases[] = {
+        {"res/t.webp", bundled},
+        {"./res/t.webp", bundled},
+        {"././res/t.webp", bundled},
+        {"res//t.webp", bundled},
+        {"res/maps/../t.webp", bundled},
+        {m_bundle + "/./res//t.webp", bundled},
+        {"d.webp", documented},
+        {".//d.webp", documented},
+        {m_documents + "/res/../d.webp", documented},
+        // Unresolved names come back as given, in their one spelling.
+        {"./res/missing.webp", "res/missing.webp"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
+        // Asked again, through the cache.
+        EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
+    }
 }
 
 TEST_F(FileUtilsLinuxTest, UnresolvedNamesAreNotReadFromTheWorkingDirectory)
@@ -525,6 +554,8 @@ TEST_F(FileUtilsLinuxTest, SharedReferencesExpandingPastTheBudgetAreRefusedBefor
         {"eleven levels of four", lantern_test::sharedReferencesList(11, 4, true), 0},
         {"nine levels of four", lantern_test::sharedReferencesList(9, 4, true), 0},
         {"one text copied past the bytes", sharedTextList(4096, 20000), 0},
+        // 61 KB standing for 60 MB of text: more than a byte of the file may stand for.
+        {"one long text copied past the bytes of its file", sharedTextList(1000, 60000), 0},
         {"an array holding itself", cycle.bytes(1), 0},
         {"five levels of four", lantern_test::sharedReferencesList(5, 4, true), 1024},
         {"seven levels of four", lantern_test::sharedReferencesList(7, 4, true), 0},

@@ -191,6 +191,24 @@ TEST_F(SpriteFrameCache, AListIsReadOnceUntilUnusedFramesAreRemoved)
     kept->release();
 }
 
+TEST_F(SpriteFrameCache, EverySpellingOfAListsNameReadsItOnce)
+{
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat2Frame, 2));
+    cache()->addSpriteFramesWithFile("ui/pack.plist");
+    ASSERT_NE(frame("two"), nullptr);
+    // A second read would find the new frame.
+    writeBundleFile("ui/pack.plist", spriteSheet(kFormat2Frame + kFormat1Frame, 2));
+    for (const char* spelling : {"./ui/pack.plist", "ui//pack.plist", "ui/x/../pack.plist", "././ui/./pack.plist"})
+    {
+        cache()->addSpriteFramesWithFile(spelling);
+        EXPECT_EQ(frame("one"), nullptr) << spelling;
+    }
+    // Removed under one spelling, the list is read again under another.
+    cache()->removeSpriteFramesFromFile("./ui/pack.plist");
+    cache()->addSpriteFramesWithFile("ui/pack.plist");
+    EXPECT_NE(frame("one"), nullptr);
+}
+
 TEST_F(SpriteFrameCache, TheTextureIsTheListsNameOrItsTextureFileNameBesideIt)
 {
     CCTexture2D* other = writeSheetPng("ui/sheet.png", 8, 8);

@@ -88,6 +88,24 @@ TEST_F(TextureCache, AddImageLoadsOnceAndSharesTheTexture)
     EXPECT_EQ(cache()->textureForKey(path.c_str()), texture);
 }
 
+TEST_F(TextureCache, EverySpellingOfAFileNameLoadsOneTexture)
+{
+    const std::string path = writeImage("res/t.png");
+    CCTexture2D* texture = cache()->addImage("res/t.png");
+    ASSERT_NE(texture, nullptr);
+    const std::string spellings[] = {
+        "./res/t.png", "././res/t.png", "res//t.png", "res/./t.png", "res/maps/../t.png", ".//res///t.png",
+        path.substr(0, path.size() - 5) + "/./t.png",
+    };
+    for (const std::string& name : spellings)
+    {
+        EXPECT_EQ(cache()->addImage(name.c_str()), texture) << name;
+        EXPECT_EQ(cache()->textureForKey(name.c_str()), texture) << name;
+    }
+    cache()->removeTextureForKey("./res//t.png");
+    EXPECT_EQ(cache()->textureForKey("res/t.png"), nullptr);
+}
+
 TEST_F(TextureCache, AddImageChoosesTheDecoderFromTheLowerCasedPath)
 {
     writeImage("upper.PNG");

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "ImageFixtures.h"
+#include "platform/CCDecodeBudget.h"
 #include "platform/CCImage.h"
 #include "support/image_support/TGAlib.h"
 #include "support/LogLines.h"
@@ -81,6 +82,17 @@ Bytes pngClaimingSize(uint32_t width, uint32_t height)
     return png;
 }
 
+// A 32 x 32 TIFF whose two JPEG tiles are 2,424,848 pixels wide (found by the fuzzer): libtiff
+// worked through them for over a second under the sanitizer.
+Bytes tiffOfTilesWiderThanItsPicture()
+{
+    SharedJpegTiff spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.partWidth = 2424848;
+    return sharedJpegTiffBytes(spec, jpegBytes(greyRamp(16, 16, 1), 16, 16, 1, 90));
+}
+
 std::vector<HostileImage> hostileImages()
 {
     return {
@@ -96,6 +108,7 @@ std::vector<HostileImage> hostileImages()
         {"JpegWithAThousandEmptyScans", emptyScansJpegBytes(256, 256, 1000), "scans"},
         {"JpegOf4096SquareInAFewBytes", jpegClaimingSize(4096, 4096), "can not be held"},
         {"JpegOf8192Square", jpegClaimingSize(8192, 8192), "too large"},
+        {"TiffOfTilesWiderThanItsPicture", tiffOfTilesWiderThanItsPicture(), "larger than its picture"},
     };
 }
 
@@ -156,6 +169,35 @@ TEST(HostileTgaFiles, DeclaringAPictureTheirDataCanNotHoldAllocateNothingForIt)
         EXPECT_EQ(TGA_ERROR_PIXEL_DATA, info->status);
         EXPECT_EQ(nullptr, info->imageData);
         tgaDestroy(info);
+    }
+}
+
+TEST(DocumentBudget, APicturePastItIsRefusedBeforeItsPixelsAreAllocated)
+{
+    const struct
+    {
+        const char* name;
+        Bytes picture;
+    } cases[] = {
+        {"webp", oneColourWebpBytes(4096, 4096)},
+        {"jpeg", jpegBytes(Bytes(4096u * 4096u, 128), 4096, 4096, 1, 10)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CCImage::EImageFormat format = c.picture[0] == 0xFF ? CCImage::kFmtJpg : CCImage::kFmtWebp;
+        CCDecodeBudget::Scope document("a layout");
+        for (int i = 0; i < 2; ++i)
+        {
+            Bytes copy = c.picture;
+            CCImage image;
+            ASSERT_TRUE(image.initWithImageData(copy.data(), static_cast<int>(copy.size()), format));
+        }
+        Bytes copy = c.picture;
+        CCImage image;
+        lantern_test::resetLargestAllocation();
+        EXPECT_FALSE(image.initWithImageData(copy.data(), static_cast<int>(copy.size()), format));
+        EXPECT_LT(lantern_test::largestAllocation(), kRefusalAllocation);
     }
 }
 
