@@ -210,7 +210,7 @@ local byName = {}      -- method name -> list of function entries
 local constants = {}   -- numbers the client registered
 
 local function isClassTable(value)
-    return type(value) == "table" and type(rawget(value, "__index")) == "function" and rawget(value, "__gc") ~= nil
+    return type(value) == "table" and type(rawget(value, "__index")) == "function" and rawget(value, "__newindex") ~= nil
 end
 
 local function addFunction(className, name, fn)

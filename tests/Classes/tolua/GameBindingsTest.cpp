@@ -365,9 +365,36 @@ TEST_F(GameBindings, TablesReadThroughTheManager)
     EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "a, b");
     EXPECT_EQ(eval("GameManager:getTableString(t, -1, 0)"), "");
     EXPECT_EQ(run("GameManager:deleteFile(t)"), "");
-    // The table is gone: later calls are refused, never read freed memory.
-    EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "");
-    EXPECT_EQ(run("GameManager:deleteFile(t) GameManager:deleteFile(nil)"), "");
+    // The table is gone: it reads as null, and later calls are refused, never read freed memory.
+    EXPECT_EQ(eval("tolua.isnull(t)"), "true");
+    EXPECT_NE(errorOf("GameManager:getTableString(t, 1, 1)").find("'live TableFile' expected"), std::string::npos);
+    EXPECT_NE(errorOf("GameManager:deleteFile(t)").find("'live TableFile' expected"), std::string::npos);
+    EXPECT_EQ(run("GameManager:deleteFile(nil)"), "");
+    remove(path.c_str());
+}
+
+// What the manager deletes while scripts hold it (its dispatcher, the part and the message
+// reader of the dispatcher, the tables it loaded) reads as a null self from then on.
+TEST_F(GameBindings, WhatTheManagerDeletesReadsAsNullSelves)
+{
+    const std::string path = ::testing::TempDir() + "game_bindings_deleted.csv";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("id\n1\n", file);
+    fclose(file);
+    ASSERT_EQ(run("reader = GameManager:getMsgUsn() dispatcher = GameManager:getNetDispatcher()\n"
+                  "part = dispatcher.__MessageDispatch__ t = GameManager:loadFile('" + path + "')"),
+              "");
+    const char* const held[] = {"reader", "dispatcher", "part", "t"};
+    for (const char* name : held)
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "false") << name;
+    manager().end();
+    for (const char* name : held)
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "true") << name;
+    EXPECT_NE(errorOf("reader:GetBufLen()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(errorOf("dispatcher:UnregisterScriptHandler(1)").find("invalid 'self'"), std::string::npos);
+    manager().setLuaState(L());
+    manager().initlize();
     remove(path.c_str());
 }
 
