@@ -12,8 +12,10 @@
 // back to form 00), node:setPosition(point) (form 01 at once), node:getPosition(),
 // ccp(x, y) and every other value a script makes (ccc3, ccc4, ccc4f, CCSizeMake, CCRectMake,
 // vertex3, the CCPoint(x, y) call entry, a getter's CCSize, each living in its userdata and
-// collected by Lua as the loop goes), CCSprite:create(name) (a cached texture), sprite:getTag() (a method found on
-// a base class), and node:setPosition(nil, 1) (refused after trying every form).
+// collected by Lua as the loop goes), CCSprite:create(name) (a cached texture), CCNode:create()
+// (a new object's first push), sprite:getParent() (the push of an object Lua holds already),
+// sprite:getTag() (a method found on a base class), and node:setPosition(nil, 1) (refused
+// after trying every form).
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +103,7 @@ lua_State* luaState()
                               "')\n"
                               "bench_node:retain()\n"
                               "bench_sprite:retain()\n"
+                              "bench_node:addChild(bench_sprite)\n"
                               "bench_point = ccp(1, 2)\n"
                               "bench_image = '" + kSpriteImage + "'\n"
                               "bench_object = { x = 0 }\n"
@@ -206,6 +209,8 @@ const CallCase kCases[] = {
     {"LuaPointCallEntry", "local p = CCPoint(1, 2)", kCallsPerRun},
     {"LuaGetContentSize", "local s = node:getContentSize()", kCallsPerRun},
     {"LuaSpriteCreate", "local s = CCSprite:create(image)", kCreatesPerRun},
+    {"LuaNodeCreate", "local n = CCNode:create()", kCreatesPerRun},
+    {"LuaGetParent", "local p = sprite:getParent()", kCallsPerRun},
     {"LuaRefusedAfterEveryForm", "pcall(node.setPosition, node, nil, 1)", kCallsPerRun},
     {"ReferencePlainLuaCall", "plain(object)", kCallsPerRun},
     {"ReferenceLuaMethod", "object:get()", kCallsPerRun},

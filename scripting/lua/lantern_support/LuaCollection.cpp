@@ -12,7 +12,7 @@ namespace {
 // What a companion frees, and with what; pointer is null once it ran or was called off.
 struct Companion
 {
-    void* pointer;
+    void* pointer;  // first, as in a box: the collector reads the companion as the value's
     lua_CFunction collector;
     // The engine object's Lua id, 0 for a value: an object given back only while it lives.
     int luaId;
@@ -30,7 +30,7 @@ const char kCollectorsKey = 0;
 
 const char* const kToluaCollectorKey = ".collector";
 
-// The box of the userdata a collector runs on now.
+// The companion whose collector runs now.
 const void* s_collecting = nullptr;
 
 void pushRecord(lua_State* L, const char& key, const char* weakMode)
@@ -59,19 +59,21 @@ int runCompanion(lua_State* L)
     Companion* companion = static_cast<Companion*>(lua_touserdata(L, 1));
     if (!companion || !companion->pointer)
         return 0;
-    void* pointer = companion->pointer;
-    companion->pointer = nullptr;
-    if (companion->luaId && !livesUnder(L, companion->luaId, pointer))
+    if (companion->luaId && !livesUnder(L, companion->luaId, companion->pointer)) {
+        companion->pointer = nullptr;
         return 0;
+    }
+    // The collector takes the companion for the value's box: its first word is the pointer.
     lua_pushcfunction(L, companion->collector);
-    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = pointer;
+    lua_pushvalue(L, 1);
     const void* previous = s_collecting;
-    s_collecting = lua_touserdata(L, -1);
+    s_collecting = companion;
     if (lua_pcall(L, 1, 0, 0) != 0) {
         CCLog("[LUA ERROR] a collector failed: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
         lua_pop(L, 1);
     }
     s_collecting = previous;
+    companion->pointer = nullptr;
     return 0;
 }
 
