@@ -205,7 +205,7 @@ int guardedCast(lua_State* L)
         return 1;
     }
     luaPushCastResult(L, 1, target);
-    // The cast may put an object that has a peer under another class.
+    // Whichever userdata the cast gives, the lookups read the peer it has.
     luaNotePeer(L, -1);
     return 1;
 }
@@ -317,6 +317,7 @@ void guardClassTables(lua_State* L)
                 for (const char* event : kChainEvents)
                     guardField(L, event, guardedChainEvent);
                 luaUseClassIndex(L, lua_gettop(L));
+                luaUseClassStore(L, lua_gettop(L), guardedNewIndex);
             }
         }
         lua_pop(L, 1);
