@@ -96,17 +96,6 @@ void pushViewOwners(lua_State* L)
     luaPushRegistryTable(L, kViewOwnersKey, "k");
 }
 
-// Removes table[pointer] from the table on top of the stack, if it is a table, and pops it.
-void forgetPointerIn(lua_State* L, void* pointer)
-{
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
-
 // The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
 // address under ".self" whose metatable (at meta) reads and writes the elements, kept in the
 // object's peer so that the field is one table. The view is recorded with its object, the
@@ -798,8 +787,7 @@ void luaDetachUserdata(lua_State* L, int index)
     if (!lua_isuserdata(L, index) || lua_islightuserdata(L, index))
         return;
     void** box = static_cast<void**>(lua_touserdata(L, index));
-    void* pointer = *box;
-    if (!pointer)
+    if (!*box)
         return;
     if (luaHoldsValueInline(L, index)) {
         // in no table of the runtime's; a view at the same address is another userdata
@@ -807,22 +795,7 @@ void luaDetachUserdata(lua_State* L, int index)
         return;
     }
     luaStopCollecting(L, index);
-    if (lua_getmetatable(L, index)) {
-        luaPushBox(L, lua_gettop(L));
-        bool same = false;
-        if (lua_istable(L, -1)) {
-            lua_pushlightuserdata(L, pointer);
-            lua_rawget(L, -2);
-            same = lua_rawequal(L, -1, index) != 0;
-            lua_pop(L, 1);
-        }
-        if (same)
-            forgetPointerIn(L, pointer);
-        else
-            lua_pop(L, 1);
-        lua_pop(L, 1);
-    }
-    *box = nullptr;
+    luaClearUserdata(L, index);
 }
 
 void* luaNewInlineBlock(lua_State* L, size_t bytes)

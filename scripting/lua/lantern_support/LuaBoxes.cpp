@@ -198,31 +198,6 @@ void track(lua_State* L)
     lua_remove(L, key);
 }
 
-// The userdata at ud reads as a null self and leaves its box.
-void clearUserdata(lua_State* L, int ud)
-{
-    void** slot = static_cast<void**>(lua_touserdata(L, ud));
-    void* pointer = slot ? *slot : nullptr;
-    if (!pointer)
-        return;
-    *slot = nullptr;
-    if (!lua_getmetatable(L, ud))
-        return;
-    luaPushBox(L, lua_gettop(L));
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_rawget(L, -2);
-        const bool same = lua_rawequal(L, -1, ud) != 0;
-        lua_pop(L, 1);
-        if (same) {
-            lua_pushlightuserdata(L, pointer);
-            lua_pushnil(L);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 2);
-}
-
 // Clears every userdata tracked under the key on top, and the record; pops the key.
 void forgetTracked(lua_State* L)
 {
@@ -236,7 +211,7 @@ void forgetTracked(lua_State* L)
         while (lua_next(L, set)) {
             lua_pop(L, 1);
             if (lua_type(L, -1) == LUA_TUSERDATA)
-                clearUserdata(L, lua_gettop(L));
+                luaClearUserdata(L, lua_gettop(L));
         }
         lua_pushvalue(L, key);
         lua_pushnil(L);
@@ -320,6 +295,31 @@ void luaPushNativeUsertype(lua_State* L, void* pointer, const char* type, void* 
         return;
     }
     lua_remove(L, -2);
+}
+
+void luaClearUserdata(lua_State* L, int ud)
+{
+    ud = ud < 0 && ud > LUA_REGISTRYINDEX ? lua_gettop(L) + ud + 1 : ud;
+    void** slot = static_cast<void**>(lua_touserdata(L, ud));
+    void* pointer = slot ? *slot : nullptr;
+    if (!pointer)
+        return;
+    *slot = nullptr;
+    if (!lua_getmetatable(L, ud))
+        return;
+    luaPushBox(L, lua_gettop(L));
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        const bool same = lua_rawequal(L, -1, ud) != 0;
+        lua_pop(L, 1);
+        if (same) {
+            lua_pushlightuserdata(L, pointer);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 2);
 }
 
 void luaForgetObjectUserdata(lua_State* L, int luaId)

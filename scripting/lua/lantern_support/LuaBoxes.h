@@ -42,6 +42,9 @@ void luaPushObjectUsertype(lua_State* L, void* pointer, const char* type, int lu
 // default; the whole object, for the part a second base makes up).
 void luaPushNativeUsertype(lua_State* L, void* pointer, const char* type, void* owner = nullptr);
 
+// The userdata at the index reads as a null self, and leaves its box if it stands there.
+void luaClearUserdata(lua_State* L, int index);
+
 // The object with the Lua id is gone: every userdata tracked under it reads as a null self
 // and leaves its box.
 void luaForgetObjectUserdata(lua_State* L, int luaId);
