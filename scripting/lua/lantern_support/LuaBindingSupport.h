@@ -474,8 +474,9 @@ void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
         else
             luaGiveBackReference(L, pointer);
     } else {
-        (void)L;
         (void)what;
+        // every userdata of it, also one made after a script's finalizer kept the first
+        luaForgetAddress(L, const_cast<void*>(static_cast<const void*>(pointer)));
         delete pointer;
     }
 }

@@ -1,6 +1,7 @@
 #include "LuaBoxes.h"
 
 #include "LuaBindingSupport.h"
+#include "LuaCollection.h"
 #include "platform/CCCommon.h"
 
 namespace lantern {
@@ -198,6 +199,23 @@ void track(lua_State* L)
     lua_remove(L, key);
 }
 
+// Adds the userdata on top to the set tracked under the address, if there is one; whether
+// there was.
+bool joinTracked(lua_State* L, void* address)
+{
+    pushPrivateTable(L, kTrackedKey);
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    const bool joined = lua_istable(L, -1);
+    if (joined) {
+        lua_pushvalue(L, -3);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+    return joined;
+}
+
 // Clears every userdata tracked under the key on top, and the record; pops the key.
 void forgetTracked(lua_State* L)
 {
@@ -274,7 +292,8 @@ void luaPushBox(lua_State* L, int metatable)
 
 void luaPushUsertype(lua_State* L, void* pointer, const char* type)
 {
-    pushBoxed(L, pointer, type);
+    if (pushBoxed(L, pointer, type) && joinTracked(L, pointer))
+        luaShareCollection(L, -1);
 }
 
 void luaPushObjectUsertype(lua_State* L, void* pointer, const char* type, int luaId)
@@ -292,9 +311,22 @@ void luaPushNativeUsertype(lua_State* L, void* pointer, const char* type, void* 
     lua_pushlightuserdata(L, owner ? owner : pointer);
     if (pushBoxed(L, pointer, type)) {
         track(L);
+        luaShareCollection(L, -1);
         return;
     }
     lua_remove(L, -2);
+}
+
+void luaTrackValueUserdata(lua_State* L, int index)
+{
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    void* pointer = lua_type(L, index) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+    if (!pointer)
+        return;
+    lua_pushlightuserdata(L, pointer);
+    lua_pushvalue(L, index);
+    track(L);
+    lua_pop(L, 1);
 }
 
 void luaClearUserdata(lua_State* L, int ud)

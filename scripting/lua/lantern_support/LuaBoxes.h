@@ -30,7 +30,10 @@ void luaPushBox(lua_State* L, int metatable);
 
 // Pushes the userdata of the address as the type: the one its box holds (given the type when
 // the type lies below its class, as tolua's push does), else a new one without a peer. A null
-// address pushes nil; so does a type no binding registered (with one log line).
+// address pushes nil; so does a type no binding registered (with one log line). A new one for
+// an address whose value has a userdata tracked already (one that a script's finalizer kept
+// after Lua dropped it from its box) is tracked along, and keeps the value from Lua's
+// collector as that one does (luaShareCollection).
 void luaPushUsertype(lua_State* L, void* pointer, const char* type);
 
 // luaPushUsertype for an engine object known by its Lua id, or a part of one: its userdata are
@@ -41,6 +44,10 @@ void luaPushObjectUsertype(lua_State* L, void* pointer, const char* type, int lu
 // object): its userdata are tracked under the address of the owner (the pointer itself, by
 // default; the whole object, for the part a second base makes up).
 void luaPushNativeUsertype(lua_State* L, void* pointer, const char* type, void* owner = nullptr);
+
+// Tracks the userdata at the index, a value's, under the address it holds: every userdata of
+// the value reads as a null self once the value is deleted (luaForgetAddress).
+void luaTrackValueUserdata(lua_State* L, int index);
 
 // The userdata at the index reads as a null self, and leaves its box if it stands there.
 void luaClearUserdata(lua_State* L, int index);

@@ -27,6 +27,8 @@ const char kArmedKey = 0;
 const char kCompanionMetaKey = 0;
 // class table -> the collector its registration gave it.
 const char kCollectorsKey = 0;
+// a value's address -> its companion (weak values), for the value's later userdata.
+const char kByAddressKey = 0;
 
 const char* const kToluaCollectorKey = ".collector";
 
@@ -73,6 +75,9 @@ int runCompanion(lua_State* L)
         lua_pop(L, 1);
     }
     s_collecting = previous;
+    // no userdata of a value is left; nor is the record they were tracked in
+    if (!companion->luaId)
+        luaForgetAddress(L, companion->pointer);
     companion->pointer = nullptr;
     return 0;
 }
@@ -164,8 +169,37 @@ bool luaCollectWith(lua_State* L, int index, lua_CFunction collector)
     lua_pushvalue(L, index);
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
+    if (!companion->luaId) {
+        pushRecord(L, kByAddressKey, "v");
+        lua_pushlightuserdata(L, pointer);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        luaTrackValueUserdata(L, index);
+    }
+    lua_pop(L, 1);
     return true;
+}
+
+void luaShareCollection(lua_State* L, int index)
+{
+    index = absolute(L, index);
+    void* pointer = collectablePointer(L, index);
+    if (!pointer || companionOf(L, index))
+        return;
+    pushRecord(L, kByAddressKey, "v");
+    lua_pushlightuserdata(L, pointer);
+    lua_rawget(L, -2);
+    const Companion* companion = static_cast<const Companion*>(lua_touserdata(L, -1));
+    if (companion && companion->pointer == pointer && !companion->luaId) {
+        pushRecord(L, kCompanionsKey, "k");
+        lua_pushvalue(L, index);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
 }
 
 bool luaCollectAsItsClass(lua_State* L, int index)

@@ -29,6 +29,11 @@ void luaRecordCollectors(lua_State* L);
 // for anything but a live boxed value, or one that is collected already.
 bool luaCollectWith(lua_State* L, int index, lua_CFunction collector);
 
+// A second userdata of a value that Lua collects (made for its address once Lua dropped the
+// first from its box while a script's finalizer kept it) keeps the value as the first does:
+// the value is freed once every userdata of it is gone. Nothing for anything else.
+void luaShareCollection(lua_State* L, int index);
+
 // luaCollectWith with the collector recorded for the userdata's class; false as well when its
 // class has none: a value is never freed by a deallocator that is not its class's.
 bool luaCollectAsItsClass(lua_State* L, int index);

@@ -341,8 +341,11 @@ void luaMarkScriptMade(lua_State* L, int index)
 {
     if (index < 0)
         index = lua_gettop(L) + index + 1;
-    if (lua_type(L, index) == LUA_TUSERDATA)
-        setScriptMade(L, index, true);
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    setScriptMade(L, index, true);
+    // its delete clears every userdata of it, however many Lua made
+    luaTrackValueUserdata(L, index);
 }
 
 }  // namespace lua_binding

@@ -143,3 +143,33 @@ TEST_F(LuaBindingTest, WhatTheEngineDeletesReadsAsNullInEveryUserdataOfIt)
         run("held = nil kept = nil");
     }
 }
+
+// A value Lua owns whose userdata a script's finalizer kept has left its box: a cast then
+// gives the value a second userdata, which keeps it from the collector as the first does.
+TEST_F(LuaBindingTest, AValueLivesWhileAnyUserdataOfItDoes)
+{
+    struct Case
+    {
+        const char* make;   // a value Lua takes
+        const char* type;   // its type
+        const char* field;  // a number field, read through a view
+    };
+    const Case cases[] = {
+        {"CCRect:new(0, 0, 10, 10)", "CCRect", "size.width"},
+        {"ccBezierConfig:new()", "ccBezierConfig", "endPosition.x"},
+        {"ccAnimationFrameData:new()", "ccAnimationFrameData", "size.height"},
+        {"ccV3F_C4B_T2F_Quad:new()", "ccV3F_C4B_T2F_Quad", "tl.vertices.z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.make);
+        ASSERT_EQ(run(std::string("kept = nil do local v = ") + c.make + " tolua.takeownership(v)\n"
+                      "local p = newproxy(true) getmetatable(p).__gc = function() kept = v end end\n"
+                      "collectgarbage() collectgarbage()\n"
+                      "second = tolua.cast(kept, '" + c.type + "') second." + c.field + " = 5"),
+                  "");
+        EXPECT_EQ(eval("rawequal(second, kept)"), "false");
+        ASSERT_EQ(run("kept = nil collectgarbage() collectgarbage() collectgarbage()"), "");
+        EXPECT_EQ(number(std::string("second.") + c.field), 5);
+        run("second = nil collectgarbage() collectgarbage() collectgarbage()");
+    }
+}
