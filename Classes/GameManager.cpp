@@ -140,6 +140,15 @@ ScriptVM::Argument numberArgument(double number)
     return arg;
 }
 
+// Deletes what scripts may hold (a table, the dispatcher, its message reader is told of
+// apart): theirs reads as a null self from here on.
+template <typename T>
+void deleteHeldByScripts(T* object)
+{
+    CCScriptEngineManager::removeScriptObjectByAddress(object);
+    delete object;
+}
+
 }
 
 GameManager::GameManager()
@@ -151,7 +160,7 @@ GameManager::~GameManager()
     finitlize();
     for (TableFile* table : m_tables)
     {
-        delete table;
+        deleteHeldByScripts(table);
     }
 }
 
@@ -182,7 +191,11 @@ int GameManager::initlize()
 int GameManager::finitlize()
 {
     // The dispatcher's destructor gives its Lua handlers back to the script engine.
-    delete m_dispatcher;
+    if (m_dispatcher)
+    {
+        CCScriptEngineManager::removeScriptObjectByAddress(m_dispatcher->GetMsgUsn());
+    }
+    deleteHeldByScripts(m_dispatcher);
     m_dispatcher = nullptr;
     return 1;
 }
@@ -202,7 +215,7 @@ void GameManager::end()
     removeAllBattleRes();
     for (TableFile* table : m_tables)
     {
-        delete table;
+        deleteHeldByScripts(table);
     }
     m_tables.clear();
     {
@@ -360,7 +373,7 @@ void GameManager::deleteFile(TableFile* table)
         return;
     }
     m_tables.erase(table);
-    delete table;
+    deleteHeldByScripts(table);
 }
 
 int GameManager::getTableWidth(TableFile* table)

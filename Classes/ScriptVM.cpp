@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "platform/CCCommon.h"
+#include "LuaBoxes.h"
 #include "LuaGlobals.h"
 #include "tolua++.h"
 
@@ -48,7 +49,7 @@ void ScriptVM::setUserTypePointer(const char* global, const char* type, void* p)
     StackGuard guard(m_state);
     // Set as the table holds it: a script's _G may refuse names it does not know.
     lua_pushstring(m_state, global);
-    tolua_pushusertype(m_state, p, type);
+    lantern::lua_binding::luaPushNativeUsertype(m_state, p, type);
     lua_rawset(m_state, LUA_GLOBALSINDEX);
 }
 

@@ -6,6 +6,7 @@
 
 #include "LanternAudio/SimpleAudioEnginePlatform.h"
 #include "platform/CCFileUtils.h"
+#include "script_support/CCScriptEngineManager.h"
 #include "support/ccUtils.h"
 
 namespace LanternAudio {
@@ -51,6 +52,8 @@ SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
 
 void SimpleAudioEngine::end()
 {
+    // What scripts hold of the instance reads as null from here on.
+    lantern::CCScriptEngineManager::removeScriptObjectByAddress(s_pEngine);
     delete s_pEngine;
     s_pEngine = nullptr;
     SimpleAudioEnginePlatform::end();

@@ -8,18 +8,19 @@
 // Times are the calling thread's CPU time, which a machine busy with other work disturbs
 // far less than wall time.
 //
-// Cases: node:getTag(), node:setPosition(x, y) (the numbers fail the point form and fall
-// back to form 00), node:setPosition(point) (form 01 at once), node:getPosition(),
-// ccp(x, y) and every other value a script makes (ccc3, ccc4, ccc4f, CCSizeMake, CCRectMake,
-// vertex3, the CCPoint(x, y) call entry, a getter's CCSize, each living in its userdata and
-// collected by Lua as the loop goes), CCSprite:create(name) (a cached texture), sprite:getTag() (a method found on
-// a base class), and node:setPosition(nil, 1) (refused after trying every form). The same
-// calls on instances of a Lua class made by a class helper (each with a peer table whose
-// metatable leads to the class), a method of that class and a field read and written
-// through the peer, beside a Lua method and a field of plain tables (64 objects taken in
-// turn, so that the JIT can not take the lookups out of the loop; and the method on one
-// object, as the Lua method reference calls it); and the first field set on an object of
-// each registered class, which makes its peer.
+// Cases: node:getTag(), node:setPosition(x, y) (the numbers fail the point form and fall back
+// to form 00), node:setPosition(point) (form 01 at once), node:getPosition(), ccp(x, y) and
+// every other value a script makes (ccc3, ccc4, ccc4f, CCSizeMake, CCRectMake, vertex3, the
+// CCPoint(x, y) call entry, a getter's CCSize, each living in its userdata and collected by Lua
+// as the loop goes), rect.size (a view into a value), CCSprite:create(name) (a cached texture),
+// CCNode:create() (a new object's first push), sprite:getParent() (the push of an object Lua
+// holds already), sprite:getTag() (a method found on a base class), and
+// node:setPosition(nil, 1) (refused after trying every form). The same calls on instances of a
+// Lua class made by a class helper (each with a peer table whose metatable leads to the class),
+// a method of that class and a field read and written through the peer, beside a Lua method and
+// a field of plain tables (64 objects taken in turn, so that the JIT can not take the lookups
+// out of the loop; and the method on one object, as the Lua method reference calls it); and the
+// first field set on an object of each registered class, which makes its peer.
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,9 @@ lua_State* luaState()
                               "')\n"
                               "bench_node:retain()\n"
                               "bench_sprite:retain()\n"
+                              "bench_node:addChild(bench_sprite)\n"
                               "bench_point = ccp(1, 2)\n"
+                              "bench_rect = CCRect(0, 0, 1, 1)\n"
                               "bench_image = '" + kSpriteImage + "'\n"
                               "bench_object = { x = 0 }\n"
                               "bench_class = { __index = { get = function(o) return o.x end } }\n"
@@ -171,6 +174,7 @@ std::string loopChunk(const char* statement)
 {
     return std::string("local n = ...\n"
                        "local node, sprite, point, object = bench_node, bench_sprite, bench_point, bench_object\n"
+                       "local rect = bench_rect\n"
                        "local bare, plain = bench_bare_call, function(o) return o end\n"
                        "local peered, peeredSprite = bench_peered, bench_peered_sprite\n"
                        "local peeredList, tableList = bench_peered_list, bench_table_list\n"
@@ -323,7 +327,10 @@ const CallCase kCases[] = {
     {"LuaVertex3", "local v = vertex3(1, 2, 3)", kCallsPerRun},
     {"LuaPointCallEntry", "local p = CCPoint(1, 2)", kCallsPerRun},
     {"LuaGetContentSize", "local s = node:getContentSize()", kCallsPerRun},
+    {"LuaRectSizeView", "local s = rect.size", kCallsPerRun},
     {"LuaSpriteCreate", "local s = CCSprite:create(image)", kCreatesPerRun},
+    {"LuaNodeCreate", "local n = CCNode:create()", kCreatesPerRun},
+    {"LuaGetParent", "local p = sprite:getParent()", kCallsPerRun},
     {"LuaRefusedAfterEveryForm", "pcall(node.setPosition, node, nil, 1)", kCallsPerRun},
     {"LuaGetTagWithPeer", "peered:getTag()", kCallsPerRun},
     {"LuaGetTagOnBaseWithPeer", "peeredSprite:getTag()", kCallsPerRun},

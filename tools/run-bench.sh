@@ -150,7 +150,7 @@ if [ "${1:-}" = "--call-instructions" ]; then
   # set-up, then for each case five runs of an empty loop and of the loop of calls. The cases
   # in the order the benchmark registers them.
   cases=(LuaGetTag LuaGetTagOnBase LuaSetPositionXY LuaSetPositionPoint LuaGetPosition LuaCcp LuaCcc3 LuaCcc4
-    LuaCcc4f LuaCCSizeMake LuaCCRectMake LuaVertex3 LuaPointCallEntry LuaGetContentSize LuaGetTagWithPeer
+    LuaCcc4f LuaCCSizeMake LuaCCRectMake LuaVertex3 LuaPointCallEntry LuaGetContentSize LuaRectSizeView LuaGetTagWithPeer
     LuaGetTagOnBaseWithPeer LuaSetPositionXYWithPeer LuaPeerClassMethod LuaPeerClassMethodOnOne LuaPeerFieldRead
     LuaPeerFieldWrite ReferenceLuaMethodOnTables ReferenceTableFieldRead ReferenceTableFieldWrite
     ReferencePlainLuaCall ReferenceLuaMethod ReferenceBareCCall)

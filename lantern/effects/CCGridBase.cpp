@@ -90,6 +90,12 @@ bool CCGridBase::initWithSize(const CCSize& gridSize)
               maxSide);
         return false;
     }
+    if (width * height * 4 > kMaxGridTextureBytes)
+    {
+        CCLog("CCGridBase: a grid texture of %lu x %lu pixels is beyond %lu bytes", width, height,
+              kMaxGridTextureBytes);
+        return false;
+    }
     std::unique_ptr<void, FreeDeleter> data(std::calloc(width * height, 4));
     if (!data)
     {

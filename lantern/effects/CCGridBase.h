@@ -24,13 +24,16 @@ class CC_DLL CCGridBase : public CCObject
 public:
     // Points a mesh may have: its indices are 16-bit.
     static const unsigned int kMaxGridPoints = 65536;
+    // Bytes of the grid's texture: 4096 x 4096 RGBA, the window of a 4K screen rounded up. A
+    // script's content scale factor can make the window far larger, each grid half a GiB.
+    static const unsigned long kMaxGridTextureBytes = 64ul << 20;
 
     CCGridBase();
     ~CCGridBase() override;
 
     // A cleared texture the size of the window in pixels, rounded up to powers of two. False,
-    // with a log line, when a side is beyond GL_MAX_TEXTURE_SIZE, memory is short or the
-    // framebuffer will not take the texture.
+    // with a log line, when a side is beyond GL_MAX_TEXTURE_SIZE, the texture beyond
+    // kMaxGridTextureBytes, memory is short or the framebuffer will not take the texture.
     bool initWithSize(const CCSize& gridSize);
     bool initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, bool bFlipped);
 

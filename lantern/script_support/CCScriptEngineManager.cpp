@@ -28,6 +28,14 @@ void CCScriptEngineManager::purgeSharedManager()
     s_pSharedScriptEngineManager = nullptr;
 }
 
+void CCScriptEngineManager::removeScriptObjectByAddress(void* address)
+{
+    if (s_pSharedScriptEngineManager && s_pSharedScriptEngineManager->m_pScriptEngine)
+    {
+        s_pSharedScriptEngineManager->m_pScriptEngine->removeScriptObjectByAddress(address);
+    }
+}
+
 void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngine)
 {
     // Installing the engine already in place must not destroy it under its callers.

@@ -20,6 +20,10 @@ public:
     void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
     void removeScriptEngine();
 
+    // Tells the installed engine, if there is one, that what the engine owned at the address
+    // is gone (CCScriptEngineProtocol::removeScriptObjectByAddress). Makes no manager.
+    static void removeScriptObjectByAddress(void* address);
+
 private:
     CCScriptEngineManager() : m_pScriptEngine(nullptr) {}
 

@@ -44,6 +44,9 @@ public:
 
     virtual ccScriptType getScriptType() { return kScriptTypeNone; }
     virtual void removeScriptObjectByCCObject(CCObject* pObj) = 0;
+    // What the engine owned at the address, no CCObject (a singleton, a member of another
+    // object), is gone: what scripts hold of it must read as null.
+    virtual void removeScriptObjectByAddress(void* address) {}
     virtual void removeScriptHandler(int nHandler) {}
     virtual int reallocateScriptHandler(int nHandler) { return -1; }
     virtual int executeString(const char* codes) = 0;

@@ -446,3 +446,105 @@ TEST_F(ClientRunTest, AStartScriptShowsAPresetAndAnEffectReadFromAPropertyList)
     ASSERT_TRUE(lantern_test::readPng(shot, &frame));
     EXPECT_TRUE(lantern_test::matchesReference(frame, "client_particles_frame_60", 8));
 }
+
+// Whole start scripts that reach into the bindings by hand: tolua's own fields of the class
+// tables, a class's collector, a finalizer that keeps an object's userdata, one that raises,
+// one that runs at the end of the run on what the shutdown freed, and a script's own __gc call
+// under a view. Each ends in Lua errors or runs to its end (its last mark), and the sanitized
+// client exits normally.
+TEST_F(ClientRunTest, ScriptsReachingIntoTheBindingsEndInLuaErrorsOrRunToTheirEnd)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;  // calls mark(text) as it goes
+        const char* marks;   // what it marked, each followed by a newline
+    };
+    const Case cases[] = {
+        {"a class's box replaced",
+         "CCSprite.tolua_ubox = 5\n"
+         "mark(tolua.type(CCSprite:create()))\n",
+         "CCSprite\n"},
+        {"a point put in a box",
+         "local parent = CCNode:create() parent:retain()\n"
+         "local child = CCNode:create() child:setTag(7) parent:addChild(child)\n"
+         "local box = rawget(CCNode, 'tolua_ubox') or {}\n"
+         "for k, v in pairs(box) do if rawequal(v, child) then box[k] = CCPoint(1, 2) end end\n"
+         "mark(tolua.type(parent:getChildByTag(7)) .. ' ' .. parent:getChildByTag(7):getTag())\n"
+         "parent:release()\n",
+         "CCNode 7\n"},
+        {"a box entry taken out",
+         "local parent = CCNode:create() parent:retain()\n"
+         "local child = CCNode:create() child:setTag(7) parent:addChild(child)\n"
+         "for k in pairs(rawget(CCNode, 'tolua_ubox') or {}) do rawget(CCNode, 'tolua_ubox')[k] = nil end\n"
+         "local frames = 0\n"
+         "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+         "  frames = frames + 1\n"
+         "  if frames == 1 then parent:removeAllChildrenWithCleanup(true) end\n"
+         "  if frames == 2 then mark(tostring(tolua.isnull(child)) .. ' ' .. tostring(pcall(child.getTag, child)))\n"
+         "    parent:release() end\n"
+         "end, 0, false)\n",
+         "true false\n"},
+        {"a collector taken away",
+         "CCLabelTTF['.collector'] = nil\n"
+         "local scene = CCScene:create() scene:retain()\n"
+         "do local label = CCLabelTTF:new_local() label:setTag(3) scene:addChild(label) end\n"
+         "collectgarbage() collectgarbage() collectgarbage()\n"
+         "mark(scene:getChildByTag(3):retainCount())\n"
+         "scene:release()\n",
+         "1\n"},
+        {"a finalizer keeps an object's userdata",
+         "local parent = CCNode:create() parent:retain()\n"
+         "do local child = CCNode:create() child:setTag(3) parent:addChild(child)\n"
+         "  local p = newproxy(true) getmetatable(p).__gc = function() kept = child end end\n"
+         "collectgarbage() collectgarbage()\n"
+         "local frames = 0\n"
+         "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+         "  frames = frames + 1\n"
+         "  if frames == 1 then mark(kept:getTag()) parent:removeAllChildrenWithCleanup(true) end\n"
+         "  if frames == 2 then mark(tostring(tolua.isnull(kept)) .. ' ' .. tostring(pcall(kept.getTag, kept)))\n"
+         "    parent:release() end\n"
+         "end, 0, false)\n",
+         "3\ntrue false\n"},
+        {"finalizers that raise",
+         "local frames = 0\n"
+         "CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+         "  frames = frames + 1\n"
+         "  for i = 1, 20 do local p = newproxy(true) getmetatable(p).__gc = function() error('raised') end end\n"
+         "  junk = {} for i = 1, 3000 do junk[i] = {i, tostring(i)} end\n"
+         "  for i = 1, 100 do CCNode:create():setTag(i) end\n"
+         "  if frames == 5 then mark('frame 5') end\n"
+         "end, 0, false)\n",
+         "frame 5\n"},
+        {"a finalizer run by the close",
+         "local files = CCFileUtils:sharedFileUtils()\n"
+         "local reader = GameManager:getMsgUsn()\n"
+         "keep = newproxy(true)\n"
+         "getmetatable(keep).__gc = function()\n"
+         "  mark(tostring(pcall(files.getWritablePath, files)) .. ' ' .. tostring(pcall(reader.GetBufLen, reader)))\n"
+         "end\n",
+         "false false\n"},
+        {"a script's own __gc call under a view",
+         "local r = CCRect:new(0, 0, 10, 10)\n"
+         "local size = r.size\n"
+         "tolua.takeownership(r)\n"
+         "pcall(CCRect.__gc, r)\n"
+         "size.width = 5\n"
+         "mark(r.size.width)\n",
+         "5\n"},
+    };
+    const std::string marks = m_root + "/marks.txt";
+    const std::string prelude = "function mark(text) local f = io.open('" + marks +
+                                "', 'a') f:write(tostring(text), '\\n') f:close() end\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(marks.c_str());
+        ClientRun result = run({"--bundle", bundleWithStartScript(prelude + c.script), "--documents", documents(),
+                                "--headless", "--frames", "6", "--fixed-dt", "0.05"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("ERROR: AddressSanitizer"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("runtime error:"), std::string::npos) << result.err;
+        EXPECT_EQ(lantern_test::readWholeFile(marks), c.marks);
+    }
+}

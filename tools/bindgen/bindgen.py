@@ -1045,9 +1045,10 @@ class Emitter:
             if self.t.object_push(cls.name, False) or self.t.is_ccobject(cls.name):
                 pushes.append(f'luaPushObject(tolua_S,tolua_ret,{_c_str(cls.type_name)});')
             else:
-                pushes.append(f'tolua_pushusertype(tolua_S,(void*)tolua_ret,{_c_str(cls.type_name)});')
+                pushes.append(f'luaPushUsertype(tolua_S,(void*)tolua_ret,{_c_str(cls.type_name)});')
             if local:
-                pushes.append('tolua_register_gc(tolua_S,lua_gettop(tolua_S));')
+                # freed by the class's own collector once Lua collects the userdata
+                pushes.append(f'luaCollectWith(tolua_S,-1,tolua_collect_{cls.name});')
             if self.t.is_ccobject(cls.name):
                 # not autoreleased: the script owns the reference new made
                 pushes.append('luaTakeReference(tolua_S,tolua_ret);')
@@ -1078,7 +1079,7 @@ class Emitter:
                 body.append(self.result_decl(fn.ret, where) + call + ';')
                 pushes.extend(self.push_result(fn.ret, where, copy='copy' in fn.annots))
         pushes.extend(after)
-        count = len([p for p in pushes if not p.startswith(('tolua_register_gc', 'luaTakeReference', 'luaMarkScriptMade',
+        count = len([p for p in pushes if not p.startswith(('luaCollectWith', 'luaTakeReference', 'luaMarkScriptMade',
                                                             'luaMarkUninitialised'))])
         self.w('    {')
         for line in body + pushes:
@@ -1182,13 +1183,14 @@ class Emitter:
             # the engine-object part of a class that is no engine object to Lua: recorded
             self.w(f'    luaPushObject(tolua_S,static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
         elif 'base2' in f.annots:
-            self.w(f'    tolua_pushusertype(tolua_S,(void*)static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)});')
+            # the part of what the engine owns: reads as null once the engine says the whole is gone
+            self.w(f'    luaPushNativeUsertype(tolua_S,(void*)static_cast<{self.t.cpp(t.name)}*>(self),{_c_str(t.name)},(void*)self);')
         elif k == 'number':
             self.w(f'    tolua_pushnumber(tolua_S,(lua_Number)self->{f.name});')
         elif k == 'stdstring':
             self.w(f'    tolua_pushcppstring(tolua_S,self->{f.name});')
         elif k == 'value':
-            self.w(f'    tolua_pushusertype(tolua_S,(void*)&self->{f.name},{_c_str(t.name)});')
+            self.w(f'    luaPushUsertype(tolua_S,(void*)&self->{f.name},{_c_str(t.name)});')
             self.w('    luaKeepOwnerAlive(tolua_S,-1,1);')
         else:
             raise BindError(f"{f.where}: field type '{t.text}' cannot be bound")
@@ -1295,13 +1297,18 @@ class Emitter:
             if base.skipped:
                 raise BindError(f'{cls.where}: Lua base {cls.base} of {cls.name} is skipped')
 
+    def has_field_views(self, cls):
+        """Whether a field of the class reads as a view into its value (rect.origin)."""
+        return any(isinstance(m, Field) and not m.skipped and m.array is None and 'base2' not in m.annots
+                   and self.t.kind(m.ctype, m.where) == 'value' for m in cls.members)
+
     def emit_collector(self, cls):
         name = f'tolua_collect_{cls.name}'
         cpp = self.t.cpp(cls.type_name)
         self.w(f'static int {name}(lua_State* tolua_S)')
         self.w('{')
-        # only the value Lua is collecting, and only as its own class's
-        self.w(f'    if (!luaCollecting(tolua_S,{_c_str(cls.type_name)}))')
+        # only when Lua collects the value: a script's call of the class's .collector frees nothing
+        self.w('    if (!luaCollecting(tolua_S))')
         self.w('        return 0;')
         self.w(f'    {cpp}* self = ({cpp}*)tolua_tousertype(tolua_S,1,0);')
         self.w('    if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);')
@@ -1315,6 +1322,10 @@ class Emitter:
         if 'collect' not in cls.annots and any(isinstance(m, Function) and m.kind == 'ctor' and not m.skipped
                                                for m in cls.members):
             raise BindError(f'{cls.where}: {cls.name} has new_local, whose values Lua frees: give it @collect')
+        if self.has_field_views(cls) and any(isinstance(m, Function) and m.kind == 'dtor' and not m.skipped
+                                             for m in cls.members):
+            raise BindError(f'{cls.where}: {cls.name} has fields read as views into its value: a delete would '
+                            'free the value under them; bind no delete')
         if self.t.is_ccobject(cls.name):
             self.engine_classes.append(cls.name)
         collector = self.emit_collector(cls) if 'collect' in cls.annots else None

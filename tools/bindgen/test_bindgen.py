@@ -293,7 +293,7 @@ class EmitterTest(unittest.TestCase):
         self.assertNotIn('new CCPoint', local)
         self.assertIn('return tolua_Lantern_CCPoint_new00_local(tolua_S);', local)
         self.assertIn('luaPushNewValue<CCPoint>(tolua_S,"CCPoint");', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
-        self.assertNotIn('tolua_register_gc', function_body(code, 'tolua_Lantern_CCPoint_new01'))
+        self.assertNotIn('luaCollectWith', function_body(code, 'tolua_Lantern_CCPoint_new01'))
         self.assertIn('"#ferror in function \'new\'."', function_body(code, 'tolua_Lantern_CCPoint_new00_local'))
         self.assertIn('tolua_cclass(tolua_S,"CCPoint","CCPoint","",tolua_collect_CCPoint);', reg)
 
@@ -334,6 +334,13 @@ class EmitterTest(unittest.TestCase):
                      'struct ccTex2F { ccTex2F(); };'):
             with self.assertRaises(bindgen.BindError, msg=text):
                 generate_text(self.BASE + text)
+
+    def test_a_value_read_through_views_has_no_delete(self):
+        # a delete would free the value under the views a script holds (rect.origin)
+        code, _ = generate_text(self.BASE + 'class CCRect @collect { CCPoint origin; CCRect(); };')
+        self.assertIn('luaKeepOwnerAlive(tolua_S,-1,1);', function_body(code, 'tolua_get_CCRect_origin'))
+        with self.assertRaisesRegex(bindgen.BindError, 'CCRect has fields read as views'):
+            generate_text(self.BASE + 'class CCRect @collect { CCPoint origin; CCRect(); ~CCRect(); };')
 
     def test_handlers_out_values_and_member_statics(self):
         code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
@@ -467,7 +474,7 @@ class EmitterTest(unittest.TestCase):
         self.assertIn('if (!tolua_inline) luaLetGo(tolua_S,self,LuaLetGo::kEveryOwnedReference);',
                       function_body(code, 'tolua_Lantern_CCPlain_delete00'))
         collector = function_body(code, 'tolua_collect_CCNodeRGBA')
-        self.assertLess(collector.index('if (!luaCollecting(tolua_S,"CCNodeRGBA"))'),
+        self.assertLess(collector.index('if (!luaCollecting(tolua_S))'),
                         collector.index('if (self) luaLetGo(tolua_S,self,LuaLetGo::kOneOwnedReference);'))
         # what new made that is no engine object may go to the collector, and only that
         self.assertIn('luaMarkScriptMade(tolua_S,-1);', function_body(code, 'tolua_Lantern_CCPlain_new00'))
@@ -475,8 +482,10 @@ class EmitterTest(unittest.TestCase):
         self.assertNotIn('luaMarkScriptMade', function_body(code, 'tolua_Lantern_CCNodeRGBA_new00'))
         self.assertIn('luaPushObjectPart(tolua_S,self,static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
                       function_body(code, 'tolua_get_CCNodeRGBA___CCRGBAProtocol__'))
-        self.assertIn('tolua_pushusertype(tolua_S,(void*)static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol");',
-                      function_body(code, 'tolua_get_CCPlain___CCRGBAProtocol__'))
+        self.assertIn('luaPushNativeUsertype(tolua_S,(void*)static_cast<CCRGBAProtocol*>(self),"CCRGBAProtocol",'
+                      '(void*)self);', function_body(code, 'tolua_get_CCPlain___CCRGBAProtocol__'))
+        # a new_local that is no inline value is freed by its own class's collector
+        self.assertIn('luaCollectWith(tolua_S,-1,tolua_collect_CCNodeRGBA);', made)
         table = code[code.index('const LuaEngineClass kEngineClasses[] = {'):]
         table = table[:table.index('};')]
         self.assertIn('{"CCObject", &luaObjectOf<CCObject>, &luaStoredFor<CCObject>},', table)

@@ -2,7 +2,10 @@
 -- It lists the class tables and global functions the client registered, then calls them over
 -- many frames with generated arguments, seeded: objects the calls return feed later calls,
 -- and structural calls (adding and removing nodes, actions, retain and release, handlers that
--- remove or release what they are given, scene changes) are weighted up. Each call is
+-- remove or release what they are given, scene changes) are weighted up, with the shapes
+-- below the calls (finalizers that keep objects, fields read as views, the collector's pace;
+-- with --internals writes to tolua's fields of class tables and a script's own collector
+-- calls), each logged as a call "shape.<name>". Each call is
 -- written to standard error before it is made, so the last line names a crash; a log given
 -- back (replay mode) is called again line by line.
 --
@@ -17,6 +20,7 @@
 --   F <frame>                                         this driver's turn of the frame begins
 --   E <message>                                       an error a called handler raised
 --   R <Class.method>                                  the function accepted a call, the first time
+--   K <id> <kind>                                     a finalizer brought object <id> back
 --   S <frame> <calls> <accepted> <classes> <functions> <functionsAccepted>   a summary
 -- Values: o<id> an object of the pool, K<name> a class table, N nil, b0/b1, n<number>,
 -- s<hex bytes>, h<kind> a handler, t<kind> a table.
@@ -213,7 +217,7 @@ local byName = {}      -- method name -> list of function entries
 local constants = {}   -- numbers the client registered
 
 local function isClassTable(value)
-    return type(value) == "table" and type(rawget(value, "__index")) == "function" and rawget(value, "__gc") ~= nil
+    return type(value) == "table" and type(rawget(value, "__index")) == "function" and rawget(value, "__newindex") ~= nil
 end
 
 local function addFunction(className, name, fn)
@@ -734,6 +738,212 @@ local function oneCall()
     return callEntry(entry)
 end
 
+-- ---- shapes past the bound functions: finalizers that keep objects, a value's fields, the
+-- collector's pace, and (with --internals) writes to tolua's own fields of class tables and a
+-- script's own calls of a class's __gc and .collector. Each is a function of the list, logged
+-- and replayed as a call ("shape.<name>"), its choices numbers, so a log replays it.
+
+-- A whole number from 0 below n out of any number a call was given.
+local function choice(value, n)
+    if type(value) ~= "number" or value ~= value or value == 1 / 0 or value == -1 / 0 then
+        return 0
+    end
+    return floor(math.abs(value)) % n
+end
+
+local function removeFromPool(id)
+    pool[id] = nil
+    local kept = {}
+    for _, other in ipairs(order) do
+        if other ~= id then
+            kept[#kept + 1] = other
+        end
+    end
+    order = kept
+end
+
+-- What a finalizer does with the object it kept, by kind: puts it back where it was, and
+-- calls it, lets go of it, raises, or keeps itself going with a new proxy.
+local FINALIZER_KINDS = 5
+
+local function makeFinalizer(object, id, kind)
+    local function finalizer()
+        log(format("K %d %d", id, kind))
+        addToPool(object, id)
+        if kind == 1 then
+            callMethod(object, "removeFromParentAndCleanup", true)
+            callMethod(object, "getTag")
+        elseif kind == 2 then
+            callMethod(object, "release")
+        elseif kind == 3 then
+            error("fuzz finalizer raises")
+        elseif kind == 4 then
+            local again = newproxy(true)
+            getmetatable(again).__gc = makeFinalizer(object, id, 0)
+        end
+    end
+    return finalizer
+end
+
+-- The object leaves the pool, kept only by a proxy whose finalizer brings it back: Lua finds
+-- both unreachable in one cycle, whatever else holds the object.
+local function keepInFinalizer(object, kind)
+    local id = idOf(object)
+    if not id then
+        return
+    end
+    removeFromPool(id)
+    local proxy = newproxy(true)
+    getmetatable(proxy).__gc = makeFinalizer(object, id, choice(kind, FINALIZER_KINDS))
+end
+
+local function collect(how)
+    local what = choice(how, 3)
+    if what == 0 then
+        collectgarbage("collect")
+    elseif what == 1 then
+        collectgarbage("step", 0)
+    else
+        local junk = {}
+        for i = 1, 2000 do
+            junk[i] = {i}
+        end
+    end
+end
+
+-- The names of the property getters of the value's class and its bases, in order.
+local function fieldNames(value)
+    local names, seen = {}, {}
+    local mt = getmetatable(value)
+    local guard = 0
+    while type(mt) == "table" and guard < 64 do
+        local getters = rawget(mt, ".get")
+        if type(getters) == "table" then
+            for name in pairs(getters) do
+                if type(name) == "string" and not seen[name] then
+                    seen[name] = true
+                    names[#names + 1] = name
+                end
+            end
+        end
+        mt = getmetatable(mt)
+        guard = guard + 1
+    end
+    table.sort(names)
+    return names
+end
+
+-- A field of the value: views into it (rect.origin, a quad's corners) join the pool.
+local function readView(value, which)
+    local names = fieldNames(value)
+    if #names == 0 then
+        return nil
+    end
+    return value[names[choice(which, #names) + 1]]
+end
+
+local CLASS_FIELDS = {
+    "tolua_ubox", ".collector", ".get", ".set", ".call", "__index", "__newindex", "__gc", "__call",
+    "__add", "__eq", "__lt", "__le", "tolua_super",
+}
+local FIELD_VALUES = 9
+local written = {}  -- {class, field, original}
+local classList
+
+local function classByNumber(n)
+    if not classList then
+        classList = {}
+        for _, name in ipairs((function()
+            local names = {}
+            for name in pairs(classes) do names[#names + 1] = name end
+            table.sort(names)
+            return names
+        end)()) do
+            classList[#classList + 1] = classes[name]
+        end
+    end
+    return classList[choice(n, #classList) + 1]
+end
+
+local function fieldValue(kind, field, other)
+    if kind == 0 then
+        return nil
+    elseif kind == 1 then
+        return 5
+    elseif kind == 2 then
+        return "x"
+    elseif kind == 3 then
+        return {}
+    elseif kind == 4 then
+        return rawget(other, field)
+    elseif kind == 5 then
+        return function() error("fuzz field raises") end
+    elseif kind == 6 then
+        return function() end
+    elseif kind == 7 then
+        return #order > 0 and pool[order[1]] or nil
+    end
+    return other
+end
+
+-- Writes one of tolua's fields of a class table, by assignment or rawset.
+local function writeClassField(which, field, kind, raw)
+    local class = classByNumber(which)
+    local name = CLASS_FIELDS[choice(field, #CLASS_FIELDS) + 1]
+    local value = fieldValue(choice(kind, FIELD_VALUES), name, classByNumber(choice(which, 1e6) + 1))
+    written[#written + 1] = {class, name, rawget(class, name)}
+    if choice(raw, 2) == 1 then
+        rawset(class, name, value)
+    else
+        class[name] = value
+    end
+end
+
+-- Puts back what a write took, so the calls after it reach the class again.
+local function restoreClassField(which)
+    if #written == 0 then
+        return
+    end
+    local entry = table.remove(written, choice(which, #written) + 1)
+    rawset(entry[1], entry[2], entry[3])
+end
+
+-- The class's own __gc (none) and .collector, called by the script on the value.
+local function callCollectors(value)
+    local mt = getmetatable(value)
+    if type(mt) ~= "table" then
+        return
+    end
+    local gc, collector = rawget(mt, "__gc"), rawget(mt, ".collector")
+    if type(gc) == "function" then
+        gc(value)
+    end
+    if type(collector) == "function" then
+        collector(value)
+    end
+end
+
+local function addShape(name, fn, kinds)
+    local key = "shape." .. name
+    local entry = {key = key, name = name, fn = fn}
+    functions[#functions + 1] = entry
+    byName[name] = byName[name] or {}
+    table.insert(byName[name], entry)
+    patterns[key] = {kinds}
+    STRUCTURAL[#STRUCTURAL + 1] = name
+end
+
+local function addShapes()
+    addShape("keepInFinalizer", keepInFinalizer, {"userdata", "number"})
+    addShape("collect", collect, {"number"})
+    addShape("readView", readView, {"userdata", "number"})
+    if config.internals then
+        addShape("writeClassField", writeClassField, {"number", "number", "number", "number"})
+        addShape("restoreClassField", restoreClassField, {"number"})
+        addShape("callCollectors", callCollectors, {"userdata"})
+    end
+end
+
 -- ---- replay
 
 local entriesByKey = {}
@@ -864,6 +1074,7 @@ local function tick()
 end
 
 listClient()
+addShapes()
 listConstructors()
 for _, entry in ipairs(functions) do
     entriesByKey[entry.key] = entry

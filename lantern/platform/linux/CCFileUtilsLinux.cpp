@@ -18,6 +18,7 @@
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCPropertyListReader.h"
+#include "script_support/CCScriptEngineManager.h"
 
 NS_CC_BEGIN
 
@@ -394,6 +395,8 @@ CCFileUtils* CCFileUtils::sharedFileUtils()
 
 void CCFileUtils::purgeFileUtils()
 {
+    // What scripts hold of the instance reads as null from here on.
+    CCScriptEngineManager::removeScriptObjectByAddress(s_sharedFileUtils);
     CC_SAFE_DELETE(s_sharedFileUtils);
 }
 

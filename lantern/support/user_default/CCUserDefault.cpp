@@ -14,6 +14,7 @@
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/CCUserDefaultsStore.h"
+#include "script_support/CCScriptEngineManager.h"
 
 NS_CC_BEGIN
 
@@ -301,6 +302,8 @@ CCUserDefault* CCUserDefault::sharedUserDefault()
 
 void CCUserDefault::purgeSharedUserDefault()
 {
+    // What scripts hold of the instance reads as null from here on.
+    CCScriptEngineManager::removeScriptObjectByAddress(m_spUserDefault);
     CC_SAFE_DELETE(m_spUserDefault);
 }
 

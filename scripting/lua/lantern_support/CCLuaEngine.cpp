@@ -203,6 +203,11 @@ void CCLuaEngine::removeScriptObjectByCCObject(CCObject* pObj)
     m_stack->removeScriptObjectByCCObject(pObj);
 }
 
+void CCLuaEngine::removeScriptObjectByAddress(void* address)
+{
+    m_stack->removeScriptObjectByAddress(address);
+}
+
 void CCLuaEngine::removeScriptHandler(int nHandler)
 {
     m_stack->removeScriptHandler(nHandler);

@@ -38,6 +38,7 @@ public:
 
     ccScriptType getScriptType() override { return kScriptTypeLua; }
     void removeScriptObjectByCCObject(CCObject* pObj) override;
+    void removeScriptObjectByAddress(void* address) override;
     void removeScriptHandler(int nHandler) override;
     int reallocateScriptHandler(int nHandler) override;
     int executeString(const char* codes) override;

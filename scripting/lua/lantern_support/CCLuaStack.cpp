@@ -9,7 +9,9 @@ extern "C" {
 
 #include "CCLuaClassBridge.h"
 #include "LuaGlobals.h"
+#include "LuaBoxes.h"
 #include "LuaExtensionManual.h"
+#include "LuaFinalizers.h"
 #include "LuaScriptOwnership.h"
 #include "Lua_loader.h"
 #include "tolua_fix.h"
@@ -183,6 +185,7 @@ bool CCLuaStack::init()
 {
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
+    lua_binding::luaGuardFinalizers(m_state);
 #if defined(LANTERN_LUA_ENGINE_API)
     tolua_Lantern_open(m_state);
 #endif
@@ -266,6 +269,11 @@ void CCLuaStack::removeScriptObjectByCCObject(CCObject* pObj)
     }
 }
 
+void CCLuaStack::removeScriptObjectByAddress(void* address)
+{
+    lua_binding::luaForgetAddress(m_state, address);
+}
+
 void CCLuaStack::removeScriptHandler(int nHandler)
 {
     toluafix_remove_function_by_refid(m_state, nHandler);
@@ -305,6 +313,7 @@ int CCLuaStack::executeScriptFile(const char* filename)
         return 1;
     }
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
+    lua_binding::luaRunPendingFinalizers(m_state);
     ++m_callFromLua;
     int error = luaL_loadfile(m_state, fullPath.c_str());
     if (!error)
@@ -459,6 +468,8 @@ bool CCLuaStack::stackHolds(int count)
 
 bool CCLuaStack::protectedCall(int numArgs, int numResults, bool& hasTraceback)
 {
+    // Where a handler may run, the script's queued finalizers may too.
+    lua_binding::luaRunPendingFinalizers(m_state);
     // Below the function: pcall leaves it there after the call.
     const int tracebackIndex = luaInsertTraceback(m_state, -(numArgs + 1));
     hasTraceback = tracebackIndex != 0;

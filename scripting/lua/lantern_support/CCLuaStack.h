@@ -32,6 +32,8 @@ public:
     virtual void addLuaLoader(lua_CFunction func);
 
     virtual void removeScriptObjectByCCObject(CCObject* pObj);
+    // What the engine owned at the address is gone: its userdata read as null.
+    void removeScriptObjectByAddress(void* address);
     virtual void removeScriptHandler(int nHandler);
     // The function under the id stored again under a new id (left pushed); -1 when none.
     virtual int reallocateScriptHandler(int nHandler);

@@ -68,14 +68,8 @@ int luaCopyAnimation(lua_State* L, CCAnimation* animation)
 
 int luaPushControlPoints(lua_State* L, CCPointArray* points)
 {
-    const void* list = points->getControlPoints();
-    void** box = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
-    *box = const_cast<void*>(list);
-    luaL_getmetatable(L, "const std::vector<CCPoint*>");
-    lua_setmetatable(L, -2);
-    // No peer table: member lookups find nothing instead of the globals.
-    lua_pushvalue(L, LUA_REGISTRYINDEX);
-    lua_setfenv(L, -2);
+    luaPushObjectPart(L, points, const_cast<std::vector<CCPoint*>*>(points->getControlPoints()),
+                      "const std::vector<CCPoint*>");
     return 1;
 }
 

@@ -29,9 +29,8 @@ int luaSetAnimationFrames(lua_State* L, CCAnimation* animation, CCArray* frames)
 // The engine's copy, which the script owns (not autoreleased), pushed as an animation.
 int luaCopyAnimation(lua_State* L, CCAnimation* animation);
 
-// The array's own point list, as a value of a type without class: a new userdata on every
-// call, kept out of the runtime's one-value-per-address table, where a second push of the
-// same list would not survive the runtime's type check.
+// The array's own point list, as a value of a type without class: a part of the array, which
+// reads as a null self once the array is gone.
 int luaPushControlPoints(lua_State* L, CCPointArray* points);
 
 // The engine's reverse of a speed is a speed, no interval action: it is pushed as what it

@@ -10,12 +10,10 @@
 #include "cocoa/CCArray.h"
 #include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCCommon.h"
-#include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "platform/linux/CCApplication.h"
-#include "support/user_default/CCUserDefault.h"
 #include "textures/CCTextureAtlas.h"
 
 namespace lantern {
@@ -51,8 +49,6 @@ const int kClassChainDeepest = 64;
 const char* const kLivePrefix = "live ";
 // Where an array view keeps its object's address, as tolua's views do.
 const char* const kArraySelfKey = ".self";
-// Where tolua keeps the userdata of each address: a root class's own table, else the registry's.
-const char* const kToluaUboxKey = "tolua_ubox";
 
 using TypeIndex = std::unordered_map<std::string_view, size_t>;
 
@@ -98,17 +94,6 @@ void pushTypeSet(lua_State* L, int mt, int super, const TypeIndex& index, size_t
 void pushViewOwners(lua_State* L)
 {
     luaPushRegistryTable(L, kViewOwnersKey, "k");
-}
-
-// Removes table[pointer] from the table on top of the stack, if it is a table, and pops it.
-void forgetPointerIn(lua_State* L, void* pointer)
-{
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
 }
 
 // The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
@@ -607,24 +592,57 @@ int luaIsUsertypeNamed(lua_State* L, int index, const char* name, int optional, 
     return luaHoldsLive(L, index, lua_type(L, index) == LUA_TUSERDATA ? lua_touserdata(L, index) : nullptr, name, err);
 }
 
+namespace {
+
+// Replaces the key on top with the registry table under it, made on first use.
+void pushRegistryTableUnderKey(lua_State* L, const char* weakMode)
+{
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        if (weakMode) {
+            lua_newtable(L);
+            lua_pushstring(L, "__mode");
+            lua_pushstring(L, weakMode);
+            lua_rawset(L, -3);
+            lua_setmetatable(L, -2);
+        }
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_remove(L, -2);
+}
+
+}  // namespace
+
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode)
 {
     lua_pushstring(L, key);
+    pushRegistryTableUnderKey(L, weakMode);
+}
+
+void luaPushPrivateTable(lua_State* L, const void* key, const char* weakMode)
+{
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    pushRegistryTableUnderKey(L, weakMode);
+}
+
+bool luaIsClassTable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return false;
+    lua_pushvalue(L, index);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    if (weakMode) {
-        lua_newtable(L);
-        lua_pushstring(L, "__mode");
-        lua_pushstring(L, weakMode);
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
+    bool registered = false;
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        registered = lua_rawequal(L, -1, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index) != 0;
     }
-    lua_pushstring(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    return registered;
 }
 
 std::string luaToStdString(lua_State* L, int index, const char* fallback)
@@ -769,23 +787,15 @@ void luaDetachUserdata(lua_State* L, int index)
     if (!lua_isuserdata(L, index) || lua_islightuserdata(L, index))
         return;
     void** box = static_cast<void**>(lua_touserdata(L, index));
-    void* pointer = *box;
-    if (!pointer)
+    if (!*box)
         return;
     if (luaHoldsValueInline(L, index)) {
         // in no table of the runtime's; a view at the same address is another userdata
         *box = nullptr;
         return;
     }
-    lua_pushstring(L, "tolua_gc");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    forgetPointerIn(L, pointer);
-    if (lua_getmetatable(L, index)) {
-        luaPushUbox(L, lua_gettop(L));
-        forgetPointerIn(L, pointer);
-        lua_pop(L, 1);
-    }
-    *box = nullptr;
+    luaStopCollecting(L, index);
+    luaClearUserdata(L, index);
 }
 
 void* luaNewInlineBlock(lua_State* L, size_t bytes)
@@ -834,59 +844,11 @@ void luaPushPointerResult(lua_State* L, void* pointer, const char* type)
             lua_pushvalue(L, i);
             return;
         }
-        tolua_pushusertype(L, pointer, type);
+        luaPushUsertype(L, pointer, type);
         luaKeepOwnerAlive(L, -1, i);
         return;
     }
-    tolua_pushusertype(L, pointer, type);
-}
-
-void luaPushUbox(lua_State* L, int metatable)
-{
-    // Each root class keeps its own box table in its metatable; others use the registry's.
-    lua_pushstring(L, kToluaUboxKey);
-    lua_rawget(L, metatable);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_pushstring(L, kToluaUboxKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-namespace {
-
-// The userdata the runtime keeps for the instance under the type, if any, reads as null.
-void forgetInstance(lua_State* L, void* instance, const char* type)
-{
-    const int top = lua_gettop(L);
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        luaPushUbox(L, lua_gettop(L));
-        if (lua_istable(L, -1)) {
-            lua_pushlightuserdata(L, instance);
-            lua_rawget(L, -2);
-            luaDetachUserdata(L, -1);
-        }
-    }
-    lua_settop(L, top);
-}
-
-}  // namespace
-
-int luaPurgeFileUtils(lua_State* L)
-{
-    CCFileUtils* instance = CCFileUtils::sharedFileUtils();
-    CCFileUtils::purgeFileUtils();
-    forgetInstance(L, instance, "CCFileUtils");
-    return 0;
-}
-
-int luaPurgeSharedUserDefault(lua_State* L)
-{
-    CCUserDefault* instance = CCUserDefault::sharedUserDefault();
-    CCUserDefault::purgeSharedUserDefault();
-    forgetInstance(L, instance, "CCUserDefault");
-    return 0;
+    luaPushNativeUsertype(L, pointer, type);
 }
 
 void luaLetGo(lua_State* L, CCApplication* application, LuaLetGo what)

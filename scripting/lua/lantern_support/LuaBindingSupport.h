@@ -16,6 +16,8 @@
 
 #include "tolua++.h"
 #include "tolua_fix.h"
+#include "LuaBoxes.h"
+#include "LuaCollection.h"
 #include "LuaScriptOwnership.h"
 #include "cocoa/CCCallHold.h"
 #include "cocoa/CCObject.h"
@@ -94,6 +96,13 @@ LANTERN_LUA_INLINE bool luaIndexUpTo(lua_Number index, unsigned long limit)
 // Pushes the registry table under the key, creating it on first use with the weak mode
 // ("k", "v"), when one is given.
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
+// The same under a key no string names: the address of a static of the module that owns the
+// table, pushed as a light userdata (no hashing on a hot path).
+void luaPushPrivateTable(lua_State* L, const void* key, const char* weakMode);
+
+// Whether the value at the index is a class table: tolua registers each under its name, and
+// the name under the table.
+bool luaIsClassTable(lua_State* L, int index);
 
 // The generated bindings' type test, with tolua_isusertype's answers and error records.
 // Each class metatable carries, under a private integer key (read without hashing a
@@ -384,7 +393,8 @@ void luaPushObject(lua_State* L, T* object, const char* type)
 // collecting it frees nothing; nothing else can free it either, so nothing dangles. The
 // userdata is in no box table (a view at the value's address, rect.origin, is another
 // userdata) and has no collector. A value whose destructor must run, or that needs more
-// alignment than the block gives, is a heap copy that its collector frees.
+// alignment than the block gives, is a heap copy that Lua frees once it collects the
+// userdata (LuaCollection.h).
 constexpr size_t kLuaInlineValueOffset = sizeof(void*);
 
 template <typename T>
@@ -400,7 +410,9 @@ bool luaHoldsValueInline(lua_State* L, int index);
 
 // Pushes a pointer result that is no engine object. One that points into a value an argument
 // holds in its own block (a method returning itself) is that argument when it is the whole
-// value and of the type, else a view that keeps the argument alive.
+// value and of the type, else a view that keeps the argument alive. Any other is what the
+// engine owns (a singleton, a member of another object): tracked under its address, so that
+// it reads as a null self once the engine says it is gone (luaForgetAddress).
 void luaPushPointerResult(lua_State* L, void* pointer, const char* type);
 
 // Pushes a new value that Lua owns, made from the arguments.
@@ -411,8 +423,8 @@ void luaPushNewValue(lua_State* L, const char* type, Args&&... args)
         new (luaNewInlineBlock(L, sizeof(T))) T(std::forward<Args>(args)...);
         luaTypeInlineValue(L, type);
     } else {
-        tolua_pushusertype(L, static_cast<void*>(new T(std::forward<Args>(args)...)), type);
-        tolua_register_gc(L, lua_gettop(L));
+        luaPushUsertype(L, static_cast<void*>(new T(std::forward<Args>(args)...)), type);
+        luaCollectWith(L, -1, luaCollectValue<T>);
     }
 }
 
@@ -447,10 +459,6 @@ void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex);
 // null self, so later calls through it fail in Lua instead of in C++.
 void luaDetachUserdata(lua_State* L, int index);
 
-// Pushes the table in which tolua keeps the userdata of each address for the metatable at
-// the index (its root class's own, else the registry's).
-void luaPushUbox(lua_State* L, int metatable);
-
 // What Lua lets go of when a script deletes a value (every reference the script owns)
 // and when a collector runs (the one reference that its new_local made): an engine
 // object gets back only what the script owns, so a shared instance, or one the engine
@@ -466,17 +474,12 @@ void luaLetGo(lua_State* L, T* pointer, LuaLetGo what)
         else
             luaGiveBackReference(L, pointer);
     } else {
-        (void)L;
         (void)what;
+        // every userdata of it, also one made after a script's finalizer kept the first
+        luaForgetAddress(L, const_cast<void*>(static_cast<const void*>(pointer)));
         delete pointer;
     }
 }
-
-// The purges that delete an instance no engine object is (the file utilities, the user
-// defaults): no id clears what scripts hold of it, so its userdata is made to read as a
-// null self here, as a destroyed engine object's does. Push nothing.
-int luaPurgeFileUtils(lua_State* L);
-int luaPurgeSharedUserDefault(lua_State* L);
 
 // The application is the process's own: the frame loop still runs with it, so
 // Lua only lets go of the value.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LuaBindingSupport.h"
+#include "LuaBoxes.h"
 #include "platform/CCCommon.h"
 #include "tolua_fix.h"
 
@@ -33,19 +34,27 @@ bool isRegisteredType(lua_State* L, const char* name)
     return registered;
 }
 
-// Whether the light userdata at the index is the address of a live engine object that Lua
-// knows (pushed with its ids) and that is a `to` at that very address.
-bool liveObjectIs(lua_State* L, int index, const LuaEngineClass* to)
+// The engine class that the live engine object at the address was pushed as with its ids;
+// null for an address Lua knows no such object at.
+const LuaEngineClass* knownClassOf(lua_State* L, void* pointer)
 {
-    void* pointer = lua_touserdata(L, index);
     const int refid = toluafix_refid_of_pointer(L, pointer);
     if (!refid)
-        return false;
+        return nullptr;
     lua_pushstring(L, TOLUA_REFID_TYPE_MAPPING);
     lua_rawget(L, LUA_REGISTRYINDEX);
     lua_rawgeti(L, -1, refid);
     const LuaEngineClass* from = luaEngineClassNamed(L, lua_tostring(L, -1));
     lua_pop(L, 2);
+    return from;
+}
+
+// Whether the light userdata at the index is the address of a live engine object that Lua
+// knows (pushed with its ids) and that is a `to` at that very address.
+bool liveObjectIs(lua_State* L, int index, const LuaEngineClass* to)
+{
+    void* pointer = lua_touserdata(L, index);
+    const LuaEngineClass* from = knownClassOf(L, pointer);
     return from && to->storedFor(from->objectOf(pointer)) == pointer;
 }
 
@@ -78,6 +87,28 @@ bool luaCastAllowed(lua_State* L, int index, const char* target)
         return !from && !to && userdataIsA(L, index, target);
     void* stored = *static_cast<void**>(lua_touserdata(L, index));
     return stored && to->storedFor(from->objectOf(stored)) == stored;
+}
+
+void luaPushCastResult(lua_State* L, int index, const char* target)
+{
+    const int type = lua_type(L, index);
+    void* stored = nullptr;
+    const LuaEngineClass* from = nullptr;
+    if (type == LUA_TLIGHTUSERDATA) {
+        stored = lua_touserdata(L, index);
+        from = knownClassOf(L, stored);
+    } else if (type == LUA_TUSERDATA && lua_objlen(L, index) >= sizeof(void*)) {
+        stored = *static_cast<void**>(lua_touserdata(L, index));
+        from = luaEngineClassNamed(L, userdataType(L, index));
+    }
+    const LuaEngineClass* to = luaEngineClassNamed(L, target);
+    if (stored && from && to) {
+        CCObject* object = from->objectOf(stored);
+        toluafix_pushusertype_ccobject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, to->storedFor(object),
+                                       target);
+        return;
+    }
+    luaPushUsertype(L, stored, target);
 }
 
 const LuaEngineClass* luaEngineClassNamed(lua_State* L, const char* name)

@@ -50,6 +50,11 @@ void luaRegisterEngineClasses(lua_State* L, const LuaEngineClass* classes, size_
 // of (an edit box handed to its handler). Anything else casts to nil in the runtime itself.
 bool luaCastAllowed(lua_State* L, int index, const char* target);
 
+// Pushes what tolua.cast gives for the value at the index, once luaCastAllowed allowed it: an
+// engine object as the type with its ids, anything else as the type at its address; nil for
+// a value that holds no object.
+void luaPushCastResult(lua_State* L, int index, const char* target);
+
 }  // namespace lua_binding
 }  // namespace lantern
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "LuaToluaEntries.h"
+#include "LuaBoxes.h"
+#include "LuaCollection.h"
 
 namespace lantern {
 namespace lua_binding {
@@ -12,35 +13,6 @@ namespace lua_binding {
 namespace {
 
 const char* const kStringListType = "vector<string>";
-
-int collectStringList(lua_State* L)
-{
-    if (luaCollecting(L, kStringListType))
-        delete static_cast<std::vector<std::string>*>(tolua_tousertype(L, 1, 0));
-    return 0;
-}
-
-// The engine module registers the list type without a class, so without this the runtime
-// would hand the copy to free(). A class that the game's module gives the type keeps its
-// own collector.
-void ensureStringListCollector(lua_State* L)
-{
-    luaL_getmetatable(L, kStringListType);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushstring(L, ".collector");
-    lua_rawget(L, -2);
-    const bool hasCollector = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    if (!hasCollector) {
-        lua_pushstring(L, ".collector");
-        lua_pushcfunction(L, collectStringList);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
 
 }
 
@@ -65,9 +37,9 @@ int luaPushRequestData(lua_State* L, extension::CCHttpRequest* request)
 
 int luaPushRequestHeaders(lua_State* L, extension::CCHttpRequest* request)
 {
-    ensureStringListCollector(L);
-    tolua_pushusertype(L, new std::vector<std::string>(request->getHeaders()), kStringListType);
-    tolua_register_gc(L, lua_gettop(L));
+    // Lua frees the copy as the list it is, whatever class a module gives the type.
+    luaPushUsertype(L, new std::vector<std::string>(request->getHeaders()), kStringListType);
+    luaCollectWith(L, -1, luaCollectValue<std::vector<std::string>>);
     return 1;
 }
 

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "LuaBindingSupport.h"
+#include "LuaBoxes.h"
+#include "LuaCollection.h"
 #include "LuaEngineClasses.h"
+#include "LuaFinalizers.h"
 #include "cocoa/CCObject.h"
 #include "tolua_fix.h"
 #include "platform/CCCommon.h"
@@ -16,11 +19,6 @@ namespace {
 
 // Lua id -> how many references the script owns.
 const char* const kReferencesKey = "lantern_script_references";
-// Lua id -> the userdata of the object's second-base part; weak, so a part that Lua
-// forgets goes away on its own.
-const char* const kPartsKey = "lantern_object_parts";
-// The runtime's table of the addresses whose userdata a collector frees.
-const char* const kToluaGcKey = "tolua_gc";
 
 // Lua id -> true while the object that new made waits for its one init.
 const char* const kUninitialisedKey = "lantern_uninitialised";
@@ -129,12 +127,7 @@ CCObject* objectById(lua_State* L, int luaId)
 std::vector<CCObject*> takeCollectorReferences(lua_State* L)
 {
     std::vector<CCObject*> objects;
-    if (!pushExistingRecord(L, kToluaGcKey))
-        return objects;
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        lua_pop(L, 1);
-        const int luaId = lua_islightuserdata(L, -1) ? toluafix_refid_of_pointer(L, lua_touserdata(L, -1)) : 0;
+    for (int luaId : luaTakeCollectedObjectIds(L)) {
         const unsigned int count = ownedById(L, luaId);
         CCObject* object = count ? objectById(L, luaId) : nullptr;
         if (object) {
@@ -142,7 +135,6 @@ std::vector<CCObject*> takeCollectorReferences(lua_State* L)
             objects.push_back(object);
         }
     }
-    lua_pop(L, 1);
     return objects;
 }
 
@@ -200,11 +192,17 @@ void luaGiveBackAllReferences(lua_State* L, CCObject* object)
 
 void luaLetGoBeforeClose(lua_State* L)
 {
+    // while everything stands: what the script's finalizers queued so far
+    luaRunPendingFinalizers(L);
     const std::vector<CCObject*> objects = takeCollectorReferences(L);
     for (int luaId : pushedIds(L)) {
         luaForgetObject(L, luaId);
         toluafix_remove_ccobject_by_refid(L, luaId);
     }
+    // what the engine owns may be gone before the close (the director's end purged the file
+    // utilities): no userdata reaches anything any more
+    luaForgetEveryUserdata(L);
+    luaRunFinalizersAtOnce(L);
     // Each still holds the reference taken off above: a release before frees none of them.
     for (CCObject* object : objects)
         object->release();
@@ -241,16 +239,7 @@ bool luaClaimFirstInit(lua_State* L, CCObject* object, const char* label)
 
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type)
 {
-    tolua_pushusertype(L, part, type);
-    if (!owner || !lua_isuserdata(L, -1))
-        return;
-    const int luaId = luaIdOf(L, owner);
-    if (!luaId)
-        return;
-    luaPushRegistryTable(L, kPartsKey, "v");
-    lua_pushvalue(L, -2);
-    lua_rawseti(L, -2, luaId);
-    lua_pop(L, 1);
+    luaPushObjectUsertype(L, part, type, owner ? luaIdOf(L, owner) : 0);
 }
 
 void luaForgetObject(lua_State* L, int luaId)
@@ -259,14 +248,6 @@ void luaForgetObject(lua_State* L, int luaId)
         return;
     clearEntry(L, kReferencesKey, luaId);
     clearEntry(L, kUninitialisedKey, luaId);
-    if (pushExistingRecord(L, kPartsKey)) {
-        lua_rawgeti(L, -1, luaId);
-        luaDetachUserdata(L, -1);
-        lua_pop(L, 1);
-        lua_pushnil(L);
-        lua_rawseti(L, -2, luaId);
-        lua_pop(L, 1);
-    }
 }
 
 int luaRetain(lua_State* L, CCObject* self)

@@ -28,10 +28,11 @@ bool luaGiveBackReference(lua_State* L, CCObject* object);
 // Gives every owned reference back; the object survives as long as the engine holds it.
 void luaGiveBackAllReferences(lua_State* L, CCObject* object);
 
-// Before the state closes: gives back what its collectors would (one reference for each
-// object the script made with new_local and still owns) after every userdata of an engine
-// object reads as a null self. lua_close runs collectors, and a script's own finalizers, in
-// an order of its own, and nobody tells Lua of an object destroyed while it closes.
+// Before the state closes: runs the finalizers the script's proxies queued, then gives back
+// what its collectors would (one reference for each object the script made with new_local
+// and still owns) after every userdata reads as a null self, engine object or not. lua_close
+// runs collectors, and a script's own finalizers, in an order of its own, what the engine
+// owned may be gone already, and nobody tells Lua of an object destroyed while it closes.
 void luaLetGoBeforeClose(lua_State* L);
 // An engine object's init builds on a fresh object: run on a live one it lets go of what
 // the object still uses. new marks its object as not yet initialised; the first init claims
@@ -44,8 +45,8 @@ bool luaClaimFirstInit(lua_State* L, CCObject* object, const char* label);
 // address), recorded so that it reads as a null self once the object is destroyed.
 void luaPushObjectPart(lua_State* L, CCObject* owner, void* part, const char* type);
 
-// The host is told that the object with this Lua id is destroyed: drops its references,
-// its init mark and clears its parts.
+// The host is told that the object with this Lua id is destroyed: drops its references and
+// its init mark (toluafix_remove_ccobject_by_refid clears its userdata and its parts).
 void luaForgetObject(lua_State* L, int luaId);
 
 // The bound retain, release, autorelease and copy of CCObject. A release or autorelease

@@ -1,7 +1,10 @@
 #include "LuaToluaEntries.h"
 
 #include "LuaBindingSupport.h"
+#include "LuaBoxes.h"
+#include "LuaCollection.h"
 #include "LuaEngineClasses.h"
+#include "LuaFinalizers.h"
 #include "platform/CCCommon.h"
 
 namespace lantern {
@@ -11,15 +14,13 @@ namespace {
 
 // Userdata -> true for the values the script made with new; weak keys.
 const char* const kScriptMadeKey = "lantern_script_made";
-const char* const kToluaGcKey = "tolua_gc";
 // The table of setters that tolua keeps in a class table, for its static variables.
 const char* const kToluaSettersKey = ".set";
+// No class table carries a finalizer (see LuaFinalizers.h).
+const char* const kFinalizerKey = "__gc";
 
 // The events of a class table besides __index, __newindex and __gc.
 const char* const kChainEvents[] = {"__add", "__sub", "__mul", "__div", "__lt", "__le", "__eq", "__call"};
-
-// The userdata whose value a collector may free now: set while its __gc runs.
-const void* s_collecting = nullptr;
 
 // The registered type name of the boxed object at the index: a full userdata holding a
 // pointer, with a metatable that tolua registered. Null for anything else.
@@ -74,31 +75,6 @@ int callOriginalNotingPeer(lua_State* L)
     return lua_gettop(L) - arguments - 1;
 }
 
-// Calls the runtime's function with the first argument, leaving it in place; pushes the
-// one result and gives it as a boolean.
-bool callOriginalOnFirst(lua_State* L)
-{
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_call(L, 1, 1);
-    return lua_toboolean(L, -1) != 0;
-}
-
-bool registeredForCollection(lua_State* L, void* pointer)
-{
-    lua_pushstring(L, kToluaGcKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    bool registered = false;
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_rawget(L, -2);
-        registered = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return registered;
-}
-
 bool isScriptMade(lua_State* L, int index)
 {
     luaPushRegistryTable(L, kScriptMadeKey, "k");
@@ -121,64 +97,14 @@ void setScriptMade(lua_State* L, int index, bool made)
     lua_pop(L, 1);
 }
 
-// After its value was freed: the userdata reads as a null self, and the runtime no longer
-// hands it out for the address, which the next allocation may reuse.
-void forgetCollected(lua_State* L, int index, void* pointer)
-{
-    void** box = static_cast<void**>(lua_touserdata(L, index));
-    if (*box != pointer)
-        return;
-    *box = nullptr;
-    lua_getmetatable(L, index);
-    luaPushUbox(L, lua_gettop(L));
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, pointer);
-        lua_rawget(L, -2);
-        const bool same = lua_rawequal(L, -1, index) != 0;
-        lua_pop(L, 1);
-        if (same) {
-            lua_pushlightuserdata(L, pointer);
-            lua_pushnil(L);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 2);
-}
-
-// __gc: only a boxed object that tolua holds for collection; whoever calls it (the
-// collector or a script), the userdata reads as null afterwards, never as a freed value.
-int guardedGc(lua_State* L)
-{
-    lua_settop(L, 1);
-    if (luaHoldsValueInline(L, 1)) {
-        // goes with its block: nothing of ours to free, and a script's call leaves a null self
-        *static_cast<void**>(lua_touserdata(L, 1)) = nullptr;
-        return 0;
-    }
-    if (!boxType(L, 1))
-        return 0;
-    void* pointer = boxedPointer(L, 1);
-    if (!pointer || !registeredForCollection(L, pointer))
-        return 0;
-    const void* previous = s_collecting;
-    s_collecting = lua_touserdata(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    const int failed = lua_pcall(L, 1, 0, 0);
-    s_collecting = previous;
-    if (failed)
-        return lua_error(L);
-    if (!registeredForCollection(L, pointer))
-        forgetCollected(L, 1, pointer);
-    return 0;
-}
-
 // A new field on a table whose metatable is a class table (a class table itself, below
 // its root): the table's own setter for the name, else the field, stored in the table.
 // tolua's own event hands a table on to its metatable's metatable's event, which for any
 // class below a root is the same event on the same table again, without end.
 int storeInTable(lua_State* L)
 {
+    if (!lua_isnil(L, 3) && luaRefusesField(L, 1, 2))
+        return luaL_error(L, "a class table takes no __gc");
     lua_pushstring(L, kToluaSettersKey);
     lua_rawget(L, 1);
     if (lua_istable(L, -1)) {
@@ -278,10 +204,10 @@ int guardedCast(lua_State* L)
         lua_settop(L, 1);
         return 1;
     }
+    luaPushCastResult(L, 1, target);
     // Whichever userdata the cast gives, the lookups read the peer it has.
-    const int results = callOriginal(L);
     luaNotePeer(L, -1);
-    return results;
+    return 1;
 }
 
 int guardedType(lua_State* L)
@@ -290,9 +216,9 @@ int guardedType(lua_State* L)
     return callOriginal(L);
 }
 
-// The runtime's take or release of ownership on a boxed, live object; false for anything
-// else. What the script gives the collector is no longer its own to give; what it takes
-// back from the collector is.
+// The collector's take or release of a boxed, live object; false for anything else. What the
+// script gives the collector is no longer its own to give; what it takes back from the
+// collector is. A taken value is freed by its own class's collector, never by another's.
 int changeOwnership(lua_State* L, bool toCollector)
 {
     lua_settop(L, 1);
@@ -306,11 +232,10 @@ int changeOwnership(lua_State* L, bool toCollector)
         lua_pushboolean(L, 0);
         return 1;
     }
-    if (inlineValue || callOriginalOnFirst(L))
+    const bool changed = inlineValue || (toCollector ? luaCollectAsItsClass(L, 1) : luaStopCollecting(L, 1));
+    if (changed)
         setScriptMade(L, 1, !toCollector);
-    if (inlineValue)
-        lua_pushboolean(L, 1);
-    lua_settop(L, 2);
+    lua_pushboolean(L, changed);
     return 1;
 }
 
@@ -384,7 +309,10 @@ void guardClassTables(lua_State* L)
             const bool registered = lua_rawequal(L, -1, -3) != 0;
             lua_pop(L, 1);
             if (registered) {
-                guardField(L, "__gc", guardedGc);
+                lua_pushstring(L, kFinalizerKey);
+                lua_pushnil(L);
+                lua_rawset(L, -3);
+                luaRefuseFinalizersOn(L, -1);
                 guardField(L, "__newindex", guardedNewIndex);
                 for (const char* event : kChainEvents)
                     guardField(L, event, guardedChainEvent);
@@ -401,34 +329,23 @@ void guardClassTables(lua_State* L)
 void luaGuardToluaEntries(lua_State* L)
 {
     const int top = lua_gettop(L);
+    // read before any script runs: from here on, what a class table holds is the scripts'
+    luaRecordCollectors(L);
+    luaAdoptBoxes(L);
     guardToluaTable(L);
     guardClassTables(L);
     lua_settop(L, top);
-}
-
-bool luaCollecting(lua_State* L, const char* type)
-{
-    if (!s_collecting || lua_touserdata(L, 1) != s_collecting || !lua_getmetatable(L, 1))
-        return false;
-    luaL_getmetatable(L, type);
-    bool own = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 1);
-    if (!own) {
-        lua_pushfstring(L, "%s%s", kLuaConstPrefix, type);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        own = lua_rawequal(L, -1, -2) != 0;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return own;
 }
 
 void luaMarkScriptMade(lua_State* L, int index)
 {
     if (index < 0)
         index = lua_gettop(L) + index + 1;
-    if (lua_type(L, index) == LUA_TUSERDATA)
-        setScriptMade(L, index, true);
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    setScriptMade(L, index, true);
+    // its delete clears every userdata of it, however many Lua made
+    luaTrackValueUserdata(L, index);
 }
 
 }  // namespace lua_binding

@@ -6,23 +6,20 @@
 // its arguments before the runtime's own function runs, so a wrong call raises a Lua error
 // or does nothing instead of reading a number as a table or a box: tolua.inherit and
 // tolua.setpeer take a table, CCNode.__gc a boxed object, CCNode.__newindex three values.
-// tolua.takeownership hands the collector only what the script made with new, and a
-// collector runs only for the value Lua is collecting, as its own class's. No event walks
-// a chain of class tables that a script made loop (a Lua error says so instead).
+// tolua.takeownership hands the collector only what the script made with new, and only its
+// own class's collector frees it, when Lua collects it (LuaCollection.h); no class table
+// carries a __gc. No event walks a chain of class tables that a script made loop (a Lua
+// error says so instead).
 
 #include "tolua++.h"
 
 namespace lantern {
 namespace lua_binding {
 
-// Puts the checks in place for every type registered so far; call at the end of each
-// module's registration. Entries already checked stay as they are.
+// Puts the checks in place for every type registered so far, and takes tolua's boxes and
+// collectors out of the scripts' reach; call at the end of each module's registration.
+// Entries already checked stay as they are.
 void luaGuardToluaEntries(lua_State* L);
-
-// For a collector: whether Lua is collecting the userdata at index 1 now and it is of the
-// type (or its const type). A script calling a collector itself, or one class's collector
-// meeting another class's value, gets false: nothing may be freed then.
-bool luaCollecting(lua_State* L, const char* type);
 
 // The value at the index was made by the script with new (or released from the collector
 // by tolua.releaseownership): the one kind tolua.takeownership hands to the collector.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LuaBoxes.h"
 #include "platform/CCCommon.h"
 
 namespace {
@@ -11,8 +12,6 @@ namespace {
 // One counter for the whole process: handler ids are never reused, not even by a new state.
 int s_function_ref_id = 0;
 
-const char* const kUboxKey = "tolua_ubox";
-const char* const kGcKey = "tolua_gc";
 const char* const kSuperKey = "tolua_super";
 
 // Pushes the registry table stored under the key.
@@ -37,41 +36,15 @@ bool isTypeRegistered(lua_State* L, const char* type)
     return registered;
 }
 
-// Pushes the address map tolua++ keeps for the type: the class's own, else the global one.
-void pushUboxForType(lua_State* L, const char* type)
+// Pushes the box of the type's userdata (LuaBoxes.h); nil for a type never registered.
+void pushBoxForType(lua_State* L, const char* type)
 {
     luaL_getmetatable(L, type);
     if (lua_istable(L, -1))
-    {
-        lua_pushstring(L, kUboxKey);
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
+        lantern::lua_binding::luaPushBox(L, lua_gettop(L));
     else
-    {
-        lua_pop(L, 1);
         lua_pushnil(L);
-    }
-    if (lua_isnil(L, -1))
-    {
-        lua_pop(L, 1);
-        pushRegistryTable(L, kUboxKey);
-    }
-}
-
-// A userdata registered for collection that is cleared before Lua collects it would leave
-// its address behind: a later object at that address would then be refused collection,
-// or collected by the dead one's collector while the engine still uses it.
-void forgetCollection(lua_State* L, void* ptr)
-{
-    pushRegistryTable(L, kGcKey);
-    if (lua_istable(L, -1))
-    {
-        lua_pushlightuserdata(L, ptr);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    lua_remove(L, -2);
 }
 
 // tolua.isnull(o): true for nil and for an object whose native side has been destroyed.
@@ -169,6 +142,57 @@ const char* knownType(lua_State* L, int refid, const char* type)
     return type;
 }
 
+// Forgets the type of the object with the Lua id and clears the userdata its box holds:
+// toluafix_remove_ccobject_by_refid's result.
+int clearBoxedUserdata(lua_State* L, int refid, void* ptr)
+{
+    pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
+    lua_pushinteger(L, refid);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 2);
+        printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", refid, ptr);
+        return -1;
+    }
+    // Copied: the type table entry that holds the string goes next.
+    lua_insert(L, -2);
+    lua_pushinteger(L, refid);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    const char* type = lua_tostring(L, -1);
+
+    pushBoxForType(L, type);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 2);
+        return -3;
+    }
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 3);
+        return -3;
+    }
+    if (!lua_isuserdata(L, -1))
+    {
+        printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", refid, ptr,
+               type);
+        lua_pop(L, 3);
+        return -1;
+    }
+
+    *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, ptr);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    return 0;
+}
+
 int absoluteIndex(lua_State* L, int lo)
 {
     return (lo < 0 && lo > LUA_REGISTRYINDEX) ? lua_gettop(L) + lo + 1 : lo;
@@ -228,7 +252,7 @@ TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_ref
         type = knownType(L, *p_refid, type);
     }
 
-    tolua_pushusertype(L, ptr, type);
+    lantern::lua_binding::luaPushObjectUsertype(L, ptr, type, *p_refid);
     return 0;
 }
 
@@ -257,49 +281,11 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     {
         setPointerRefid(L, ptr, 0);
     }
-    // Whatever box its userdata stands in, no collector may run for the object any more.
-    forgetCollection(L, ptr);
-
-    pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
-    lua_pushinteger(L, refid);
-    lua_rawget(L, -2);
-    if (lua_isnil(L, -1))
-    {
-        lua_pop(L, 2);
-        printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", refid, ptr);
-        return -1;
-    }
-    // Copied: the type table entry that holds the string goes next.
-    lua_insert(L, -2);
-    lua_pushinteger(L, refid);
-    lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    const char* type = lua_tostring(L, -1);
-
-    pushUboxForType(L, type);
-    lua_pushlightuserdata(L, ptr);
-    lua_rawget(L, -2);
-    if (lua_isnil(L, -1))
-    {
-        lua_pop(L, 3);
-        return -3;
-    }
-    if (!lua_isuserdata(L, -1))
-    {
-        printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", refid, ptr,
-               type);
-        lua_pop(L, 3);
-        return -1;
-    }
-
-    *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-    lua_pop(L, 1);
-    lua_pushlightuserdata(L, ptr);
-    lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pop(L, 2);
-    return 0;
+    const int result = clearBoxedUserdata(L, refid, ptr);
+    // Found however Lua dropped them from the box (a finalizer of the script's may keep one),
+    // and its parts along.
+    lantern::lua_binding::luaForgetObjectUserdata(L, refid);
+    return result;
 }
 
 TOLUA_API int toluafix_refid_of_pointer(lua_State* L, void* ptr)

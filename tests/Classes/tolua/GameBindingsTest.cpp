@@ -365,9 +365,79 @@ TEST_F(GameBindings, TablesReadThroughTheManager)
     EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "a, b");
     EXPECT_EQ(eval("GameManager:getTableString(t, -1, 0)"), "");
     EXPECT_EQ(run("GameManager:deleteFile(t)"), "");
-    // The table is gone: later calls are refused, never read freed memory.
-    EXPECT_EQ(eval("GameManager:getTableString(t, 1, 1)"), "");
-    EXPECT_EQ(run("GameManager:deleteFile(t) GameManager:deleteFile(nil)"), "");
+    // The table is gone: it reads as null, and later calls are refused, never read freed memory.
+    EXPECT_EQ(eval("tolua.isnull(t)"), "true");
+    EXPECT_NE(errorOf("GameManager:getTableString(t, 1, 1)").find("'live TableFile' expected"), std::string::npos);
+    EXPECT_NE(errorOf("GameManager:deleteFile(t)").find("'live TableFile' expected"), std::string::npos);
+    EXPECT_EQ(run("GameManager:deleteFile(nil)"), "");
+    remove(path.c_str());
+}
+
+// A value whose userdata a script's finalizer kept has left its box: a method returning the
+// value, or a cast, then gives it a second userdata. The value lives while either does, and a
+// delete through either leaves both reading as null.
+TEST_F(GameBindings, EveryUserdataOfAValueKeepsItAndReadsAsNullOnceItIsDeleted)
+{
+    // the value's userdata kept by a finalizer alone, in kept
+    const auto kept = [&](const std::string& make) {
+        return run("kept = nil do local v = " + make + " local p = newproxy(true)"
+                   " getmetatable(p).__gc = function() kept = v end end collectgarbage() collectgarbage()");
+    };
+    ASSERT_EQ(kept("MsgSnForLua(16)"), "");
+    ASSERT_EQ(run("second = kept:ParseUnsignedInt(7) same = rawequal(second, kept)"
+                  " kept = nil collectgarbage() collectgarbage() collectgarbage()"),
+              "");
+    EXPECT_EQ(eval("same"), "false");
+    EXPECT_EQ(eval("rawequal(second:ParseUnsignedInt(8), second)"), "true");
+
+    struct Case
+    {
+        const char* make;
+        const char* type;
+        const char* deleted;  // the userdata deleted: the kept one or the second
+        const char* other;
+    };
+    const Case deletes[] = {
+        {"vector_BYTE_:new()", "vector<BYTE>", "second", "kept"},
+        {"vector_BYTE_:new()", "vector<BYTE>", "kept", "second"},
+        {"vector_char_:new()", "vector<char>", "second", "kept"},
+    };
+    for (const Case& c : deletes) {
+        SCOPED_TRACE(std::string(c.make) + " deleted through " + c.deleted);
+        ASSERT_EQ(kept(c.make), "");
+        ASSERT_EQ(run(std::string("second = tolua.cast(kept, '") + c.type + "') second:push_back(1)"
+                      " same = rawequal(second, kept)"),
+                  "");
+        EXPECT_EQ(eval("same"), "false");
+        ASSERT_EQ(run(std::string(c.deleted) + ":delete()"), "");
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + c.other + ")"), "true");
+        EXPECT_NE(errorOf(std::string(c.other) + ":size()").find("invalid 'self'"), std::string::npos);
+        run("kept = nil second = nil collectgarbage() collectgarbage()");
+    }
+}
+
+// What the manager deletes while scripts hold it (its dispatcher, the part and the message
+// reader of the dispatcher, the tables it loaded) reads as a null self from then on.
+TEST_F(GameBindings, WhatTheManagerDeletesReadsAsNullSelves)
+{
+    const std::string path = ::testing::TempDir() + "game_bindings_deleted.csv";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("id\n1\n", file);
+    fclose(file);
+    ASSERT_EQ(run("reader = GameManager:getMsgUsn() dispatcher = GameManager:getNetDispatcher()\n"
+                  "part = dispatcher.__MessageDispatch__ t = GameManager:loadFile('" + path + "')"),
+              "");
+    const char* const held[] = {"reader", "dispatcher", "part", "t"};
+    for (const char* name : held)
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "false") << name;
+    manager().end();
+    for (const char* name : held)
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "true") << name;
+    EXPECT_NE(errorOf("reader:GetBufLen()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(errorOf("dispatcher:UnregisterScriptHandler(1)").find("invalid 'self'"), std::string::npos);
+    manager().setLuaState(L());
+    manager().initlize();
     remove(path.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "effects/CCGrid3D.h"
 #include "effects/CCTiledGrid3D.h"
 #include "platform/CCGL.h"
+#include "shaders/CCGLCallTable.h"
 #include "support/CountingGL.h"
 #include "textures/CCTexture2D.h"
 
@@ -185,6 +186,38 @@ TEST_F(Grids, AWindowBeyondTheLargestTextureGivesNoGrid)
 
     EXPECT_EQ(CCGrid3D::create(CCSize(2, 2)), nullptr);
     EXPECT_EQ(CCTiledGrid3D::create(CCSize(2, 2)), nullptr);
+}
+
+namespace {
+
+// A driver whose textures may have sides of 16384 pixels, whatever the one below allows.
+void largeTextures(GLenum name, GLint* values)
+{
+    if (name == GL_MAX_TEXTURE_SIZE)
+    {
+        *values = 16384;
+        return;
+    }
+    ccGLDriverCalls().getIntegerv(name, values);
+}
+
+}
+
+// A content scale that makes the window huge gives no grid, rather than half a GiB for each.
+TEST_F(Grids, AWindowWhoseTextureIsBeyondItsBytesGivesNoGrid)
+{
+    ccGLCallTable calls = ccGLDriverCalls();
+    calls.getIntegerv = largeTextures;
+    ccGLSetCallTable(&calls);
+    // 4096 x 8192 pixels rounded up: 128 MiB
+    director()->setWinSizeInPoints(CCSize(4096, 4097));
+
+    CCGrid3D* grid = CCGrid3D::create(CCSize(2, 2));
+    CCTiledGrid3D* tiled = CCTiledGrid3D::create(CCSize(2, 2));
+
+    ccGLSetCallTable(nullptr);
+    EXPECT_EQ(grid, nullptr);
+    EXPECT_EQ(tiled, nullptr);
 }
 
 TEST_F(Grids, ATextureTheFramebufferCannotDrawIntoGivesNoGrid)

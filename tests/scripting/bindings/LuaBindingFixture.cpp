@@ -90,22 +90,12 @@ bool LuaBindingTest::collected(const std::string& expression)
 {
     EXPECT_EQ(run("_test_value = " + expression), "") << expression;
     lua_getglobal(L(), "_test_value");
-    void* pointer = lua_isuserdata(L(), -1) ? *static_cast<void**>(lua_touserdata(L(), -1)) : nullptr;
     // a value in its userdata's own block goes with it
-    const bool inlineValue = lantern::lua_binding::luaHoldsValueInline(L(), -1);
+    const bool freedByLua =
+        lantern::lua_binding::luaHoldsValueInline(L(), -1) || lantern::lua_binding::luaIsCollected(L(), -1);
     lua_pop(L(), 1);
-    if (inlineValue) {
-        run("_test_value = nil");
-        return true;
-    }
-    lua_pushstring(L(), "tolua_gc");
-    lua_rawget(L(), LUA_REGISTRYINDEX);
-    lua_pushlightuserdata(L(), pointer);
-    lua_rawget(L(), -2);
-    const bool registered = !lua_isnil(L(), -1);
-    lua_pop(L(), 2);
     run("_test_value = nil");
-    return registered;
+    return freedByLua;
 }
 
 }

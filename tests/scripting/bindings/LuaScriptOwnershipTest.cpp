@@ -208,15 +208,9 @@ TEST_F(LuaOwnershipTest, ClosingGivesBackTheCollectorsReferencesOnceNoUserdataRe
     CCObject* parent = objectNamed("parent");
 
     lantern::lua_binding::luaLetGoBeforeClose(L());
-    // No collector is left for an engine object, whatever box a userdata of it stands in.
-    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
-    for (CCObject* object : {holder, kept}) {
-        lua_pushlightuserdata(L(), object);
-        lua_rawget(L(), -2);
-        EXPECT_TRUE(lua_isnil(L(), -1));
-        lua_pop(L(), 1);
-    }
-    lua_pop(L(), 1);
+    // No collector is left for an engine object.
+    EXPECT_FALSE(collected("holder"));
+    EXPECT_FALSE(collected("kept"));
     EXPECT_EQ(holder->retainCount(), 1u);  // its new_local reference went back
     EXPECT_EQ(kept->retainCount(), 1u);    // a retain stays the script's to give back
     EXPECT_EQ(eval("tolua.isnull(holder) and tolua.isnull(image) and tolua.isnull(label) and tolua.isnull(kept)"),
@@ -229,32 +223,30 @@ TEST_F(LuaOwnershipTest, ClosingGivesBackTheCollectorsReferencesOnceNoUserdataRe
     endFrame();
 }
 
-// A userdata waiting for its collector has already left its weak box: the object going
-// away must still take the collector with it, or the close runs it on freed memory.
-TEST_F(LuaOwnershipTest, AnObjectWhoseUserdataLeftItsBoxTakesItsCollectorAlong)
+// A userdata whose collector waits (Lua collected the userdata, the collector runs a cycle
+// later) while its object goes: the collector must not give back a reference of the freed
+// object, or the close would.
+TEST_F(LuaOwnershipTest, AnObjectGoneWhileItsCollectorWaitsIsNotGivenBack)
 {
-    ASSERT_EQ(run("pending = CCNodeRGBA:new_local()"), "");
-    CCObject* pending = objectNamed("pending");
-    ASSERT_NE(pending, nullptr);
-    const int luaId = pending->m_nLuaID;
-    luaL_getmetatable(L(), "CCNodeRGBA");
-    lua_getfield(L(), -1, "tolua_ubox");
-    ASSERT_TRUE(lua_istable(L(), -1));
-    lua_pushlightuserdata(L(), pending);
-    lua_pushnil(L());
-    lua_rawset(L(), -3);
-    lua_pop(L(), 2);
-
-    pending->retain();
-    toluafix_remove_ccobject_by_refid(L(), luaId);
-    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
-    lua_pushlightuserdata(L(), pending);
-    lua_rawget(L(), -2);
-    EXPECT_TRUE(lua_isnil(L(), -1));
-    lua_pop(L(), 2);
-    run("pending = nil");
-    pending->release();
-    pending->release();  // new_local's reference, which no collector gives back now
+    for (bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped);
+        ASSERT_EQ(run("pending = CCNodeRGBA:new_local()"), "");
+        CCObject* pending = objectNamed("pending");
+        ASSERT_NE(pending, nullptr);
+        pending->retain();
+        if (dropped) {
+            lua_pushnil(L());
+            lua_setglobal(L(), "pending");
+        }
+        // one cycle, outside any call (which the stress run collects at): the collector waits
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+        // as its destructor tells the host; the test's reference keeps it for the checks
+        toluafix_remove_ccobject_by_refid(L(), pending->m_nLuaID);
+        ASSERT_EQ(run("pending = nil collectgarbage() collectgarbage()"), "");
+        EXPECT_EQ(pending->retainCount(), 2u);
+        pending->release();
+        pending->release();  // new_local's reference, which no collector gives back now
+    }
 }
 
 TEST_F(LuaOwnershipTest, SecondBasePartReadsAsNullSelfOnceItsObjectIsGone)

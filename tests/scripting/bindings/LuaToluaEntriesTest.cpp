@@ -159,16 +159,12 @@ TEST_F(LuaBindingTest, ATypeSetMovedOrForgedPassesNothing)
     expectResults(stillServed);
 }
 
-// What the collector frees is what Lua owns, and only when Lua collects it: a script may
-// call a class's __gc or .collector, on anything, and nothing is freed twice or as another
-// class's value; a value a script's call did collect reads as a null self after.
+// What the collector frees is what Lua owns, and only when Lua collects it: no class table
+// carries a __gc for a script to call, and a script's call of a class's .collector, on
+// anything, frees nothing.
 TEST_F(LuaBindingTest, EventsAndCollectorsTakeOnlyTheirOwnValues)
 {
     const char* const harmless[] = {
-        "CCNode.__gc(0)",
-        "CCNode.__gc()",
-        "CCNode.__gc(newproxy(true))",
-        "CCNode.__gc(CCNode:create())",
         "CCNode.__newindex({'x'}, CCNode:create())",
         "CCNode.__newindex(1, 2, 3)",
         "CCNode.__index(5, 'x')",
@@ -178,16 +174,24 @@ TEST_F(LuaBindingTest, EventsAndCollectorsTakeOnlyTheirOwnValues)
         "kept = CCPoint(5, 6) CCPoint['.collector'](kept)",
         "CCPoint['.collector'](CCPoint(1, 2))",
         "CCPoint['.collector']()",
+        "made = CCRect:new(1, 2, 3, 4) tolua.takeownership(made) CCRect['.collector'](made)",
+        "CCNodeRGBA['.collector'](CCNodeRGBA:new_local())",
     };
     for (const char* code : harmless)
         EXPECT_EQ(run(code), "") << code;
     EXPECT_EQ(number("colour.r"), 9);
     EXPECT_EQ(number("kept.x + kept.y"), 11);
+    EXPECT_EQ(number("made.size.width + made.origin.y"), 5);
 
-    ASSERT_EQ(run("p = CCPoint(1, 2) CCPoint.__gc(p)"), "");
-    EXPECT_EQ(eval("tolua.isnull(p)"), "true");
-    EXPECT_TRUE(contains(failure("local x = p.x"), "invalid 'self' in accessing variable 'x'"));
-    ASSERT_EQ(run("p = nil colour = nil kept = nil collectgarbage() collectgarbage()"), "");
+    const LuaCase noFinalizers[] = {
+        {"rawget(CCNode, '__gc')", "nil"},
+        {"rawget(CCPoint, '__gc')", "nil"},
+        {"rawget(getmetatable(CCObject), '__gc')", "nil"},
+    };
+    expectResults(noFinalizers);
+    EXPECT_TRUE(contains(failure("p = CCPoint(1, 2) CCPoint.__gc(p)"), "attempt to call"));
+    EXPECT_EQ(number("p.x"), 1);
+    ASSERT_EQ(run("p = nil colour = nil kept = nil made = nil collectgarbage() collectgarbage()"), "");
 }
 
 TEST_F(LuaBindingTest, FieldAccessorsTakeOnlyTheirClass)

@@ -172,19 +172,19 @@ TEST_F(LuaBindingTest, ValuesInTheirUserdataServeEveryUse)
     EXPECT_EQ(eval("tolua.takeownership(p)"), "false");  // not the script's own to give
 }
 
-// A value in its userdata is freed with it alone: a script calling its class's events or
-// collector leaves a null self at most, never a freed block.
+// A value in its userdata is freed with it alone: a script calling its class's collector
+// frees nothing, and its class table has no __gc to call.
 TEST_F(LuaBindingTest, ValuesInTheirUserdataAreNeverFreedAlone)
 {
     ASSERT_EQ(run("p = ccp(1, 2) CCPoint['.collector'](p) kept = p.x\n"
-                  "q = ccp(3, 4) CCPoint.__gc(q)\n"
+                  "q = ccp(3, 4) called = pcall(CCPoint.__gc, q)\n"
                   "r = CCRect(1, 2, 3, 4) released = tolua.releaseownership(r) taken = tolua.takeownership(r)\n"
                   "collectgarbage() collectgarbage()"),
               "");
     EXPECT_EQ(number("kept"), 1);
     EXPECT_EQ(number("p.y"), 2);
-    EXPECT_EQ(eval("tolua.isnull(q)"), "true");
-    EXPECT_TRUE(contains(failure("local y = q.y"), "invalid 'self' in accessing variable 'y'"));
+    EXPECT_EQ(eval("called"), "false");
+    EXPECT_EQ(number("q.y"), 4);
     EXPECT_EQ(eval("released"), "true");
     EXPECT_EQ(eval("taken"), "true");
     EXPECT_EQ(number("r:getMaxX()"), 4);

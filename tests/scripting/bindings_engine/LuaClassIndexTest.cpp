@@ -419,8 +419,8 @@ TEST_F(LuaClassIndex, APropertyABaseGainsLaterReadsThroughTheLuaLookup)
 }
 
 // The table of peers holds neither a userdata nor its peer alive: a peer that refers to its
-// own object lets both go, and a peer no one else holds lives as long as its object, through
-// its object's finaliser and past a finaliser that keeps the object.
+// own object lets both go, and a peer no one else holds lives as long as its object, past a
+// script's finaliser that keeps the object after Lua found it unreachable.
 TEST_F(LuaClassIndex, PeersLiveExactlyAsLongAsTheirObjects)
 {
     ASSERT_EQ(run("seen = setmetatable({}, {__mode = 'k'})\n"
@@ -434,10 +434,9 @@ TEST_F(LuaClassIndex, PeersLiveExactlyAsLongAsTheirObjects)
               "");
     EXPECT_EQ(eval("kept.mark"), "alive");
 
-    // A script's own finaliser on a class sees the peer, and keeps the object and its peer.
-    ASSERT_EQ(run("local gc = rawget(CCLayerColor, '__gc')\n"
-                  "rawset(CCLayerColor, '__gc', function(o) if not saved then saved = o seenMark = o.mark end return gc(o) end)\n"
-                  "local function make() local c = CCLayerColor:create(ccc4(0, 0, 0, 0)) c.mark = 'finalised' c:retain() end\n"
+    // A script's own finaliser that keeps the object sees the peer, and keeps it along.
+    ASSERT_EQ(run("local function make() local c = CCLayerColor:create(ccc4(0, 0, 0, 0)) c.mark = 'finalised' c:retain()\n"
+                  "  local p = newproxy(true) getmetatable(p).__gc = function() saved = c seenMark = c.mark end end\n"
                   "make() collectgarbage() collectgarbage() collectgarbage()"),
               "");
     const lantern_test::LuaCase cases[] = {

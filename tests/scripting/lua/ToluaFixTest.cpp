@@ -3,6 +3,7 @@
 #include "LuaEngineFixture.h"
 #include "base_nodes/CCNode.h"
 #include "sprite_nodes/CCSprite.h"
+#include "LuaCollection.h"
 #include "tolua_fix.h"
 
 using lantern::CCNode;
@@ -112,27 +113,45 @@ TEST_F(ToluaFix, RemovalReportsWhatItFound)
     node->release();
 }
 
-// Cleared before Lua collects it, a userdata registered for collection leaves no record
-// behind for the next object that the allocator puts at its address (which the runtime
-// would then refuse to collect, or collect with the dead one's collector).
-TEST_F(ToluaFix, ClearedUserdataLeavesNoCollectionRecord)
+// A collector gives back what Lua owns of an object only while the object lives under its
+// Lua id: one destroyed first (its address free for the next allocation) is never handed to it.
+namespace {
+
+int s_collections = 0;
+
+int countCollection(lua_State* L)
 {
-    CCNode* node = new CCNode();
-    setGlobalObject(stack(), "node", node, "CCNode");
-    lua_getglobal(L(), "node");
-    ASSERT_TRUE(tolua_register_gc(L(), lua_gettop(L())));
-    lua_pop(L(), 1);
-    void* address = node;
+    if (lantern::lua_binding::luaCollecting(L))
+        ++s_collections;
+    return 0;
+}
 
-    node->release();
+}
 
-    lua_getfield(L(), LUA_REGISTRYINDEX, "tolua_gc");
-    lua_pushlightuserdata(L(), address);
-    lua_rawget(L(), -2);
-    EXPECT_TRUE(lua_isnil(L(), -1));
-    lua_pop(L(), 2);
-    ASSERT_EQ(runLua(L(), "gone = tolua.isnull(node)"), "");
-    EXPECT_EQ(global("gone"), "true");
+TEST_F(ToluaFix, AnObjectDestroyedBeforeItsCollectorRunsIsNeverHandedToIt)
+{
+    s_collections = 0;
+    for (bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped);
+        CCNode* node = new CCNode();
+        setGlobalObject(stack(), "node", node, "CCNode");
+        lua_getglobal(L(), "node");
+        ASSERT_TRUE(lantern::lua_binding::luaCollectWith(L(), -1, countCollection));
+        lua_pop(L(), 1);
+        // the userdata gone first (its collector waits a cycle), or still held; one cycle,
+        // outside any call (which the stress run collects at)
+        if (dropped) {
+            lua_pushnil(L());
+            lua_setglobal(L(), "node");
+        }
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+
+        node->release();
+
+        ASSERT_EQ(runLua(L(), "gone = tolua.isnull(node) node = nil collectgarbage() collectgarbage()"), "");
+        EXPECT_EQ(global("gone"), "true");
+        EXPECT_EQ(s_collections, 0);
+    }
 }
 
 TEST_F(ToluaFix, NullObjectsAndUnregisteredTypesPushNil)

@@ -1,0 +1,181 @@
+// A script's own finalizers run where a handler could, in protected mode: never inside the
+// collector at some allocation of the engine's, where this LuaJIT would pass their errors on
+// and end the client. The proxy a script gives a finalizer behaves as Lua's own otherwise.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LuaEngineFixture.h"
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCPoolManager.h"
+
+using lantern_test::runLua;
+
+namespace {
+
+class LuaFinalizers : public lantern_test::LuaEngineTest
+{
+protected:
+    // Makes count proxies whose finalizer counts itself in the global ran, then runs body.
+    void makeProxies(int count, const std::string& body)
+    {
+        ASSERT_EQ(runLua(L(), "ran = 0 for i = 1, " + std::to_string(count) +
+                                  " do local p = newproxy(true) getmetatable(p).__gc = function(self)"
+                                  " ran = ran + 1 " + body + " end end"),
+                  "");
+    }
+    int ran()
+    {
+        lua_getglobal(L(), "ran");
+        const int count = static_cast<int>(lua_tointeger(L(), -1));
+        lua_pop(L(), 1);
+        return count;
+    }
+};
+
+}  // namespace
+
+// Finalizers that raise, with any error value, or do what a finalizer can not: the engine's
+// own calls into Lua go on (here a full collection outside any protected call, and engine
+// objects going away, which the host hears of inside the collector's steps), and each
+// finalizer runs once, at the next call into Lua.
+TEST_F(LuaFinalizers, AFinalizerThatFailsEndsNothing)
+{
+    const char* const bodies[] = {
+        "error('boom')",
+        "error({})",
+        "error(setmetatable({}, {__tostring = function() error('again') end}))",
+        "coroutine.yield()",
+        "local t = nil t.x = 1",
+        "getmetatable(self).__gc = 5 error('once more')",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        makeProxies(20, body);
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+        for (int i = 0; i < 50; ++i) {
+            lantern::CCNode* node = new lantern::CCNode();
+            lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+            node->release();
+        }
+        EXPECT_EQ(ran(), 0);  // none inside the collector
+        EXPECT_EQ(stack()->executeString("x = 1"), 0);
+        EXPECT_EQ(ran(), 20);
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+        EXPECT_EQ(stack()->executeString("x = 2"), 0);
+        EXPECT_EQ(ran(), 20);
+    }
+}
+
+// A script's collectgarbage runs what it collected before it returns, as Lua's would.
+TEST_F(LuaFinalizers, AScriptsCollectionRunsItsFinalizersBeforeItReturns)
+{
+    makeProxies(3, "");
+    ASSERT_EQ(runLua(L(), "collectgarbage() after = ran"), "");
+    EXPECT_EQ(global("after"), "3");
+    ASSERT_EQ(runLua(L(), "local p = newproxy(true) local m = getmetatable(p)\n"
+                          "m.__gc = function(q) kept = q end p = nil collectgarbage()\n"
+                          "same = rawequal(getmetatable(kept), m)"),
+              "");
+    EXPECT_EQ(global("same"), "true");
+}
+
+// The metatable getmetatable gives for a proxy is the script's: what it puts there works as on
+// Lua's own proxies, and a missing entry fails as there.
+TEST_F(LuaFinalizers, AProxysMetatableWorksAsLuas)
+{
+    ASSERT_EQ(runLua(L(), "p = newproxy(true) m = getmetatable(p)\n"
+                          "m.__index = {a = 1} m.__len = function() return 7 end\n"
+                          "m.__call = function(self, x) return x * 2 end\n"
+                          "m.__add = function(a, b) return 'add' end m.__concat = function(a, b) return 'cat' end\n"
+                          "m.__eq = function() return true end m.__lt = function() return true end\n"
+                          "m.__unm = function() return 'neg' end\n"
+                          "q = newproxy(p) r = newproxy(true) plain = newproxy(false)\n"
+                          "stored = {} getmetatable(r).__newindex = stored getmetatable(r).__index = function(_, k)"
+                          " return k .. '!' end\n"
+                          "getmetatable(r).__tostring = function() return 'r' end"),
+              "");
+    const struct
+    {
+        const char* expression;
+        const char* result;
+    } cases[] = {
+        {"rawequal(getmetatable(q), m)", "true"},
+        {"p.a", "1"},
+        {"#p", "7"},
+        {"p(21)", "42"},
+        {"p + 1", "add"},
+        {"1 + p", "add"},
+        {"p .. 'x'", "cat"},
+        {"-p", "neg"},
+        {"p == q", "true"},
+        {"p == r", "false"},
+        {"p < q", "true"},
+        {"r.key", "key!"},
+        {"(function() r.k = 3 return stored.k end)()", "3"},
+        {"tostring(r)", "r"},
+        {"tostring(p):match('^userdata: 0x') ~= nil", "true"},
+        {"getmetatable(plain)", "nil"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(runLua(L(), std::string("result = tostring(") + c.expression + ")"), "") << c.expression;
+        EXPECT_EQ(global("result"), c.result) << c.expression;
+    }
+    const char* const failures[] = {"return p.b.c", "return r + 1", "return p < r", "return #r", "return q.x()"};
+    for (const char* code : failures)
+        EXPECT_NE(runLua(L(), code), "") << code;
+}
+
+// No class table takes a __gc: a script's assignment and its rawset are refused, while any
+// other table takes the field as before.
+TEST_F(LuaFinalizers, ClassTablesTakeNoFinalizer)
+{
+    const char* const refused[] = {
+        "CCNode.__gc = function() error('x') end",
+        "rawset(CCNode, '__gc', 5)",
+        "rawset(CCObject, '__gc', print)",
+    };
+    for (const char* code : refused) {
+        const std::string error = runLua(L(), code);
+        EXPECT_NE(error.find("a class table takes no __gc"), std::string::npos) << code << ": " << error;
+    }
+    ASSERT_EQ(runLua(L(), "t = rawset({}, '__gc', 1) instance = setmetatable({}, CCNode) instance.__gc = 2\n"
+                          "none = rawget(CCNode, '__gc') == nil and rawget(CCObject, '__gc') == nil"),
+              "");
+    EXPECT_EQ(global("none"), "true");
+}
+
+namespace {
+
+std::vector<std::string> s_notes;
+
+int note(lua_State* L)
+{
+    s_notes.push_back(lua_tostring(L, 1) ? lua_tostring(L, 1) : "?");
+    return 0;
+}
+
+}  // namespace
+
+// The state closes: the finalizers queued and those of every proxy still there run, each in
+// protected mode, and every engine object they kept reads as a null self, the live ones too.
+TEST_F(LuaFinalizers, FinalizersRunAtTheCloseOnNullSelves)
+{
+    s_notes.clear();
+    lua_register(L(), "note", note);
+    lantern::CCNode* node = new lantern::CCNode();
+    lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+    ASSERT_EQ(runLua(L(), "local n = node node = nil\n"
+                          "local function finalizer(self) note(tostring(tolua.isnull(n))) error('at the close') end\n"
+                          "kept = newproxy(true) getmetatable(kept).__gc = finalizer\n"
+                          "do local p = newproxy(true) getmetatable(p).__gc = finalizer end"),
+              "");
+    lua_gc(L(), LUA_GCCOLLECT, 0);  // the second one waits in the queue
+    lantern::CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    lantern::CCPoolManager::sharedPoolManager()->pop();  // the stack the engine made waits there
+    EXPECT_EQ(s_notes, (std::vector<std::string>{"false", "true"}));
+    EXPECT_EQ(node->retainCount(), 1u);
+    node->release();
+}
