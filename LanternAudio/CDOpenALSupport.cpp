@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "LanternAudio/CDUtilities.h"
 #include "platform/CCCommon.h"
 
 namespace LanternAudio {
@@ -20,19 +21,15 @@ struct SndFileCloser
 };
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
-SndFile openForReading(const std::string& path, SF_INFO* info)
-{
-    std::memset(info, 0, sizeof(*info));
-    return SndFile(sf_open(path.c_str(), SFM_READ, info));
-}
-
 // The file open, with at most two channels; null after the loader's log line otherwise.
 SndFile openAtMostStereo(const std::string& path, SF_INFO* info, const char* opener)
 {
-    SndFile file = openForReading(path, info);
+    std::memset(info, 0, sizeof(*info));
+    std::string error;
+    SndFile file(CDUtilities::openSoundFile(path, info, &error));
     if (!file)
     {
-        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %ld\n", opener, static_cast<long>(sf_error(nullptr)));
+        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %s\n", opener, error.c_str());
         return nullptr;
     }
     if (info->channels > 2)

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "LanternAudio/CDUtilities.h"
+
 namespace LanternAudio {
 
 bool CDStreamDecoder::open(const std::string& path, std::string* error)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
-    m_file.reset(sf_open(path.c_str(), SFM_READ, &info));
+    m_file.reset(CDUtilities::openSoundFile(path, &info, error));
     if (!m_file)
     {
-        *error = sf_strerror(nullptr);
         return false;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)

@@ -1,16 +1,15 @@
 #include "UpdateStaging.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCClientFiles.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace fs = std::filesystem;
 using lantern::CCLog;
@@ -39,29 +38,6 @@ bool isFolder(const fs::path& path)
     return fs::is_directory(fs::symlink_status(path, ignored));
 }
 
-// Written whole and flushed to the disk before the rename that makes it the journal.
-bool writeDurably(const std::string& path, const std::string& bytes)
-{
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0)
-    {
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t now = ::write(file, bytes.data() + written, bytes.size() - written);
-        if (now <= 0)
-        {
-            ::close(file);
-            return false;
-        }
-        written += static_cast<size_t>(now);
-    }
-    const bool synced = ::fsync(file) == 0;
-    return ::close(file) == 0 && synced;
-}
-
 }
 
 std::string UpdateStaging::downloadsFolder(const std::string& documents)
@@ -88,9 +64,8 @@ UpdateStaging::~UpdateStaging()
 
 void UpdateStaging::removeFolders()
 {
-    std::error_code ignored;
-    fs::remove_all(m_staging, ignored);
-    fs::remove_all(m_backup, ignored);
+    lantern::CCClientFiles::removeTree(m_staging);
+    lantern::CCClientFiles::removeTree(m_backup);
 }
 
 bool UpdateStaging::recover(const std::string& documents)
@@ -124,8 +99,7 @@ bool UpdateStaging::prepare()
         return false;
     }
     removeFolders();
-    std::error_code error;
-    return fs::create_directories(m_staging, error) && fs::create_directories(m_backup, error);
+    return lantern::CCClientFiles::makeFolders(m_staging) && lantern::CCClientFiles::makeFolders(m_backup);
 }
 
 bool UpdateStaging::commit()
@@ -200,21 +174,14 @@ bool UpdateStaging::writeJournal(const Plan& plan)
     bytes += kEndRecord;
     bytes += '\0';
     step();
-    const std::string written = m_journal + ".new";
-    std::error_code error;
-    if (!writeDurably(written, bytes))
-    {
-        fs::remove(written, error);
-        return false;
-    }
-    fs::rename(written, m_journal, error);
-    return !error;
+    // Written whole and flushed to the disk before the rename that makes it the journal.
+    return lantern::CCClientFiles::write(m_journal, bytes.data(), bytes.size());
 }
 
 bool UpdateStaging::readJournal(Plan& plan) const
 {
-    std::ifstream in(m_journal, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    lantern::CCFileSystem::readRegularFile(m_journal, lantern::CCFileUtils::kMaxFileDataSize, bytes);
     size_t start = 0;
     while (start < bytes.size())
     {
@@ -246,8 +213,7 @@ bool UpdateStaging::journalExists() const
 
 void UpdateStaging::removeJournal()
 {
-    std::error_code ignored;
-    fs::remove(m_journal, ignored);
+    lantern::CCClientFiles::remove(m_journal);
 }
 
 bool UpdateStaging::forward(const Plan& plan)
@@ -258,7 +224,6 @@ bool UpdateStaging::forward(const Plan& plan)
     {
         return false;
     }
-    std::error_code error;
     for (const std::string& folder : plan.folders)
     {
         const fs::path target = m_documents + "/" + folder;
@@ -267,7 +232,7 @@ bool UpdateStaging::forward(const Plan& plan)
             continue;
         }
         step();
-        if (!fs::create_directory(target, error) && !isFolder(target))
+        if (!lantern::CCClientFiles::makeFolders(target.string()) && !isFolder(target))
         {
             CCLog("update: can not make the folder %s", target.c_str());
             return false;
@@ -309,8 +274,7 @@ bool UpdateStaging::moveForward(const std::string& relative)
             CCLog("update: something stands where %s goes", relative.c_str());
             return false;
         }
-        std::error_code ignored;
-        fs::create_directories(backup.parent_path(), ignored);
+        lantern::CCClientFiles::makeFolders(backup.parent_path().string());
         if (!renameStep(target, backup, "set aside", relative))
         {
             return false;
@@ -323,11 +287,9 @@ bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const c
                                const std::string& relative)
 {
     step();
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error)
+    if (!lantern::CCClientFiles::rename(from.string(), to.string()))
     {
-        CCLog("update: can not %s %s: %s", doing, relative.c_str(), error.message().c_str());
+        CCLog("update: can not %s %s", doing, relative.c_str());
         return false;
     }
     return true;
@@ -347,7 +309,7 @@ bool UpdateStaging::backward(const Plan& plan)
         if (isFolder(target) && fs::is_empty(target, error))
         {
             step();
-            fs::remove(target, error);
+            lantern::CCClientFiles::removeEmptyFolder(target.string());
         }
     }
     return whole;

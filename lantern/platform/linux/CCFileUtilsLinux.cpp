@@ -425,7 +425,7 @@ std::string CCFileUtilsLinux::getWritablePath()
     std::string documents = CCPlatformPaths::getDocumentsRoot();
     if (!CCFileSystem::exists(documents))
     {
-        CCFileSystem::makeFolders(documents);
+        CCClientFiles::makeFolders(documents);
     }
     return documents + "/";
 }
