@@ -69,8 +69,10 @@ std::string LinuxDevice::deviceIdentifier(const std::string& folder)
 {
     const std::string path = folder + "/" + kIdentifierFileName;
     // Only a regular file is read, and only its start: the identifier is its first line.
+    // What else stands there is left to the write's refusal, which logs it.
     std::string stored;
-    if (lantern::CCFileSystem::readFileStart(path, kMaxIdentifierFileBytes, stored))
+    std::string unread;
+    if (lantern::CCFileSystem::readFileStart(path, kMaxIdentifierFileBytes, stored, &unread))
     {
         stored = stored.substr(0, stored.find('\n'));
         if (isUuid(stored))

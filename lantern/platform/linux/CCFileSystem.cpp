@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/CCCommon.h"
 
@@ -92,26 +93,38 @@ int createTemporary(int folder, const std::string& name, std::string& temporary)
     return -1;
 }
 
-// Reads a regular file up to maxBytes, refusing a longer one when asked; logs unless
-// nothing stands at the path.
-bool readOpenedFile(const std::string& path, size_t maxBytes, bool refuseLonger, std::string& contents)
+// Why the file can not be read: to the caller's text when given, else to one log line
+// unless nothing stands at the path.
+void tellRefusal(const std::string& path, const std::string& why, bool missing, std::string* refusal)
+{
+    if (refusal)
+    {
+        *refusal = why;
+    }
+    else if (!missing)
+    {
+        CCLog("can not read %s: %s", path.c_str(), why.c_str());
+    }
+}
+
+// Reads a regular file up to maxBytes, refusing a longer one when asked.
+bool readOpenedFile(const std::string& path, size_t maxBytes, bool refuseLonger, std::string& contents,
+                    std::string* refusal)
 {
     contents.clear();
     struct stat info;
-    std::string refusal;
-    Descriptor file(CCFileSystem::openRegularFile(path, info, refusal));
+    std::string why;
+    Descriptor file(CCFileSystem::openRegularFile(path, info, why));
     if (file.get() < 0)
     {
-        if (errno != ENOENT)
-        {
-            CCLog("can not read %s: %s", path.c_str(), refusal.c_str());
-        }
+        tellRefusal(path, why, errno == ENOENT, refusal);
         return false;
     }
     if (refuseLonger && static_cast<unsigned long long>(info.st_size) > maxBytes)
     {
-        CCLog("can not read %s: %lld bytes is more than the limit of %zu", path.c_str(),
-              static_cast<long long>(info.st_size), maxBytes);
+        tellRefusal(path,
+                    std::to_string(info.st_size) + " bytes is more than the limit of " + std::to_string(maxBytes),
+                    false, refusal);
         return false;
     }
     // A file that grows meanwhile is read only up to the limit.
@@ -125,7 +138,7 @@ bool readOpenedFile(const std::string& path, size_t maxBytes, bool refuseLonger,
         }
         if (got < 0)
         {
-            CCLog("can not read %s: %s", path.c_str(), strerror(errno));
+            tellRefusal(path, strerror(errno), false, refusal);
             return false;
         }
         if (got == 0)
@@ -298,14 +311,16 @@ int CCFileSystem::openRegularFile(const std::string& path, struct stat& info, st
     return fd;
 }
 
-bool CCFileSystem::readRegularFile(const std::string& path, size_t maxBytes, std::string& contents)
+bool CCFileSystem::readRegularFile(const std::string& path, size_t maxBytes, std::string& contents,
+                                   std::string* refusal)
 {
-    return readOpenedFile(path, maxBytes, true, contents);
+    return readOpenedFile(path, maxBytes, true, contents, refusal);
 }
 
-bool CCFileSystem::readFileStart(const std::string& path, size_t maxBytes, std::string& contents)
+bool CCFileSystem::readFileStart(const std::string& path, size_t maxBytes, std::string& contents,
+                                 std::string* refusal)
 {
-    return readOpenedFile(path, maxBytes, false, contents);
+    return readOpenedFile(path, maxBytes, false, contents, refusal);
 }
 
 const char* CCFileSystem::kindOf(mode_t mode)

@@ -52,10 +52,13 @@ public:
     // checked before the open, which does not wait, and again on what was opened.
     static int openRegularFile(const std::string& path, struct stat& info, std::string& refusal);
     // The whole of a regular file of at most maxBytes; false otherwise, with a log line
-    // unless nothing stands at the path.
-    static bool readRegularFile(const std::string& path, size_t maxBytes, std::string& contents);
+    // unless nothing stands at the path. Given refusal, nothing is logged: why goes there,
+    // for a caller that tells it in a line of its own.
+    static bool readRegularFile(const std::string& path, size_t maxBytes, std::string& contents,
+                                std::string* refusal = nullptr);
     // The first maxBytes of a regular file, or all of a shorter one; false as above.
-    static bool readFileStart(const std::string& path, size_t maxBytes, std::string& contents);
+    static bool readFileStart(const std::string& path, size_t maxBytes, std::string& contents,
+                              std::string* refusal = nullptr);
     // What stands at a path of that mode, for a refusal: "a FIFO stands there"...
     static const char* kindOf(mode_t mode);
 

@@ -17,6 +17,7 @@
 #include "platform/linux/CCTextRendererLinux.h"
 #include "support/FileTestFolders.h"
 #include "support/NonRegularFiles.h"
+#include "support/zip_support/ZipUtils.h"
 #include "tilemap_parallax_nodes/CCTMXMapInfo.h"
 
 using lantern::CCFileUtils;
@@ -85,6 +86,13 @@ TEST_F(FileReadersTest, EveryReaderRefusesWhatIsNotARegularFileAtOnce)
          [](const std::string& path) {
              lantern::CCTextRendererLinux renderer;
              return renderer.selectFontFile(path, 0, 12);
+         }},
+        {"gzip file",
+         [](const std::string& path) {
+             unsigned char* out = nullptr;
+             const int length = lantern::ZipUtils::ccInflateGZipFile(path.c_str(), &out);
+             delete[] out;
+             return length >= 0;
          }},
         {"whole file",
          [](const std::string& path) {
