@@ -9,6 +9,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "LanternAudio/CDSoundEngine.h"
 
 using lantern::SEL_SCHEDULE;
 
@@ -64,7 +65,7 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
     m_totalFrames = m_decoder.totalFrames();
     m_channels = m_decoder.channels();
     m_sampleRate = m_decoder.sampleRate();
-    m_context = alcCreateContext(device, nullptr);
+    m_context = CDSoundEngine::createContext(device);
     if (!m_context)
     {
         *error = "no context for the player";
@@ -142,7 +143,7 @@ bool CDAudioPlayer::play()
         // What is queued plays now; an empty queue starts with the feeder's first buffer.
         if (!m_stream.queue.empty())
         {
-            alSourcePlay(m_source);
+            playQueue();
         }
     }
     m_streamWake.notify_one();
@@ -180,14 +181,25 @@ double CDAudioPlayer::currentTime()
 {
     ContextScope scope(m_context);
     std::lock_guard<std::mutex> lock(m_streamMutex);
-    // A stopped source heard all it held: it stands where the decoder does.
-    if (m_stream.queue.empty() || m_totalFrames <= 0 || sourceState() == AL_STOPPED)
+    if (m_stream.queue.empty() || m_totalFrames <= 0)
     {
         return static_cast<double>(m_stream.position) / m_sampleRate;
     }
+    // The offset before the state: a source that stops in between reads as stopped, never
+    // as one at the start of its queue.
     ALint offset = 0;
     alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
-    return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+    if (sourceState() != AL_STOPPED)
+    {
+        return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+    }
+    // Stopped by itself, it stands past what it was going with: at the first buffer queued
+    // after, or where the decoder does.
+    if (m_stream.goingWith < m_stream.queue.size())
+    {
+        return static_cast<double>(m_stream.queue[m_stream.goingWith].startFrame % m_totalFrames) / m_sampleRate;
+    }
+    return static_cast<double>(m_stream.position) / m_sampleRate;
 }
 
 void CDAudioPlayer::setCurrentTime(double seconds)
@@ -289,15 +301,22 @@ void CDAudioPlayer::feed()
     std::unique_lock<std::mutex> lock(m_streamMutex);
     while (!m_stream.quit)
     {
-        bool ranDry = unqueueHeard();
+        const std::uint64_t turn = m_stream.fedWaits;
+        bool ranDry = unqueueHeard() == AL_STOPPED;
         if (hasWork())
         {
             ranDry = feedOneBuffer(lock) || ranDry;
         }
         keepSourceGoing();
+        const bool idle = !ranDry && !hasWork();
+        if (idle)
+        {
+            answerFedWaits(turn);
+        }
         // After a source that went silent, a turn's pause: a device that stops it at once is
-        // not fed as fast as the file decodes.
-        if (!m_stream.quit && (ranDry || !hasWork()))
+        // not fed as fast as the file decodes. A waitUntilFed called during the turn gets the
+        // next turn at once.
+        if (!m_stream.quit && (ranDry || idle) && turn == m_stream.fedWaits)
         {
             waitForWork(lock, ranDry || m_stream.feeding);
         }
@@ -342,7 +361,7 @@ bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
     }
     // A source that ran dry while this decoded would play its heard buffers again before the
     // new one: they go first.
-    const bool ranDry = unqueueHeard();
+    const bool ranDry = unqueueHeard() == AL_STOPPED;
     m_stream.position = m_decoder.position();
     if (frames > 0 && !m_stream.freeBuffers.empty())
     {
@@ -365,13 +384,19 @@ void CDAudioPlayer::queueChunk(long long startFrame, long long frames)
 
 void CDAudioPlayer::keepSourceGoing()
 {
-    if (!m_stream.feeding || sourceState() == AL_PLAYING)
+    if (!m_stream.feeding)
+    {
+        return;
+    }
+    // One look at the source decides: one that stopped after an earlier look would play the
+    // buffers it heard again.
+    if (unqueueHeard() == AL_PLAYING)
     {
         return;
     }
     if (!m_stream.queue.empty())
     {
-        alSourcePlay(m_source);
+        playQueue();
         return;
     }
     if (m_decoder.atEnd() && !m_stream.seekPending && !m_stream.loopsPending)
@@ -393,27 +418,67 @@ void CDAudioPlayer::waitForWork(std::unique_lock<std::mutex>& lock, bool timed)
     m_streamWake.wait_for(lock, std::chrono::duration<double>(seconds));
 }
 
-bool CDAudioPlayer::unqueueHeard()
+void CDAudioPlayer::answerFedWaits(std::uint64_t turn)
 {
-    if (sourceState() == AL_STOPPED)
+    if (turn <= m_stream.fedAnswered)
     {
-        // Stopped by itself, it heard every buffer. Rewound, it counts the next ones as unheard.
-        clearQueue();
+        return;
+    }
+    m_stream.fedAnswered = turn;
+    m_fedWake.notify_all();
+}
+
+bool CDAudioPlayer::waitUntilFed(double limitSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_streamMutex);
+    const std::uint64_t call = ++m_stream.fedWaits;
+    m_streamWake.notify_one();
+    return m_fedWake.wait_for(lock, std::chrono::duration<double>(limitSeconds),
+                              [this, call] { return m_stream.fedAnswered >= call; });
+}
+
+ALint CDAudioPlayer::unqueueHeard()
+{
+    const ALint state = sourceState();
+    if (state == AL_STOPPED)
+    {
+        // Stopped by itself, it heard the buffers it was going with. Rewound, it counts those
+        // queued since as unheard, and the next play starts with them.
+        unqueueOldest(m_stream.goingWith);
         alSourceRewind(m_source);
         alGetError();
-        return true;
+        return state;
+    }
+    if (state == AL_PLAYING)
+    {
+        m_stream.goingWith = m_stream.queue.size();
     }
     ALint heard = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &heard);
-    for (; heard > 0 && !m_stream.queue.empty(); --heard)
+    unqueueOldest(heard > 0 ? static_cast<size_t>(heard) : 0);
+    return state;
+}
+
+void CDAudioPlayer::unqueueOldest(size_t count)
+{
+    for (; count > 0 && !m_stream.queue.empty(); --count)
     {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(m_source, 1, &buffer);
         m_stream.queue.erase(m_stream.queue.begin());
         m_stream.freeBuffers.push_back(buffer);
+        if (m_stream.goingWith > 0)
+        {
+            --m_stream.goingWith;
+        }
     }
     alGetError();
-    return false;
+}
+
+void CDAudioPlayer::playQueue()
+{
+    alSourcePlay(m_source);
+    m_stream.goingWith = m_stream.queue.size();
 }
 
 void CDAudioPlayer::clearQueue()
@@ -424,6 +489,7 @@ void CDAudioPlayer::clearQueue()
         m_stream.freeBuffers.push_back(queued.buffer);
     }
     m_stream.queue.clear();
+    m_stream.goingWith = 0;
     alGetError();
 }
 

@@ -75,6 +75,11 @@ public:
     // Scheduled while playing: tells the end the feeder heard.
     void checkEnded(float dt);
 
+    // Wakes the feeder and waits until a turn of it begun after the call found nothing left
+    // to do: no seek or loop count waiting, the queue full or the last loop all decoded, the
+    // source kept going. For callers that mix the device themselves; false after limitSeconds.
+    bool waitUntilFed(double limitSeconds);
+
 private:
     struct Queued
     {
@@ -85,6 +90,9 @@ private:
     struct Stream
     {
         std::vector<Queued> queue;  // as queued on the source, oldest first
+        // How many of the oldest queued buffers the source was last seen going with: it stops
+        // by itself only once it heard them, while one queued later may come after its stop.
+        size_t goingWith = 0;
         std::vector<ALuint> freeBuffers;
         bool feeding = false;  // the source should play and be kept fed
         bool ended = false;    // fed to the last loop's end and heard: the main thread tells it
@@ -98,6 +106,9 @@ private:
         // Where the decoder stands (or will, after a pending seek): the time while nothing
         // is queued.
         long long position = 0;
+        // Calls of waitUntilFed so far, and the last one a turn with nothing to do answered.
+        std::uint64_t fedWaits = 0;
+        std::uint64_t fedAnswered = 0;
     };
     CDAudioPlayer() = default;
     bool open(const std::string& path, ALCdevice* device, std::string* error);
@@ -113,10 +124,14 @@ private:
     // Plays a fed source that is not playing, or marks the end once all was heard.
     void keepSourceGoing();
     void waitForWork(std::unique_lock<std::mutex>& lock, bool timed);
+    void answerFedWaits(std::uint64_t turn);
 
-    // Under m_streamMutex, with the player's context current. unqueueHeard: true when the
-    // source had gone silent (it heard all it held).
-    bool unqueueHeard();
+    // Under m_streamMutex, with the player's context current. unqueueHeard lets go of the
+    // buffers the source heard and gives the state it found: AL_STOPPED when it had gone
+    // silent by itself.
+    ALint unqueueHeard();
+    void unqueueOldest(size_t count);
+    void playQueue();
     void clearQueue();
     ALint sourceState() const;
 
@@ -135,6 +150,7 @@ private:
     std::mutex m_streamMutex;
     Stream m_stream;
     std::condition_variable m_streamWake;
+    std::condition_variable m_fedWake;
     std::thread m_feeder;
 
     // The main thread's alone.

@@ -1,43 +1,39 @@
 #include "LanternAudio/CDOpenALSupport.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "LanternAudio/CDUtilities.h"
+#include "LanternAudio/CDSoundFile.h"
 #include "platform/CCCommon.h"
 
 namespace LanternAudio {
 
 namespace {
 
-struct SndFileCloser
+// The file open, with at most two channels; false after the loader's log line otherwise.
+bool openAtMostStereo(const std::string& path, CDSoundFile& file, const char* opener)
 {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
-
-// The file open, with at most two channels; null after the loader's log line otherwise.
-SndFile openAtMostStereo(const std::string& path, SF_INFO* info, const char* opener)
-{
-    std::memset(info, 0, sizeof(*info));
-    std::string error;
-    SndFile file(CDUtilities::openSoundFile(path, info, &error));
-    if (!file)
+    std::string reason;
+    const CDSoundFile::OpenResult opened = file.open(path, &reason);
+    if (opened == CDSoundFile::kRefused)
     {
-        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %s\n", opener, error.c_str());
-        return nullptr;
+        lantern::CCLog("MyGetOpenALAudioData: %s refused: %s\n", path.c_str(), reason.c_str());
+        return false;
     }
-    if (info->channels > 2)
+    if (opened != CDSoundFile::kOpened)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %ld\n", opener, static_cast<long>(file.errorCode()));
+        return false;
+    }
+    if (file.info().channels > 2)
     {
         lantern::CCLog("MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo\n");
-        return nullptr;
+        return false;
     }
-    return file;
+    return true;
 }
 
 // 0 for the subtypes that are no integer or float PCM.
@@ -106,17 +102,18 @@ const sf_count_t kReadChunkFrames = 16384;
 
 // The file's samples as 16 bits, read chunk by chunk up to the frames its header claims
 // (checked against the limit before); false when reading fails, the samples read so far kept.
-bool readShorts(SNDFILE* file, const SF_INFO& info, std::vector<short>& samples)
+bool readShorts(CDSoundFile& file, std::vector<short>& samples)
 {
+    const SF_INFO& info = file.info();
     sf_count_t framesLeft = info.frames;
     while (framesLeft > 0)
     {
         const sf_count_t chunk = std::min(framesLeft, kReadChunkFrames);
         const size_t have = samples.size();
         samples.resize(have + static_cast<size_t>(chunk) * info.channels);
-        const sf_count_t got = sf_readf_short(file, samples.data() + have, chunk);
-        samples.resize(have + static_cast<size_t>(std::max<sf_count_t>(got, 0)) * info.channels);
-        if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
+        const sf_count_t got = file.readFrames(samples.data() + have, chunk);
+        samples.resize(have + static_cast<size_t>(got) * info.channels);
+        if (file.error() != SF_ERR_NO_ERROR)
         {
             return false;
         }
@@ -152,12 +149,12 @@ char* CDGetOpenALAudioData(const std::string& path, ALsizei* outDataSize, ALenum
 char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
                           ALsizei* outSampleRate)
 {
-    SF_INFO info;
-    SndFile file = openAtMostStereo(path, &info, "AudioFileOpenURL");
-    if (!file)
+    CDSoundFile file;
+    if (!openAtMostStereo(path, file, "AudioFileOpenURL"))
     {
         return nullptr;
     }
+    const SF_INFO& info = file.info();
     const int bits = pcmBits(info.format & SF_FORMAT_SUBMASK);
     if (bits == 0 || isBigEndian(info))
     {
@@ -176,7 +173,7 @@ char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum*
         return nullptr;
     }
     // What a broken file still gave is played, as its bytes read.
-    readShorts(file.get(), info, samples);
+    readShorts(file, samples);
     const size_t count = samples.size();
     char* data = new char[std::max<size_t>(count * bytesPerSample, 1)]();
     if (bits == 16)
@@ -207,21 +204,21 @@ char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum*
 char* CDloadCafAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
                          ALsizei* outSampleRate)
 {
-    SF_INFO info;
-    SndFile file = openAtMostStereo(path, &info, "ExtAudioFileOpenURL");
-    if (!file)
+    CDSoundFile file;
+    if (!openAtMostStereo(path, file, "ExtAudioFileOpenURL"))
     {
         return nullptr;
     }
+    const SF_INFO& info = file.info();
     std::vector<short> samples;
     if (decodedSizeOrRefuse(path, info, 2) < 0)
     {
         return nullptr;
     }
-    if (!readShorts(file.get(), info, samples))
+    if (!readShorts(file, samples))
     {
         lantern::CCLog("MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %ld\n",
-                       static_cast<long>(sf_error(file.get())));
+                       static_cast<long>(file.error()));
         return nullptr;
     }
     // The frames the file holds: a header claiming more adds no silence to pay for.

@@ -2,8 +2,10 @@
 #define LANTERN_AUDIO_CDOPENALSUPPORT_H
 
 // Decoders of whole audio files into PCM for OpenAL buffers. A WAV file keeps its 8 or 16
-// bits; any other file libsndfile reads becomes 16-bit. Each returns a new[] buffer that
-// the caller frees with delete[], or null after one log line saying why.
+// bits; any other file libsndfile reads becomes 16-bit, float data saturating at full scale.
+// Files open through CDSoundFile, whose header checks refuse what would cost the decoders
+// dear. Each returns a new[] buffer that the caller frees with delete[], or null after one
+// log line saying why.
 
 #include <AL/al.h>
 

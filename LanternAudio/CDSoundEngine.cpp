@@ -21,6 +21,7 @@ const float kGainProbe = 0.7f;
 
 float s_mixerOutputRate = kDefaultMixerRate;
 bool s_mixerRateSet = false;
+CDSoundEngine::DeviceOpener s_deviceOpener = alcOpenDevice;
 CDSoundEngine::ContextCreator s_contextCreator = alcCreateContext;
 
 // Bytes per sample frame of the four PCM formats, from AL_FORMAT_MONO8 on.
@@ -45,9 +46,19 @@ float CDSoundEngine::mixerSampleRate()
     return s_mixerOutputRate;
 }
 
+void CDSoundEngine::setDeviceOpener(DeviceOpener opener)
+{
+    s_deviceOpener = opener ? opener : alcOpenDevice;
+}
+
 void CDSoundEngine::setContextCreator(ContextCreator creator)
 {
     s_contextCreator = creator ? creator : alcCreateContext;
+}
+
+ALCcontext* CDSoundEngine::createContext(ALCdevice* device)
+{
+    return s_contextCreator(device, nullptr);
 }
 
 CDSoundEngine::CDSoundEngine()
@@ -93,12 +104,12 @@ bool CDSoundEngine::openAL()
     {
         s_mixerOutputRate = kDefaultMixerRate;
     }
-    device = alcOpenDevice(nullptr);
+    device = s_deviceOpener(nullptr);
     if (!device)
     {
         return false;
     }
-    context = s_contextCreator(device, nullptr);
+    context = createContext(device);
     if (!context)
     {
         // Without a context nothing could ever close the device.

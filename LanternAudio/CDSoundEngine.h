@@ -75,13 +75,18 @@ struct CDBufferLoadRequest
 class CDSoundEngine : public CDAudioInterruptProtocol
 {
 public:
-    // Creates the context on a device; tests swap it to see a failure.
+    // Opens the device and creates contexts on it; tests swap them for a device they mix
+    // themselves, or to see a failure. Null restores OpenAL's own.
+    using DeviceOpener = ALCdevice* (*)(const ALCchar* name);
     using ContextCreator = ALCcontext* (*)(ALCdevice* device, const ALCint* attributes);
 
     // Takes effect for engines created afterwards.
     static void setMixerSampleRate(float sampleRate);
     static float mixerSampleRate();
+    static void setDeviceOpener(DeviceOpener opener);
     static void setContextCreator(ContextCreator creator);
+    // A context on the engine's device through the creator in use, as the music players make theirs.
+    static ALCcontext* createContext(ALCdevice* device);
 
     CDSoundEngine();
     ~CDSoundEngine() override;

@@ -1,20 +1,14 @@
 #include "LanternAudio/CDStreamDecoder.h"
 
-#include <cstring>
-
-#include "LanternAudio/CDUtilities.h"
-
 namespace LanternAudio {
 
 bool CDStreamDecoder::open(const std::string& path, std::string* error)
 {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    m_file.reset(CDUtilities::openSoundFile(path, &info, error));
-    if (!m_file)
+    if (m_file.open(path, error) != CDSoundFile::kOpened)
     {
         return false;
     }
+    const SF_INFO& info = m_file.info();
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
     {
         *error = "only mono and stereo files play";
@@ -45,7 +39,7 @@ void CDStreamDecoder::seek(long long frame)
     {
         frame = m_totalFrames;
     }
-    sf_seek(m_file.get(), frame, SEEK_SET);
+    m_file.seek(frame);
     m_position = frame;
     m_atEnd = false;
 }
@@ -55,7 +49,7 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
     long long got = 0;
     while (got < maxFrames && !m_atEnd)
     {
-        const sf_count_t n = sf_readf_short(m_file.get(), out + got * m_channels, maxFrames - got);
+        const sf_count_t n = m_file.readFrames(out + got * m_channels, maxFrames - got);
         if (n > 0)
         {
             got += n;
@@ -72,7 +66,7 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
         {
             --m_loopsLeft;
         }
-        sf_seek(m_file.get(), 0, SEEK_SET);
+        m_file.seek(0);
         m_position = 0;
     }
     return got;

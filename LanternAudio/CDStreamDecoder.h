@@ -5,17 +5,17 @@
 // frames, going back to its start as often as the loop count allows. Not thread-safe: the
 // music player's feeder is its only user once it is open.
 
-#include <sndfile.h>
-
-#include <memory>
 #include <string>
+
+#include "LanternAudio/CDSoundFile.h"
 
 namespace LanternAudio {
 
 class CDStreamDecoder
 {
 public:
-    // False with the reason in error when the file does not open or is neither mono nor stereo.
+    // False with the reason in error when the file does not open, its header is refused, or
+    // it is neither mono nor stereo.
     bool open(const std::string& path, std::string* error);
 
     int channels() const { return m_channels; }
@@ -36,12 +36,7 @@ public:
     bool atEnd() const { return m_atEnd; }
 
 private:
-    struct FileCloser
-    {
-        void operator()(SNDFILE* file) const { sf_close(file); }
-    };
-
-    std::unique_ptr<SNDFILE, FileCloser> m_file;
+    CDSoundFile m_file;
     long long m_totalFrames = 0;
     int m_channels = 0;
     int m_sampleRate = 0;

@@ -12,9 +12,12 @@
 // box is set ten times; a TMX map of 250 full 128 x 128 layers (55 KiB); a bitmap font whose
 // line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
 // extra fields past its end (101 bytes); a FLAC file whose header claims eight million frames
-// for 800.
+// for 800; Ogg Vorbis headers declaring one codebook of 8,388,607 entries (157 bytes), 255
+// of them cut after the books (3.1 KB), and four books at the header check's bounds.
 
 #include <benchmark/benchmark.h>
+
+#include <sndfile.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,8 @@
 #include "ImageFixtures.h"
 #include "InfoPlist.h"
 #include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDStreamDecoder.h"
+#include "OggVorbisFixtures.h"
 #include "TMXFixtures.h"
 #include "cocoa/CCDictionary.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -375,6 +380,14 @@ void BM_ZipDirectoryClaimingExtraFields(benchmark::State& state)
     compare(state, [&] { read(row); }, [&] { read(reference); });
 }
 
+void loadEffect(const std::string& path)
+{
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    delete[] LanternAudio::CDGetOpenALAudioData(path, &size, &format, &rate);
+}
+
 void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
 {
     const std::string row = fixtureFolder() + "/claims.flac";
@@ -384,13 +397,42 @@ void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
         state.SkipWithError("no FLAC writer");
         return;
     }
+    compare(state, [&] { loadEffect(row); }, [&] { loadEffect(reference); });
+}
+
+// Each Vorbis row is loaded as an effect and opened as music, beside an honest short Vorbis effect.
+void compareVorbis(benchmark::State& state, const Bytes& row)
+{
+    const std::string rowPath = write("row.ogg", row);
+    const std::string reference = fixtureFolder() + "/reference.ogg";
+    if (!lantern_test::writeFloats(reference, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000,
+                                   lantern_test::pluckedStrings(1, 8000, 0.1, 0.9f)))
+    {
+        state.SkipWithError("no Vorbis writer");
+        return;
+    }
     auto load = [](const std::string& path) {
-        ALsizei size = 0;
-        ALenum format = 0;
-        ALsizei rate = 0;
-        delete[] LanternAudio::CDGetOpenALAudioData(path, &size, &format, &rate);
+        loadEffect(path);
+        LanternAudio::CDStreamDecoder music;
+        std::string error;
+        music.open(path, &error);
     };
-    compare(state, [&] { load(row); }, [&] { load(reference); });
+    compare(state, [&] { load(rowPath); }, [&] { load(reference); });
+}
+
+void BM_VorbisBookOf8388607Entries(benchmark::State& state)
+{
+    compareVorbis(state, lantern_test::stackOverflowingVorbis());
+}
+
+void BM_VorbisOf255HugeBooksCut(benchmark::State& state)
+{
+    compareVorbis(state, lantern_test::gigabyteVorbis());
+}
+
+void BM_VorbisBooksAtTheBounds(benchmark::State& state)
+{
+    compareVorbis(state, lantern_test::vorbisHeaders(std::vector<lantern_test::Codebook>(4, lantern_test::Codebook{65536}), true));
 }
 
 }
@@ -408,5 +450,8 @@ BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontOfHugeLineHeight)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ZipDirectoryClaimingExtraFields)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisBookOf8388607Entries)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisOf255HugeBooksCut)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisBooksAtTheBounds)->UseManualTime()->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -13,11 +13,19 @@
 // ccp(x, y) and every other value a script makes (ccc3, ccc4, ccc4f, CCSizeMake, CCRectMake,
 // vertex3, the CCPoint(x, y) call entry, a getter's CCSize, each living in its userdata and
 // collected by Lua as the loop goes), CCSprite:create(name) (a cached texture), sprite:getTag() (a method found on
-// a base class), and node:setPosition(nil, 1) (refused after trying every form).
+// a base class), and node:setPosition(nil, 1) (refused after trying every form). The same
+// calls on instances of a Lua class made by a class helper (each with a peer table whose
+// metatable leads to the class), a method of that class and a field read and written
+// through the peer, beside a Lua method and a field of plain tables (64 objects taken in
+// turn, so that the JIT can not take the lookups out of the loop; and the method on one
+// object, as the Lua method reference calls it); and the first field set on an object of
+// each registered class, which makes its peer.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchClocks.h"
@@ -25,6 +33,7 @@
 #include "CCLuaEngine.h"
 #include "CCLuaStack.h"
 #include "lua.hpp"
+#include "tolua++.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCEGLView.h"
@@ -46,10 +55,21 @@ const int kCreatesPerRun = 5000;
 // The client writes only inside its own folders: this one serves as its Documents.
 const char* const kSpriteFolder = "/tmp/lantern-bench-lua-calls";
 const char* const kSpriteImage = "/tmp/lantern-bench-lua-calls/sprite.png";
+// What the first-field boxes point at: the store never reads the object.
+char s_boxStorage[8192];
 
 int luaNow(lua_State* L)
 {
     lua_pushnumber(L, lantern_bench::threadCpuSeconds());
+    return 1;
+}
+
+// box(typeName, k): a tolua box of the type at the kth byte of s_boxStorage, without a peer.
+int luaBox(lua_State* L)
+{
+    const char* type = luaL_checkstring(L, 1);
+    const lua_Integer k = luaL_checkinteger(L, 2);
+    tolua_pushusertype(L, &s_boxStorage[static_cast<size_t>(k) % sizeof(s_boxStorage)], type);
     return 1;
 }
 
@@ -95,6 +115,7 @@ lua_State* luaState()
     state = engine->getScriptStack()->getLuaState();
     lua_register(state, "bench_now", luaNow);
     lua_register(state, "bench_bare_call", luaBareCall);
+    lua_register(state, "bench_box", luaBox);
     const std::string setup = std::string("bench_node = CCNode:create()\n"
                                           "bench_sprite = CCSprite:create('") +
                               kSpriteImage +
@@ -105,7 +126,38 @@ lua_State* luaState()
                               "bench_image = '" + kSpriteImage + "'\n"
                               "bench_object = { x = 0 }\n"
                               "bench_class = { __index = { get = function(o) return o.x end } }\n"
-                              "setmetatable(bench_object, bench_class)\n";
+                              "setmetatable(bench_object, bench_class)\n"
+                              // A class helper as games write one: each instance's peer
+                              // leads to its class.
+                              "function bench_lua_class(super)\n"
+                              "  local class = {}\n"
+                              "  function class.new(...)\n"
+                              "    local o = super:create(...)\n"
+                              "    tolua.setpeer(o, setmetatable({}, {__index = class}))\n"
+                              "    o:retain()\n"
+                              "    return o\n"
+                              "  end\n"
+                              "  return class\n"
+                              "end\n"
+                              "BenchNode = bench_lua_class(CCNode)\n"
+                              "function BenchNode:get() return self end\n"
+                              "function BenchNode:getX() return self.x end\n"
+                              "bench_peered = BenchNode.new()\n"
+                              "bench_peered.x = 0\n"
+                              "bench_peered_sprite = bench_lua_class(CCSprite).new(bench_image)\n"
+                              "local tableClass = { __index = { get = function(o) return o end } }\n"
+                              "bench_peered_list, bench_table_list = {}, {}\n"
+                              "for i = 1, 64 do\n"
+                              "  bench_peered_list[i] = BenchNode.new()\n"
+                              "  bench_peered_list[i].x = 0\n"
+                              "  bench_table_list[i] = setmetatable({ x = 0 }, tableClass)\n"
+                              "end\n"
+                              "bench_class_names = {}\n"
+                              "local registry = debug.getregistry()\n"
+                              "for class in pairs(registry.lantern_class_indexes) do\n"
+                              "  bench_class_names[#bench_class_names + 1] = registry[class]\n"
+                              "end\n"
+                              "table.sort(bench_class_names)\n";
     if (luaL_dostring(state, setup.c_str()) != 0)
     {
         fprintf(stderr, "bench_lua_calls: %s\n", lua_tostring(state, -1));
@@ -120,7 +172,12 @@ std::string loopChunk(const char* statement)
     return std::string("local n = ...\n"
                        "local node, sprite, point, object = bench_node, bench_sprite, bench_point, bench_object\n"
                        "local bare, plain = bench_bare_call, function(o) return o end\n"
+                       "local peered, peeredSprite = bench_peered, bench_peered_sprite\n"
+                       "local peeredList, tableList = bench_peered_list, bench_table_list\n"
                        "local image = bench_image\n"
+                       // Traces left by the set-up or the case before (a lookup's own, which
+                       // a loop's trace would link to instead of taking it in) go first.
+                       "jit.flush()\n"
                        "local t0 = bench_now()\n"
                        "for i = 1, n do\n") +
            statement +
@@ -182,6 +239,67 @@ void runCalls(benchmark::State& state, const char* statement, int n)
     state.counters["allocs_per_call"] = static_cast<double>(allocations) / runs;
 }
 
+// Sets the first field on a new box of each registered class, each field timed alone:
+// returns the median, the 99th percentile and the slowest in seconds, less the clock's own
+// cost, and the count.
+// The collector and the JIT wait meanwhile: a collector's step, which any allocation may
+// bring, or the loop's own compiling is no cost of the field's.
+const char* const kFirstFieldsChunk = R"(
+local names, now, box = bench_class_names, bench_now, bench_box
+local times, clock = {}, {}
+collectgarbage('stop')
+jit.off()
+for k = 1, #names do
+  local o = box(names[k], k)
+  local t0 = now()
+  o.first = k
+  local t1 = now()
+  times[k] = t1 - t0
+  clock[k] = now() - t1
+end
+jit.on()
+collectgarbage('restart')
+table.sort(times)
+table.sort(clock)
+local own = clock[math.floor(#clock / 2) + 1]
+return times[math.floor(#times / 2) + 1] - own, times[math.ceil(#times * 0.99)] - own, times[#times] - own, #names
+)";
+
+void runFirstFields(benchmark::State& state)
+{
+    lua_State* L = luaState();
+    if (!L)
+    {
+        state.SkipWithError("no Lua host on a headless GL view");
+        return;
+    }
+    std::vector<double> medians;
+    std::vector<double> p99s;
+    double slowest = 0;
+    double classes = 0;
+    for (auto _ : state)
+    {
+        if (luaL_loadstring(L, kFirstFieldsChunk) != 0 || lua_pcall(L, 0, 4, 0) != 0)
+        {
+            state.SkipWithError(lua_tostring(L, -1));
+            return;
+        }
+        medians.push_back(lua_tonumber(L, -4));
+        p99s.push_back(lua_tonumber(L, -3));
+        slowest = std::max(slowest, lua_tonumber(L, -2));
+        classes = lua_tonumber(L, -1);
+        state.SetIterationTime(medians.back());
+        lua_pop(L, 4);
+        // The boxes go, and tolua forgets their addresses for the next run.
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    state.counters["first_field_us_median"] = lantern_bench::percentile(medians, 0.5) * 1e6;
+    state.counters["first_field_us_p99"] = lantern_bench::percentile(p99s, 0.5) * 1e6;
+    state.counters["first_field_us_max"] = slowest * 1e6;
+    state.counters["classes"] = classes;
+}
+
 struct CallCase
 {
     const char* name;
@@ -207,6 +325,16 @@ const CallCase kCases[] = {
     {"LuaGetContentSize", "local s = node:getContentSize()", kCallsPerRun},
     {"LuaSpriteCreate", "local s = CCSprite:create(image)", kCreatesPerRun},
     {"LuaRefusedAfterEveryForm", "pcall(node.setPosition, node, nil, 1)", kCallsPerRun},
+    {"LuaGetTagWithPeer", "peered:getTag()", kCallsPerRun},
+    {"LuaGetTagOnBaseWithPeer", "peeredSprite:getTag()", kCallsPerRun},
+    {"LuaSetPositionXYWithPeer", "peered:setPosition(1, 2)", kCallsPerRun},
+    {"LuaPeerClassMethod", "peeredList[i % 64 + 1]:get()", kCallsPerRun},
+    {"LuaPeerClassMethodOnOne", "peered:getX()", kCallsPerRun},
+    {"LuaPeerFieldRead", "local x = peeredList[i % 64 + 1].x", kCallsPerRun},
+    {"LuaPeerFieldWrite", "peeredList[i % 64 + 1].x = i", kCallsPerRun},
+    {"ReferenceLuaMethodOnTables", "tableList[i % 64 + 1]:get()", kCallsPerRun},
+    {"ReferenceTableFieldRead", "local x = tableList[i % 64 + 1].x", kCallsPerRun},
+    {"ReferenceTableFieldWrite", "tableList[i % 64 + 1].x = i", kCallsPerRun},
     {"ReferencePlainLuaCall", "plain(object)", kCallsPerRun},
     {"ReferenceLuaMethod", "object:get()", kCallsPerRun},
     {"ReferenceBareCCall", "bare(node)", kCallsPerRun},
@@ -224,6 +352,10 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("LuaFirstFieldOnEachClass", runFirstFields)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {

@@ -10,6 +10,8 @@
 // - release: the player let go of just after a seek, while its feeder decodes (it waits for
 //   that one buffer at the most), beside release_idle, let go of with its feeder waiting:
 //   OpenAL's own teardown of the player's context, source and buffers.
+// - open_us, header_check_us: the stream decoder's open on the main thread, median, and the
+//   share of it that walks the file's Ogg pages and Vorbis headers before libsndfile.
 // - frame_ns, frame_allocs: the per-frame end check, the only music work left on the frame
 //   path (main-thread CPU), with its main-thread allocations (0 expected); per second of music
 //   at 60 frames a second beside decode_cpu_per_music_s_us, what decoding that second costs,
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sndfile.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "BenchClocks.h"
 #include "LanternAudio/CDAudioPlayer.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "LanternAudio/CDVorbisHeaderCheck.h"
 
 using lantern_bench::percentile;
 using lantern_bench::threadCpuSeconds;
@@ -94,6 +98,28 @@ double decodeSeconds(const std::string& path, bool cpu)
     return percentile(times, 0.5);
 }
 
+// Median wall times of the decoder's open and of the header check alone.
+void openSeconds(const std::string& path, double* open, double* check)
+{
+    std::vector<double> opens;
+    std::vector<double> checks;
+    for (int i = 0; i < kSamples; ++i)
+    {
+        double start = wallSeconds();
+        CDStreamDecoder decoder;
+        std::string error;
+        decoder.open(path, &error);
+        opens.push_back(wallSeconds() - start);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        start = wallSeconds();
+        LanternAudio::CDVorbisHeaderCheck::acceptsFile(fd, &error);
+        checks.push_back(wallSeconds() - start);
+        close(fd);
+    }
+    *open = percentile(opens, 0.5);
+    *check = percentile(checks, 0.5);
+}
+
 CDAudioPlayer* player(const std::string& path)
 {
     std::string error;
@@ -143,6 +169,11 @@ void BM_MusicMainThread(benchmark::State& state)
     {
         const double decode = decodeSeconds(path, false);
         state.counters["decode_us"] = microseconds(decode);
+        double open = 0;
+        double check = 0;
+        openSeconds(path, &open, &check);
+        state.counters["open_us"] = microseconds(open);
+        state.counters["header_check_us"] = microseconds(check);
 
         CDAudioPlayer* playing = player(path);
         if (!playing)

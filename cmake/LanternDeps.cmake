@@ -36,3 +36,6 @@ find_package(OpenSSL REQUIRED)
 # The audio engine: OpenAL Soft plays, libsndfile decodes.
 find_package(OpenAL REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis)
+# The audio fixtures: libogg pages Vorbis headers, libvorbisfile decodes the reference samples.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile ogg)

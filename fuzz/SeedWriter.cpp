@@ -23,6 +23,7 @@
 #include "Drosna.h"
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
+#include "OggVorbisFixtures.h"
 #include "support/BinaryPropertyList.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
@@ -372,6 +373,44 @@ void writeTgaSeeds(const std::filesystem::path& root)
     seeds.add("indexed.tga", image_test::tgaBytes(1, 1, 1, 8, 0, {0}));
     // 28 bytes of run-length data claiming 3,072 x 16,641 pixels: 204 MiB were allocated.
     seeds.add("claims-51M-pixels.tga", image_test::tgaBytes(10, 3072, 16641, 32, 0, {0x9D, 0, 0x9D, 0, 0, 0x9D}));
+    // What some writers put before the pixels: an identification field, a colour map the
+    // image type does not use; the pixels were once read from byte 18 whatever they said.
+    const Bytes rgb = image_test::tgaBytes(2, 2, 2, 24, 0, solid(4, {1, 2, 3}));
+    const Bytes rle = image_test::tgaBytes(10, 4, 1, 24, 0, {0x82, 9, 8, 7, 0x00, 1, 2, 3});
+    seeds.add("rgb24-with-id.tga", image_test::tgaWithIdAndColourMap(rgb, "made by a tool", 0, 0, 0));
+    seeds.add("rgb24-with-unused-map.tga", image_test::tgaWithIdAndColourMap(rgb, "", 1, 4, 24));
+    seeds.add("rle24-with-id-and-map.tga", image_test::tgaWithIdAndColourMap(rle, "id", 1, 3, 15));
+    Bytes mapPastTheEnd = rgb;
+    mapPastTheEnd[1] = 1;
+    mapPastTheEnd[5] = 0xFF;
+    mapPastTheEnd[6] = 0xFF;
+    mapPastTheEnd[7] = 32;
+    seeds.add("map-past-the-end.tga", mapPastTheEnd);
+}
+
+// Journals of the move the harness lays out (a.txt moved, b.txt set aside, c.txt added, the
+// version not yet moved): the one the commit writes, and what a disk or a person may make
+// of it.
+void writeUpdateJournalSeeds(const std::filesystem::path& root)
+{
+    const SeedFolder seeds(root, "update_journal");
+    const std::string zero(1, '\0');
+    const std::string records = "Fres/a.txt" + zero + "Fres/b.txt" + zero + "Fres/c.txt" + zero + "Fres/version" + zero;
+    const std::string journal = records + "E" + zero;
+    const auto add = [&seeds](const std::string& name, const std::string& text) {
+        seeds.add(name, Bytes(text.begin(), text.end()));
+    };
+    add("journal", journal);
+    add("with-a-folder", "Dres/new" + zero + journal);
+    add("cut-short", journal.substr(0, journal.size() / 2));
+    add("without-its-end", records);
+    add("empty", "");
+    add("another-format", "V2" + zero + journal);
+    add("a-file-dropped", "Fres/a.txt" + zero + "Fres/c.txt" + zero + "Fres/version" + zero + "E" + zero);
+    add("a-file-of-documents-added", "Fres/kept.txt" + zero + journal);
+    add("a-name-leading-out", "F../../a.txt" + zero + journal);
+    add("a-name-in-the-update-folder", "F.update/backup/res/a.txt" + zero + journal);
+    add("a-folder-over-a-file", "Dres/a.txt" + zero + journal);
 }
 
 void writePvrSeeds(const std::filesystem::path& root)
@@ -389,6 +428,11 @@ void writePvrSeeds(const std::filesystem::path& root)
     seeds.add("v2-zero-height.pvr", pvrV2(4, 0, 0, Bytes(4, 9)));
     seeds.add("v3-zero-width.pvr", pvrV3(0, 4, 1, Bytes(4, 9)));
     seeds.add("v3-zero-height.pvr", pvrV3(4, 0, 1, Bytes(4, 9)));
+    // A non-square chain down to 1 x 1: its 2 x 1 level was once read as 2 x 2.
+    const Bytes wideChain = join({solid(32, {255, 0, 0, 255}), solid(8, {0, 255, 0, 255}), solid(2, {0, 0, 255, 255}),
+                                  solid(1, {255, 255, 255, 255})});
+    seeds.add("v2-8x4-four-levels.pvr", pvrV2(8, 4, 4, wideChain));
+    seeds.add("v3-8x4-four-levels.pvr", pvrV3(8, 4, 4, wideChain));
     const Bytes zero = pvrV3(0, 4, 1, Bytes(4, 9));
     seeds.add("v3-zero-width.pvr.ccz", cczOf("CCZ!", zlibOf(zero), static_cast<uint32_t>(zero.size())));
 }
@@ -1131,6 +1175,11 @@ void addFormatAndClaimSeeds(const SeedFolder& seeds)
     {
         seeds.add("claims-8M-frames.flac", image_test::readFile(claiming));
     }
+    // A metadata block claiming 16 MiB, which libFLAC allocated before reading.
+    if (lantern_test::writeClaimingFlac(claiming, 800, 800) && lantern_test::claimFlacMetadata(claiming, 16282632))
+    {
+        seeds.add("claims-16MiB-metadata.flac", image_test::readFile(claiming));
+    }
     std::filesystem::remove(claiming);
 }
 
@@ -1146,6 +1195,29 @@ Bytes toneFile(const std::filesystem::path& scratch, int format, int channels,
     }
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Vorbis setup headers: books of every layout at real sizes, and the declarations libvorbis
+// can not set up, alone, behind an ID3 tag and beside a stream of real books.
+void addVorbisSetupSeeds(const SeedFolder& seeds)
+{
+    using lantern_test::Codebook;
+    const Bytes real = lantern_test::vorbisHeaders({Codebook{300, 1, Codebook::kPlain}, Codebook{81, 4, Codebook::kSparse, 1},
+                                                    Codebook{100, 3, Codebook::kOrdered, 2}, Codebook{256}},
+                                                   true);
+    seeds.add("vorbis-books-of-every-layout.ogg", real);
+    seeds.add("vorbis-books-cut.ogg", lantern_test::vorbisHeaders({Codebook{300, 1, Codebook::kSparse}}, false));
+    const Bytes overflowing = lantern_test::stackOverflowingVorbis();
+    seeds.add("vorbis-8388607-entries.ogg", overflowing);
+    seeds.add("vorbis-255-books-cut.ogg", lantern_test::gigabyteVorbis());
+    seeds.add("vorbis-books-at-the-bounds.ogg",
+              lantern_test::vorbisHeaders(std::vector<Codebook>(4, Codebook{65536}), true));
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    tagged.insert(tagged.end(), overflowing.begin(), overflowing.end());
+    seeds.add("vorbis-behind-id3.ogg", tagged);
+    Bytes chained = real;
+    chained.insert(chained.end(), overflowing.begin(), overflowing.end());
+    seeds.add("vorbis-chained.ogg", chained);
 }
 
 void writeSoundSeeds(const std::filesystem::path& root)
@@ -1169,6 +1241,7 @@ void writeSoundSeeds(const std::filesystem::path& root)
     seeds.add("ogg-unended", toneFile(scratch, ogg, 1, lantern_test::breakLastOggPage));
     std::filesystem::remove_all(scratch);
     addFormatAndClaimSeeds(seeds);
+    addVorbisSetupSeeds(seeds);
 }
 
 int main(int argc, char** argv)
@@ -1182,6 +1255,7 @@ int main(int argc, char** argv)
     writeImageSeeds(root);
     writeTgaSeeds(root);
     writePvrSeeds(root);
+    writeUpdateJournalSeeds(root);
     writePropertyListSeeds(root);
     writeInflateSeeds(root);
     writeTextSeeds(root);

@@ -1,13 +1,16 @@
 // Reads the input as a sound file, as the music and the effects read theirs: the music's
 // stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
-// decoders read it whole, as a WAV and as any other file.
+// decoders read it whole, as a WAV and as any other file. Each opens it through the Vorbis
+// and FLAC header checks, which also read the bytes alone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDFlacHeaderCheck.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "LanternAudio/CDVorbisHeaderCheck.h"
 
 namespace {
 
@@ -47,6 +50,9 @@ void whole(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    std::string reason;
+    LanternAudio::CDVorbisHeaderCheck::acceptsBytes(data, size, &reason);
+    LanternAudio::CDFlacHeaderCheck::accepts(LanternAudio::CDOggPageReader::readerOf(data, size), size, &reason);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

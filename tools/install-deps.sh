@@ -12,7 +12,7 @@ packages=(
   libluajit-5.1-dev libtolua++5.1-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libminizip-dev libtinyxml2-dev libjsoncpp-dev libwebp-dev libsdl2-dev
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libopenal-dev libplist-dev
-  libsndfile1-dev libfontconfig-dev libegl-dev libgles-dev libegl-mesa0
+  libsndfile1-dev libogg-dev libvorbis-dev libfontconfig-dev libegl-dev libgles-dev libegl-mesa0
   libgl1-mesa-dri libgbm1 uthash-dev
   # fonts the text renderer resolves to
   fonts-dejavu-core fonts-wqy-microhei

@@ -26,9 +26,10 @@
 #                                         beside the repository, under Xvfb) at 1,000, 5,000
 #                                         and 10,000 sprites (PEER_SPRITES="5000" only that,
 #                                         "" none), and the Lua scene: the client on the Lua
-#                                         bundle moving 5,000 batched sprites, alone and with
-#                                         200 sprites and 2,000 points made and dropped a
-#                                         frame, beside LÖVE doing the same in Lua
+#                                         bundle moving 5,000 batched sprites, alone, as
+#                                         instances of a Lua class (a peer each, each moving
+#                                         itself) and with 200 sprites and 2,000 points made
+#                                         and dropped a frame, beside LÖVE doing the same in Lua
 #                                         (bench/love_sprites), all interleaved REPS times
 #                                         (default 3), then the medians and their ratios. Needs
 #                                         the Debian packages love, xvfb and xauth.
@@ -36,7 +37,10 @@
 #                                         instructions per bound Lua call (counted by callgrind,
 #                                         which the load does not change), beside a bare C call:
 #                                         each loop's count less a plain Lua call's, which the
-#                                         JIT inlines. Needs valgrind; takes a few minutes.
+#                                         JIT inlines; the calls, a Lua class's method and
+#                                         fields on objects with peers beside the same on
+#                                         objects without and on plain tables. Needs valgrind;
+#                                         takes a few minutes.
 #   bash tools/run-bench.sh --peer-memory [SECONDS] [REPS]
 #                                         the resident set, read every second for SECONDS
 #                                         (default 60), of the client moving 5,000 batched
@@ -140,32 +144,42 @@ PY
 if [ "${1:-}" = "--call-instructions" ]; then
   command -v valgrind >/dev/null || { echo "run-bench.sh: no valgrind (apt-get install -y valgrind)" >&2; exit 1; }
   # Callgrind counts the instructions between the ends of two Lua loops (each lua_pcall): the
-  # set-up, then for each case five runs of an empty loop and of the loop of calls.
-  cases=(ReferencePlainLuaCall ReferenceBareCCall LuaGetTag LuaGetTagOnBase LuaSetPositionXY LuaSetPositionPoint
-    LuaGetPosition LuaCcp LuaCcc3 LuaCcc4 LuaCcc4f LuaCCSizeMake LuaCCRectMake LuaVertex3 LuaPointCallEntry
-    LuaGetContentSize)
+  # set-up, then for each case five runs of an empty loop and of the loop of calls. The cases
+  # in the order the benchmark registers them.
+  cases=(LuaGetTag LuaGetTagOnBase LuaSetPositionXY LuaSetPositionPoint LuaGetPosition LuaCcp LuaCcc3 LuaCcc4
+    LuaCcc4f LuaCCSizeMake LuaCCRectMake LuaVertex3 LuaPointCallEntry LuaGetContentSize LuaGetTagWithPeer
+    LuaGetTagOnBaseWithPeer LuaSetPositionXYWithPeer LuaPeerClassMethod LuaPeerClassMethodOnOne LuaPeerFieldRead
+    LuaPeerFieldWrite ReferenceLuaMethodOnTables ReferenceTableFieldRead ReferenceTableFieldWrite
+    ReferencePlainLuaCall ReferenceLuaMethod ReferenceBareCCall)
   dumps=$(mktemp -d)
   filter=$(IFS='|'; echo "^(${cases[*]})/")
   valgrind --tool=callgrind --dump-after=lua_pcall --callgrind-out-file="$dumps/out" \
     "$build/bin/bench_lua_calls" --benchmark_filter="$filter" >/dev/null 2>&1
-  python3 - "$dumps" <<'PY'
+  python3 - "$dumps" "${cases[@]}" <<'PY'
 import glob, statistics, sys
 files = sorted(glob.glob(sys.argv[1] + '/out.*'), key=lambda f: int(f.rsplit('.', 1)[1]))
 counts = [next(int(l.split()[1]) for l in open(f) if l.startswith(('summary:', 'totals:'))) for f in files]
-# The benchmark runs the cases in its own order; 200,000 calls a loop.
-order = ['LuaGetTag', 'LuaGetTagOnBase', 'LuaSetPositionXY', 'LuaSetPositionPoint', 'LuaGetPosition', 'LuaCcp',
-         'LuaCcc3', 'LuaCcc4', 'LuaCcc4f', 'LuaCCSizeMake', 'LuaCCRectMake', 'LuaVertex3', 'LuaPointCallEntry',
-         'LuaGetContentSize', 'ReferencePlainLuaCall', 'ReferenceBareCCall']
+order = sys.argv[2:]
 per = {}
 # The cases' loops are the last dumps: the set-up before them makes a number of its own.
+# 200,000 calls a loop.
 first = len(counts) - 10 * len(order)
 for i, name in enumerate(order):
     loops = counts[first + 10 * i:first + 10 * (i + 1)]
     per[name] = statistics.median(loops[1::2]) / 200000
 plain = per['ReferencePlainLuaCall']
 bare = per['ReferenceBareCCall'] - plain
-for name in order[:-2] + ['ReferenceBareCCall']:
-    print(f"{name:24s} {per[name] - plain:6.0f} instructions/call  {(per[name] - plain) / bare:5.2f}x bare C call")
+for name in [n for n in order if n != 'ReferencePlainLuaCall']:
+    print(f"{name:28s} {per[name] - plain:6.0f} instructions/call  {(per[name] - plain) / bare:5.2f}x bare C call")
+# An object with a peer beside one without, and a peer's class and fields beside plain tables'.
+pairs = [('LuaGetTagWithPeer', 'LuaGetTag'), ('LuaGetTagOnBaseWithPeer', 'LuaGetTagOnBase'),
+         ('LuaSetPositionXYWithPeer', 'LuaSetPositionXY'), ('LuaPeerClassMethod', 'ReferenceLuaMethodOnTables'),
+         ('LuaPeerClassMethodOnOne', 'ReferenceLuaMethod'),
+         ('LuaPeerFieldRead', 'ReferenceTableFieldRead'), ('LuaPeerFieldWrite', 'ReferenceTableFieldWrite')]
+for case, reference in pairs:
+    own = per[reference] - plain
+    ratio = f"{(per[case] - plain) / own:5.2f}" if own > 0 else '  n/a'
+    print(f"{case} / {reference}: {ratio}  (with the loop's own: {per[case] / per[reference]:5.2f})")
 PY
   rm -rf "$dumps"
   exit 0
@@ -302,17 +316,28 @@ scene_runs=$results/peer-lua-runs.jsonl
 scene_warm=30
 scene_frames=300
 
+# The client on the bundle's Lua scene; $1 churn, $2 class-helper sprites (0 or 1). Prints a
+# JSON line.
+lua_scene_client() {
+  local documents
+  documents=$(mktemp -d)
+  LANTERN_BENCH_CHURN=$1 LANTERN_BENCH_CLASS=$2 LANTERN_BENCH_WARM=$scene_warm LANTERN_BENCH_FRAMES=$scene_frames \
+    "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" --headless \
+    --frames $((scene_warm + scene_frames + 5)) --fixed-dt 0.0166667 2>/dev/null | grep '^{' | tail -n 1 \
+    >>"$scene_runs" || true
+  rm -rf "$documents"
+}
+
 # One repetition of the Lua scene at 5,000 sprites, moving only and with churn: the client on
-# the bundle, then LÖVE one draw each (A) and one SpriteBatch (B). Each prints a JSON line.
+# the bundle (moving only, also with its sprites made by a class helper, a peer each, each
+# moving itself), then LÖVE one draw each (A) and one SpriteBatch (B). Each prints a JSON line.
 lua_scene_rep() {
-  local churn documents variant
+  local churn variant
   for churn in 0 1; do
-    documents=$(mktemp -d)
-    LANTERN_BENCH_CHURN=$churn LANTERN_BENCH_WARM=$scene_warm LANTERN_BENCH_FRAMES=$scene_frames \
-      "${pin[@]}" "$build/bin/client" --bundle "$bundle" --documents "$documents" --headless \
-      --frames $((scene_warm + scene_frames + 5)) --fixed-dt 0.0166667 2>/dev/null | grep '^{' | tail -n 1 \
-      >>"$scene_runs" || true
-    rm -rf "$documents"
+    lua_scene_client "$churn" 0
+    if [ "$churn" = 0 ]; then
+      lua_scene_client 0 1
+    fi
     for variant in A B; do
       xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 "${pin[@]}" love "$love_scene" \
         n=5000 variant="$variant" churn="$churn" warm=$scene_warm frames=$scene_frames 2>/dev/null \
@@ -372,7 +397,7 @@ for n in sorted({n for _, n in frames}):
           f" {f['engine_unbatched'] / f['engine_rawgl']:8.2f} {f['engine_batched'] / best:9.2f}"
           f" {cb:6.2f}/{cr:<6.2f}")
 PY
-python3 - "$scene_runs" <<'PY'
+python3 - "$scene_runs" "$runs" <<'PY'
 import json, statistics, sys, collections
 runs = collections.defaultdict(list)
 for line in open(sys.argv[1]):
@@ -380,13 +405,28 @@ for line in open(sys.argv[1]):
         run = json.loads(line)
         runs[(run['case'], run['churn'])].append(run)
 med = lambda case, churn, key: statistics.median(r[key] for r in runs[(case, churn)]) if runs[(case, churn)] else float('nan')
+# The raw-GL reference of the sprite benchmark drawing as many quads, when it ran (PEER_SPRITES
+# holds 5000): fill decides the frame on this renderer, so it is the frame's limit.
+raw = [json.loads(line) for line in open(sys.argv[2]) if line.strip()]
+raw = [r for r in raw if r['case'] == 'engine_rawgl' and r['n'] == 5000]
+raw_frame = statistics.median(r['frame_ms_median'] for r in raw) if raw else float('nan')
+raw_cpu = statistics.median(r['cpu_ms_median'] for r in raw) if raw else float('nan')
 print("Lua scene, 5,000 batched sprites moved by a scheduled function (ms per frame, main-thread CPU ms;"
-      " medians of the repetitions):")
-print(f"{'':18} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}")
-for churn, name in ((0, 'moving'), (1, 'moving and churn')):
-    f = {c: med(c, churn, 'frame_ms_median') for c in ('engine', 'love_A', 'love_B')}
-    c = {c: med(c, churn, 'cpu_ms_median') for c in ('engine', 'love_A', 'love_B')}
-    print(f"{name:18} {f['engine']:7.2f} {c['engine']:7.2f} {f['love_A']:7.2f} {c['love_A']:7.2f}"
-          f" {f['love_B']:7.2f} {c['love_B']:7.2f} {f['engine'] / min(f['love_A'], f['love_B']):16.2f}"
-          f" {c['engine'] / min(c['love_A'], c['love_B']):15.2f}")
+      f" medians of the repetitions; raw GL at 5,000: frame {raw_frame:.2f}, CPU {raw_cpu:.2f}):")
+print(f"{'':26} {'client':>15} {'LÖVE A':>15} {'LÖVE B':>15} {'frame/LÖVE best':>16} {'cpu/LÖVE least':>15}"
+      f" {'frame/raw':>10} {'cpu/raw':>8}")
+rows = ((0, 'engine', 'moving'), (0, 'engine_class', 'moving, class instances'), (1, 'engine', 'moving and churn'))
+for churn, client, name in rows:
+    f = {c: med(c, churn, 'frame_ms_median') for c in (client, 'love_A', 'love_B')}
+    c = {c: med(c, churn, 'cpu_ms_median') for c in (client, 'love_A', 'love_B')}
+    print(f"{name:26} {f[client]:7.2f} {c[client]:7.2f} {f['love_A']:7.2f} {c['love_A']:7.2f}"
+          f" {f['love_B']:7.2f} {c['love_B']:7.2f} {f[client] / min(f['love_A'], f['love_B']):16.2f}"
+          f" {c[client] / min(c['love_A'], c['love_B']):15.2f} {f[client] / raw_frame:10.2f}"
+          f" {c[client] / raw_cpu:8.2f}")
+# The class instances beside the plain sprites, each repetition's pair taken in turn.
+pairs = [(p, k) for p, k in zip(runs[('engine', 0)], runs[('engine_class', 0)])]
+if pairs:
+    frame = statistics.median(k['frame_ms_median'] / p['frame_ms_median'] for p, k in pairs)
+    cpu = statistics.median(k['cpu_ms_median'] / p['cpu_ms_median'] for p, k in pairs)
+    print(f"class instances / plain sprites (median of {len(pairs)} pairs): frame {frame:.3f}, main-thread CPU {cpu:.3f}")
 PY

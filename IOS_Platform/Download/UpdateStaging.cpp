@@ -1,13 +1,15 @@
 #include "UpdateStaging.h"
 
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 
+#include "Drosna.h"
 #include "platform/CCCommon.h"
-#include "platform/CCFileUtils.h"
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 
@@ -24,6 +26,8 @@ namespace {
 const char kFolderRecord = 'D';
 const char kFileRecord = 'F';
 const char kEndRecord = 'E';
+// Far past any journal of a patch (100,000 entries of 600-byte names): a larger file is not one.
+const std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
 
 // Something stands at the path; a link counts as itself, not as what it leads to.
 bool standsAt(const fs::path& path)
@@ -38,6 +42,102 @@ bool isFolder(const fs::path& path)
     return fs::is_directory(fs::symlink_status(path, ignored));
 }
 
+// Every name under root, relative to it: the folders, when asked for, and the rest, a link
+// counted as itself. False when the folder cannot be read.
+bool listUnder(const std::string& root, std::vector<std::string>* folders, std::vector<std::string>& files)
+{
+    std::error_code error;
+    const size_t prefix = root.size() + 1;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string relative = it->path().string().substr(prefix);
+        if (!fs::is_directory(it->symlink_status(error)))
+        {
+            files.push_back(relative);
+        }
+        else if (folders)
+        {
+            folders->push_back(relative);
+        }
+    }
+    if (error)
+    {
+        CCLog("update: can not read the folder %s: %s", root.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Whether anything but folders lies under the folder.
+bool holdsAFile(const std::string& folder)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        if (!fs::is_directory(it->symlink_status(error)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sorted, the version last: until it moves, the next start sees the older resources.
+void orderForTheMove(std::vector<std::string>& files)
+{
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    std::stable_partition(files.begin(), files.end(),
+                          [](const std::string& name) { return name != UpdateStaging::kVersionFile; });
+}
+
+// A name the journal may hold: inside Documents and outside the update's own folder.
+bool mayBeMoved(const std::string& name)
+{
+    return Drosna::IsSafeEntryName(name) && Drosna::FirstComponent(name) != UpdateStaging::kUpdateFolder;
+}
+
+// The records of a journal; false, with what is wrong, for any that is not whole and sound.
+bool parseJournal(const std::string& bytes, std::vector<std::string>& folders, std::vector<std::string>& files,
+                  std::string& problem)
+{
+    size_t start = 0;
+    while (start < bytes.size())
+    {
+        const size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+        {
+            break;
+        }
+        if (end == start)
+        {
+            problem = "holds an empty record";
+            return false;
+        }
+        const char type = bytes[start];
+        const std::string name = bytes.substr(start + 1, end - start - 1);
+        start = end + 1;
+        if (type == kEndRecord)
+        {
+            problem = start == bytes.size() ? "" : "goes on past its end";
+            return problem.empty();
+        }
+        if (type != kFolderRecord && type != kFileRecord)
+        {
+            problem = "holds a record of an unknown kind";
+            return false;
+        }
+        if (!mayBeMoved(name))
+        {
+            problem = "names a file outside Documents or in the update's folder, refused: " + name;
+            return false;
+        }
+        (type == kFolderRecord ? folders : files).push_back(name);
+    }
+    problem = bytes.empty() ? "is empty" : "is cut short";
+    return false;
+}
+
 }
 
 std::string UpdateStaging::downloadsFolder(const std::string& documents)
@@ -50,13 +150,14 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_update(documents + "/" + kUpdateFolder),
       m_staging(m_update + "/staging"),
       m_backup(m_update + "/backup"),
+      m_added(m_update + "/added"),
       m_journal(m_update + "/journal")
 {
 }
 
 UpdateStaging::~UpdateStaging()
 {
-    if (!journalExists())
+    if (!moveCutShort())
     {
         removeFolders();
     }
@@ -66,35 +167,58 @@ void UpdateStaging::removeFolders()
 {
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
+    lantern::CCClientFiles::removeTree(m_added);
+    m_noteFolder = lantern::CCClientFolder();
+    m_noteFolderPath.clear();
 }
 
 bool UpdateStaging::recover(const std::string& documents)
 {
     UpdateStaging staging(documents);
-    if (!staging.journalExists())
+    return staging.repair();
+}
+
+bool UpdateStaging::repair()
+{
+    if (!moveCutShort())
     {
-        // Leftovers of an update that never began to move go with the object.
+        // Leftovers of an update that never began to move, or finished, go with the folders.
         return true;
     }
-    Plan plan;
-    if (!staging.readJournal(plan))
+    Plan found;
+    if (!planFromFolders(found))
     {
-        CCLog("update: the journal of a move into Documents can not be read; it is dropped");
-        staging.removeJournal();
-        return true;
+        CCLog("update: a move into Documents was cut short; its folders can not be read, the next start tries again");
+        return false;
     }
-    CCLog("update: a move into Documents was cut short; it is finished now");
-    if (staging.forward(plan))
+    Plan journal;
+    std::string problem;
+    std::string cause;
+    if (readJournal(found, journal, problem))
     {
-        staging.removeJournal();
-        return true;
+        if (forward(journal))
+        {
+            removeJournal();
+            CCLog("update: a move into Documents was cut short; it is finished");
+            return true;
+        }
+        cause = "could not be finished";
     }
-    return staging.rollBack(plan);
+    else
+    {
+        // The folders alone tell what was set aside and what was added: enough to undo.
+        journal = found;
+        cause = "its journal " + problem;
+    }
+    const bool whole = rollBack(journal);
+    CCLog("update: a move into Documents was cut short and %s; %s", cause.c_str(),
+          whole ? "it is rolled back" : "Documents could not be put back as it was, the next start tries again");
+    return whole;
 }
 
 bool UpdateStaging::prepare()
 {
-    if (!recover(m_documents))
+    if (!repair())
     {
         return false;
     }
@@ -119,44 +243,48 @@ bool UpdateStaging::commit()
         removeJournal();
         return true;
     }
-    rollBack(plan);
+    if (!rollBack(plan))
+    {
+        CCLog("update: Documents could not be put back as it was; the next start tries again");
+    }
     return false;
 }
 
 bool UpdateStaging::rollBack(const Plan& plan)
 {
-    if (backward(plan))
+    if (!backward(plan))
     {
-        removeJournal();
-        return true;
+        return false;
     }
-    CCLog("update: Documents could not be put back as it was; the next start tries again");
-    return false;
+    removeJournal();
+    return true;
 }
 
 bool UpdateStaging::planFromStaging(Plan& plan) const
 {
-    std::error_code error;
-    const size_t prefix = m_staging.size() + 1;
-    for (fs::recursive_directory_iterator it(m_staging, error), end; !error && it != end; it.increment(error))
+    if (!listUnder(m_staging, &plan.folders, plan.files))
     {
-        const std::string relative = it->path().string().substr(prefix);
-        (it->is_directory(error) ? plan.folders : plan.files).push_back(relative);
-    }
-    if (error)
-    {
-        CCLog("update: can not read the staged files: %s", error.message().c_str());
         return false;
     }
     std::sort(plan.folders.begin(), plan.folders.end());
-    std::sort(plan.files.begin(), plan.files.end());
-    // The version goes last: until it moves, the next start sees the older resources.
-    std::stable_partition(plan.files.begin(), plan.files.end(),
-                          [](const std::string& name) { return name != kVersionFile; });
+    orderForTheMove(plan.files);
     // Only the folders the move makes are its to remove again.
     plan.folders.erase(std::remove_if(plan.folders.begin(), plan.folders.end(),
                                       [this](const std::string& folder) { return isFolder(m_documents + "/" + folder); }),
                        plan.folders.end());
+    return true;
+}
+
+bool UpdateStaging::planFromFolders(Plan& plan) const
+{
+    for (const std::string* folder : {&m_staging, &m_backup, &m_added})
+    {
+        if (standsAt(*folder) && !listUnder(*folder, nullptr, plan.files))
+        {
+            return false;
+        }
+    }
+    orderForTheMove(plan.files);
     return true;
 }
 
@@ -178,37 +306,61 @@ bool UpdateStaging::writeJournal(const Plan& plan)
     return lantern::CCClientFiles::write(m_journal, bytes.data(), bytes.size());
 }
 
-bool UpdateStaging::readJournal(Plan& plan) const
+bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& problem) const
 {
-    std::string bytes;
-    lantern::CCFileSystem::readRegularFile(m_journal, lantern::CCFileUtils::kMaxFileDataSize, bytes);
-    size_t start = 0;
-    while (start < bytes.size())
+    if (!journalExists())
     {
-        const size_t end = bytes.find('\0', start);
-        if (end == std::string::npos || end == start)
-        {
-            return false;
-        }
-        const char type = bytes[start];
-        const std::string name = bytes.substr(start + 1, end - start - 1);
-        start = end + 1;
-        if (type == kEndRecord)
-        {
-            return start == bytes.size();
-        }
-        if (name.empty() || (type != kFolderRecord && type != kFileRecord))
-        {
-            return false;
-        }
-        (type == kFolderRecord ? plan.folders : plan.files).push_back(name);
+        problem = "is gone";
+        return false;
     }
-    return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(m_journal, error);
+    if (error)
+    {
+        problem = "can not be read: " + error.message();
+        return false;
+    }
+    if (size > kMaxJournalBytes)
+    {
+        problem = "is larger than any journal";
+        return false;
+    }
+    // Only a regular file is opened: whatever was looked at may have been swapped since.
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_journal, kMaxJournalBytes, bytes, &why))
+    {
+        problem = "can not be read: " + why;
+        return false;
+    }
+    if (bytes.size() != size)
+    {
+        problem = "can not be read";
+        return false;
+    }
+    if (!parseJournal(bytes, plan.folders, plan.files, problem))
+    {
+        return false;
+    }
+    // Every file of the move lies in one of the folders at every step of it, and nothing
+    // else does: a journal that lists others is not this move's.
+    const std::set<std::string> listed(plan.files.begin(), plan.files.end());
+    if (listed != std::set<std::string>(found.files.begin(), found.files.end()))
+    {
+        problem = "does not list the files the move left";
+        return false;
+    }
+    return true;
 }
 
 bool UpdateStaging::journalExists() const
 {
     return standsAt(m_journal);
+}
+
+bool UpdateStaging::moveCutShort() const
+{
+    return journalExists() || ((holdsAFile(m_backup) || holdsAFile(m_added)) && holdsAFile(m_staging));
 }
 
 void UpdateStaging::removeJournal()
@@ -280,7 +432,53 @@ bool UpdateStaging::moveForward(const std::string& relative)
             return false;
         }
     }
+    // A file set aside before a kill gets a note too: undoing both is the same.
+    else if (!noteAdded(relative))
+    {
+        return false;
+    }
     return renameStep(staged, target, "move", relative);
+}
+
+bool UpdateStaging::noteAdded(const std::string& relative)
+{
+    const fs::path note = m_added + "/" + relative;
+    step();
+    // Most added files share a folder with the one before: it is made and opened once.
+    const std::string folder = note.parent_path().string();
+    std::string why;
+    if (folder != m_noteFolderPath)
+    {
+        m_noteFolder = lantern::CCClientFolder::make(folder, &why);
+        m_noteFolderPath = m_noteFolder.valid() ? folder : std::string();
+    }
+    // One call, no descriptor: the move makes one note a file it adds.
+    if (m_noteFolder.valid() && !m_noteFolder.makeEmptyFile(note.filename().string()))
+    {
+        why = strerror(errno);
+    }
+    if (why.empty())
+    {
+        return true;
+    }
+    CCLog("update: can not note %s as added: %s", relative.c_str(), why.c_str());
+    return false;
+}
+
+bool UpdateStaging::dropNote(const std::string& relative)
+{
+    const fs::path note = m_added + "/" + relative;
+    if (!standsAt(note))
+    {
+        return true;
+    }
+    step();
+    if (!lantern::CCClientFiles::remove(note.string()))
+    {
+        CCLog("update: can not drop the note of %s", relative.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const char* doing,
@@ -324,7 +522,11 @@ bool UpdateStaging::moveBack(const std::string& relative)
     {
         return false;
     }
-    return !standsAt(backup) || renameStep(backup, target, "put back", relative);
+    if (standsAt(backup) && !renameStep(backup, target, "put back", relative))
+    {
+        return false;
+    }
+    return dropNote(relative);
 }
 
 void UpdateStaging::step()

@@ -230,6 +230,7 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path)
     bool loaded = false;
     if (unpackPVRv2Data(data.get(), size) || unpackPVRv3Data(data.get(), size))
     {
+        useWholeChainOnly();
         loaded = createGLTexture();
     }
     else
@@ -380,32 +381,13 @@ bool CCTexturePVR::addLevel(const unsigned char* data, unsigned int& offset, uns
         return false;
     }
     const ccPVRTexturePixelFormatInfo* row = m_pPixelFormatInfo;
-    unsigned long long blockSize = 1;
-    unsigned long long widthBlocks = width;
-    unsigned long long heightBlocks = height;
-    if (row->ccPixelFormat == kCCTexture2DPixelFormat_PVRTC4)
-    {
-        blockSize = 4 * 4;
-        widthBlocks = width / 4;
-        heightBlocks = height / 4;
-    }
-    else if (row->ccPixelFormat == kCCTexture2DPixelFormat_PVRTC2)
-    {
-        blockSize = 8 * 4;
-        widthBlocks = width / 8;
-        heightBlocks = height / 4;
-    }
-    widthBlocks = std::max(widthBlocks, 2ull);
-    heightBlocks = std::max(heightBlocks, 2ull);
-    const unsigned long long size = widthBlocks * heightBlocks * (blockSize * row->bpp / 8);
+    const unsigned long long size = levelBytes(*row, width, height);
     const unsigned int length = static_cast<unsigned int>(std::min<unsigned long long>(size, end - offset));
-
     // A clamped level may be shorter than what glTexImage2D reads for its size.
-    const unsigned long long uploadBytes = static_cast<unsigned long long>(width) * height * row->bpp / 8;
-    if (!row->compressed && length < uploadBytes)
+    if (!row->compressed && length < size)
     {
         CCLog("CCTexturePVR: %s: mipmap level %u needs %llu bytes, the file holds %u", m_pPath,
-              m_uNumberOfMipmaps, uploadBytes, length);
+              m_uNumberOfMipmaps, size, length);
         return false;
     }
     m_asMipmaps[m_uNumberOfMipmaps] = ccPVRMipmap{data + offset, length};
@@ -414,6 +396,38 @@ bool CCTexturePVR::addLevel(const unsigned char* data, unsigned int& offset, uns
     width = std::max(width / 2, 1u);
     height = std::max(height / 2, 1u);
     return true;
+}
+
+unsigned long long CCTexturePVR::levelBytes(const ccPVRTexturePixelFormatInfo& row, unsigned int width,
+                                            unsigned int height)
+{
+    if (!row.compressed)
+    {
+        return static_cast<unsigned long long>(width) * height * row.bpp / 8;
+    }
+    // PVRTC blocks are 4 x 4 pixels at 4 bits a pixel and 8 x 4 at 2; a level holds at least
+    // 2 x 2 of them, however small it is.
+    const unsigned int blockWidth = row.ccPixelFormat == kCCTexture2DPixelFormat_PVRTC4 ? 4 : 8;
+    const unsigned int blockHeight = 4;
+    const unsigned long long widthBlocks = std::max(width / blockWidth, 2u);
+    const unsigned long long heightBlocks = std::max(height / blockHeight, 2u);
+    return widthBlocks * heightBlocks * (blockWidth * blockHeight * row.bpp / 8);
+}
+
+void CCTexturePVR::useWholeChainOnly()
+{
+    unsigned int chain = 1;
+    for (unsigned int side = std::max(m_uWidth, m_uHeight); side > 1; side /= 2)
+    {
+        ++chain;
+    }
+    if (m_uNumberOfMipmaps <= 1 || m_uNumberOfMipmaps >= chain)
+    {
+        return;
+    }
+    CCLog("CCTexturePVR: %s holds %u of the %u mipmap levels down to 1 x 1; only the first is used", m_pPath,
+          m_uNumberOfMipmaps, chain);
+    m_uNumberOfMipmaps = 1;
 }
 
 bool CCTexturePVR::createGLTexture()

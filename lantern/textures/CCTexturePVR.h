@@ -52,6 +52,10 @@ public:
     bool isRetainName() const { return m_bRetainName; }
     void setRetainName(bool retainName) { m_bRetainName = retainName; }
 
+    // Bytes of one level of width x height in the row's layout.
+    static unsigned long long levelBytes(const ccPVRTexturePixelFormatInfo& row, unsigned int width,
+                                         unsigned int height);
+
 private:
     void reset();
     bool unpackPVRv2Data(const unsigned char* data, unsigned int length);
@@ -60,6 +64,9 @@ private:
     // the offset past it and halves the size. False when the level can not be used.
     bool addLevel(const unsigned char* data, unsigned int& offset, unsigned int end,
                   unsigned int& width, unsigned int& height);
+    // GL samples a mipmapped texture only when every level down to 1 x 1 is there: a chain
+    // cut short would draw black, so its first level is then used alone.
+    void useWholeChainOnly();
     bool selectRow(const ccPVRTexturePixelFormatInfo* row, unsigned long long formatCode);
     bool createGLTexture();
 

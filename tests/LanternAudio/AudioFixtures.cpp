@@ -99,6 +99,20 @@ bool cutFlacAfterMetadata(const std::string& path)
     return writeBytes(path, bytes, at);
 }
 
+bool claimFlacMetadata(const std::string& path, uint32_t length)
+{
+    std::string bytes = readBytes(path);
+    const size_t afterStreamInfo = 4 + 4 + 34;
+    if (bytes.compare(0, 4, "fLaC") != 0 || bytes.size() < afterStreamInfo)
+        return false;
+    bytes[4] = static_cast<char>(bytes[4] & 0x7F);
+    // An application block, the last, of the length: what follows it is far shorter.
+    const char block[] = {static_cast<char>(0x80 | 2), static_cast<char>(length >> 16), static_cast<char>(length >> 8),
+                          static_cast<char>(length), 'a', 'p', 'p', 'l'};
+    bytes.insert(afterStreamInfo, block, sizeof(block));
+    return writeBytes(path, bytes, bytes.size());
+}
+
 bool breakLastOggPage(const std::string& path)
 {
     std::string bytes = readBytes(path);

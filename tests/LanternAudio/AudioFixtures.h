@@ -30,6 +30,10 @@ bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claime
 // False when the file is no FLAC file or holds nothing past them.
 bool cutFlacAfterMetadata(const std::string& path);
 
+// Puts a metadata block claiming length bytes (the last) after a FLAC file's stream
+// information. False when the file is no FLAC file.
+bool claimFlacMetadata(const std::string& path, uint32_t length);
+
 // Breaks the last page of an Ogg file: libsndfile opens it and, finding no end, claims
 // SF_COUNT_MAX frames. False when the file is no Ogg file of several pages.
 bool breakLastOggPage(const std::string& path);

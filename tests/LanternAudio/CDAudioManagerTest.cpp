@@ -1,12 +1,14 @@
 // The audio manager: modes and their session categories, the notice of its creation,
-// interruptions and the reactivation cycle, the lost-context notice, background music
-// streamed on the null driver with its completion listeners, and the resign handling.
+// interruptions and the reactivation cycle, the lost-context notice, background music with its
+// completion listeners, and the resign handling; on the loopback device but for the music
+// that plays on in real time without frames.
 
 #include <sndfile.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,26 @@ protected:
     std::string music(const char* name = "music.wav", double seconds = 2.0)
     {
         return tone(name, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, seconds, 440, 0.3});
+    }
+};
+
+// On the null driver, whose mixer runs on a thread of its own in real time: what is asserted
+// holds however the threads are scheduled, and the waits' limits only stop a broken case.
+class RealTimeMusicTest : public ManagerTest
+{
+protected:
+    RealTimeMusicTest() { m_realTime = true; }
+
+    // Waits without frames, as a stalled main thread does, until the condition holds.
+    static bool stalledUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            usleep(2000);
+        }
+        return true;
     }
 };
 
@@ -177,7 +199,8 @@ TEST_F(ManagerTest, MusicPlaysPausesResumesAndRestartsWithoutReloading)
     manager()->pauseBackgroundMusic();
     EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
     const double pausedAt = player->currentTime();
-    usleep(100000);
+    for (int i = 0; i < 6; ++i)
+        frame();
     EXPECT_EQ(player->currentTime(), pausedAt);
     manager()->resumeBackgroundMusic();
     EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
@@ -202,7 +225,7 @@ TEST_F(ManagerTest, MusicPlaysPausesResumesAndRestartsWithoutReloading)
     EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
 }
 
-TEST_F(ManagerTest, MusicPlaysToItsEndWithoutFramesAndTheNextFramesTellItOnceOnTheMainThread)
+TEST_F(RealTimeMusicTest, MusicPlaysToItsEndWithoutFramesAndTheNextFramesTellItOnceOnTheMainThread)
 {
     const std::thread::id mainThread = std::this_thread::get_id();
     int finished = 0;
@@ -217,9 +240,7 @@ TEST_F(ManagerTest, MusicPlaysToItsEndWithoutFramesAndTheNextFramesTellItOnceOnT
     manager()->playBackgroundMusic(music("one.wav", 1.0), false);
     CDAudioPlayer* player = manager()->backgroundMusic()->audioSourcePlayer();
     ASSERT_NE(player, nullptr);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (player->currentTime() < 1.0 && std::chrono::steady_clock::now() < limit)
-        usleep(5000);
+    ASSERT_TRUE(stalledUntil([player] { return player->currentTime() >= 1.0; }));
     EXPECT_DOUBLE_EQ(player->currentTime(), 1.0);
     EXPECT_TRUE(manager()->isBackgroundMusicPlaying());  // told by a frame only
     EXPECT_EQ(finished, 0);
@@ -229,6 +250,26 @@ TEST_F(ManagerTest, MusicPlaysToItsEndWithoutFramesAndTheNextFramesTellItOnceOnT
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(offMainThread, 0);
     EXPECT_EQ(player->currentTime(), 0.0);
+}
+
+TEST_F(RealTimeMusicTest, LoopedMusicPlaysOnThroughAMainThreadStall)
+{
+    // A quarter second looped: four loops outlast the queue, so the feeder refilled it while
+    // the main thread was held.
+    manager()->playBackgroundMusic(music("loop.wav", 0.25), true);
+    CDAudioPlayer* player = manager()->backgroundMusic()->audioSourcePlayer();
+    ASSERT_NE(player, nullptr);
+    int wraps = 0;
+    double previous = 0;
+    ASSERT_TRUE(stalledUntil([&] {
+        const double now = player->currentTime();
+        if (now < previous)
+            ++wraps;
+        previous = now;
+        return wraps >= 4;
+    }));
+    EXPECT_TRUE(manager()->isBackgroundMusicPlaying());
+    EXPECT_EQ(player->numberOfLoops(), -1);
 }
 
 TEST_F(ManagerTest, ChannelWhoseFileDidNotOpenAnswersEveryCallAsANoOp)

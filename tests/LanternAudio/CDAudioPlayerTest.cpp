@@ -1,87 +1,20 @@
-// The music player on the null driver: its feeder thread against the main thread's calls in
-// every order, seeks and loop counts that reach a feeder in the middle of its work, and
+// The music player on the loopback device: its feeder thread against the main thread's calls
+// in every order, seeks and loop counts that reach a feeder in the middle of its work, and
 // releases that end the feeder while it decodes.
 
 #include <sndfile.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "LanternAudio/CDAudioPlayer.h"
-#include "LanternAudio/CDSoundEngine.h"
-#include "SoundEngineTestFixture.h"
+#include "PlayerTestFixture.h"
 
 using namespace LanternAudio;
-using lantern_test::SoundEngineTest;
-
-namespace {
-
-// Lets go of the player as its channel does, whatever way the case ends: paused first, since
-// the scheduler holds a playing player.
-struct PlayerRelease
-{
-    void operator()(CDAudioPlayer* player) const
-    {
-        player->pause();
-        player->release();
-    }
-};
-using PlayerHandle = std::unique_ptr<CDAudioPlayer, PlayerRelease>;
-
-class PlayerTest : public SoundEngineTest
-{
-protected:
-    PlayerHandle player(const std::string& file)
-    {
-        std::string error;
-        PlayerHandle handle(CDAudioPlayer::createWithFile(file, engine->openALDevice(), &error));
-        EXPECT_NE(handle, nullptr) << error;
-        return handle;
-    }
-
-    std::string music(double seconds, int channels = 2)
-    {
-        return tone("music" + std::to_string(channels) + ".wav",
-                    {SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 44100, seconds, 440, 0.3});
-    }
-
-    // A FLAC file cut after its header: it claims a second of frames and holds none.
-    std::string flacWithoutFrames()
-    {
-        const std::string file = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 1.0});
-        EXPECT_TRUE(lantern_test::cutFlacAfterMetadata(file));
-        return file;
-    }
-
-    // A short Ogg file with its one page of sound broken: it claims SF_COUNT_MAX frames and
-    // holds none.
-    std::string oggOfUnknownLength()
-    {
-        const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
-        EXPECT_TRUE(lantern_test::breakLastOggPage(file));
-        return file;
-    }
-
-    // Frames until the player's time has wrapped to the start as often as asked, or it ended.
-    int wrapsUntilTheEnd(CDAudioPlayer* player)
-    {
-        int wraps = 0;
-        double previous = 0;
-        EXPECT_TRUE(framesUntil([&] {
-            const double now = player->currentTime();
-            if (now < previous && player->isPlaying())
-                ++wraps;
-            previous = now;
-            return !player->isPlaying();
-        }));
-        return wraps;
-    }
-};
-
-}
+using lantern_test::PlayerHandle;
+using lantern_test::PlayerTest;
 
 TEST_F(PlayerTest, EveryCallInEveryOrderWhileTheFeederRunsKeepsTheTimeInTheFile)
 {
@@ -115,7 +48,7 @@ TEST_F(PlayerTest, EveryCallInEveryOrderWhileTheFeederRunsKeepsTheTimeInTheFile)
         EXPECT_GE(now, 0.0) << i;
         EXPECT_LE(now, duration) << i;
         if (i % 16 == 0)
-            tick(1.0f / 60);
+            frame();
     }
     music->setCurrentTime(1.0);
     music->play();
@@ -141,14 +74,19 @@ TEST_F(PlayerTest, ASeekWhilePlayingGoesOnFromTheNewPlace)
 
 TEST_F(PlayerTest, ALoopCountRaisedOnceTheEndIsQueuedReadsOnPastIt)
 {
-    // A third of a second: queued whole at once, its end included.
-    PlayerHandle music = player(this->music(0.3, 1));
-    ASSERT_NE(music, nullptr);
-    ASSERT_TRUE(music->play());
-    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.1; }));
-    music->setNumberOfLoops(1);
-    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
-    EXPECT_EQ(music->currentTime(), 0.0);
+    // A third of a second: queued whole at once, its end included. Raised a frame before the
+    // end, the next loop's start is queued just in time.
+    for (double raisedAfter : {0.1, 0.28}) {
+        SCOPED_TRACE(raisedAfter);
+        PlayerHandle music = player(this->music(0.3, 1));
+        ASSERT_NE(music, nullptr);
+        ASSERT_TRUE(music->play());
+        ASSERT_TRUE(framesUntil([&music, raisedAfter] { return music->currentTime() > raisedAfter; }));
+        ASSERT_LT(music->currentTime(), 0.3);
+        music->setNumberOfLoops(1);
+        EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
+        EXPECT_EQ(music->currentTime(), 0.0);
+    }
 }
 
 TEST_F(PlayerTest, ReleasedWhilePlayingOrDecodingItStopsAndEndsItsFeeder)

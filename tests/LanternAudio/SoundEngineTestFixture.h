@@ -32,6 +32,7 @@ protected:
         engine.reset();
         AudioTest::TearDown();
     }
+    ALCdevice* device() override { return engine ? engine->openALDevice() : nullptr; }
 
     std::string beep;
     std::unique_ptr<LanternAudio::CDSoundEngine> engine;

@@ -7,7 +7,9 @@
 -- back (replay mode) is called again line by line.
 --
 -- It never calls ffi, debug, io or os, and every file name it gives is relative or lies in
--- the client's Documents folder (the scratch folder the runner made).
+-- the client's Documents folder (the scratch folder the runner made). Besides the client's
+-- functions it sets and reads fields on objects ("Lua.setField", "Lua.readField") and, with
+-- internals, gives them peers whose metatable is a Lua class ("Lua.givePeer").
 --
 -- Log lines, one token list each, separated by single spaces:
 --   C <seq> <frame> <Class.method> <self> <args...>   a call, before it is made
@@ -90,6 +92,7 @@ local STRUCTURAL = {
     "registerScriptTouchHandler", "scheduleScriptFunc", "addHandleOfControlEvent", "setUserObject",
     "reorderChild", "cleanup", "onEnter", "onExit", "setVisible", "setTouchEnabled",
     "create", "createWithSpriteFrameName", "createWithTexture", "readCCBFromFile",
+    "setField", "readField", "givePeer",
 }
 
 -- ---- the seeded generator: xorshift32
@@ -250,6 +253,50 @@ local function addClass(name, class)
     end
 end
 
+-- Fields a script sets on engine objects and reads back, which live in the object's peer
+-- table that every lookup reads first: the name is one of FIELD_NAMES, by a number, and a
+-- function read is called as a method. With internals, an object's peer can also be a table
+-- whose metatable is one of PEER_CLASSES, as a class helper makes it.
+local FIELD_NAMES = {"fuzzField", "x", "update", "getTag", "setPosition", "removeFromParent", "1", "nan"}
+local PEER_CLASSES = {
+    {__index = {update = function(object) return object end, fuzzField = 0}},
+    {__index = function(_, key) if key == "fuzzField" then return 1 end end},
+    {__index = CCNode},
+    {__newindex = function(peer, key, value) rawset(peer, key, value) end},
+}
+
+local function byNumber(list, which)
+    if type(which) ~= "number" or which ~= which or which == 1 / 0 or which == -1 / 0 then
+        error("a number expected")
+    end
+    return list[floor(which) % #list + 1]
+end
+
+local function checkObject(object)
+    if type(object) ~= "userdata" then
+        error("an object expected")
+    end
+end
+
+local function setField(object, which, value)
+    checkObject(object)
+    object[byNumber(FIELD_NAMES, which)] = value
+end
+
+local function readField(object, which)
+    checkObject(object)
+    local value = object[byNumber(FIELD_NAMES, which)]
+    if type(value) == "function" then
+        return value(object)
+    end
+    return value
+end
+
+local function givePeer(object, which)
+    checkObject(object)
+    tolua.setpeer(object, setmetatable({}, byNumber(PEER_CLASSES, which)))
+end
+
 local function listClient()
     local names = {}
     for name in pairs(_G) do
@@ -275,12 +322,15 @@ local function listClient()
             end
         end
     end
+    addFunction("Lua", "setField", setField)
+    addFunction("Lua", "readField", readField)
     if config.internals then
         for _, name in ipairs({"cast", "type", "takeownership", "releaseownership", "isnull", "inherit", "setpeer", "getpeer"}) do
             if tolua[name] then
                 addFunction("tolua", name, tolua[name])
             end
         end
+        addFunction("Lua", "givePeer", givePeer)
     end
     table.sort(constants)
 end

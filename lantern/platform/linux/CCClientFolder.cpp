@@ -339,6 +339,16 @@ bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to,
     return true;
 }
 
+bool CCClientFolder::makeEmptyFile(const std::string& name) const
+{
+    if (!valid() || !namesOneEntry(name))
+    {
+        errno = EINVAL;
+        return false;
+    }
+    return mknodat(m_fd, name.c_str(), S_IFREG | CCFileSystem::kPrivateFileMode, 0) == 0 || errno == EEXIST;
+}
+
 bool CCClientFolder::removeFile(const std::string& name) const
 {
     if (!valid() || !namesOneEntry(name))

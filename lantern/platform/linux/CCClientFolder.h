@@ -55,6 +55,9 @@ public:
     // link); what stands at the target must be a regular file or nothing. False when nothing
     // stands at name or with a log line.
     bool moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName) const;
+    // Makes an empty private file named name in one call, keeping no descriptor; true when
+    // it is made or something already stands there, else false with errno set.
+    bool makeEmptyFile(const std::string& name) const;
     // Removes the entry name (a file or a link, never what a link leads to); true when
     // nothing stands there afterwards.
     bool removeFile(const std::string& name) const;

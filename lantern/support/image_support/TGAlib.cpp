@@ -11,6 +11,11 @@ NS_CC_BEGIN
 
 namespace {
 
+const unsigned long kIdLengthOffset = 0;
+const unsigned long kColourMapTypeOffset = 1;
+const unsigned long kColourMapLengthOffset = 5;
+const unsigned long kColourMapEntryBitsOffset = 7;
+const unsigned char kHasColourMap = 1;
 const unsigned long kTypeOffset = 2;
 const unsigned long kWidthOffset = 12;
 const unsigned long kHeightOffset = 14;
@@ -25,6 +30,20 @@ const int kSwappedDepth = 24;
 short readLittleEndianShort(const unsigned char* bytes)
 {
     return static_cast<short>(bytes[0] | (bytes[1] << 8));
+}
+
+// Where the pixel data starts in a file of at least a header: after the identification
+// field and after a colour map the file declares, even one its image type does not use.
+// At most 18 + 255 + 65,535 x 4 bytes in, so it may lie past the end of a short file.
+size_t pixelDataOffset(const unsigned char* buffer)
+{
+    size_t offset = kTGAHeaderSize + buffer[kIdLengthOffset];
+    if (buffer[kColourMapTypeOffset] == kHasColourMap)
+    {
+        const size_t entries = buffer[kColourMapLengthOffset] | (buffer[kColourMapLengthOffset + 1] << 8);
+        offset += entries * ((buffer[kColourMapEntryBitsOffset] + 7u) / 8u);
+    }
+    return offset;
 }
 
 size_t bytesPerPixel(const tImageTGA* info)
@@ -52,15 +71,15 @@ void copyPixel(unsigned char* dst, const unsigned char* src, size_t size, bool s
     }
 }
 
-// Decodes the packets after the header. Data that ends early or a packet that runs past
-// the last pixel is refused: such a file is broken, whatever part of it was read.
+// Decodes the packets where the pixel data starts. Data that ends early or a packet that runs
+// past the last pixel is refused: such a file is broken, whatever part of it was read.
 bool loadRunLengthImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info)
 {
     const size_t pixelSize = bytesPerPixel(info);
     const size_t pixelCount = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
     const bool swap = info->pixelDepth >= kSwappedDepth;
     unsigned char* out = info->imageData;
-    size_t offset = kTGAHeaderSize;
+    size_t offset = pixelDataOffset(buffer);
     size_t pixel = 0;
     while (pixel < pixelCount)
     {
@@ -93,12 +112,13 @@ bool loadRunLengthImageData(const unsigned char* buffer, unsigned long bufSize, 
     return true;
 }
 
-// Whether the data after the header can hold the picture it declares: every pixel stored, or
+// Whether the pixel data can hold the picture it declares: every pixel stored, or
 // for run-length data at most 128 pixels a packet of a count byte and one pixel. Checked
 // before the pixels are allocated, so a short file claiming a large picture costs nothing.
-bool dataCanHold(const tImageTGA* info, unsigned long bufSize)
+bool dataCanHold(const unsigned char* buffer, const tImageTGA* info, unsigned long bufSize)
 {
-    const size_t available = bufSize > kTGAHeaderSize ? bufSize - kTGAHeaderSize : 0;
+    const size_t start = pixelDataOffset(buffer);
+    const size_t available = bufSize > start ? bufSize - start : 0;
     if (info->type != TGA_TYPE_RLE_TRUE_COLOR)
     {
         return available >= pixelBytes(info);
@@ -153,7 +173,7 @@ void loadFromBuffer(unsigned char* buffer, unsigned long size, tImageTGA* info)
         info->status = TGA_ERROR_HEADER;
         return;
     }
-    if (!dataCanHold(info, size))
+    if (!dataCanHold(buffer, info, size))
     {
         CCLog("TGA: %lu bytes can not hold an image of %d x %d", size, info->width, info->height);
         info->status = TGA_ERROR_PIXEL_DATA;
@@ -211,18 +231,20 @@ bool tgaLoadHeader(unsigned char* buffer, unsigned long bufSize, tImageTGA* info
 
 bool tgaLoadImageData(unsigned char* buffer, unsigned long bufSize, tImageTGA* info)
 {
-    if (!buffer || !info || !info->imageData || bytesPerPixel(info) == 0 || info->width < 0 || info->height < 0)
+    if (!buffer || !info || !info->imageData || bytesPerPixel(info) == 0 || info->width < 0 || info->height < 0
+        || bufSize < kTGAHeaderSize)
     {
         return false;
     }
     const size_t total = pixelBytes(info);
-    if (bufSize < kTGAHeaderSize || bufSize - kTGAHeaderSize < total)
+    const size_t start = pixelDataOffset(buffer);
+    if (bufSize < start || bufSize - start < total)
     {
         CCLog("TGA: pixel data of %lu bytes is shorter than the %zu the header asks for",
-              bufSize < kTGAHeaderSize ? 0ul : bufSize - kTGAHeaderSize, total);
+              bufSize < start ? 0ul : bufSize - start, total);
         return false;
     }
-    memcpy(info->imageData, buffer + kTGAHeaderSize, total);
+    memcpy(info->imageData, buffer + start, total);
     if (info->pixelDepth >= kSwappedDepth)
     {
         const size_t pixelSize = bytesPerPixel(info);

@@ -28,7 +28,8 @@ enum
     TGA_TYPE_RLE_TRUE_COLOR = 10
 };
 
-// The header is 18 bytes; pixel data always starts right after it.
+// The header is 18 bytes; pixel data follows it, the identification field it counts and any
+// colour map it declares.
 static const unsigned long kTGAHeaderSize = 18;
 // Largest pixel buffer a TGA may ask for, so a forged header can not claim gigabytes.
 static const unsigned long kTGAMaxPixelBytes = 256ul * 1024 * 1024;
@@ -48,8 +49,9 @@ typedef struct sImageTGA
 
 // Fills type, width, height, pixel depth and flipped; false when the buffer is too short.
 bool tgaLoadHeader(unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
-// Copies uncompressed pixels into info->imageData (already sized for the header's image),
-// swapping B and R; false when the buffer is too short or the record is unusable.
+// Copies uncompressed pixels, from where the buffer's header says they start, into
+// info->imageData (already sized for the header's image), swapping B and R; false when the
+// buffer is too short or the record is unusable.
 bool tgaLoadImageData(unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
 // Reverses the row order and clears flipped; unchanged when no row buffer can be had.
 void tgaFlipImage(tImageTGA* info);

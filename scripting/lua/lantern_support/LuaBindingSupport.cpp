@@ -28,18 +28,22 @@ const char* const kViewOwnersKey = "lantern_view_owners";
 const char* const kToluaSuperKey = "tolua_super";
 // The table of property getters that tolua keeps in a class metatable.
 const char* const kToluaGettersKey = ".get";
-// The two lookups made for each class metatable, whichever stands as its __index:
-// registry[key][metatable] is luaClassIndex's closure, or the Lua lookup.
+// The C lookup of each class metatable: registry[key][metatable] is luaClassIndex's closure,
+// which keeps tolua's own lookup as its first upvalue.
 const char* const kClassIndexesKey = "lantern_class_indexes";
-const char* const kClassLuaLookupsKey = "lantern_class_lua_lookups";
-// The function that makes a class's Lua lookup, compiled once a state.
+// What the classes share, by the tolua event they replace (a light userdata of its C
+// function): luaClassIndex's closure, the Lua lookup and the Lua store.
+const char* const kSharedIndexesKey = "lantern_shared_class_indexes";
+const char* const kClassLookupsKey = "lantern_class_lookups";
+const char* const kClassStoresKey = "lantern_class_stores";
+// The functions that make the Lua lookup and store, compiled once a state.
 const char* const kLuaLookupMakerKey = "lantern_class_lookup_maker";
-// The class tables whose objects have had a peer table: registry[key][metatable] is true.
-// Those classes and the ones below them look up through C, which reads peers.
-const char* const kPeerClassesKey = "lantern_peer_classes";
-// The highest stack slot a metatable may take in luaClassIndex's walk: a level pushes at
-// most four values, which with the two arguments stays within LUA_MINSTACK.
-const int kClassIndexDeepest = LUA_MINSTACK - 4;
+const char* const kLuaStoreMakerKey = "lantern_class_store_maker";
+// Each userdata that has a peer table -> that table, beside the userdata's environment where
+// tolua keeps it, for the Lua lookups to read. Weak keys and values: the environment alone
+// keeps the peer, for as long as its userdata lives (a finaliser's run included), so the
+// table neither keeps a userdata alive through its peer nor holds a peer past its userdata.
+const char* const kPeersKey = "lantern_peers";
 // The most metatables a class chain may pass through: the script API's deepest is a tenth
 // of it, so a chain that goes on is one a script looped (setmetatable on a class table).
 const int kClassChainDeepest = 64;
@@ -110,8 +114,7 @@ void forgetPointerIn(lua_State* L, void* pointer)
 // The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
 // address under ".self" whose metatable (at meta) reads and writes the elements, kept in the
 // object's peer so that the field is one table. The view is recorded with its object, the
-// only owner the accessors take: a table made up by a script addresses nothing. The peer
-// needs no luaNotePeer: only the property lookup, through C, reads the views it caches.
+// only owner the accessors take: a table made up by a script addresses nothing.
 int pushArrayView(lua_State* L, int meta)
 {
     lua_newtable(L);
@@ -128,10 +131,11 @@ int pushArrayView(lua_State* L, int meta)
         lua_newtable(L);
         lua_pushvalue(L, -1);
         lua_setfenv(L, 1);
+        luaNotePeer(L, 1);
     }
     lua_pushvalue(L, 2);
     lua_pushvalue(L, view);
-    lua_rawset(L, -3);
+    lua_settable(L, -3);
     lua_settop(L, view);
     return 1;
 }
@@ -140,224 +144,297 @@ int pushArrayView(lua_State* L, int meta)
 
 namespace {
 
-// Makes a class's Lua lookup: luaClassIndex's walk for an object without a peer (each
-// metatable's own entry, a property getter on the way or a key that reads as a number
-// handing over to C), in Lua so that the JIT follows a method call through it; anything
-// else, and a walk that finds nothing, goes to luaClassIndex (cindex).
-const char* const kLuaLookupMaker = R"(
+// Makes the Lua lookup and store that the class tables share, which the JIT follows through
+// a method call or a field's read and write. The lookup reads the object's peer (with a normal
+// table read, as tolua reads it, so a peer whose metatable is a Lua class finds that class's
+// methods), then walks the object's class chain: each metatable's own entry, nil at the
+// chain's end; a property getter on the way or a key that reads as a number hands over to C.
+// The store puts a name (a key that starts with a letter or '_' and reads as no number) in an
+// existing peer when no metatable on the way has a setter for it. Anything else goes to luaClassIndex (cindex, told that the peer was read) or to the
+// guarded store (cstore), as does an object whose metatable holds another __index or
+// __newindex (a script's wrapper: the walk is tolua's only under tolua's events). One closure
+// of each, shared, is one function to the JIT, whose upvalues it takes as constants. Eight
+// levels are written out, no loop, so that the JIT keeps the walk in the caller's trace; a
+// deeper chain goes on in C.
+const char* const kLuaClassFunctions = R"(
+local peers = ...
 local rawget, getmetatable, type, tonumber, byte = rawget, getmetatable, type, tonumber, string.byte
--- One class table of the walk: its entry, or the next table up, or neither (hand over).
+-- One class table of the lookup's walk: its entry, the next table up, and whether the walk
+-- ended there (with the entry, or with nothing at the chain's end; false: hand over).
 local function step(level, key)
   local value = rawget(level, key)
   if value ~= nil then
-    return value, nil
+    return value, nil, true
   end
   local getters = rawget(level, '.get')
   if type(getters) == 'table' and rawget(getters, key) ~= nil then
-    return nil, nil
+    return nil, nil, false
   end
   local up = getmetatable(level)
-  if type(up) ~= 'table' then
-    return nil, nil
+  if up == nil then
+    return nil, nil, true
   end
-  return nil, up
+  if type(up) ~= 'table' then
+    return nil, nil, false
+  end
+  return nil, up, false
 end
--- Whether an entry found under the key is the walk's to give: tolua reads a key that reads as
--- a number as an index.
+-- One class table of the store's walk: the next table up, and whether the walk ended there
+-- without a setter (false with no table: hand over).
+local function storeStep(level, key)
+  local setters = rawget(level, '.set')
+  if type(setters) == 'table' and rawget(setters, key) ~= nil then
+    return nil, false
+  end
+  local up = getmetatable(level)
+  if up == nil then
+    return nil, true
+  end
+  if type(up) ~= 'table' then
+    return nil, false
+  end
+  return up, false
+end
+local function lower(c)
+  if c and c >= 65 and c <= 90 then return c + 32 end
+  return c
+end
+-- Whether the key is a plain name, which tolua does not read as an index: a text that does
+-- not convert to a number. Of the names that start with a letter, only 'inf...' and 'nan...'
+-- may; tonumber reads those and the rest.
 local function plainName(key)
-  local first = byte(key, 1) or 0
-  if first >= 65 and first <= 90 then first = first + 32 end
-  return first == 95 or (first >= 97 and first <= 122 and first ~= 105 and first ~= 110) or tonumber(key) == nil
+  local first, second, third = byte(key, 1, 3)
+  first = lower(first) or 0
+  if first == 95 or (first >= 97 and first <= 122 and first ~= 105 and first ~= 110) then
+    return true
+  end
+  second, third = lower(second), lower(third)
+  if (first == 105 and second == 110 and third == 102) or (first == 110 and second == 97 and third == 110) or
+      first < 97 or first > 122 then
+    return tonumber(key) == nil
+  end
+  return true
 end
-return function(class, cindex)
-  return function(object, key)
-    if type(object) == 'userdata' and type(key) == 'string' then
-      -- Eight levels written out, no loop, so that the JIT keeps the walk in the caller's
-      -- trace; a deeper chain goes on in C.
-      local value, level = step(class, key)
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if level then value, level = step(level, key) end
-      if value ~= nil and plainName(key) then
+local function makeLookup(cindex)
+  local function lookup(object, key)
+    local peer = rawget(peers, object)
+    if peer ~= nil then
+      local value = peer[key]
+      if value ~= nil then
         return value
       end
     end
-    return cindex(object, key)
+    if type(object) ~= 'userdata' then
+      return cindex(object, key)
+    end
+    local class = getmetatable(object)
+    if type(key) == 'string' and type(class) == 'table' and rawget(class, '__index') == lookup then
+      local value, level, ended = step(class, key)
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if level then value, level, ended = step(level, key) end
+      if ended and plainName(key) then
+        return value
+      end
+    end
+    return cindex(object, key, true)
   end
+  return lookup
 end
+-- Whether the key starts as a name does (a letter or '_') and is one: the store's own keys.
+local function nameKey(key)
+  local first = lower(byte(key, 1))
+  return (first == 95 or (first ~= nil and first >= 97 and first <= 122)) and plainName(key)
+end
+local function makeStore(cstore)
+  local function store(object, key, value)
+    local peer = rawget(peers, object)
+    if peer ~= nil and type(key) == 'string' then
+      local class = getmetatable(object)
+      if type(class) == 'table' and rawget(class, '__newindex') == store and nameKey(key) then
+        local level, ended = storeStep(class, key)
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if level then level, ended = storeStep(level, key) end
+        if ended then
+          peer[key] = value
+          return
+        end
+      end
+    end
+    return cstore(object, key, value)
+  end
+  return store
+end
+return makeLookup, makeStore
 )";
 
-void recordLookup(lua_State* L, const char* key, int mt, int lookup)
+void pushPeers(lua_State* L)
+{
+    luaPushRegistryTable(L, kPeersKey, "kv");
+}
+
+// registry[key][mt] = the value at value.
+void recordFor(lua_State* L, const char* key, int mt, int value)
 {
     luaPushRegistryTable(L, key, nullptr);
     lua_pushvalue(L, mt);
-    lua_pushvalue(L, lookup);
+    lua_pushvalue(L, value);
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
 
-bool pushLuaLookupMaker(lua_State* L)
+// Pushes registry[key][original], the function shared by the classes whose tolua event is
+// original; nil when there is none yet.
+void pushShared(lua_State* L, const char* key, lua_CFunction original)
 {
-    lua_pushstring(L, kLuaLookupMakerKey);
+    luaPushRegistryTable(L, key, nullptr);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(original));
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+void recordShared(lua_State* L, const char* key, lua_CFunction original, int value)
+{
+    luaPushRegistryTable(L, key, nullptr);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(original));
+    lua_pushvalue(L, value);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Pushes the maker under the key (the lookup's or the store's), compiling both once a state;
+// false, with nothing pushed, without them (no memory).
+bool pushClassFunctionMaker(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_isfunction(L, -1))
         return true;
     lua_pop(L, 1);
-    if (luaL_loadbuffer(L, kLuaLookupMaker, strlen(kLuaLookupMaker), "=class lookup") != 0) {
+    if (luaL_loadbuffer(L, kLuaClassFunctions, strlen(kLuaClassFunctions), "=class lookup") != 0) {
         lua_pop(L, 1);
         return false;
     }
-    if (lua_pcall(L, 0, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+    pushPeers(L);
+    if (lua_pcall(L, 1, 2, 0) != 0) {
         lua_pop(L, 1);
         return false;
     }
-    lua_pushstring(L, kLuaLookupMakerKey);
-    lua_pushvalue(L, -2);
+    if (!lua_isfunction(L, -2) || !lua_isfunction(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_pushstring(L, kLuaStoreMakerKey);
+    lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushstring(L, kLuaLookupMakerKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     return true;
 }
 
-// Makes, records and pushes the Lua lookup of the class table at mt, whose luaClassIndex
-// closure is at cindex; false, with nothing pushed, without one (no memory).
-bool pushLuaLookup(lua_State* L, int mt, int cindex)
+// Pushes the Lua function shared (under sharedKey) by the classes whose tolua event is
+// original, made by the maker under makerKey over the C function at fallback the first time;
+// false, with nothing pushed, without one (no memory).
+bool pushSharedFunction(lua_State* L, const char* sharedKey, const char* makerKey, lua_CFunction original,
+                        int fallback)
 {
-    if (!pushLuaLookupMaker(L))
+    pushShared(L, sharedKey, original);
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    if (!pushClassFunctionMaker(L, makerKey))
         return false;
-    lua_pushvalue(L, mt);
-    lua_pushvalue(L, cindex);
-    if (lua_pcall(L, 2, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+    lua_pushvalue(L, fallback);
+    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
-    recordLookup(L, kClassLuaLookupsKey, mt, lua_gettop(L));
+    recordShared(L, sharedKey, original, lua_gettop(L));
     return true;
 }
 
-// Whether the class table at mt, or a class it derives from, is among the classes whose
-// objects have had a peer: tolua only ever moves an object's metatable down to a class below
-// its own, and tolua.cast notes its result.
-bool derivesFromPeerClass(lua_State* L, int mt)
+// Stands the function on top in place of the event's C function on the class table at mt.
+void replaceEvent(lua_State* L, int mt, const char* event)
 {
-    const int top = lua_gettop(L);
-    lua_pushstring(L, kPeerClassesKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const int peerClasses = top + 1;
-    if (!lua_istable(L, peerClasses)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_pushvalue(L, mt);
-    lua_rawget(L, peerClasses);
-    bool found = lua_toboolean(L, -1) != 0;
-    luaPushRegistryTable(L, kToluaSuperKey, nullptr);
-    lua_pushvalue(L, mt);
-    lua_rawget(L, -2);
-    const int bases = lua_gettop(L);
-    if (!found && lua_istable(L, bases)) {
-        lua_pushnil(L);
-        while (!found && lua_next(L, bases)) {
-            lua_pop(L, 1);
-            lua_pushvalue(L, -1);
-            lua_rawget(L, LUA_REGISTRYINDEX);
-            lua_rawget(L, peerClasses);
-            found = lua_toboolean(L, -1) != 0;
-            lua_pop(L, 1);
-        }
-    }
-    lua_settop(L, top);
-    return found;
+    lua_pushstring(L, event);
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
 }
 
 }  // namespace
 
-// Makes luaClassIndex's closure for the class metatable at mt, keeping tolua's own __index
-// as its upvalue, with the name of tolua's property table, and the class's Lua lookup over it;
-// records both, and stands the Lua lookup in place of tolua's __index, or the closure when
-// the class is below a peer class (or the Lua lookup could not be made).
+// The classes whose __index is the same C function (tolua's lookup) share one luaClassIndex
+// closure, which keeps that function as its upvalue with the name of tolua's property table,
+// and one Lua lookup over it; each class table records its closure, and stands the Lua lookup
+// in place of tolua's __index (the closure itself when the Lua lookup could not be made).
 void luaUseClassIndex(lua_State* L, int mt)
 {
     lua_pushstring(L, "__index");
     lua_rawget(L, mt);
-    const lua_CFunction current = lua_tocfunction(L, -1);
-    if (!current || current == luaClassIndex || lua_getupvalue(L, -1, 1)) {
+    const lua_CFunction original = lua_tocfunction(L, -1);
+    if (!original || original == luaClassIndex || lua_getupvalue(L, -1, 1)) {
         lua_settop(L, mt);
         return;
     }
-    lua_pushstring(L, kToluaGettersKey);
-    lua_pushcclosure(L, luaClassIndex, 2);
-    const int cindex = lua_gettop(L);
-    recordLookup(L, kClassIndexesKey, mt, cindex);
-    if (pushLuaLookup(L, mt, cindex)) {
-        if (derivesFromPeerClass(L, mt))
-            lua_pop(L, 1);
-        else
-            lua_replace(L, cindex);
+    pushShared(L, kSharedIndexesKey, original);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushstring(L, kToluaGettersKey);
+        lua_pushcclosure(L, luaClassIndex, 2);
+        recordShared(L, kSharedIndexesKey, original, lua_gettop(L));
     }
-    lua_pushstring(L, "__index");
-    lua_insert(L, -2);
-    lua_rawset(L, mt);
+    const int cindex = lua_gettop(L);
+    recordFor(L, kClassIndexesKey, mt, cindex);
+    if (pushSharedFunction(L, kClassLookupsKey, kLuaLookupMakerKey, original, cindex))
+        lua_replace(L, cindex);
+    replaceEvent(L, mt, "__index");
     lua_settop(L, mt);
 }
 
-namespace {
-
-// Turns each class below a peer class from its Lua lookup to luaClassIndex, the one lookup
-// that reads peers; an __index a script put there stays.
-void useClassIndexBelowPeerClasses(lua_State* L)
+void luaUseClassStore(lua_State* L, int mt, lua_CFunction guarded)
 {
-    const int top = lua_gettop(L);
-    luaPushRegistryTable(L, kClassIndexesKey, nullptr);
-    luaPushRegistryTable(L, kClassLuaLookupsKey, nullptr);
-    const int indexes = top + 1;
-    const int luaLookups = top + 2;
-    lua_pushnil(L);
-    while (lua_next(L, indexes)) {
-        const int mt = luaLookups + 1;
-        const int cindex = luaLookups + 2;
-        if (derivesFromPeerClass(L, mt)) {
-            lua_pushstring(L, "__index");
-            lua_rawget(L, mt);
-            lua_pushvalue(L, mt);
-            lua_rawget(L, luaLookups);
-            if (lua_isfunction(L, -1) && lua_rawequal(L, -1, -2)) {
-                lua_pushstring(L, "__index");
-                lua_pushvalue(L, cindex);
-                lua_rawset(L, mt);
-            }
-        }
+    lua_pushstring(L, "__newindex");
+    lua_rawget(L, mt);
+    const int cstore = lua_gettop(L);
+    if (lua_tocfunction(L, cstore) != guarded || !lua_getupvalue(L, cstore, 1)) {
         lua_settop(L, mt);
+        return;
     }
-    lua_settop(L, top);
+    const lua_CFunction original = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    if (original && pushSharedFunction(L, kClassStoresKey, kLuaStoreMakerKey, original, cstore))
+        replaceEvent(L, mt, "__newindex");
+    lua_settop(L, mt);
 }
-
-}  // namespace
 
 void luaNotePeer(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
+    if (index < 0)
+        index = lua_gettop(L) + index + 1;
+    pushPeers(L);
+    lua_pushvalue(L, index);
     lua_getfenv(L, index);
-    const bool hasPeer = lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
-    if (!hasPeer || !lua_getmetatable(L, index))
-        return;
-    luaPushRegistryTable(L, kPeerClassesKey, nullptr);
-    lua_pushvalue(L, -2);
-    lua_rawget(L, -2);
-    const bool known = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    if (!known) {
-        lua_pushvalue(L, -2);
-        lua_pushboolean(L, 1);
-        lua_rawset(L, -3);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
     }
-    lua_pop(L, 2);
-    if (!known)
-        useClassIndexBelowPeerClasses(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 namespace {
@@ -376,6 +453,11 @@ bool startsPlainName(char first)
 // " 1", "inf", "nan").
 bool readsAsIndex(lua_State* L, int index)
 {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNUMBER)
+        return true;
+    if (type != LUA_TSTRING)
+        return false;
     size_t length = 0;
     const char* key = lua_tolstring(L, index, &length);
     const bool plainName = length > 0 && startsPlainName(key[0]);
@@ -414,75 +496,86 @@ int toluaIndex(lua_State* L)
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }
 
+// What the peer of the userdata at 1 holds under the key at 2, read as tolua reads it (with
+// the peer's metamethods), pushed; false, with nothing pushed, for no peer or nothing there.
+bool pushPeerValue(lua_State* L)
+{
+    lua_getfenv(L, 1);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, 2);
+    lua_gettable(L, -2);
+    if (!lua_isnil(L, -1))
+        return true;
+    lua_pop(L, 2);
+    return false;
+}
+
+// Calls the function at the top with the object and the key, for one result.
+int callWithObjectAndKey(lua_State* L)
+{
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// tolua's walk for the userdata at 1 and the key at 2, after its peer: each metatable in turn
+// gives, for a key that reads as an index, what its ".geti" function gives, else its own
+// entry, what its getter gives (a C function in ".get") or the view of its array field; nil
+// when none does. A chain that has not ended after kClassChainDeepest metatables loops.
+int walkClassChain(lua_State* L)
+{
+    const bool index = readsAsIndex(L, 2);
+    lua_pushvalue(L, 1);
+    const int mt = 3;
+    for (int levels = 0; lua_getmetatable(L, mt); ++levels) {
+        if (levels == kClassChainDeepest)
+            return luaRaiseClassLoop(L);
+        lua_replace(L, mt);
+        if (index) {
+            lua_pushstring(L, ".geti");
+            lua_rawget(L, mt);
+            if (lua_isfunction(L, -1))
+                return callWithObjectAndKey(L);
+            lua_settop(L, mt);
+            continue;
+        }
+        lua_pushvalue(L, 2);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_rawget(L, mt);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1))
+                return callWithObjectAndKey(L);
+            if (lua_istable(L, -1))
+                return pushArrayView(L, lua_gettop(L));
+        }
+        lua_settop(L, mt);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
 }  // namespace
 
 int luaClassIndex(lua_State* L)
 {
-    if (lua_gettop(L) != 2)
-        lua_settop(L, 2);
-    // tolua's boxes without a peer table have the registry as their environment; a box with
-    // a peer looks there first, as tolua does. Anything else (a table, a key that is no
-    // text) takes tolua's way.
-    lua_getfenv(L, 1);
-    const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
-    if ((hasPeer && (lua_type(L, 1) != LUA_TUSERDATA || !lua_istable(L, 3))) || lua_type(L, 2) != LUA_TSTRING ||
-        !lua_getmetatable(L, 1)) {
-        lua_settop(L, 2);
-        return toluaIndex(L);
-    }
-    if (hasPeer) {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, 3);
-        if (!lua_isnil(L, -1))
-            return 1;
-        lua_pop(L, 1);
-    }
-    // Stack: object key environment metatable. Each metatable in turn: its own entry, then
-    // its getters. What a level reads stays on the stack, the next metatable on top of it,
-    // so a base class costs no stack clean-up until the levels fill what a C function may
-    // use without asking (LUA_MINSTACK slots).
-    int mt = 4;
-    // Whether tolua's walk, on the same chain, stops where this one did.
-    bool toluaStops = false;
-    for (int levels = 1;; ++levels) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, mt);
-        if (lua_type(L, -1) != LUA_TNIL) {
-            if (!readsAsIndex(L, 2))
-                return 1;
-            break;
-        }
-        lua_pushvalue(L, lua_upvalueindex(2));
-        lua_rawget(L, mt);
-        int top = mt + 2;
-        if (lua_istable(L, top)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, top);
-            if (lua_istable(L, -1) && lua_type(L, 1) == LUA_TUSERDATA)
-                return pushArrayView(L, lua_gettop(L));
-            if (lua_type(L, -1) != LUA_TNIL) {
-                toluaStops = true;  // at this same getter
-                break;
-            }
-            ++top;
-        }
-        if (!lua_getmetatable(L, mt)) {
-            toluaStops = true;
-            break;
-        }
-        if (levels == kClassChainDeepest)
-            return luaRaiseClassLoop(L);
-        mt = top + 1;
-        if (mt > kClassIndexDeepest) {
-            lua_replace(L, 4);
-            lua_settop(L, 4);
-            mt = 4;
-        }
-    }
+    // The Lua lookup hands over with true third: it has read the peer.
+    const bool peerRead = lua_toboolean(L, 3) != 0;
     lua_settop(L, 2);
-    if (toluaStops)
-        return lua_tocfunction(L, lua_upvalueindex(1))(L);
-    return toluaIndex(L);
+    // A class table, or anything else that is no userdata, takes tolua's way.
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return toluaIndex(L);
+    if (!peerRead && pushPeerValue(L))
+        return 1;
+    return walkClassChain(L);
 }
 
 int luaIsUsertypeUnseen(lua_State* L, int index, const char* name, int optional, tolua_Error* err, bool boxed)

@@ -238,25 +238,31 @@ inline int luaIsValueUsertype(lua_State* L, int index, size_t type, const char* 
 // module's classes are all registered.
 void luaIndexUsertypes(lua_State* L, const char* const* names, size_t count);
 
-// Stands the class's Lua lookup in place of tolua's __index on the class metatable at the
-// index (once): luaClassIndex's walk in Lua, which the JIT follows through a method call
-// without a C call, handing over to luaClassIndex for anything but a plain name on an object.
-// A class below a peer class (see luaNotePeer) gets luaClassIndex, the one lookup that reads
-// peers. luaIndexUsertypes does it for the module's own types.
+// Stands the Lua lookup in place of tolua's __index on the class metatable at the index
+// (once): tolua's lookup written in Lua, which the JIT follows through a method call without a
+// C call, one function that the classes share. It reads the object's peer first, as tolua
+// does (through the table that luaNotePeer keeps), then the object's class chain, and hands
+// anything else (a property getter, a key that reads as a number, a class table, a class
+// whose __index a script wrapped) to luaClassIndex. luaIndexUsertypes does it for the
+// module's own types.
 void luaUseClassIndex(lua_State* L, int mt);
 
-// Call after a peer table may have been given to the value at the index, or a value with
-// one may have changed class: its class becomes a peer class, and it and the classes below
-// it go back to luaClassIndex.
+// Stands the Lua store in front of the __newindex of the class metatable at mt, when that is
+// the C function guarded (once): a name set on an object that has a peer goes into the peer,
+// as tolua's store puts it there, when no class on the way has a setter for it; anything else
+// (a first field, a setter, a key that is no name, a class table) goes to guarded.
+void luaUseClassStore(lua_State* L, int mt, lua_CFunction guarded);
+
+// Call wherever a peer table may have been given to or taken from the userdata at the index
+// (a field set, tolua.setpeer, debug.setfenv, a cast): the Lua lookups read an object's peer
+// from a table beside its environment, where tolua keeps it, which this brings in line.
 void luaNotePeer(lua_State* L, int index);
 
-// The C lookup of class metatables in place of tolua's: their __index where a peer may be,
-// and what their Lua lookup hands over to (luaUseClassIndex). An object whose key is a
-// plain name gets its peer's value (when it has a peer), else the first value its metatables
-// hold under that name, as tolua's lookup would, without the calls tolua makes first; an
-// array field gets its view (see luaArrayOwner); anything else (a table, a key that reads as
-// a number, a property getter on the way, a name found nowhere) goes to tolua's own lookup,
-// its first upvalue. A chain that loops raises a Lua error instead of walking on.
+// The C lookup of class metatables, what their Lua lookup hands over to: tolua's lookup for
+// a userdata (its peer, unless the Lua lookup read it already, then each metatable's entry,
+// property getter, array field view or, for a key that reads as a number, ".geti" function)
+// and tolua's own lookup, its first upvalue, for anything else (a class table). A chain that
+// loops raises a Lua error instead of walking on.
 int luaClassIndex(lua_State* L);
 
 // Whether the chain of metatables from the value at the index ends (a script may point a

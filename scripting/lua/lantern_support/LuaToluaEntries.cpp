@@ -278,7 +278,7 @@ int guardedCast(lua_State* L)
         lua_settop(L, 1);
         return 1;
     }
-    // The cast may put an object that has a peer under another class.
+    // Whichever userdata the cast gives, the lookups read the peer it has.
     const int results = callOriginal(L);
     luaNotePeer(L, -1);
     return results;
@@ -389,6 +389,7 @@ void guardClassTables(lua_State* L)
                 for (const char* event : kChainEvents)
                     guardField(L, event, guardedChainEvent);
                 luaUseClassIndex(L, lua_gettop(L));
+                luaUseClassStore(L, lua_gettop(L), guardedNewIndex);
             }
         }
         lua_pop(L, 1);

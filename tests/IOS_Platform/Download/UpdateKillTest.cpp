@@ -2,7 +2,8 @@
 // patch as the update does and is stopped at the k-th step of the move, then killed
 // (SIGKILL); the next start's recovery runs, and Documents must hold either the whole old set
 // with its version or the whole new set with its version, never a mix. Every step in turn
-// for a small patch, a spread of steps for one that replaces 3,000 files.
+// for a small patch, a spread of steps for one that replaces 3,000 files; and the same with
+// the journal damaged after the kill, the repair itself killed at its steps in a child too.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -187,8 +188,66 @@ protected:
         EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
     }
 
+    // Kills the move at the step and keeps what it left aside, for cases to start from.
+    void killMoveAndKeep(long step, long totalSteps)
+    {
+        writeOldDocuments();
+        long steps = 0;
+        ASSERT_EQ(runChild(m_documents, step, {m_archive}, &steps, m_root + "/out.txt"), Ending::KilledAtTheStep);
+        const FileSet left = documentsFiles(m_documents);
+        // A mix: some files new, some old, the version old.
+        EXPECT_EQ(left.at("res/version"), "2");
+        EXPECT_NE(left, m_old) << "killed at step " << step << " of about " << totalSteps;
+        m_killed = m_root + "/killed";
+        fs::remove_all(m_killed);
+        fs::copy(m_documents, m_killed, fs::copy_options::recursive);
+    }
+
+    void restoreKilled()
+    {
+        fs::remove_all(m_documents);
+        fs::copy(m_killed, m_documents, fs::copy_options::recursive);
+    }
+
+    void damageJournal(const std::string& damage)
+    {
+        const std::string journal = m_documents + "/.update/journal";
+        const std::string bytes = readWholeFile(journal);
+        ASSERT_GT(bytes.size(), 20u);
+        if (damage == "gone")
+        {
+            fs::remove(journal);
+            return;
+        }
+        std::string damaged;
+        if (damage == "cut short")
+        {
+            damaged = bytes.substr(0, bytes.size() * 2 / 3);
+        }
+        else if (damage == "altered")
+        {
+            // One file of the journal named otherwise.
+            damaged = bytes;
+            damaged[damaged.find("f1") + 1] = 'g';
+        }
+        ASSERT_TRUE(writeWholeFile(journal, damaged));
+    }
+
+    void expectWholeOld()
+    {
+        const FileSet files = documentsFiles(m_documents);
+        EXPECT_TRUE(files == m_old) << files.size() << " files, version "
+                                    << (files.count("res/version") ? files.at("res/version") : "none");
+        EXPECT_EQ(readWholeFile(m_documents + "/res/version"), "2");
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/backup"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/added"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+    }
+
     std::string m_root;
     std::string m_documents;
+    std::string m_killed;
     std::unique_ptr<ScopedClientFolders> m_clientFolders;
     std::string m_archive;
     FileSet m_old;
@@ -203,6 +262,53 @@ TEST_F(UpdateKillTest, KilledAtEveryStepOfASmallMoveDocumentsIsWholeOldOrWholeNe
     for (long step = 1; step <= total + 1; ++step)
     {
         killAt(step, total);
+    }
+}
+
+// Killed half-way through replacing 3,000 files, then the journal cut short, emptied, altered
+// or removed: the next start rolls Documents back from the backup, wholly old with its
+// version, instead of running on the mix.
+TEST_F(UpdateKillTest, AJournalDamagedAfterAKillHalfWayThroughThreeThousandFilesIsRolledBack)
+{
+    makeSets(3000);
+    // Two steps a replaced file: about 1,500 files are new and 1,500 old.
+    killMoveAndKeep(3000, 6000);
+    for (const std::string damage : {"cut short", "emptied", "altered", "gone"})
+    {
+        SCOPED_TRACE("journal " + damage);
+        restoreKilled();
+        damageJournal(damage);
+        EXPECT_TRUE(UpdateStaging::recover(m_documents));
+        expectWholeOld();
+    }
+}
+
+// The repair of a damaged or lost journal killed at each of its steps in turn, then the next
+// start repairs again: it goes on from wherever the kill left it and ends wholly old.
+TEST_F(UpdateKillTest, ARepairKilledAtAnyStepEndsWholeAtTheNextStart)
+{
+    makeSets(5);
+    const long total = countSteps();
+    killMoveAndKeep(total / 2, total);
+    for (const std::string damage : {"cut short", "gone"})
+    {
+        restoreKilled();
+        damageJournal(damage);
+        long repairSteps = 0;
+        ASSERT_EQ(runChild(m_documents, 0, {"--repair"}, &repairSteps, m_root + "/out.txt"), Ending::RanToTheEnd);
+        expectWholeOld();
+        ASSERT_GT(repairSteps, 4);
+        for (long step = 1; step <= repairSteps; ++step)
+        {
+            SCOPED_TRACE("journal " + damage + ", repair killed at step " + std::to_string(step) + " of "
+                         + std::to_string(repairSteps));
+            restoreKilled();
+            damageJournal(damage);
+            long steps = 0;
+            ASSERT_EQ(runChild(m_documents, step, {"--repair"}, &steps, m_root + "/out.txt"), Ending::KilledAtTheStep);
+            EXPECT_TRUE(UpdateStaging::recover(m_documents));
+            expectWholeOld();
+        }
     }
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
+#include "support/LogLines.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -36,6 +41,7 @@ protected:
         EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/backup"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/added"));
     }
 };
 
@@ -92,6 +98,29 @@ TEST_F(UpdateStagingTest, AFolderThatCannotBeMadeChangesNothing)
     EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
     EXPECT_EQ(readBytes(m_documents + "/res/sub"), "a file where a folder goes");
     expectNoMoveLeft();
+}
+
+// The notes of added files are made through the update's folder as it was checked: a notes
+// folder another process put a link leading out in place of makes the commit fail and go
+// back, and nothing lands outside.
+TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
+{
+    const std::string outside = m_root + "/outside";
+    fs::create_directories(outside);
+    {
+        UpdateStaging staging(m_documents);
+        ASSERT_TRUE(staging.prepare());
+        stage(staging, "res/a.txt", "new");
+        stage(staging, "res/fresh.txt", "fresh");
+        stage(staging, "res/version", "2");
+        fs::create_directory_symlink(outside, m_documents + "/.update/added");
+        LogLines quiet;
+        EXPECT_FALSE(staging.commit());
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
+    EXPECT_FALSE(fs::exists(m_documents + "/res/fresh.txt"));
 }
 
 // A commit cut short at every one of its steps in turn, each on a fresh Documents; the next
@@ -162,19 +191,299 @@ TEST_F(UpdateStagingTest, RecoveryMakesDocumentsWholeAfterACommitCutShortAtAnySt
     }
 }
 
-TEST_F(UpdateStagingTest, AJournalThatCannotBeReadIsDroppedWithTheLeftovers)
+// What a disk or a person may do to the journal of a move cut short: turn the bytes the
+// commit wrote into others, in place of whatever stands there, or remove it (gone).
+struct JournalDamage
 {
-    fs::create_directories(m_documents + "/.update/staging/res");
-    fs::create_directories(m_documents + "/.update/backup");
-    ASSERT_TRUE(writeBytes(m_documents + "/.update/staging/res/a.txt", "staged"));
-    for (const std::string& journal : {std::string("Fres/a.txt"), std::string("X\0", 2), std::string()})
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+    bool gone;
+    // Left as the commit left it: the repair finishes the move it describes.
+    bool intact;
+};
+
+std::string withoutRecord(const std::string& journal, const std::string& record)
+{
+    std::string damaged = journal;
+    const size_t at = damaged.find(record);
+    if (at != std::string::npos)
     {
-        SCOPED_TRACE(journal);
-        ASSERT_TRUE(writeBytes(m_documents + "/.update/journal", journal));
-        EXPECT_TRUE(UpdateStaging::recover(m_documents));
-        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
+        damaged.erase(at, record.size());
+    }
+    return damaged;
+}
+
+std::vector<JournalDamage> journalDamages()
+{
+    using Text = const std::string&;
+    const std::string zero(1, '\0');
+    return {
+        {"intact", [](Text j) { return j; }, false, true},
+        {"gone", [](Text j) { return j; }, true, false},
+        {"emptied", [](Text) { return std::string(); }, false, false},
+        {"cut in half", [](Text j) { return j.substr(0, j.size() / 2); }, false, false},
+        {"its last byte lost", [](Text j) { return j.substr(0, j.size() - 1); }, false, false},
+        {"overwritten with garbage", [](Text j) { return std::string(j.size(), '\xA5'); }, false, false},
+        {"of another format", [zero](Text j) { return "V2" + zero + j; }, false, false},
+        {"a file dropped", [zero](Text j) { return withoutRecord(j, "Fres/a.txt" + zero); }, false, false},
+        {"a file of Documents added", [zero](Text j) { return "Fres/kept.txt" + zero + j; }, false, false},
+        {"a name leading out", [zero](Text j) { return "F../../outside.txt" + zero + j; }, false, false},
+        {"an absolute name", [zero](Text j) { return "F/tmp/outside.txt" + zero + j; }, false, false},
+        {"a name in the update's folder", [zero](Text j) { return "F.update/staging/res/a.txt" + zero + j; }, false, false},
+        {"a folder leading out", [zero](Text j) { return "D../outside" + zero + j; }, false, false},
+        {"two end records", [zero](Text j) { return j + "E" + zero; }, false, false},
+    };
+}
+
+typedef std::map<std::string, std::string> FileSet;
+
+// The old set: res/version "1", res/a.txt "old" (the fixture's), res/b.txt and a file the
+// patch leaves alone; the patch replaces a.txt and b.txt, adds one file beside them and one
+// in a new folder, and brings version "2".
+class JournalDamageTest : public UpdateStagingTest
+{
+protected:
+    void writeOld()
+    {
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        for (const auto& file : m_old)
+        {
+            ASSERT_TRUE(writeBytes(m_documents + "/" + file.first, file.second));
+        }
+    }
+
+    // A fresh old Documents and a commit stopped before its step stopAt, as a kill would stop
+    // it; true when it was stopped.
+    bool commitStoppedAt(int stopAt)
+    {
+        writeOld();
+        UpdateStaging staging(m_documents);
+        EXPECT_TRUE(staging.prepare());
+        for (const auto& file : m_new)
+        {
+            if (file.first != "res/kept.txt")
+            {
+                stage(staging, file.first, file.second);
+            }
+        }
+        return stoppedAt(staging, stopAt, &UpdateStaging::commit);
+    }
+
+    // Runs the call, stopped before its step stopAt; true when it was stopped. Otherwise
+    // the call must succeed.
+    static bool stoppedAt(UpdateStaging& staging, int stopAt, bool (UpdateStaging::*call)())
+    {
+        int seen = 0;
+        staging.setStepObserver([&seen, stopAt] {
+            if (++seen == stopAt)
+            {
+                throw std::runtime_error("stopped");
+            }
+        });
+        try
+        {
+            EXPECT_TRUE((staging.*call)());
+        }
+        catch (const std::runtime_error&)
+        {
+            return true;
+        }
+        return false;
+    }
+
+    // What a commit stopped at each of its steps in turn left, kept aside, the last one run to
+    // its end: each case starts again from a copy.
+    std::vector<std::string> stoppedCommits()
+    {
+        m_written = writtenJournal();
+        EXPECT_NE(m_written.find("Fres/version"), std::string::npos);
+        std::vector<std::string> copies;
+        for (bool stopped = true; stopped;)
+        {
+            stopped = commitStoppedAt(static_cast<int>(copies.size()) + 1);
+            copies.push_back(m_root + "/commit-" + std::to_string(copies.size() + 1));
+            fs::copy(m_documents, copies.back(), fs::copy_options::recursive);
+        }
+        return copies;
+    }
+
+    void restore(const std::string& copy)
+    {
+        fs::remove_all(m_documents);
+        fs::copy(copy, m_documents, fs::copy_options::recursive);
+    }
+
+    // Finished where the move was done, or where the journal can finish it once written.
+    static bool expectsNew(const JournalDamage& damage, size_t commit, size_t commits)
+    {
+        return commit + 1 == commits || (damage.intact && commit > 0);
+    }
+
+    void expectWhole(bool isNew)
+    {
+        EXPECT_TRUE(documentsFiles(m_documents) == (isNew ? m_new : m_old));
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), isNew ? "2" : "1");
         expectNoMoveLeft();
     }
+
+    void damageJournal(const JournalDamage& damage)
+    {
+        damageJournal(damage, m_written);
+    }
+
+    void damageJournal(const JournalDamage& damage, const std::string& written)
+    {
+        if (damage.intact)
+        {
+            return;
+        }
+        const std::string journal = m_documents + "/.update/journal";
+        std::error_code ignored;
+        fs::remove(journal, ignored);
+        if (!damage.gone)
+        {
+            fs::create_directories(m_documents + "/.update");
+            ASSERT_TRUE(writeBytes(journal, damage.damage(written)));
+        }
+    }
+
+    // The journal a commit of the patch writes, read back from one stopped after writing it.
+    std::string writtenJournal()
+    {
+        commitStoppedAt(2);
+        return readBytes(m_documents + "/.update/journal");
+    }
+
+    // A repair stopped before its step stopAt; true when it was stopped.
+    bool repairStoppedAt(int stopAt)
+    {
+        UpdateStaging staging(m_documents);
+        return stoppedAt(staging, stopAt, &UpdateStaging::repair);
+    }
+
+    std::string m_written;
+    FileSet m_old = {{"res/version", "1"}, {"res/a.txt", "old"}, {"res/b.txt", "old b"}, {"res/kept.txt", "kept"}};
+    FileSet m_new = {{"res/version", "2"},         {"res/a.txt", "new"},      {"res/b.txt", "new b"},
+                     {"res/kept.txt", "kept"},     {"res/c.txt", "added c"}, {"res/fresh/d.txt", "added d"}};
+};
+
+// A commit stopped at each of its steps, as a kill would stop it, its journal then damaged in
+// each way: the next start leaves Documents wholly new where the journal can finish the move,
+// else wholly old, its version with it; never a mix, and nothing of the move is left.
+TEST_F(JournalDamageTest, ADamagedJournalIsRolledBackFromTheBackupWhereverAKillStoppedTheMove)
+{
+    const std::vector<std::string> commits = stoppedCommits();
+    ASSERT_GT(commits.size(), 10u);
+    for (const JournalDamage& damage : journalDamages())
+    {
+        for (size_t commit = 0; commit < commits.size(); ++commit)
+        {
+            SCOPED_TRACE(std::string("journal ") + damage.name + ", commit stopped at step " + std::to_string(commit + 1));
+            restore(commits[commit]);
+            damageJournal(damage);
+            EXPECT_TRUE(UpdateStaging::recover(m_documents));
+            expectWhole(expectsNew(damage, commit, commits.size()));
+        }
+    }
+}
+
+// The repair stopped at each of its steps too, then the next start repairs again: for a
+// journal that finishes the move, one the repair cannot use and one that is gone (the
+// three ways a repair goes), and for a move that can not be finished.
+TEST_F(JournalDamageTest, ARepairStoppedAtAnyStepEndsWholeAtTheNextStart)
+{
+    const std::vector<std::string> commits = stoppedCommits();
+    const std::vector<JournalDamage> damages = journalDamages();
+    for (const char* name : {"intact", "cut in half", "gone"})
+    {
+        const JournalDamage& damage =
+            *std::find_if(damages.begin(), damages.end(), [name](const JournalDamage& d) { return d.name == std::string(name); });
+        for (size_t commit = 0; commit < commits.size(); ++commit)
+        {
+            for (int repairStop = 1;; ++repairStop)
+            {
+                SCOPED_TRACE(std::string("journal ") + damage.name + ", commit stopped at step "
+                             + std::to_string(commit + 1) + ", repair at step " + std::to_string(repairStop));
+                restore(commits[commit]);
+                damageJournal(damage);
+                const bool repairStopped = repairStoppedAt(repairStop);
+                LogLines log;
+                EXPECT_TRUE(UpdateStaging::recover(m_documents));
+                const std::vector<std::string> lines = log.lines();
+                expectWhole(expectsNew(damage, commit, commits.size()));
+                if (!repairStopped)
+                {
+                    // The first repair ran whole: the second found nothing to do.
+                    EXPECT_TRUE(lines.empty()) << lines.front();
+                    break;
+                }
+            }
+        }
+    }
+    // Stopped with a, b and c moved; a folder then stands where d.txt goes, so the repair
+    // rolls the move back with its journal.
+    for (int repairStop = 1;; ++repairStop)
+    {
+        SCOPED_TRACE("d.txt blocked, repair stopped at step " + std::to_string(repairStop));
+        restore(commits[8]);
+        fs::create_directories(m_documents + "/res/fresh/d.txt/inside");
+        const bool repairStopped = repairStoppedAt(repairStop);
+        EXPECT_TRUE(UpdateStaging::recover(m_documents));
+        expectWhole(false);
+        EXPECT_TRUE(fs::is_directory(m_documents + "/res/fresh/d.txt/inside"));
+        if (!repairStopped)
+        {
+            break;
+        }
+    }
+}
+
+// One log line says what the repair did.
+TEST_F(JournalDamageTest, TheRepairSaysWhetherItFinishedOrRolledBack)
+{
+    const std::string written = writtenJournal();
+    struct Case
+    {
+        const char* damage;
+        const char* said;
+    };
+    const std::vector<JournalDamage> damages = journalDamages();
+    for (const Case& c : {Case{"intact", "was cut short; it is finished"},
+                          Case{"cut in half", "was cut short and its journal is cut short; it is rolled back"},
+                          Case{"emptied", "its journal is empty; it is rolled back"},
+                          Case{"gone", "its journal is gone; it is rolled back"},
+                          Case{"of another format", "its journal holds a record of an unknown kind"},
+                          Case{"a file dropped", "its journal does not list the files the move left"},
+                          Case{"a name leading out", "refused: ../../outside.txt; it is rolled back"}})
+    {
+        SCOPED_TRACE(c.damage);
+        const auto damage = std::find_if(damages.begin(), damages.end(),
+                                         [&c](const JournalDamage& d) { return std::string(d.name) == c.damage; });
+        ASSERT_NE(damage, damages.end());
+        // Stopped half-way: a.txt, b.txt and c.txt moved, d.txt and the version not yet.
+        ASSERT_TRUE(commitStoppedAt(9));
+        damageJournal(*damage, written);
+        LogLines log;
+        EXPECT_TRUE(UpdateStaging::recover(m_documents));
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+    }
+}
+
+// A journal far larger than any move's is not read: refused from its size.
+TEST_F(JournalDamageTest, AJournalLargerThanAnyIsNotRead)
+{
+    ASSERT_TRUE(commitStoppedAt(9));
+    fs::resize_file(m_documents + "/.update/journal", 64ull * 1024 * 1024 + 1);
+    LogLines log;
+    EXPECT_TRUE(UpdateStaging::recover(m_documents));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is larger than any journal"), std::string::npos) << lines[0];
+    EXPECT_TRUE(documentsFiles(m_documents) == m_old);
+    expectNoMoveLeft();
 }
 
 }

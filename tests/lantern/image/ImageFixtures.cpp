@@ -372,6 +372,27 @@ Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const
     return out;
 }
 
+Bytes tgaWithIdAndColourMap(const Bytes& tga, const std::string& id, int mapType, int entries, int entryBits)
+{
+    Bytes out(tga.begin(), tga.begin() + 18);
+    out[0] = static_cast<unsigned char>(id.size());
+    out[1] = static_cast<unsigned char>(mapType);
+    out[5] = static_cast<unsigned char>(entries & 0xFF);
+    out[6] = static_cast<unsigned char>((entries >> 8) & 0xFF);
+    out[7] = static_cast<unsigned char>(entryBits);
+    out.insert(out.end(), id.begin(), id.end());
+    if (mapType == 1)
+    {
+        const size_t mapBytes = static_cast<size_t>(entries) * ((entryBits + 7) / 8);
+        for (size_t i = 0; i < mapBytes; ++i)
+        {
+            out.push_back(static_cast<unsigned char>(0xA0 + i % 16));
+        }
+    }
+    out.insert(out.end(), tga.begin() + 18, tga.end());
+    return out;
+}
+
 Rgba pixelAt(const unsigned char* rgba, unsigned int width, unsigned int x, unsigned int y)
 {
     const unsigned char* p = rgba + (static_cast<size_t>(y) * width + x) * 4;

@@ -74,6 +74,10 @@ Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels);
 
 // An 18-byte TGA header followed by the given pixel or packet bytes.
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data);
+// The TGA with an identification field and a colour map of entries x entryBits bits (of
+// made-up bytes) put between its header and its pixel data, as the header then declares;
+// mapType is what byte 1 says (1: a map is there, 0: the map fields mean nothing).
+Bytes tgaWithIdAndColourMap(const Bytes& tga, const std::string& id, int mapType, int entries, int entryBits);
 
 // The pixel at (x, y) of an RGBA buffer, top row first.
 Rgba pixelAt(const unsigned char* rgba, unsigned int width, unsigned int x, unsigned int y);

@@ -74,6 +74,38 @@ std::vector<TgaCase> tgaCases()
     };
 }
 
+// Every kind again behind what some writers put before the pixels: an identification field,
+// a colour map the image type does not use, or map fields without a map.
+std::vector<TgaCase> casesAfterIdAndColourMap()
+{
+    struct Prefix
+    {
+        const char* name;
+        std::string id;
+        int mapType, entries, entryBits;
+    };
+    const Prefix prefixes[] = {
+        {"AfterAnId", "Made by an image library", 0, 0, 0},
+        {"AfterAnIdOf255Bytes", std::string(255, 'x'), 0, 0, 0},
+        {"AfterAnUnusedColourMap", "", 1, 3, 24},
+        {"AfterAnUnusedColourMapOf15BitEntries", "", 1, 5, 15},
+        {"AfterAnIdAndAnUnusedColourMap", "id", 1, 2, 32},
+        {"WithMapFieldsButNoMap", "", 0, 300, 24},
+    };
+    std::vector<TgaCase> cases;
+    for (const TgaCase& base : tgaCases())
+    {
+        for (const Prefix& prefix : prefixes)
+        {
+            TgaCase c = base;
+            c.name = base.name + prefix.name;
+            c.file = tgaWithIdAndColourMap(base.file, prefix.id, prefix.mapType, prefix.entries, prefix.entryBits);
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
 class TgaLoad : public ::testing::TestWithParam<TgaCase>
 {
 };
@@ -95,6 +127,8 @@ TEST_P(TgaLoad, LoadsBottomRowFirstAsRgb)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TgaLoad, ::testing::ValuesIn(tgaCases()),
                          [](const ::testing::TestParamInfo<TgaCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Prefixed, TgaLoad, ::testing::ValuesIn(casesAfterIdAndColourMap()),
+                         [](const ::testing::TestParamInfo<TgaCase>& info) { return info.param.name; });
 
 struct RefusedCase
 {
@@ -113,6 +147,23 @@ Bytes withoutHeaderTail(size_t length)
     Bytes header = tgaBytes(2, 1, 1, 24, 0, {});
     header.resize(length);
     return header;
+}
+
+// The header claims an identification field of that length, the file holds none of it.
+Bytes claimsId(Bytes tga, unsigned char length)
+{
+    tga[0] = length;
+    return tga;
+}
+
+// The header claims a colour map, the file holds none of it.
+Bytes claimsColourMap(Bytes tga, int entries, int entryBits)
+{
+    tga[1] = 1;
+    tga[5] = static_cast<unsigned char>(entries & 0xFF);
+    tga[6] = static_cast<unsigned char>(entries >> 8);
+    tga[7] = static_cast<unsigned char>(entryBits);
+    return tga;
 }
 
 std::vector<RefusedCase> refusedCases()
@@ -137,6 +188,19 @@ std::vector<RefusedCase> refusedCases()
         {"RunLengthCutInAPacket", tgaBytes(10, 2, 2, 24, 0, {0x81, 3, 2, 1, 0x01, 6, 5}), TGA_ERROR_PIXEL_DATA},
         {"RunLengthCutBeforeAPacket", tgaBytes(10, 2, 2, 24, 0, {0x81, 3, 2, 1}), TGA_ERROR_PIXEL_DATA},
         {"RunLengthWithoutPackets", tgaBytes(10, 2, 2, 24, 0, {}), TGA_ERROR_PIXEL_DATA},
+        // The pixels the header's own size needs are there, but not after what it says
+        // precedes them; a reader skipping it must not run past the end.
+        {"IdLeavesThePixelsShort", claimsId(tgaBytes(2, 1, 1, 24, 0, {1, 2, 3}), 1), TGA_ERROR_PIXEL_DATA},
+        {"IdPastTheEnd", claimsId(tgaBytes(2, 1, 1, 8, 0, {7}), 255), TGA_ERROR_PIXEL_DATA},
+        {"RunLengthIdLeavesThePacketShort", claimsId(tgaBytes(10, 1, 1, 24, 0, {0x80, 1, 2, 3}), 2),
+         TGA_ERROR_PIXEL_DATA},
+        {"RunLengthIdPastTheEnd", claimsId(tgaBytes(10, 1, 1, 8, 0, {0x80, 7}), 255), TGA_ERROR_PIXEL_DATA},
+        {"ColourMapLeavesThePixelsShort", claimsColourMap(tgaBytes(2, 1, 1, 24, 0, {1, 2, 3}), 1, 16),
+         TGA_ERROR_PIXEL_DATA},
+        {"ColourMapOfAQuarterMegabytePastTheEnd", claimsColourMap(tgaBytes(2, 1, 1, 32, 0, {1, 2, 3, 4}), 65535, 32),
+         TGA_ERROR_PIXEL_DATA},
+        {"RunLengthColourMapPastTheEnd", claimsColourMap(tgaBytes(10, 2, 2, 24, 0, {0x83, 1, 2, 3}), 65535, 32),
+         TGA_ERROR_PIXEL_DATA},
     };
 }
 

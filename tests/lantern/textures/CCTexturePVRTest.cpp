@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -214,9 +217,7 @@ TEST_F(TexturePVR, Version2TextureUploadsEveryLevel)
 
 TEST_F(TexturePVR, Version3FileSkipsItsMetadataAndUploadsEveryLevel)
 {
-    // The third level is counted as 2 x 2 blocks: 16 bytes follow it in a version 3 file.
-    const Bytes levels = join({threeLevels(), Bytes(12, 0)});
-    const std::string path = writeBytes("levels3.pvr", pvrV3(kV3RGBA8888, 4, 4, 3, 15, levels));
+    const std::string path = writeBytes("levels3.pvr", pvrV3(kV3RGBA8888, 4, 4, 3, 15, threeLevels()));
     CCTexture2D::PVRImagesHavePremultipliedAlpha(true);
     CCTexture2D texture;
     const bool loaded = texture.initWithPVRFile(path.c_str());
@@ -303,8 +304,8 @@ TEST_F(TexturePVR, HostileFilesAreRefused)
     Bytes wrongTag = pvrV2(4, 4, kV2RGBA8888, 84, threeLevels());
     putWord(wrongTag, 44, 0x21525651);
     Bytes hugeSide = pvrV2(0xFFFFFFFF, 0xFFFFFFFF, kV2RGBA8888, 64, solidLevel(16, kRedPixel));
-    // One 1 x 1 level is counted as 16 bytes: 17 of them overflow the level table.
-    const Bytes seventeenLevels = pvrV2(1, 1, kV2RGBA8888, 17 * 16, Bytes(17 * 16, 7));
+    // Seventeen 1 x 1 levels overflow the level table.
+    const Bytes seventeenLevels = pvrV2(1, 1, kV2RGBA8888, 17 * 4, Bytes(17 * 4, 7));
     Bytes wrongVersion = pvrV3(kV3RGBA8888, 4, 4, 1, 0, solidLevel(16, kRedPixel));
     putWord(wrongVersion, 0, 0x04525650);
     Bytes metadataPastFile = pvrV3(kV3RGBA8888, 4, 4, 1, 0, Bytes());
@@ -379,6 +380,231 @@ TEST_F(TexturePVR, ZeroSideIsRefusedPlainOrCompressed)
             EXPECT_EQ(texture.getName(), 0u) << c.what << " in " << container.first;
             EXPECT_NE(log.find("has a side of 0"), std::string::npos) << c.what << ": " << log;
         }
+    }
+}
+
+namespace {
+
+// One pixel layout of the chain table: how a level's colour is stored and how it draws.
+struct ChainFormat
+{
+    const char* name;
+    unsigned int v2Type;
+    V3Format v3;
+    // The stored bytes of one pixel of the level's colour, and the colour it draws as.
+    Bytes (*stored)(const Bytes& rgba);
+    Bytes (*drawn)(const Bytes& rgba);
+};
+
+Bytes same(const Bytes& rgba)
+{
+    return rgba;
+}
+
+Bytes opaque(const Bytes& rgba)
+{
+    return {rgba[0], rgba[1], rgba[2], 255};
+}
+
+Bytes littleEndian16(unsigned int value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
+const ChainFormat kChainFormats[] = {
+    {"RGBA8888", kV2RGBA8888, kV3RGBA8888, same, same},
+    {"RGBA4444", kV2RGBA4444, {'r' | 'g' << 8 | 'b' << 16 | 'a' << 24, 0x04040404},
+     [](const Bytes& c) { return littleEndian16((c[0] >> 4) << 12 | (c[1] >> 4) << 8 | (c[2] >> 4) << 4 | c[3] >> 4); },
+     same},
+    {"RGB565", 0x13, {'r' | 'g' << 8 | 'b' << 16, 0x050605},
+     [](const Bytes& c) { return littleEndian16((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | c[2] >> 3); }, opaque},
+    {"RGB888", 0x15, {'r' | 'g' << 8 | 'b' << 16, 0x080808},
+     [](const Bytes& c) { return Bytes{c[0], c[1], c[2]}; }, opaque},
+    {"I8", 0x16, {'l', 0x08}, [](const Bytes& c) { return Bytes{c[0]}; },
+     [](const Bytes& c) { return Bytes{c[0], c[0], c[0], 255}; }},
+    {"AI88", 0x17, {'l' | 'a' << 8, 0x0808}, [](const Bytes& c) { return Bytes{c[0], c[3]}; },
+     [](const Bytes& c) { return Bytes{c[0], c[0], c[0], c[3]}; }},
+};
+
+// A colour per level, each channel 0 or 255 so that every layout holds it exactly; the
+// alpha differs too, for the layouts that keep only grey and alpha.
+const Bytes kLevelColours[] = {
+    {255, 0, 0, 255}, {0, 255, 0, 0}, {255, 255, 255, 255}, {0, 0, 255, 0}, {255, 255, 0, 255},
+};
+
+unsigned int chainLength(unsigned int width, unsigned int height)
+{
+    unsigned int levels = 1;
+    for (unsigned int side = std::max(width, height); side > 1; side /= 2)
+    {
+        ++levels;
+    }
+    return levels;
+}
+
+// Every level down to 1 x 1, each filled with its colour of kLevelColours.
+Bytes chainOf(const ChainFormat& format, unsigned int width, unsigned int height)
+{
+    Bytes levels;
+    for (unsigned int level = 0; level < chainLength(width, height); ++level)
+    {
+        const unsigned int w = std::max(width >> level, 1u);
+        const unsigned int h = std::max(height >> level, 1u);
+        const Bytes pixels = solidLevel(w * h, format.stored(kLevelColours[level]));
+        levels.insert(levels.end(), pixels.begin(), pixels.end());
+    }
+    return levels;
+}
+
+bool closeTo(const Bytes& actual, const Bytes& expected, int tolerance)
+{
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (std::abs(static_cast<int>(actual[i]) - static_cast<int>(expected[i])) > tolerance)
+        {
+            return false;
+        }
+    }
+    return actual.size() == expected.size();
+}
+
+std::string hex(const Bytes& bytes)
+{
+    std::string text;
+    char byte[4];
+    for (uint8_t b : bytes)
+    {
+        snprintf(byte, sizeof(byte), "%02x ", b);
+        text += byte;
+    }
+    return text;
+}
+
+}
+
+// Levels of a chain are their own width x height whatever the shape: a non-square texture's
+// 2 x 1 level once took the bytes of 2 x 2, its 1 x 1 level was never read, and the
+// incomplete chain drew black.
+TEST_F(TexturePVR, EveryLevelOfAnUncompressedChainIsReadAndDrawn)
+{
+    const unsigned int sizes[][2] = {{8, 4}, {4, 8}, {8, 8}, {8, 1}, {1, 4}, {2, 1}, {4, 4}};
+    for (const ChainFormat& format : kChainFormats)
+    {
+        for (const auto& size : sizes)
+        {
+            for (const int version : {2, 3})
+            {
+                const unsigned int width = size[0];
+                const unsigned int height = size[1];
+                const std::string what = std::string(format.name) + " " + std::to_string(width) + " x "
+                    + std::to_string(height) + " version " + std::to_string(version);
+                const Bytes levels = chainOf(format, width, height);
+                const unsigned int count = chainLength(width, height);
+                const Bytes file = version == 2
+                    ? pvrV2(width, height, format.v2Type, static_cast<unsigned int>(levels.size()), levels)
+                    : pvrV3(format.v3, width, height, count, 0, levels);
+                const std::string path = writeBytes("chain.pvr", file);
+
+                CCTexturePVR* reader = loadReader(path);
+                ASSERT_NE(reader, nullptr) << what;
+                EXPECT_EQ(reader->getNumberOfMipmaps(), count) << what;
+                reader->release();
+
+                CCTexture2D texture;
+                ASSERT_TRUE(texture.initWithPVRFile(path.c_str())) << what;
+                texture.setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
+                const ccTexParams nearest = {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+                texture.setTexParameters(nearest);
+                clearSurface();
+                // Each level drawn at its own size is sampled from that level.
+                for (unsigned int level = 0; level < count; ++level)
+                {
+                    const float w = static_cast<float>(std::max(width >> level, 1u));
+                    const float h = static_cast<float>(std::max(height >> level, 1u));
+                    texture.drawInRect(CCRect(10.0f * level, 0, w, h));
+                }
+                for (unsigned int level = 0; level < count; ++level)
+                {
+                    const RGBAImage pixel = lantern_test::readPixels(10 * level, 0, 1, 1);
+                    const Bytes drawn(pixel.pixels.begin(), pixel.pixels.end());
+                    const Bytes expected = format.drawn(kLevelColours[level]);
+                    EXPECT_TRUE(closeTo(drawn, expected, 2))
+                        << what << ", level " << level << ": drawn " << hex(drawn) << ", stored " << hex(expected);
+                }
+            }
+        }
+    }
+}
+
+// A file whose levels stop before 1 x 1 would draw black with mipmap sampling: its first
+// level is used alone.
+TEST_F(TexturePVR, AChainCutShortUsesItsFirstLevelAlone)
+{
+    const ChainFormat& format = kChainFormats[0];
+    const Bytes whole = chainOf(format, 8, 4);
+    // 8 x 4 and 4 x 2 only: 128 + 32 bytes.
+    const Bytes twoLevels(whole.begin(), whole.begin() + 160);
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+    };
+    const std::vector<Case> cases = {
+        {"version 2", pvrV2(8, 4, kV2RGBA8888, 160, twoLevels)},
+        {"version 3", pvrV3(kV3RGBA8888, 8, 4, 2, 0, twoLevels)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = writeBytes("short.pvr", c.file);
+        testing::internal::CaptureStdout();
+        CCTexture2D texture;
+        const bool loaded = texture.initWithPVRFile(path.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << c.what;
+        EXPECT_FALSE(texture.hasMipmaps()) << c.what;
+        EXPECT_NE(log.find("holds 2 of the 4 mipmap levels"), std::string::npos) << c.what << ": " << log;
+        texture.setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture));
+        texture.setAntiAliasTexParameters();
+        clearSurface();
+        texture.drawInRect(CCRect(0, 0, 2, 1));
+        const RGBAImage pixel = lantern_test::readPixels(0, 0, 1, 1);
+        EXPECT_EQ(Bytes(pixel.pixels.begin(), pixel.pixels.end()), kLevelColours[0]) << c.what;
+    }
+}
+
+TEST(TexturePVRLevelBytes, PvrtcLevelsHoldAtLeastTwoByTwoBlocksUncompressedOnesTheirPixels)
+{
+    const ccPVRTexturePixelFormatInfo pvrtc4 = {0, 0, 0, 4, true, kCCTexture2DPixelFormat_PVRTC4};
+    const ccPVRTexturePixelFormatInfo pvrtc2 = {0, 0, 0, 2, true, kCCTexture2DPixelFormat_PVRTC2};
+    const ccPVRTexturePixelFormatInfo rgba8888 = {0, 0, 0, 32, false, kCCTexture2DPixelFormat_RGBA8888};
+    const ccPVRTexturePixelFormatInfo rgb888 = {0, 0, 0, 24, false, kCCTexture2DPixelFormat_RGB888};
+    const ccPVRTexturePixelFormatInfo a8 = {0, 0, 0, 8, false, kCCTexture2DPixelFormat_A8};
+    struct Case
+    {
+        const char* what;
+        const ccPVRTexturePixelFormatInfo& row;
+        unsigned int width, height;
+        unsigned long long bytes;
+    };
+    const Case cases[] = {
+        {"PVRTC4 8 x 8", pvrtc4, 8, 8, 32},
+        {"PVRTC4 4 x 4", pvrtc4, 4, 4, 32},
+        {"PVRTC4 1 x 1", pvrtc4, 1, 1, 32},
+        {"PVRTC4 16 x 8", pvrtc4, 16, 8, 64},
+        {"PVRTC4 32 x 32", pvrtc4, 32, 32, 512},
+        {"PVRTC2 16 x 8", pvrtc2, 16, 8, 32},
+        {"PVRTC2 8 x 8", pvrtc2, 8, 8, 32},
+        {"PVRTC2 32 x 16", pvrtc2, 32, 16, 128},
+        {"RGBA8888 2 x 1", rgba8888, 2, 1, 8},
+        {"RGBA8888 1 x 1", rgba8888, 1, 1, 4},
+        {"RGBA8888 8 x 4", rgba8888, 8, 4, 128},
+        {"RGB888 2 x 1", rgb888, 2, 1, 6},
+        {"A8 1 x 4", a8, 1, 4, 4},
+        {"RGBA8888 65536 x 65536", rgba8888, 65536, 65536, 17179869184ull},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CCTexturePVR::levelBytes(c.row, c.width, c.height), c.bytes) << c.what;
     }
 }
 

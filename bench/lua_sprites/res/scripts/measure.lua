@@ -7,6 +7,7 @@ local FrameTimer = require("res/scripts/frame_timer")
 
 local sprites = tonumber(os.getenv("LANTERN_BENCH_SPRITES") or "") or 5000
 local churn = os.getenv("LANTERN_BENCH_CHURN") == "1" and 1 or 0
+local case = os.getenv("LANTERN_BENCH_CLASS") == "1" and "engine_class" or "engine"
 local frames = tonumber(os.getenv("LANTERN_BENCH_FRAMES") or "") or 300
 local tick = FrameTimer.new(tonumber(os.getenv("LANTERN_BENCH_WARM") or "") or 30, frames)
 
@@ -14,8 +15,8 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
     local frameMs, cpuMs = tick()
     if frameMs then
         io.stdout:write(string.format(
-            '{"case":"engine","n":%d,"churn":%d,"frames":%d,"frame_ms_median":%.4f,"cpu_ms_median":%.4f}\n',
-            sprites, churn, frames, frameMs, cpuMs))
+            '{"case":"%s","n":%d,"churn":%d,"frames":%d,"frame_ms_median":%.4f,"cpu_ms_median":%.4f}\n',
+            case, sprites, churn, frames, frameMs, cpuMs))
         io.stdout:flush()
     end
 end, 0, false)

@@ -1,8 +1,10 @@
 // The update's unpacking as a process of its own, for the kill test: applies the archives
-// over Documents as the update does and, at the given step of the move into Documents,
-// stops itself (SIGSTOP) for the test to kill it. A step of 0 never stops: the run ends
-// with the line "steps N", the steps the move took.
+// over Documents as the update does, or with --repair repairs a move cut short as the next
+// start does, and at the given step of the move (or of the repair) stops itself (SIGSTOP)
+// for the test to kill it. A step of 0 never stops: the run ends with the line "steps N",
+// the steps it took.
 //   update_kill_child DOCUMENTS STEP ARCHIVE...
+//   update_kill_child DOCUMENTS STEP --repair
 #include <signal.h>
 
 #include <cstdio>
@@ -11,26 +13,40 @@
 #include <vector>
 
 #include "PatchSet.h"
+#include "UpdateStaging.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: %s DOCUMENTS STEP ARCHIVE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DOCUMENTS STEP (ARCHIVE... | --repair)\n", argv[0]);
         return 2;
     }
     const long stopAt = std::strtol(argv[2], nullptr, 10);
     long steps = 0;
     // Documents is the client's own here, as in the client: the update writes only inside it.
     lantern::CCPlatformPaths::setDocumentsRoot(argv[1]);
-    PatchSet patches(argv[1], std::vector<std::string>(argv + 3, argv + argc));
-    patches.setStepObserver([&steps, stopAt] {
+    const auto stopAtTheStep = [&steps, stopAt] {
         if (++steps == stopAt)
         {
             raise(SIGSTOP);
         }
-    });
+    };
+    if (std::string(argv[3]) == "--repair")
+    {
+        UpdateStaging staging(argv[1]);
+        staging.setStepObserver(stopAtTheStep);
+        if (!staging.repair())
+        {
+            std::fprintf(stderr, "repair failed\n");
+            return 1;
+        }
+        std::printf("steps %ld\n", steps);
+        return 0;
+    }
+    PatchSet patches(argv[1], std::vector<std::string>(argv + 3, argv + argc));
+    patches.setStepObserver(stopAtTheStep);
     const std::string failure = patches.apply(PatchSet::Progress());
     if (!failure.empty())
     {

@@ -1,0 +1,29 @@
+#ifndef LANTERN_AUDIO_CDFLACHEADERCHECK_H
+#define LANTERN_AUDIO_CDFLACHEADERCHECK_H
+
+// Walks the metadata blocks of a FLAC file (behind ID3 tags too, as libsndfile finds it)
+// before libsndfile hands it to libFLAC, which allocates what a block claims, up to 16 MiB,
+// before reading it: a 229-byte file claimed 16 MiB three times over. A file whose blocks do
+// not lie within it is refused; libFLAC could not read it anyway.
+
+#include <cstdint>
+#include <string>
+
+#include "LanternAudio/CDOggPageReader.h"
+
+namespace LanternAudio {
+
+class CDFlacHeaderCheck
+{
+public:
+    // True when the data is no FLAC file, or each of its metadata blocks ends within it;
+    // false with the reason otherwise.
+    static bool accepts(const CDOggPageReader::ReadAt& read, uint64_t size, std::string* reason);
+
+private:
+    static bool blocksWithin(const CDOggPageReader::ReadAt& read, uint64_t start, uint64_t size, std::string* reason);
+};
+
+}
+
+#endif

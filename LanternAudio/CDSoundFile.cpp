@@ -1,0 +1,151 @@
+#include "LanternAudio/CDSoundFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDVorbisHeaderCheck.h"
+#include "platform/linux/CCFileSystem.h"
+
+namespace LanternAudio {
+
+namespace {
+
+// Float frames converted at a time.
+const sf_count_t kFloatChunkFrames = 4096;
+// Full scale of libsndfile's normalised floats, and of libvorbisfile's 16-bit output.
+const float kFullScale = 32768.0f;
+
+// The subtypes libsndfile decodes to floats, whose conversion to 16 bits does not clip.
+bool carriesFloats(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return true;
+    default:
+        return false;
+    }
+}
+
+short saturated(float sample)
+{
+    const float scaled = sample * kFullScale;
+    if (scaled >= 32767.0f)
+    {
+        return 32767;
+    }
+    if (scaled <= -32768.0f)
+    {
+        return -32768;
+    }
+    if (std::isnan(scaled))
+    {
+        return 0;
+    }
+    return static_cast<short>(std::lrint(scaled));
+}
+
+}
+
+CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* reason)
+{
+    m_file.reset();
+    std::memset(&m_info, 0, sizeof(m_info));
+    m_errorCode = SF_ERR_NO_ERROR;
+    // A script names the file: a FIFO would hold the open for ever and a device would never
+    // end, so only a regular file is opened. The headers are checked through the descriptor
+    // libsndfile then reads: the same file.
+    struct stat status;
+    const int fd = lantern::CCFileSystem::openRegularFile(path, status, *reason);
+    if (fd < 0)
+    {
+        m_errorCode = SF_ERR_SYSTEM;
+        return kUnreadable;
+    }
+    const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
+    const CDOggPageReader::ReadAt read = CDOggPageReader::readerOf(fd);
+    if (!CDVorbisHeaderCheck::accepts(read, size, reason) || !CDFlacHeaderCheck::accepts(read, size, reason))
+    {
+        ::close(fd);
+        return kRefused;
+    }
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &m_info, SF_TRUE);
+    if (!file)
+    {
+        m_errorCode = sf_error(nullptr);
+        *reason = sf_strerror(nullptr);
+        return kUnreadable;
+    }
+    m_file.reset(file);
+    m_floatData = carriesFloats(m_info.format);
+    return kOpened;
+}
+
+sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
+{
+    if (!m_file || frames <= 0)
+    {
+        return 0;
+    }
+    if (!m_floatData)
+    {
+        // Integer data narrows by a shift: it can not wrap.
+        return std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
+    }
+    return readSaturated(out, frames);
+}
+
+sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
+{
+    const size_t channels = static_cast<size_t>(m_info.channels);
+    // Once, at the first read: steady reads allocate nothing.
+    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * channels);
+    sf_count_t done = 0;
+    while (done < frames)
+    {
+        const sf_count_t chunk = std::min(frames - done, kFloatChunkFrames);
+        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), chunk);
+        if (got <= 0)
+        {
+            break;
+        }
+        short* target = out + static_cast<size_t>(done) * channels;
+        const size_t samples = static_cast<size_t>(got) * channels;
+        for (size_t i = 0; i < samples; ++i)
+        {
+            target[i] = saturated(m_floats[i]);
+        }
+        done += got;
+        if (got < chunk)
+        {
+            break;
+        }
+    }
+    return done;
+}
+
+void CDSoundFile::seek(sf_count_t frame)
+{
+    if (m_file)
+    {
+        sf_seek(m_file.get(), frame, SEEK_SET);
+    }
+}
+
+int CDSoundFile::error() const
+{
+    return m_file ? sf_error(m_file.get()) : m_errorCode;
+}
+
+}

@@ -1,0 +1,59 @@
+#ifndef LANTERN_AUDIO_CDSOUNDFILE_H
+#define LANTERN_AUDIO_CDSOUNDFILE_H
+
+// A sound file open for reading through libsndfile, the one way the audio engine's decoders
+// open one: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck first and a FLAC file's
+// metadata CDFlacHeaderCheck, and samples come out as 16 bits that saturate at full scale. libsndfile's own conversion of float data
+// (Vorbis, Opus, MP3, float files) to 16 bits wraps a sample past full scale round to the
+// other sign, and reads a float file at a scale of one.
+
+#include <sndfile.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace LanternAudio {
+
+class CDSoundFile
+{
+public:
+    enum OpenResult
+    {
+        kOpened,
+        kRefused,     // the header check refused it; the reason says why
+        kUnreadable,  // missing, unreadable or not a sound libsndfile reads
+    };
+
+    // Opens the file; the reason, and for kUnreadable libsndfile's error code, otherwise.
+    OpenResult open(const std::string& path, std::string* reason);
+
+    const SF_INFO& info() const { return m_info; }
+    int errorCode() const { return m_errorCode; }
+
+    // Up to frames frames into out (frames x channels samples): the count read, short of
+    // frames at the end of the file or on an error.
+    sf_count_t readFrames(short* out, sf_count_t frames);
+    void seek(sf_count_t frame);
+    // libsndfile's error state of the open file.
+    int error() const;
+
+private:
+    struct Closer
+    {
+        void operator()(SNDFILE* file) const { sf_close(file); }
+    };
+
+    sf_count_t readSaturated(short* out, sf_count_t frames);
+
+    std::unique_ptr<SNDFILE, Closer> m_file;
+    SF_INFO m_info = {};
+    int m_errorCode = SF_ERR_NO_ERROR;
+    bool m_floatData = false;
+    // Float frames read at a time, allocated at open: reads allocate nothing.
+    std::vector<float> m_floats;
+};
+
+}
+
+#endif

@@ -1,0 +1,78 @@
+// The FLAC header check: metadata blocks that claim more than the file holds are refused,
+// where libsndfile finds the FLAC stream (at the start or behind ID3 tags, however their
+// sizes are read); a real file, one without metadata past its stream information, and
+// other files pass.
+
+#include <sndfile.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AudioFixtures.h"
+#include "AudioTestFixture.h"
+#include "LanternAudio/CDFlacHeaderCheck.h"
+#include "OggVorbisFixtures.h"
+
+using namespace LanternAudio;
+using lantern_test::AudioTest;
+using lantern_test::Bytes;
+
+namespace {
+
+std::string verdict(const Bytes& bytes)
+{
+    std::string reason;
+    return CDFlacHeaderCheck::accepts(CDOggPageReader::readerOf(bytes.data(), bytes.size()), bytes.size(), &reason)
+               ? ""
+               : reason;
+}
+
+Bytes id3Tag(unsigned char flags, const unsigned char (&size)[4])
+{
+    Bytes tag = {'I', 'D', '3', 4, 0, flags, size[0], size[1], size[2], size[3]};
+    return tag;
+}
+
+}
+
+TEST_F(AudioTest, FlacMetadataPastTheEndOfTheFileIsRefusedWhereverLibsndfileFindsIt)
+{
+    const std::string real = tone("real.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.2});
+    const Bytes good = lantern_test::readSoundBytes(real);
+    const std::string claiming = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.2});
+    ASSERT_TRUE(lantern_test::claimFlacMetadata(claiming, 16282632));
+    const Bytes bad = lantern_test::readSoundBytes(claiming);
+    const std::string refused = "a FLAC metadata block of 16282632 bytes past the end of the file";
+    const auto behind = [](Bytes tags, const Bytes& file) {
+        tags.insert(tags.end(), file.begin(), file.end());
+        return tags;
+    };
+    Bytes twoTags = id3Tag(0, {0, 0, 0, 2});
+    twoTags.resize(12, 0);
+    const Bytes next = id3Tag(0, {0, 0, 0, 0});
+    twoTags.insert(twoTags.end(), next.begin(), next.end());
+    Bytes wideSize = id3Tag(0, {0, 0, 0, 0x80});  // 128 bytes read eight bits a byte, 0 read seven
+    wideSize.resize(wideSize.size() + 128, 0);
+    const struct
+    {
+        const char* name;
+        Bytes file;
+        std::string verdict;
+    } cases[] = {
+        {"a real file", good, ""},
+        {"a block past the end", bad, refused},
+        {"behind an ID3 tag", behind(id3Tag(0, {0, 0, 0, 0}), bad), refused},
+        // libsndfile skips ten bytes and the size, a footer flag or not.
+        {"behind a tag flagging a footer", behind(id3Tag(0x10, {0, 0, 0, 0}), bad), refused},
+        {"behind two tags", behind(twoTags, bad), refused},
+        {"behind a tag whose size is no seven-bit number", behind(wideSize, bad), refused},
+        {"cut after its stream information", Bytes(good.begin(), good.begin() + 42), ""},
+        {"no FLAC file", Bytes{'R', 'I', 'F', 'F'}, ""},
+        {"empty", Bytes{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verdict(c.file), c.verdict);
+    }
+}

@@ -1,0 +1,208 @@
+// How the audio engine opens and reads a sound file: samples past full scale saturate on
+// every decode path, as a saturating reference decoder gives them, where libsndfile's own
+// conversion wrapped them round to the other sign; an Ogg Vorbis file whose codebooks
+// libvorbis can not set up is refused with one line on every path a sound takes, and the
+// client goes on.
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AudioTestFixture.h"
+#include "LanternAudio/CDAudioManager.h"
+#include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDSoundEngine.h"
+#include "LanternAudio/CDStreamDecoder.h"
+#include "LanternAudio/SimpleAudioEngine.h"
+#include "OggVorbisFixtures.h"
+
+using namespace LanternAudio;
+using lantern_test::AudioTest;
+using lantern_test::NoticeCounter;
+
+namespace {
+
+std::vector<short> effectSamples(const std::string& file)
+{
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    std::unique_ptr<char[]> data(CDGetOpenALAudioData(file, &size, &format, &rate));
+    if (!data)
+        return {};
+    const short* samples = reinterpret_cast<const short*>(data.get());
+    return std::vector<short>(samples, samples + size / 2);
+}
+
+std::vector<short> musicSamples(const std::string& file)
+{
+    CDStreamDecoder decoder;
+    std::string error;
+    if (!decoder.open(file, &error))
+        return {};
+    std::vector<short> all;
+    std::vector<short> chunk(1000 * decoder.channels());
+    for (long long got; (got = decoder.read(chunk.data(), 1000)) > 0;)
+        all.insert(all.end(), chunk.begin(), chunk.begin() + got * decoder.channels());
+    return all;
+}
+
+// libsndfile's floats of the file taken to 16 bits with saturation.
+std::vector<short> saturatedFloats(const std::string& file)
+{
+    SF_INFO info = {};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sound)
+        return {};
+    std::vector<float> floats(static_cast<size_t>(info.frames) * info.channels);
+    floats.resize(static_cast<size_t>(sf_readf_float(sound, floats.data(), info.frames)) * info.channels);
+    sf_close(sound);
+    std::vector<short> samples;
+    for (float f : floats)
+        samples.push_back(static_cast<short>(std::lrint(std::fmax(-32768.0, std::fmin(32767.0, f * 32768.0)))));
+    return samples;
+}
+
+// How many samples lie more than one step from the reference, and the first of them.
+std::string departures(const std::vector<short>& decoded, const std::vector<short>& reference)
+{
+    size_t count = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < std::min(decoded.size(), reference.size()); ++i) {
+        if (std::abs(decoded[i] - reference[i]) > 1 && count++ == 0)
+            first = i;
+    }
+    if (count == 0)
+        return "";
+    return std::to_string(count) + " samples, the first at " + std::to_string(first) + ": " +
+           std::to_string(decoded[first]) + " for " + std::to_string(reference[first]);
+}
+
+}
+
+TEST_F(AudioTest, SamplesPastFullScaleSaturateOnEveryDecodePath)
+{
+    int channels = 0;
+    const auto vorbisReference = [&channels](const std::string& file) {
+        return lantern_test::vorbisfileSamples(file, &channels);
+    };
+    const struct
+    {
+        const char* name;
+        int format;
+        int channels;
+        int rate;
+        float peak;
+        std::function<std::vector<short>(const std::string&)> reference;
+    } files[] = {
+        // Floats at 1.2 of full scale; and at full scale, past which the lossy coding overshoots.
+        {"over.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 1.2f, vorbisReference},
+        {"full.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, 1.0f, vorbisReference},
+        {"full.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000, 1.0f, saturatedFloats},
+        {"full.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100, 1.0f, saturatedFloats},
+        {"over.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, 1, 44100, 1.2f, saturatedFloats},
+        {"over.au", SF_FORMAT_AU | SF_FORMAT_DOUBLE, 2, 44100, 1.2f, saturatedFloats},
+        {"full.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 1.0f, saturatedFloats},
+        // The effects' WAV loader refuses float data; the music plays it.
+        {"over.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, 1.2f, saturatedFloats},
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<short> (*decode)(const std::string&);
+    } paths[] = {{"effect", effectSamples}, {"music", musicSamples}};
+    for (const auto& f : files) {
+        const std::string file = path(f.name);
+        const std::vector<float> music = lantern_test::pluckedStrings(f.channels, f.rate, 0.5, f.peak);
+        ASSERT_TRUE(lantern_test::writeFloats(file, f.format, f.channels, f.rate, music)) << f.name;
+        const std::vector<short> reference = f.reference(file);
+        ASSERT_GT(reference.size(), 0u) << f.name;
+        for (const auto& p : paths) {
+            SCOPED_TRACE(std::string(f.name) + " as " + p.name);
+            if (std::string(f.name) == "over.wav" && std::string(p.name) == "effect")
+                continue;
+            const std::vector<short> decoded = p.decode(file);
+            EXPECT_EQ(decoded.size(), reference.size());
+            EXPECT_EQ(departures(decoded, reference), "");
+        }
+    }
+}
+
+TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEverySoundPath)
+{
+    const std::string overflowing = "a Vorbis codebook of 8388607 entries, more than 65536";
+    const std::string claiming = "a FLAC metadata block of 16282632 bytes past the end of the file";
+    const std::string flac = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.1});
+    ASSERT_TRUE(lantern_test::claimFlacMetadata(flac, 16282632));
+    std::string reason;
+    SimpleAudioEngine* audio = SimpleAudioEngine::sharedEngine();
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> take;
+        size_t lines = 1;
+    } paths[] = {
+        {"the effect decoder", [](const std::string& file) { EXPECT_TRUE(effectSamples(file).empty()); }},
+        // The music's decoder hands the reason to its player, which logs it.
+        {"the music decoder",
+         [&reason](const std::string& file) {
+             CDStreamDecoder decoder;
+             std::string error;
+             EXPECT_FALSE(decoder.open(file, &error));
+             EXPECT_EQ(error, reason);
+         },
+         0},
+        {"an effect preloaded", [audio](const std::string& file) { audio->preloadEffect(file.c_str()); }},
+        {"an effect played",
+         [audio](const std::string& file) { EXPECT_EQ(audio->playEffect(file.c_str()), kCDEffectNotPlayed); }},
+        {"a sound source", [audio](const std::string& file) { EXPECT_EQ(audio->soundSourceForFile(file.c_str()), nullptr); }},
+        {"music preloaded", [audio](const std::string& file) { audio->preloadBackgroundMusic(file.c_str()); }},
+        {"music played",
+         [audio](const std::string& file) {
+             audio->playBackgroundMusic(file.c_str(), true);
+             EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+         }},
+        {"the asynchronous loader",
+         [this](const std::string& file) {
+             NoticeCounter complete("kCDN_AsynchLoadComplete");
+             CDAudioManager::sharedManager()->soundEngine()->loadBuffersAsynchronously({{40, file}});
+             EXPECT_TRUE(framesUntil([&] { return complete.count > 0; }));
+         }},
+    };
+    const struct
+    {
+        const char* name;
+        lantern_test::Bytes bytes;
+        std::string reason;
+    } files[] = {
+        {"overflow.ogg", lantern_test::stackOverflowingVorbis(), overflowing},
+        {"gigabyte.ogg", lantern_test::gigabyteVorbis(), overflowing},
+        {"overflow.wav", lantern_test::stackOverflowingVorbis(), overflowing},
+        {"claims.flac", lantern_test::readSoundBytes(flac), claiming},
+    };
+    for (const auto& f : files) {
+        reason = f.reason;
+        for (const auto& p : paths) {
+            SCOPED_TRACE(std::string(f.name) + " through " + p.name);
+            // A copy each: a music channel does not load the file it already holds again.
+            const std::string file = path(std::string(p.name).substr(0, 6) + std::to_string(&p - paths) + f.name);
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, f.bytes));
+            ::testing::internal::CaptureStdout();
+            p.take(file);
+            const std::string log = ::testing::internal::GetCapturedStdout();
+            size_t lines = 0;
+            for (size_t at = log.find(reason); at != std::string::npos; at = log.find(reason, at + 1))
+                ++lines;
+            EXPECT_EQ(lines, p.lines) << log;
+        }
+    }
+    // And the client goes on: an honest effect still plays.
+    EXPECT_NE(audio->playEffect(tone("beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.1}).c_str()),
+              kCDEffectNotPlayed);
+}
