@@ -94,6 +94,7 @@ SuperAnimNode::~SuperAnimNode()
     {
         m_sheetTexture->release();
     }
+    setListener(nullptr);
 }
 
 SuperAnimNode* SuperAnimNode::create(std::string path, int id, SuperAnimNodeListener* listener)
@@ -135,7 +136,7 @@ bool SuperAnimNode::Init(std::string path, int id, SuperAnimNodeListener* listen
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
     setContentSize(CCSize(m_handler.width / scale, m_handler.height / scale));
     m_id = id;
-    m_listener = listener;
+    setListener(listener);
     m_playState = kLoaded;
     m_flipX = false;
     m_flipY = false;
@@ -260,14 +261,34 @@ void SuperAnimNode::resumeSprite(const std::string& name)
     UnloadSuperSprite(found);
 }
 
+void SuperAnimNode::setListener(SuperAnimNodeListener* listener)
+{
+    CCObject* object = dynamic_cast<CCObject*>(listener);
+    CC_SAFE_RETAIN(object);
+    CC_SAFE_RELEASE(m_listenerObject);
+    m_listenerObject = object;
+    m_listener = listener;
+}
+
+void SuperAnimNode::cleanup()
+{
+    CCNode::cleanup();
+    setListener(nullptr);
+}
+
 void SuperAnimNode::update(float dt)
 {
     if (m_playState != kPlaying)
     {
         return;
     }
-    // A listener may take the node out of the scene while it is told.
+    // A listener may take the node out of the scene while it is told, and let go of itself
+    // or be replaced: the step's notices all go to the listener it began with, held until
+    // the step is over.
     retain();
+    SuperAnimNodeListener* listener = m_listener;
+    CCObject* listenerObject = m_listenerObject;
+    CC_SAFE_RETAIN(listenerObject);
     bool hitEnd = false;
     const float frameRate = m_handler.frameRate;
     m_handler.frameRate = frameRate * m_speedFactor;
@@ -281,7 +302,7 @@ void SuperAnimNode::update(float dt)
     const float progress = length == 0 ? 1.0f
                                        : (m_handler.frameCursor - static_cast<float>(m_handler.sectionFirst)) /
                                              static_cast<float>(length);
-    reportDueEvents(progress);
+    reportDueEvents(listener, progress);
     if (hitEnd)
     {
         if (m_loopSection)
@@ -290,11 +311,12 @@ void SuperAnimNode::update(float dt)
             PlaySection(m_handler.sectionName, true);
             carryIntoLoop(reached - static_cast<float>(lastFrame));
         }
-        if (m_listener)
+        if (listener)
         {
-            m_listener->OnAnimSectionEnd(m_id, m_handler.sectionName);
+            listener->OnAnimSectionEnd(m_id, m_handler.sectionName);
         }
     }
+    CC_SAFE_RELEASE(listenerObject);
     release();
 }
 
@@ -310,7 +332,7 @@ void SuperAnimNode::carryIntoLoop(float overshoot)
     m_handler.frameCursor += std::fmod(overshoot, static_cast<float>(length));
 }
 
-void SuperAnimNode::reportDueEvents(float progress)
+void SuperAnimNode::reportDueEvents(SuperAnimNodeListener* listener, float progress)
 {
     m_dueEvents.clear();
     for (const TimeEventInfo& event : m_activeEvents)
@@ -333,9 +355,9 @@ void SuperAnimNode::reportDueEvents(float progress)
     for (const TimeEventInfo& event : due)
     {
         CCLog("Trigger anim time event: %d, %s, %d", m_id, event.sectionName.c_str(), event.eventId);
-        if (m_listener)
+        if (listener)
         {
-            m_listener->OnTimeEvent(m_id, event.sectionName, event.eventId);
+            listener->OnTimeEvent(m_id, event.sectionName, event.eventId);
         }
     }
     due.clear();

@@ -5,6 +5,15 @@
 // loop, fires time events registered at fractions of a section, tells its listener about
 // section ends and events, draws the frame through the images' sprites and lets scripts
 // draw another image in place of one. Main thread only.
+//
+// The node holds the listener it calls when that is an engine object (a SuperAnimNodeLayer),
+// from Init until its cleanup, its next Init or its end: a listener nothing else holds, one a
+// script took out of the scene, or one that lets go of itself while it is told is still
+// there for the next event. The usual listener is the node's parent, which holds the node:
+// the loop that makes ends at the node's cleanup, which every way out of the scene for good
+// runs (a scene replaced, removeFromParentAndCleanup(true)) and which is also what lets the
+// scheduler release the node, held for its update until then. A listener of another kind is
+// its owner's to keep alive.
 
 #include <map>
 #include <string>
@@ -61,6 +70,8 @@ public:
 
     void update(float dt) override;
     void draw() override;
+    // Lets go of the listener: the node has left the scene for good.
+    void cleanup() override;
 
     const SuperAnimHandler& handler() const { return m_handler; }
 
@@ -72,13 +83,17 @@ private:
         int eventId = 0;
     };
 
-    void reportDueEvents(float progress);
+    // Holds the listener (its engine object retained) and lets go of the one before.
+    void setListener(SuperAnimNodeListener* listener);
+    void reportDueEvents(SuperAnimNodeListener* listener, float progress);
     // Moves a restarted loop's cursor on by what the step ran past the section's end.
     void carryIntoLoop(float overshoot);
     void drawSprite(SuperAnimSpriteId sprite, const SuperAnimObjDrawInfo& info, float width, float height);
 
     int m_id = -1;
     SuperAnimNodeListener* m_listener = nullptr;
+    // The listener's engine object, retained; null for a listener of another kind.
+    lantern::CCObject* m_listenerObject = nullptr;
     SuperAnimHandler m_handler;
     bool m_loopSection = false;
     int m_playState = kConstructed;

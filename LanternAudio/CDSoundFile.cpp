@@ -1,16 +1,15 @@
 #include "LanternAudio/CDSoundFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace LanternAudio {
 
@@ -64,20 +63,14 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
     m_file.reset();
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A script names the file: a FIFO would hold the open for ever and a device would never
+    // end, so only a regular file is opened. The headers are checked through the descriptor
+    // libsndfile then reads: the same file.
+    struct stat status;
+    const int fd = lantern::CCFileSystem::openRegularFile(path, status, *reason);
     if (fd < 0)
     {
         m_errorCode = SF_ERR_SYSTEM;
-        *reason = std::strerror(errno);
-        return kUnreadable;
-    }
-    // The headers are checked through the descriptor libsndfile then reads: the same file.
-    struct stat status;
-    if (fstat(fd, &status) != 0)
-    {
-        ::close(fd);
-        m_errorCode = SF_ERR_SYSTEM;
-        *reason = std::strerror(errno);
         return kUnreadable;
     }
     const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));

@@ -17,6 +17,7 @@
 #include "UpdateStaging.h"
 #include "ZVCommonUtils.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 using lantern::CCLog;
@@ -215,8 +216,7 @@ void DownLoadManager::UpdateOnePatch()
         return;
     }
     const std::string target = downloadPath(patch);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
+    lantern::CCClientFiles::makeFolders(std::filesystem::path(target).parent_path().string());
     Platform_Manager* manager = Platform_Manager::sharePlatformManager();
     m_lastDownloadOk = DownLoadNode::Download(
         patch.updatePackageUrl, target,
@@ -270,8 +270,7 @@ std::string DownLoadManager::unpackAll()
     if (patches.refusedArchive() >= 0)
     {
         // An archive that can not be read is no use to a retry, which downloads it again.
-        std::error_code ignored;
-        std::filesystem::remove(archives[static_cast<size_t>(patches.refusedArchive())], ignored);
+        lantern::CCClientFiles::remove(archives[static_cast<size_t>(patches.refusedArchive())]);
     }
     return failure;
 }

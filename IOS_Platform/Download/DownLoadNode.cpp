@@ -2,13 +2,15 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "network/CurlEasyOptions.h"
@@ -35,6 +37,9 @@ struct FileCloser
 struct Attempt
 {
     CURL* handle = nullptr;
+    // The part is written through the folder the target was checked in.
+    const lantern::CCClientFolder* folder = nullptr;
+    std::string partName;
     std::string partPath;
     uint64_t offset = 0;
     uint64_t written = 0;
@@ -80,15 +85,14 @@ bool decide(Attempt& attempt)
 {
     attempt.decided = true;
     curl_easy_getinfo(attempt.handle, CURLINFO_RESPONSE_CODE, &attempt.status);
-    const char* mode = nullptr;
+    bool append = false;
     if (attempt.status == 206 && attempt.offset > 0 && attempt.rangeStart == static_cast<long long>(attempt.offset))
     {
-        mode = "ab";
+        append = true;
     }
     else if (attempt.status == 200)
     {
         attempt.offset = 0;
-        mode = "wb";
     }
     else if (attempt.status == 206 || attempt.status == 416)
     {
@@ -106,7 +110,12 @@ bool decide(Attempt& attempt)
         attempt.tooLarge = true;
         return false;
     }
-    attempt.file.reset(std::fopen(attempt.partPath.c_str(), mode));
+    const int fd = attempt.folder->openFile(attempt.partName, append);
+    attempt.file.reset(fd >= 0 ? fdopen(fd, append ? "ab" : "wb") : nullptr);
+    if (!attempt.file && fd >= 0)
+    {
+        close(fd);
+    }
     attempt.writeFailed = !attempt.file;
     return attempt.file != nullptr;
 }
@@ -163,11 +172,14 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-uint64_t partSize(const std::string& path)
+uint64_t partSize(const lantern::CCClientFolder& folder, const std::string& name)
 {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<uint64_t>(size);
+    struct stat info;
+    if (fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    {
+        return 0;
+    }
+    return static_cast<uint64_t>(info.st_size);
 }
 
 // One request; its error text, empty on success.
@@ -274,8 +286,12 @@ int DownLoadNode::GetNowPercent()
 bool DownLoadNode::Download(const std::string& url, const std::string& target, const Progress& progress,
                             const std::atomic<bool>* cancel)
 {
-    // The server names the file: it and its part land only where the client may write.
-    if (!lantern::CCClientFiles::mayWrite(target) || !lantern::CCClientFiles::mayWrite(partPath(target)))
+    // The server names the file: it and its part land only where the client may write,
+    // in the folder checked, whatever its path leads to meanwhile.
+    std::string name;
+    const lantern::CCClientFolder folder = lantern::CCClientFiles::folderOf(target, name);
+    const std::string partName = name + kPartSuffix;
+    if (!folder.valid() || !folder.mayWrite(name) || !folder.mayWrite(partName))
     {
         return false;
     }
@@ -284,8 +300,10 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
     CurlEasyOptions::globalInit();
     std::string error;
     Attempt attempt;
+    attempt.folder = &folder;
+    attempt.partName = partName;
     attempt.partPath = partPath(target);
-    attempt.offset = partSize(attempt.partPath);
+    attempt.offset = partSize(folder, partName);
     attempt.progress = &progress;
     attempt.cancel = cancel;
     error = perform(url, attempt);
@@ -293,9 +311,10 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
     if (attempt.restart)
     {
         lantern::CCLog("download restarts from zero: %s", url.c_str());
-        std::error_code ignored;
-        std::filesystem::remove(attempt.partPath, ignored);
+        folder.removeFile(partName);
         Attempt fresh;
+        fresh.folder = &folder;
+        fresh.partName = partName;
         fresh.partPath = attempt.partPath;
         fresh.progress = &progress;
         fresh.cancel = cancel;
@@ -305,16 +324,13 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
     if (refused)
     {
         // Nothing of a refused file is kept: resuming it could only be refused again.
-        std::error_code ignored;
-        std::filesystem::remove(attempt.partPath, ignored);
+        folder.removeFile(partName);
     }
     if (error.empty())
     {
-        std::error_code renamed;
-        std::filesystem::rename(attempt.partPath, target, renamed);
-        if (renamed)
+        if (!folder.moveFile(partName, folder, name))
         {
-            error = "can not rename " + attempt.partPath + ": " + renamed.message();
+            error = "can not rename " + attempt.partPath;
         }
     }
     // The TLS library keeps state per thread until the thread ends.

@@ -33,7 +33,8 @@ public:
     static void setstate(bool state);
     static int GetNowPercent();
 
-    static std::string partPath(const std::string& target) { return target + ".part"; }
+    static constexpr const char* kPartSuffix = ".part";
+    static std::string partPath(const std::string& target) { return target + kPartSuffix; }
     static long silenceLimitSeconds();
 };
 

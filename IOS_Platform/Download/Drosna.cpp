@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,7 +20,8 @@
 #include "ZipCrypto.h"
 #include "ZipEntryReader.h"
 #include "platform/CCCommon.h"
-#include "platform/linux/CCClientFiles.h"
+#include "platform/linux/CCClientFolder.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCMappedZip.h"
 
 namespace {
@@ -115,7 +117,9 @@ private:
     std::time_t m_time = 0;
 };
 
-bool setModificationTime(const std::string& path, std::time_t when)
+// The time of the entry name of the open folder ("." for the folder itself), never of
+// what a link leads to.
+bool setModificationTime(const lantern::CCClientFolder& folder, const std::string& name, std::time_t when)
 {
     if (when == static_cast<std::time_t>(-1))
     {
@@ -126,7 +130,7 @@ bool setModificationTime(const std::string& path, std::time_t when)
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
-    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    return utimensat(folder.descriptor(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Reads the open entry through; false (logged) when its data does not match its sizes or CRC.
@@ -276,7 +280,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     }
     unsigned long count = 0;
     std::string madeFolder;
-    std::string writableFolder;
+    lantern::CCClientFolder writableFolder;
     EntryTimes times;
     while (moved == UNZ_OK)
     {
@@ -302,16 +306,17 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         std::error_code ignored;
         const std::string folder =
             entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
-        // Entries come folder by folder: each folder is made and placed once.
+        // Entries come folder by folder: each folder is made, placed and opened once, and
+        // its files written through that descriptor.
         if (folder != madeFolder)
         {
-            std::filesystem::create_directories(folder, ignored);
+            std::string refusal;
+            writableFolder = lantern::CCClientFolder::make(folder, &refusal);
             madeFolder = folder;
-            writableFolder.clear();
-        }
-        if (!entry.isDirectory && writableFolder.empty())
-        {
-            writableFolder = lantern::CCClientFiles::writableFolder(folder);
+            if (!writableFolder.valid() && !entry.isDirectory)
+            {
+                lantern::CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
+            }
         }
         if (!overWrite && !entry.isDirectory && std::filesystem::exists(fullPath, ignored) && !OverWrite(fullPath))
         {
@@ -323,7 +328,8 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         {
             return false;
         }
-        if (!setModificationTime(fullPath, times.of(entry.info)))
+        const std::string timed = entry.isDirectory ? "." : std::filesystem::path(fullPath).filename().string();
+        if (!writableFolder.valid() || !setModificationTime(writableFolder, timed, times.of(entry.info)))
         {
             lantern::CCLog("Failed to set attributes");
         }
@@ -342,25 +348,23 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     return true;
 }
 
-// Copies the open entry to fullPath, a file of the folder as writableFolder resolved it,
-// and closes the entry; false when the data cannot be read or written, or its CRC does not
-// match.
-bool Drosna::copyEntry(ZipEntryReader& reader, const std::string& folder, const std::string& fullPath,
+// Copies the open entry to fullPath, a file of the open folder, and closes the entry; false
+// when the data cannot be read or written, or its CRC does not match.
+bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
                        bool isDirectory)
 {
     FilePtr out;
     if (!isDirectory)
     {
         const std::string name = std::filesystem::path(fullPath).filename().string();
-        if (folder.empty() || !lantern::CCClientFiles::mayWriteIn(folder, name))
-        {
-            OutputErrorMessage("Error occurs");
-            return false;
-        }
-        out.reset(std::fopen(fullPath.c_str(), "wb"));
+        const int fd = folder.valid() ? folder.openFile(name, false) : -1;
+        out.reset(fd >= 0 ? fdopen(fd, "wb") : nullptr);
         if (!out)
         {
-            lantern::CCLog("can not write %s: %s", fullPath.c_str(), std::strerror(errno));
+            if (fd >= 0)
+            {
+                close(fd);
+            }
             OutputErrorMessage("Error occurs");
             return false;
         }
@@ -496,7 +500,18 @@ bool Drosna::addFileToZip(const std::string& file, const std::string& newname)
     }
     struct stat status;
     std::tm local{};
-    if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !localtime_r(&status.st_mtime, &local))
+    std::string refusal;
+    const int fd = lantern::CCFileSystem::openRegularFile(file, status, refusal);
+    FilePtr in(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    if (!in)
+    {
+        if (fd >= 0)
+        {
+            close(fd);
+        }
+        return false;
+    }
+    if (!localtime_r(&status.st_mtime, &local))
     {
         return false;
     }
@@ -508,11 +523,6 @@ bool Drosna::addFileToZip(const std::string& file, const std::string& newname)
     info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
     info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
 
-    FilePtr in(std::fopen(file.c_str(), "rb"));
-    if (!in)
-    {
-        return false;
-    }
     char buffer[kCopyBufferBytes];
     size_t read = 0;
     if (!m_password.empty())

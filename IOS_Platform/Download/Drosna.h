@@ -17,6 +17,10 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+namespace lantern {
+class CCClientFolder;
+}
+
 class DrosnaDelegate;
 class ZipEntryReader;
 
@@ -81,7 +85,8 @@ private:
     // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
     bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
                        uint64_t* declared);
-    bool copyEntry(ZipEntryReader& reader, const std::string& folder, const std::string& fullPath, bool isDirectory);
+    bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
+                   bool isDirectory);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
                         unsigned long long size);
 

@@ -1,21 +1,17 @@
 #include "UpdateStaging.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
 #include "Drosna.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCClientFiles.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace fs = std::filesystem;
 using lantern::CCLog;
@@ -142,29 +138,6 @@ bool parseJournal(const std::string& bytes, std::vector<std::string>& folders, s
     return false;
 }
 
-// Written whole and flushed to the disk before the rename that makes it the journal.
-bool writeDurably(const std::string& path, const std::string& bytes)
-{
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0)
-    {
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t now = ::write(file, bytes.data() + written, bytes.size() - written);
-        if (now <= 0)
-        {
-            ::close(file);
-            return false;
-        }
-        written += static_cast<size_t>(now);
-    }
-    const bool synced = ::fsync(file) == 0;
-    return ::close(file) == 0 && synced;
-}
-
 }
 
 std::string UpdateStaging::downloadsFolder(const std::string& documents)
@@ -192,11 +165,11 @@ UpdateStaging::~UpdateStaging()
 
 void UpdateStaging::removeFolders()
 {
-    std::error_code ignored;
-    fs::remove_all(m_staging, ignored);
-    fs::remove_all(m_backup, ignored);
-    fs::remove_all(m_added, ignored);
-    m_lastNoteFolder.clear();
+    lantern::CCClientFiles::removeTree(m_staging);
+    lantern::CCClientFiles::removeTree(m_backup);
+    lantern::CCClientFiles::removeTree(m_added);
+    m_noteFolder = lantern::CCClientFolder();
+    m_noteFolderPath.clear();
 }
 
 bool UpdateStaging::recover(const std::string& documents)
@@ -250,8 +223,7 @@ bool UpdateStaging::prepare()
         return false;
     }
     removeFolders();
-    std::error_code error;
-    return fs::create_directories(m_staging, error) && fs::create_directories(m_backup, error);
+    return lantern::CCClientFiles::makeFolders(m_staging) && lantern::CCClientFiles::makeFolders(m_backup);
 }
 
 bool UpdateStaging::commit()
@@ -330,15 +302,8 @@ bool UpdateStaging::writeJournal(const Plan& plan)
     bytes += kEndRecord;
     bytes += '\0';
     step();
-    const std::string written = m_journal + ".new";
-    std::error_code error;
-    if (!writeDurably(written, bytes))
-    {
-        fs::remove(written, error);
-        return false;
-    }
-    fs::rename(written, m_journal, error);
-    return !error;
+    // Written whole and flushed to the disk before the rename that makes it the journal.
+    return lantern::CCClientFiles::write(m_journal, bytes.data(), bytes.size());
 }
 
 bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& problem) const
@@ -360,9 +325,15 @@ bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& prob
         problem = "is larger than any journal";
         return false;
     }
-    std::ifstream in(m_journal, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() != size)
+    // Only a regular file is opened: whatever was looked at may have been swapped since.
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_journal, kMaxJournalBytes, bytes, &why))
+    {
+        problem = "can not be read: " + why;
+        return false;
+    }
+    if (bytes.size() != size)
     {
         problem = "can not be read";
         return false;
@@ -394,8 +365,7 @@ bool UpdateStaging::moveCutShort() const
 
 void UpdateStaging::removeJournal()
 {
-    std::error_code ignored;
-    fs::remove(m_journal, ignored);
+    lantern::CCClientFiles::remove(m_journal);
 }
 
 bool UpdateStaging::forward(const Plan& plan)
@@ -406,7 +376,6 @@ bool UpdateStaging::forward(const Plan& plan)
     {
         return false;
     }
-    std::error_code error;
     for (const std::string& folder : plan.folders)
     {
         const fs::path target = m_documents + "/" + folder;
@@ -415,7 +384,7 @@ bool UpdateStaging::forward(const Plan& plan)
             continue;
         }
         step();
-        if (!fs::create_directory(target, error) && !isFolder(target))
+        if (!lantern::CCClientFiles::makeFolders(target.string()) && !isFolder(target))
         {
             CCLog("update: can not make the folder %s", target.c_str());
             return false;
@@ -457,8 +426,7 @@ bool UpdateStaging::moveForward(const std::string& relative)
             CCLog("update: something stands where %s goes", relative.c_str());
             return false;
         }
-        std::error_code ignored;
-        fs::create_directories(backup.parent_path(), ignored);
+        lantern::CCClientFiles::makeFolders(backup.parent_path().string());
         if (!renameStep(target, backup, "set aside", relative))
         {
             return false;
@@ -476,21 +444,25 @@ bool UpdateStaging::noteAdded(const std::string& relative)
 {
     const fs::path note = m_added + "/" + relative;
     step();
-    // Most added files share a folder with the one before.
+    // Most added files share a folder with the one before: it is made and opened once.
     const std::string folder = note.parent_path().string();
-    if (folder != m_lastNoteFolder)
+    std::string why;
+    if (folder != m_noteFolderPath)
     {
-        std::error_code ignored;
-        fs::create_directories(folder, ignored);
-        m_lastNoteFolder = folder;
+        m_noteFolder = lantern::CCClientFolder::make(folder, &why);
+        m_noteFolderPath = m_noteFolder.valid() ? folder : std::string();
     }
     // One call, no descriptor: the move makes one note a file it adds.
-    if (::mknod(note.c_str(), S_IFREG | 0600, 0) != 0 && errno != EEXIST)
+    if (m_noteFolder.valid() && !m_noteFolder.makeEmptyFile(note.filename().string()))
     {
-        CCLog("update: can not note %s as added: %s", relative.c_str(), strerror(errno));
-        return false;
+        why = strerror(errno);
     }
-    return true;
+    if (why.empty())
+    {
+        return true;
+    }
+    CCLog("update: can not note %s as added: %s", relative.c_str(), why.c_str());
+    return false;
 }
 
 bool UpdateStaging::dropNote(const std::string& relative)
@@ -501,11 +473,9 @@ bool UpdateStaging::dropNote(const std::string& relative)
         return true;
     }
     step();
-    std::error_code error;
-    fs::remove(note, error);
-    if (error)
+    if (!lantern::CCClientFiles::remove(note.string()))
     {
-        CCLog("update: can not drop the note of %s: %s", relative.c_str(), error.message().c_str());
+        CCLog("update: can not drop the note of %s", relative.c_str());
         return false;
     }
     return true;
@@ -515,11 +485,9 @@ bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const c
                                const std::string& relative)
 {
     step();
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error)
+    if (!lantern::CCClientFiles::rename(from.string(), to.string()))
     {
-        CCLog("update: can not %s %s: %s", doing, relative.c_str(), error.message().c_str());
+        CCLog("update: can not %s %s", doing, relative.c_str());
         return false;
     }
     return true;
@@ -539,7 +507,7 @@ bool UpdateStaging::backward(const Plan& plan)
         if (isFolder(target) && fs::is_empty(target, error))
         {
             step();
-            fs::remove(target, error);
+            lantern::CCClientFiles::removeEmptyFolder(target.string());
         }
     }
     return whole;

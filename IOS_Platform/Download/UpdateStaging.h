@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/CCClientFolder.h"
+
 class UpdateStaging
 {
 public:
@@ -97,8 +99,9 @@ private:
     std::string m_backup;
     std::string m_added;
     std::string m_journal;
-    // The folder of the last note made, so that each added file costs one call.
-    std::string m_lastNoteFolder;
+    // The folder of the last note made, held open, so that each added file costs one call.
+    lantern::CCClientFolder m_noteFolder;
+    std::string m_noteFolderPath;
     std::function<void()> m_stepObserver;
 };
 

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 
 #include "platform/CCCommon.h"
@@ -26,6 +25,8 @@ const char* const LinuxDevice::kIdentifierFileName = "device-identifier";
 namespace {
 
 const size_t kUuidLength = 36;
+// The identifier file holds one line; more than this of it is never looked at.
+const size_t kMaxIdentifierFileBytes = 4096;
 
 bool isUuid(const std::string& text)
 {
@@ -67,21 +68,22 @@ std::string makeUuid()
 std::string LinuxDevice::deviceIdentifier(const std::string& folder)
 {
     const std::string path = folder + "/" + kIdentifierFileName;
-    // A FIFO would block the read and a device would never end it; the write refuses them.
-    std::ifstream in;
-    if (lantern::CCFileSystem::isRegularFile(path))
-    {
-        in.open(path);
-    }
+    // Only a regular file is read, and only its start: the identifier is its first line.
+    // What else stands there is left to the write's refusal, which logs it.
     std::string stored;
-    if (in && std::getline(in, stored) && isUuid(stored))
+    std::string unread;
+    if (lantern::CCFileSystem::readFileStart(path, kMaxIdentifierFileBytes, stored, &unread))
     {
-        return stored;
+        stored = stored.substr(0, stored.find('\n'));
+        if (isUuid(stored))
+        {
+            return stored;
+        }
     }
     const std::string made = makeUuid();
     const std::string line = made + "\n";
     // Both log what failed.
-    if (!lantern::CCFileSystem::makeFolders(folder) || !lantern::CCClientFiles::write(path, line.data(), line.size()))
+    if (!lantern::CCClientFiles::makeFolders(folder) || !lantern::CCClientFiles::write(path, line.data(), line.size()))
     {
         return std::string();
     }

@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "BackgroundQueue.h"
@@ -27,7 +24,9 @@
 #include "ZVWebApi.h"
 #include "ZVWebApiConstants.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCClientFiles.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ const char* const kFetchingUser = "获取用户信息";
 const char* const kAutoLoginPause = "2.0 s";
 const std::chrono::milliseconds kAutoLoginPauseTime(2000);
 // Documents version files are a few digits; anything longer is no version file.
-const std::streamsize kMaxVersionFileBytes = 4096;
+const size_t kMaxVersionFileBytes = 4096;
 
 bool exists(const std::string& path)
 {
@@ -77,20 +76,8 @@ bool isUtf8Text(const std::string& bytes)
 // readable UTF-8 text (a folder, a missing file, other bytes).
 bool readVersionFile(const std::string& path, int* version)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::string text(static_cast<size_t>(kMaxVersionFileBytes), '\0');
-    in.read(&text[0], kMaxVersionFileBytes);
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad() || !isUtf8Text(text))
+    std::string text;
+    if (!lantern::CCFileSystem::readFileStart(path, kMaxVersionFileBytes, text) || !isUtf8Text(text))
     {
         return false;
     }
@@ -156,25 +143,16 @@ void BusinessManager::UnzipRes(Task completion)
 
 int BusinessManager::refreshDocRes()
 {
-    namespace fs = std::filesystem;
-    const fs::path res = Path_Help::GetDocmentPath() + "/res";
-    std::error_code error;
-    if (fs::exists(res, error))
+    const std::string res = Path_Help::GetDocmentPath() + "/res";
+    if ((exists(res) && !lantern::CCClientFiles::removeTree(res)) || !lantern::CCClientFiles::makeFolders(res))
     {
-        fs::remove_all(res, error);
-    }
-    if (!error)
-    {
-        fs::create_directories(res, error);
-    }
-    if (error || !fs::is_directory(res))
-    {
-        lantern::CCLog("can not make %s again: %s", res.c_str(), error.message().c_str());
+        lantern::CCLog("can not make %s again", res.c_str());
         throwInitError(kResFolderError);
     }
-    std::ifstream in(Path_Help::GetAppPath("res/version"), std::ios::binary);
-    const std::string version((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in || !lantern::CCClientFiles::write((res / "version").string(), version.data(), version.size()))
+    std::string version;
+    if (!lantern::CCFileSystem::readRegularFile(Path_Help::GetAppPath("res/version"),
+                                                lantern::CCFileUtils::kMaxFileDataSize, version) ||
+        !lantern::CCClientFiles::write(res + "/version", version.data(), version.size()))
     {
         lantern::CCLog("can not copy the bundle's res/version");
         throwInitError(kVersionFileError);

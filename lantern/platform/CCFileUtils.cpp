@@ -1,12 +1,15 @@
 #include "platform/CCFileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -18,6 +21,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCPathNormalizer.h"
 #include "support/ccUtils.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCMappedZip.h"
 #include "support/zip_support/ZipUtils.h"
 
@@ -184,16 +188,24 @@ unsigned char* CCFileUtils::readRegularFile(const std::string& fullPath, unsigne
                                             unsigned long* pSize)
 {
     *pSize = 0;
-    FilePtr fp(fopen(fullPath.c_str(), "rb"));
-    if (!fp)
+    // Kind and size first: a FIFO would block the open, a device such as /dev/zero would be
+    // read without end.
+    struct stat info;
+    std::string refusal;
+    const int fd = CCFileSystem::openRegularFile(fullPath, info, refusal);
+    if (fd < 0)
     {
+        if (errno != ENOENT)
+        {
+            CCLog("can not read %s: %s", fullPath.c_str(), refusal.c_str());
+        }
         return nullptr;
     }
-    // Kind and size first: a device such as /dev/zero would be read without end.
-    struct stat info;
-    if (fstat(fileno(fp.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    FilePtr fp(fdopen(fd, "rb"));
+    if (!fp)
     {
-        CCLog("can not read %s: not a regular file", fullPath.c_str());
+        close(fd);
+        CCLog("can not read %s: %s", fullPath.c_str(), strerror(errno));
         return nullptr;
     }
     unsigned long size = static_cast<unsigned long>(info.st_size);

@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "AudioFixtures.h"
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDStreamDecoder.h"
+#include "support/NonRegularFiles.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -179,4 +182,38 @@ TEST_F(AudioTest, FileOfUnknownLengthIsRefusedAsPastTheLimit)
     Decoded d = decode(file);
     EXPECT_EQ(d.data, nullptr);
     EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
+}
+
+// A script names the sound: what is not a regular file is refused at once, never waited on.
+TEST_F(AudioTest, DecodersRefuseWhatIsNotARegularFileAtOnce)
+{
+    lantern_test::NonRegularFiles files(m_folder);
+    const struct
+    {
+        const char* reader;
+        std::function<bool(const std::string&)> read;
+    } readers[] = {
+        {"effect",
+         [](const std::string& file) {
+             ALsizei size = -1;
+             ALenum format = 0;
+             ALsizei rate = 0;
+             std::unique_ptr<char[]> data(CDGetOpenALAudioData(file, &size, &format, &rate));
+             return data != nullptr;
+         }},
+        {"music",
+         [](const std::string& file) {
+             CDStreamDecoder decoder;
+             std::string error;
+             return decoder.open(file, &error);
+         }},
+    };
+    for (const auto& reader : readers)
+    {
+        for (const lantern_test::NonRegularFiles::Target& target : files.targets())
+        {
+            const std::string what = std::string(reader.reader) + " of " + target.what;
+            EXPECT_FALSE(files.readReturns(what, [&] { return reader.read(target.path); })) << what;
+        }
+    }
 }

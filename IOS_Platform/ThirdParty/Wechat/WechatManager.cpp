@@ -1,42 +1,34 @@
 #include "WechatManager.h"
 
 #include <exception>
-#include <fstream>
 #include <vector>
 
 #include "WechatShareSDK.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImageCodec.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace {
 
 // Share pictures are icons and screenshots; a larger file or picture is no share image.
-const std::streamsize kMaxImageFileBytes = 32 * 1024 * 1024;
+const size_t kMaxImageFileBytes = 32 * 1024 * 1024;
 const size_t kMaxDecodedImageBytes = 64u * 1024u * 1024u;
 
 // The PNG bytes of the picture in the file; none for a missing or undecodable file, as the
 // service takes the request without the picture all the same.
 std::vector<unsigned char> pngOfImageFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    // A script names the file: only a regular one is opened, so a FIFO does not hold the share.
+    std::string bytes;
+    if (!lantern::CCFileSystem::readRegularFile(path, kMaxImageFileBytes, bytes))
     {
         return {};
     }
-    const std::streamsize size = static_cast<std::streamsize>(in.tellg());
-    if (size <= 0 || size > kMaxImageFileBytes)
-    {
-        lantern::CCLog("share: %s is no share image (%lld bytes)", path.c_str(), static_cast<long long>(size));
-        return {};
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    const std::streamsize read = in.gcount();
     lantern::CCDecodedImage image;
     const lantern::CCImageCodec& codec = lantern::CCImageCodec::platformCodec();
     std::vector<unsigned char> png;
-    if (read <= 0 || !codec.decode(bytes.data(), static_cast<size_t>(read), kMaxDecodedImageBytes, image) ||
+    if (bytes.empty() ||
+        !codec.decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kMaxDecodedImageBytes, image) ||
         !codec.encodePng(image.pixels.get(), image.width, image.height, 4, png))
     {
         return {};

@@ -1,14 +1,14 @@
 #include "ZVCommonUtils.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "InfoPlist.h"
 #include "Path_Help.h"
 #include "ServiceException.h"
 #include "ZVCommonData.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCUserDefaultsStore.h"
 
 using lantern::CCUserDefaultsStore;
@@ -52,13 +52,13 @@ std::optional<std::string> ZVCommonUtils::getInfoPlistVaue(const std::string& ke
 
 void ZVCommonUtils::readDocVersion()
 {
-    std::ifstream in(Path_Help::GetDocmentPath() + "/res/version", std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!lantern::CCFileSystem::readRegularFile(Path_Help::GetDocmentPath() + "/res/version",
+                                                lantern::CCFileUtils::kMaxFileDataSize, text))
     {
         ZVCommonData::sharedInstance()->setGameVersion(std::nullopt);
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     ZVCommonData::sharedInstance()->setGameVersion(text);

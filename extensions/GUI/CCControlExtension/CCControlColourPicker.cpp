@@ -33,9 +33,20 @@ CCControlColourPicker::CCControlColourPicker() = default;
 
 CCControlColourPicker::~CCControlColourPicker()
 {
+    stopHearing(m_huePicker);
+    stopHearing(m_colourPicker);
     CC_SAFE_RELEASE(m_background);
     CC_SAFE_RELEASE(m_huePicker);
     CC_SAFE_RELEASE(m_colourPicker);
+}
+
+void CCControlColourPicker::stopHearing(CCControl* picker)
+{
+    // A script may move a picker to a parent of its own: it must not call this one once gone.
+    if (picker)
+    {
+        picker->removeTargetWithActionForControlEvents(this, nullptr, CCControlEventValueChanged);
+    }
 }
 
 CCControlColourPicker* CCControlColourPicker::create()
@@ -52,11 +63,19 @@ CCControlColourPicker* CCControlColourPicker::create()
 
 void CCControlColourPicker::setcolourPicker(CCControlSaturationBrightnessPicker* picker)
 {
+    if (picker != m_colourPicker)
+    {
+        stopHearing(m_colourPicker);
+    }
     ccReplaceRetained(m_colourPicker, picker);
 }
 
 void CCControlColourPicker::setHuePicker(CCControlHuePicker* picker)
 {
+    if (picker != m_huePicker)
+    {
+        stopHearing(m_huePicker);
+    }
     ccReplaceRetained(m_huePicker, picker);
 }
 

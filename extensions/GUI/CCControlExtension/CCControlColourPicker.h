@@ -50,6 +50,8 @@ protected:
     void updateControlPicker();
     void updateHueAndControlPicker();
     void takeColourFromHSV();
+    // Leaves the part's list of targets.
+    void stopHearing(CCControl* picker);
 
     HSV m_hsv;
     CCControlSaturationBrightnessPicker* m_colourPicker = nullptr;

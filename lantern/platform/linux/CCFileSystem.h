@@ -2,8 +2,10 @@
 #define LANTERN_CCFILESYSTEM_H
 
 // File-system steps the Linux layers share: the user's folders, making a chain of
-// folders, and replacing a file's contents so that a crash never leaves it half-written.
+// folders, replacing a file's contents so that a crash never leaves it half-written, and
+// opening a file for reading only when it is a regular one.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -37,6 +39,28 @@ public:
     // Writes to a temporary file (kPrivateFileMode) beside the target, syncs it and renames it
     // into place. False with a log line on any failure; no temporary file is left behind.
     static bool replaceFileContents(const std::string& fullPath, const char* data, size_t length);
+    // The same inside the open folder: the temporary is created there exclusively and never
+    // through a link, renamed onto name there and the folder synced, so that every step
+    // lands in the folder the descriptor holds whatever its path leads to meanwhile. The
+    // path names the target in the log line.
+    static bool replaceFileAt(int folder, const std::string& name, const char* data, size_t length,
+                              const std::string& path);
+
+    // Opens a regular file for reading (links followed) with its status in info; -1 with
+    // why in refusal otherwise. Nothing but a regular file is opened for good: a FIFO would
+    // hold the open and every read for ever, a device would never end, so the kind is
+    // checked before the open, which does not wait, and again on what was opened.
+    static int openRegularFile(const std::string& path, struct stat& info, std::string& refusal);
+    // The whole of a regular file of at most maxBytes; false otherwise, with a log line
+    // unless nothing stands at the path. Given refusal, nothing is logged: why goes there,
+    // for a caller that tells it in a line of its own.
+    static bool readRegularFile(const std::string& path, size_t maxBytes, std::string& contents,
+                                std::string* refusal = nullptr);
+    // The first maxBytes of a regular file, or all of a shorter one; false as above.
+    static bool readFileStart(const std::string& path, size_t maxBytes, std::string& contents,
+                              std::string* refusal = nullptr);
+    // What stands at a path of that mode, for a refusal: "a FIFO stands there"...
+    static const char* kindOf(mode_t mode);
 
     static bool exists(const std::string& path);
     // Whether a regular file stands at the path (links followed): the stores read nothing

@@ -444,7 +444,7 @@ std::string CCFileUtilsLinux::getWritablePath()
     std::string documents = CCPlatformPaths::getDocumentsRoot();
     if (!CCFileSystem::exists(documents))
     {
-        CCFileSystem::makeFolders(documents);
+        CCClientFiles::makeFolders(documents);
     }
     return documents + "/";
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/linux/CCFileSystem.h"
+
 NS_CC_BEGIN
 
 namespace {
@@ -93,9 +95,11 @@ CCMappedZip::CCMappedZip(const std::string& path)
     , m_size(0)
     , m_zip(nullptr)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO named as an archive would hold the open for ever.
     struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+    std::string refusal;
+    const int fd = CCFileSystem::openRegularFile(path, info, refusal);
+    if (fd < 0 || info.st_size <= 0)
     {
         if (fd >= 0)
         {

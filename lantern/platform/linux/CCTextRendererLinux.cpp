@@ -4,11 +4,16 @@
 #include FT_STROKER_H
 #include FT_OUTLINE_H
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <tuple>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCFileSystem.h"
 #include "support/ccUTF8.h"
 
 NS_CC_BEGIN
@@ -25,6 +30,66 @@ const float kShadowAlpha = 1.0f / 3.0f;
 const int kBlurPasses = 3;
 const char32_t kReplacementCharacter = 0xFFFD;
 const float kFixedPointScale = 64.0f;
+
+unsigned long readFaceStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    // A count of 0 asks for a seek: non-zero means it failed.
+    if (count == 0)
+    {
+        return offset > stream->size ? 1 : 0;
+    }
+    unsigned long done = 0;
+    while (done < count)
+    {
+        const ssize_t got = pread(stream->descriptor.value, buffer + done, count - done,
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            break;
+        }
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void closeFaceStream(FT_Stream stream)
+{
+    close(stream->descriptor.value);
+    delete stream;
+}
+
+// Opens the face through a descriptor of a regular file: FreeType's own open would wait for
+// ever on a FIFO and read a device without end. FreeType closes the stream with the face,
+// or before it returns an error.
+FT_Error openFace(FT_Library library, const CCFontFile& file, FT_Face* face)
+{
+    struct stat info;
+    std::string refusal;
+    const int fd = CCFileSystem::openRegularFile(file.path, info, refusal);
+    if (fd < 0)
+    {
+        CCLog("FreeType: can not open %s: %s", file.path.c_str(), refusal.c_str());
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Stream stream = new FT_StreamRec();
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->descriptor.value = fd;
+    stream->read = readFaceStream;
+    stream->close = closeFaceStream;
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    const FT_Error error = FT_Open_Face(library, &args, file.index, face);
+    if (error != 0)
+    {
+        CCLog("FreeType: can not open %s", file.path.c_str());
+    }
+    return error;
+}
 
 // FreeType faces opened so far, per file and pixel size. FreeType objects are not
 // thread-safe, so a renderer holds the mutex for as long as it lives.
@@ -54,9 +119,9 @@ public:
             return nullptr;
         }
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library, file.path.c_str(), file.index, &face) != 0)
+        // Logged by the open.
+        if (openFace(m_library, file, &face) != 0)
         {
-            CCLog("FreeType: can not open %s", file.path.c_str());
             return nullptr;
         }
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
@@ -24,6 +25,8 @@ namespace {
 const char* const kHeaderLine = "# lantern-client user defaults: type, key and value per line";
 // Enough digits for the shortest text that reads back as the same double.
 const size_t kNumberTextSize = 32;
+// The engine's own bound on a file read whole: the store holds what scripts saved.
+const size_t kMaxStoreBytes = CCFileUtils::kMaxFileDataSize;
 
 // Type letters of the file, in the order of the value alternatives.
 const char* const kTypeLetters = "bifds";
@@ -255,16 +258,12 @@ CCUserDefaultsStore::~CCUserDefaultsStore()
 
 void CCUserDefaultsStore::load()
 {
-    if (CCFileSystem::exists(m_path) && !CCFileSystem::isRegularFile(m_path))
-    {
-        CCLog("user defaults %s: not a regular file, not read", m_path.c_str());
-        return;
-    }
-    std::ifstream file(m_path, std::ios::binary);
-    if (!file)
+    std::string contents;
+    if (!CCFileSystem::readRegularFile(m_path, kMaxStoreBytes, contents))
     {
         return;
     }
+    std::istringstream file(contents);
     std::string line;
     int lineNumber = 0;
     while (std::getline(file, line))
@@ -308,8 +307,9 @@ bool CCUserDefaultsStore::synchronize()
         return true;
     }
     const std::string text = serialize();
-    if (!CCFileSystem::makeParentFolders(m_path) ||
-        !CCClientFiles::write(m_path, text.data(), text.size()))
+    std::string name;
+    const CCClientFolder folder = CCClientFiles::folderOf(m_path, name, true);
+    if (!folder.valid() || !folder.replaceFile(name, text.data(), text.size()))
     {
         return false;
     }

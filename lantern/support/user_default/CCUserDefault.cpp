@@ -59,7 +59,7 @@ public:
         }
         if (!m_document.RootElement()->FirstChildElement())
         {
-            unlink(m_path.c_str());
+            CCClientFiles::remove(m_path);
             return false;
         }
         return true;

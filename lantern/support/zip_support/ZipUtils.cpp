@@ -1,15 +1,20 @@
 #include "support/zip_support/ZipUtils.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/linux/CCFileSystem.h"
 
 NS_CC_BEGIN
 
@@ -62,6 +67,36 @@ struct GZipCloser
 };
 
 typedef std::unique_ptr<gzFile_s, GZipCloser> GZipHandle;
+
+// The gzip file at the path, when it is a regular one: zlib's own open would wait for ever
+// on a FIFO and read a device without end. Null after a log line otherwise.
+GZipHandle openGZipFile(const char* path)
+{
+    struct stat info;
+    std::string refusal;
+    const int fd = CCFileSystem::openRegularFile(path, info, refusal);
+    if (fd < 0)
+    {
+        // Mostly a file that is not there: the debug log's line, as getFileData's is.
+        if (errno == ENOENT)
+        {
+            CCDebugLog("can not open gzip file %s", path);
+        }
+        else
+        {
+            CCLog("can not open gzip file %s: %s", path, refusal.c_str());
+        }
+        return GZipHandle();
+    }
+    // zlib takes the descriptor and closes it with the file.
+    GZipHandle file(gzdopen(fd, "rb"));
+    if (!file)
+    {
+        close(fd);
+        CCLog("can not open gzip file %s", path);
+    }
+    return file;
+}
 
 // A buffer of newSize bytes holding the first used bytes of the old one; null when
 // the allocation fails. Never realloc: every buffer is new[]/delete[].
@@ -274,11 +309,9 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out)
     {
         return -1;
     }
-    GZipHandle file(gzopen(path, "rb"));
+    GZipHandle file(openGZipFile(path));
     if (!file)
     {
-        // Mostly a file that is not there: the debug log's line, as getFileData's is.
-        CCDebugLog("can not open gzip file %s", path);
         return -1;
     }
 

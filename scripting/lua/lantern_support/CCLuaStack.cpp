@@ -1,6 +1,7 @@
 #include "CCLuaStack.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 extern "C" {
@@ -36,6 +37,32 @@ using lua_binding::luaInsertTraceback;
 using lua_binding::luaLogUnhandledError;
 using lua_binding::luaPushGlobal;
 using lua_binding::luaPushRawGlobal;
+
+// Loads a script file as the Lua library's file loader would (plain, a first line that
+// starts with '#' skipped, chunk named "@path"), but only from a regular file: a FIFO would
+// hold the load for ever and a device would never end it.
+int loadPlainFile(lua_State* L, const std::string& fullPath)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(
+        CCFileUtils::readRegularFile(fullPath, CCFileUtils::kMaxFileDataSize, &size));
+    if (!data)
+    {
+        lua_pushfstring(L, "cannot open %s", fullPath.c_str());
+        return LUA_ERRFILE;
+    }
+    const char* text = reinterpret_cast<const char*>(data.get());
+    unsigned long start = 0;
+    if (size > 0 && text[0] == '#')
+    {
+        // The line's end stays, so that line numbers still count it.
+        while (start < size && text[start] != '\n')
+        {
+            ++start;
+        }
+    }
+    return luaL_loadbuffer(L, text + start, size - start, ("@" + fullPath).c_str());
+}
 
 // The package table's field as the table holds it, pushed over the table, which is left
 // below it; false, with nothing pushed, when a script has put something else there.
@@ -315,7 +342,7 @@ int CCLuaStack::executeScriptFile(const char* filename)
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
     lua_binding::luaRunPendingFinalizers(m_state);
     ++m_callFromLua;
-    int error = luaL_loadfile(m_state, fullPath.c_str());
+    int error = loadPlainFile(m_state, fullPath);
     if (!error)
     {
         error = lua_pcall(m_state, 0, LUA_MULTRET, 0);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "support/SamWriter.h"
 #include "support/TimeTable.h"
 #include "SuperAnimNode.h"
+#include "SuperAnimNodeLayer.h"
 
 using namespace lantern_test;
 
@@ -226,6 +228,101 @@ TEST_F(SuperAnimLua, AListenerMayTakeTheNodeAwayWhileItIsTold)
     EXPECT_EQ(eval("taken()"), "event one 9 4|end one 9");
     EXPECT_EQ(eval("holder:getChildrenCount()"), "0");
     run("holder:release()");
+}
+
+// However its other holders let the listener go (it never had one, the script takes it out
+// of its parent, it takes itself out while it is told, another listener replaces it), the
+// node still holds the one it calls: every notice of the step reaches a live listener.
+TEST_F(SuperAnimLua, TheNodeHoldsTheListenerItCalls)
+{
+    const struct
+    {
+        const char* how;
+        const char* letGo;
+        const char* heard;
+    } cases[] = {
+        {"held by nothing", "other = nil", "other event one 9 4|other end one 9"},
+        {"taken out by the script", "holder:addChild(other) holder:removeChild(other, true) other = nil",
+         "other event one 9 4|other end one 9"},
+        {"taking itself out while told",
+         "holder:addChild(other)\n"
+         "other:setFunc(CCCallFunc:create(function(...)\n"
+         "  record('other', ...)\n"
+         "  if other then holder:removeChild(other, true) other = nil end\n"
+         "end))",
+         "other event one 9 4|other end one 9"},
+        {"replaced by Init",
+         "watched:Init(PATH, 9, layer.__SuperAnimNodeListener__) watched:PlaySection('one') other = nil",
+         "event one 9 4|end one 9"},
+    };
+    ASSERT_EQ(run("holder = CCNode:create() holder:retain()"), "");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(run("other = SuperAnimNodeLayer:create()\n"
+                      "other:setFunc(CCCallFunc:create(function(...) record('other', ...) end))\n"
+                      "watched = SuperAnimNode:create(PATH, 9, other.__SuperAnimNodeListener__)\n"
+                      "watched:retain()\n"
+                      "watched:registerTimeEvent('one', 0, 4)\n"
+                      "watched:PlaySection('one')\n"),
+                  "");
+        ASSERT_EQ(run(c.letGo), "");
+        run("collectgarbage()");
+        lantern::CCPoolManager::sharedPoolManager()->pop();
+        EXPECT_EQ(run("watched:update(0.1)"), "");
+        EXPECT_EQ(eval("taken()"), c.heard);
+        run("watched:release() watched = nil");
+        lantern::CCPoolManager::sharedPoolManager()->pop();
+    }
+    run("holder:release()");
+}
+
+// A layer that notes its own end.
+class EndNotingLayer : public SuperAnim::SuperAnimNodeLayer
+{
+public:
+    explicit EndNotingLayer(bool* ended) : m_ended(ended) {}
+    ~EndNotingLayer() override { *m_ended = true; }
+
+private:
+    bool* m_ended;
+};
+
+// The usual listener is the node's parent: each holds the other until the node is cleaned
+// up, which leaving the scene for good does, and then both go.
+TEST_F(SuperAnimLua, AParentListenerAndItsNodeGoTogetherWhenTheyLeaveTheScene)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(lantern::CCNode* scene, lantern::CCNode* parent)> leave;
+    } cases[] = {
+        {"removed with cleanup", [](lantern::CCNode*, lantern::CCNode* parent) { parent->removeFromParentAndCleanup(true); }},
+        {"the scene cleaned up", [](lantern::CCNode* scene, lantern::CCNode*) {
+             scene->cleanup();
+             scene->removeAllChildrenWithCleanup(false);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        bool ended = false;
+        lantern::CCNode* scene = lantern::CCNode::create();
+        scene->retain();
+        EndNotingLayer* parent = new EndNotingLayer(&ended);
+        ASSERT_TRUE(parent->init());
+        parent->autorelease();
+        scene->addChild(parent);
+        SuperAnim::SuperAnimNode* node = SuperAnim::SuperAnimNode::create(m_path, 3, parent);
+        ASSERT_NE(node, nullptr);
+        parent->addChild(node);
+        lantern::CCPoolManager::sharedPoolManager()->pop();
+        EXPECT_FALSE(ended);
+        c.leave(scene, parent);
+        lantern::CCPoolManager::sharedPoolManager()->pop();
+        EXPECT_TRUE(ended);
+        scene->release();
+    }
 }
 
 // Counts section ends and notes when the last came.

@@ -63,7 +63,13 @@ TEST_F(PatchWritersTest, NoWriterReplacesADeviceAFifoALinkOrAFileOutside)
         }
         {
             UpdateStaging staging(target.folder);
-            ASSERT_TRUE(staging.prepare());
+            // Outside the client's folders not even the staging folder is made.
+            const bool inside = target.folder != outside();
+            ASSERT_EQ(staging.prepare(), inside);
+            if (!inside)
+            {
+                continue;
+            }
             ASSERT_TRUE(writeBytes(staging.folder() + "/" + kName, "staged"));
             EXPECT_FALSE(staging.commit());
         }

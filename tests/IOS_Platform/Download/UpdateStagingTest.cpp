@@ -100,6 +100,29 @@ TEST_F(UpdateStagingTest, AFolderThatCannotBeMadeChangesNothing)
     expectNoMoveLeft();
 }
 
+// The notes of added files are made through the update's folder as it was checked: a notes
+// folder another process put a link leading out in place of makes the commit fail and go
+// back, and nothing lands outside.
+TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
+{
+    const std::string outside = m_root + "/outside";
+    fs::create_directories(outside);
+    {
+        UpdateStaging staging(m_documents);
+        ASSERT_TRUE(staging.prepare());
+        stage(staging, "res/a.txt", "new");
+        stage(staging, "res/fresh.txt", "fresh");
+        stage(staging, "res/version", "2");
+        fs::create_directory_symlink(outside, m_documents + "/.update/added");
+        LogLines quiet;
+        EXPECT_FALSE(staging.commit());
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
+    EXPECT_FALSE(fs::exists(m_documents + "/res/fresh.txt"));
+}
+
 // A commit cut short at every one of its steps in turn, each on a fresh Documents; the next
 // start's recovery then makes Documents whole again. (The kill test does the same with a real
 // kill of a child process.)

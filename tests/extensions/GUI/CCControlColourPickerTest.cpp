@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "GUI/CCControlExtension/CCControlColourPicker.h"
 #include "GUI/CCControlExtension/CCControlHuePicker.h"
 #include "GUI/CCControlExtension/CCControlSaturationBrightnessPicker.h"
+#include "cocoa/CCPoolManager.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LogLines.h"
@@ -165,6 +167,44 @@ TEST_F(ColourPicker, DiscTouchSetsSaturationAndBrightness)
     m_recorder->events.clear();
     tap(CCPoint(start.x + 130, start.y + 130));
     EXPECT_TRUE(m_recorder->events.empty());
+}
+
+// A script may take either part out of the picker into a parent of its own, or give the
+// picker another part: a part the picker no longer holds calls it no more, so a value
+// change after the picker is gone reaches nothing.
+TEST_F(ColourPicker, APartThatOutlivesThePickerCallsItNoMore)
+{
+    const struct
+    {
+        const char* part;
+        std::function<CCControl*(CCControlColourPicker*)> take;
+    } cases[] = {
+        {"hue ring", [](CCControlColourPicker* picker) -> CCControl* { return picker->getHuePicker(); }},
+        {"disc", [](CCControlColourPicker* picker) -> CCControl* { return picker->getcolourPicker(); }},
+        {"replaced ring",
+         [](CCControlColourPicker* picker) -> CCControl* {
+             CCControl* old = picker->getHuePicker();
+             old->retain();
+             picker->setHuePicker(nullptr);
+             old->autorelease();
+             return old;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        CCControlColourPicker* picker = addPicker();
+        ASSERT_NE(picker, nullptr);
+        CCControl* part = c.take(picker);
+        part->retain();
+        part->removeFromParentAndCleanup(false);
+        m_scene->addChild(part);
+        picker->removeFromParentAndCleanup(true);
+        CCPoolManager::sharedPoolManager()->pop();
+        part->sendActionsForControlEvents(CCControlEventValueChanged);
+        part->removeFromParentAndCleanup(true);
+        part->release();
+    }
 }
 
 TEST_F(ColourPicker, MissingSheetOrFrameGivesNull)

@@ -92,7 +92,8 @@ TEST_F(ClientFilesTest, OnlyFilesInsideTheClientsFoldersMayBeWritten)
         {m_documents + "/sub/new.txt", true},
         {m_root + "/config/settings", true},
         {m_root + "/caches/UserDefault.xml", true},
-        {m_documents + "/inside-link", true},
+        // A link is not a file of ours, wherever it leads.
+        {m_documents + "/inside-link", false},
         {m_documents + "/folder-link/new.txt", true},
         {m_outside + "/new.txt", false},
         {m_root + "/bundle/new.txt", false},
@@ -111,12 +112,13 @@ TEST_F(ClientFilesTest, OnlyFilesInsideTheClientsFoldersMayBeWritten)
     for (const auto& c : cases)
     {
         EXPECT_EQ(mayWrite(c.path), c.may) << c.path;
-        // The form that places a folder once for many files agrees.
+        // The form that opens a folder once for many files agrees.
         const size_t slash = c.path.rfind('/');
         if (slash != std::string::npos)
         {
-            const std::string folder = CCClientFiles::writableFolder(c.path.substr(0, slash));
-            EXPECT_EQ(!folder.empty() && CCClientFiles::mayWriteIn(folder, c.path.substr(slash + 1)), c.may) << c.path;
+            LogLines quiet;
+            const lantern::CCClientFolder folder = lantern::CCClientFolder::open(c.path.substr(0, slash));
+            EXPECT_EQ(folder.valid() && folder.mayWrite(c.path.substr(slash + 1)), c.may) << c.path;
         }
     }
     EXPECT_FALSE(lantern::CCFileSystem::exists(m_outside + "/new.txt"));

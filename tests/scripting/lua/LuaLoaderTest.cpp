@@ -5,6 +5,7 @@
 #include "CCLuaStack.h"
 #include "LuaTestSupport.h"
 #include "support/FileTestFolders.h"
+#include "support/NonRegularFiles.h"
 
 using lantern_test::luaGlobal;
 using lantern_test::runLua;
@@ -161,6 +162,22 @@ TEST_F(LuaLoader, ScriptFileRunsPlainAndReportsFailure)
     EXPECT_EQ(luaGlobal(L(), "ran"), "yes");
     EXPECT_EQ(m_stack->executeScriptFile("res/scripts/fails.lua"), 1);
     EXPECT_EQ(m_stack->executeScriptFile("res/scripts/missing.lua"), 1);
+    m_stack->clean();
+}
+
+// A script file is read only when it is a regular file, and a first line that starts with
+// '#' is skipped as the Lua library's loader skips it, its line still counted.
+TEST_F(LuaLoader, ScriptFileIsReadOnlyFromARegularFile)
+{
+    writeBundleFile("res/scripts/marked.lua", "#!/usr/bin/env lua\nline = debug.getinfo(1, 'l').currentline");
+    EXPECT_EQ(m_stack->executeScriptFile("res/scripts/marked.lua"), 0);
+    EXPECT_EQ(luaGlobal(L(), "line"), "2");
+    lantern_test::NonRegularFiles files(m_documents);
+    for (const lantern_test::NonRegularFiles::Target& target : files.targets())
+    {
+        const bool ran = files.readReturns(target.what, [&] { return m_stack->executeScriptFile(target.path.c_str()) == 0; });
+        EXPECT_FALSE(ran) << target.what;
+    }
     m_stack->clean();
 }
 
