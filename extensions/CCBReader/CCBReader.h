@@ -132,9 +132,9 @@ public:
     // include the next several times would otherwise multiply the reads at every level.
     static const int kMaxSubDocuments = 1024;
     static const unsigned long kMaxSubDocumentBytes = 32ul << 20;
-    // Nodes one read makes, those of its sub-documents included, at most: a small document
-    // naming a large sub-document many times would otherwise make millions. Past it the
-    // whole read fails.
+    // Nodes one read makes, those of its sub-documents and the glyphs of its bitmap-font
+    // labels included, at most: a small document naming a large sub-document many times, or
+    // a long text in many labels, would otherwise make millions. Past it the whole read fails.
     static constexpr int kMaxNodes = 8192;
     // What the nodes of one read cost besides themselves, at most: the text bitmaps its
     // labels render (each render, so a label set again and again pays again) and the
@@ -178,8 +178,9 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
-    // Charges the text rendered since the last charge to the read's node cost (a loader
-    // calls it after each property); false, the read failed with one line, past the budget.
+    // Charges the text rendered and the glyphs made since the last charge to the read's node
+    // cost and node budget (a loader calls it after each property); false, the read failed
+    // with one line, past either.
     bool takeRenderBudget();
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
@@ -233,8 +234,8 @@ private:
     const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
-    // Takes one node from the outermost read's budget; past it that read and this one fail.
-    bool takeNodeBudget();
+    // Takes nodes from the outermost read's budget; past it that read and this one fail.
+    bool takeNodeBudget(unsigned long long nodes = 1);
     // Charges a made node's buffers (a particle system's) to the read's node cost.
     bool takeHeldBudget(lantern::CCNode* node);
     // Adds bytes to the outermost read's node cost; past kMaxNodeCostBytes that read and
@@ -259,10 +260,11 @@ private:
     int m_nSubDocuments;
     unsigned long m_nSubDocumentBytes;
     int m_nNodes;
-    // The outermost read's node cost so far, and the process's rendered text bytes when it
-    // was last charged.
+    // The outermost read's node cost so far, and the process's rendered text bytes and
+    // bitmap-font glyphs when they were last charged.
     unsigned long long m_nCostBytes;
     unsigned long long m_nTextBytesSeen;
+    unsigned long long m_nGlyphsSeen;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

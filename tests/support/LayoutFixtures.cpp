@@ -21,6 +21,7 @@ enum
     kCheck = 9,
     kByte = 12,
     kColor3 = 13,
+    kFntFile = 17,
     kText = 18,
     kFontTTF = 19,
     kBlock = 21,
@@ -80,6 +81,15 @@ std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide)
         boxes.emplace_back(kSize, "dimensions", size(boxSide - static_cast<float>(i), boxSide, 0));
     }
     return documentOf(labelOf(boxes));
+}
+
+std::vector<uint8_t> bitmapFontLabelsDocument(int count, const std::string& fntFile, const std::string& text)
+{
+    CCBNodeSpec label{"CCLabelBMFont"};
+    label.properties = {{kFntFile, "fntFile", cachedString(fntFile)}, {kText, "string", cachedString(text)}};
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count), label);
+    return documentOf(root);
 }
 
 std::vector<uint8_t> richLayoutDocument()

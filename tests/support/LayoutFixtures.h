@@ -23,6 +23,8 @@ std::vector<uint8_t> placeholdersDocument(const std::string& file, int count);
 std::vector<uint8_t> treeDocument(int children);
 std::vector<uint8_t> boxedLabelsDocument(int labels, float boxSide);
 std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide);
+// A root of count bitmap-font labels in the font file, each showing the text.
+std::vector<uint8_t> bitmapFontLabelsDocument(int count, const std::string& fntFile, const std::string& text);
 
 }
 

@@ -436,20 +436,66 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     {
         SCOPED_TRACE(c.name);
         writeLayout("costly.ccbi", documentOf(c.root));
-        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
-        m_reader->autorelease();
         std::vector<std::string> lines;
-        CCNode* node = nullptr;
-        {
-            LogLines log;
-            node = m_reader->readNodeGraphFromFile("costly", nullptr);
-            lines = log.lines();
-        }
+        CCNode* node = readFile("costly", &lines);
         EXPECT_EQ(c.read, node != nullptr);
         if (!c.read)
         {
             ASSERT_EQ(1u, lines.size());
             EXPECT_NE(lines[0].find(m_bundle + "/costly.ccbi costs more than"), std::string::npos) << lines[0];
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+
+// Each glyph of a bitmap-font label is a node: a long text in many labels, or in labels of a
+// sub-document named many times, is past the node budget. A label set again reuses its glyphs.
+TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
+{
+    const int budget = CCBReader::kMaxNodes;
+    auto labelOf = [](std::vector<int> lengths) {
+        CCBNodeSpec label{"CCLabelBMFont", {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt"))}};
+        for (int length : lengths)
+        {
+            label.properties.push_back(
+                prop(kCCBPropTypeText, "string", cachedString(std::string(static_cast<size_t>(length), 'A'))));
+        }
+        return label;
+    };
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    writeLayout("labels.ccbi", bitmapFontLabelsDocument(10, "res/font.fnt", std::string(100, 'A')));
+    const CCBNodeSpec placeholder{"CCBFile", {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString("labels"))}};
+    const struct
+    {
+        const char* name;
+        CCBNodeSpec root;
+        int nodes;  // 0: the read fails
+    } cases[] = {
+        {"a label of the whole budget", rootOf({labelOf({budget - 2})}), budget},
+        {"one glyph more", rootOf({labelOf({budget - 1})}), 0},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, labelOf({400}))), 0},
+        {"a sub-document of labels named many times", rootOf(std::vector<CCBNodeSpec>(9, placeholder)), 0},
+        {"a sub-document of labels named a few times", rootOf(std::vector<CCBNodeSpec>(3, placeholder)),
+         1 + 3 * (1 + 10 * 101)},
+        {"a label set again and again", labelOf({3000, 2000, 3000, 2500, 3000}), 1 + 3000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("glyphs.ccbi", documentOf(c.root));
+        std::vector<std::string> lines;
+        CCNode* node = readFile("glyphs", &lines);
+        if (c.nodes == 0)
+        {
+            EXPECT_EQ(nullptr, node);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/glyphs.ccbi makes more than"), std::string::npos) << lines[0];
+        }
+        else
+        {
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(c.nodes, nodesUnder(node));
         }
         CCPoolManager::sharedPoolManager()->pop();
     }
