@@ -21,6 +21,7 @@
 using namespace lantern;
 using lantern_test::LogLines;
 using lantern_test::tmxData;
+using lantern_test::tmxExternalTileset;
 using lantern_test::tmxLayer;
 using lantern_test::tmxMap;
 using lantern_test::tmxProperties;
@@ -220,15 +221,8 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
     const std::vector<uint32_t> full(side * side, 1);
     const std::string fullLayer = tmxLayer("L", side, side, full, "zlib");
     const std::string hiddenLayer = tmxLayer("H", side, side, full, "zlib", "visible=\"0\"");
-    auto repeated = [](const std::string& layer, int count) {
-        std::string body;
-        for (int i = 0; i < count; ++i)
-        {
-            body += layer;
-        }
-        return body;
-    };
-    const int tileBudgetLayers = static_cast<int>(CCTMXMapInfo::kMaxMapTiles / full.size());
+    using lantern_test::repeated;
+    const size_t tileBudgetLayers = CCTMXMapInfo::kMaxMapTiles / full.size();
     // Three layers of 1024 x 512 cells, all empty: 1.5 million cells.
     const std::string wideLayer = tmxLayer("W", 1024, 512, std::vector<uint32_t>(1024 * 512, 0), "zlib");
     const struct
@@ -443,6 +437,63 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsTakeTheMapsFirstGidAndAreNotNestedFurther
     EXPECT_EQ(tileset(info, 2)->m_uFirstGid, 50u);
     EXPECT_STREQ(info->getTMXFileName(), path.c_str());
     EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile((m_bundle + "/maps/none.tmx").c_str()), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefused)
+{
+    // A TSX file of exactly 64 KiB: the text budget holds 64 readings of it.
+    const std::string head = "<tileset name=\"pad\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/><!--";
+    const std::string tail = "--></tileset>";
+    const size_t padBytes = 64u * 1024;
+    writeBundleFile("maps/pad.tsx", head + std::string(padBytes - head.size() - tail.size(), ' ') + tail);
+    const size_t padReadings = CCTMXMapInfo::kMaxTilesetFileBytes / padBytes;
+    // A TSX file of two tilesets: its root one and one more inside it.
+    writeBundleFile("maps/two.tsx", lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
+    auto namings = [](const std::string& file, size_t count) {
+        return lantern_test::repeated(tmxExternalTileset(1, file), count);
+    };
+    auto objects = [](size_t count) {
+        return "<objectgroup name=\"g\">" + lantern_test::repeated("<object/>", count) + "</objectgroup>";
+    };
+    const std::string inlineTileset = "<tileset firstgid=\"1\" name=\"i\"/>";
+    const size_t maxTilesets = CCTMXMapInfo::kMaxTilesets;
+    const std::string layer = "<layer name=\"l\" width=\"1\" height=\"1\"/>";
+    const size_t maxLayers = CCTMXMapInfo::kMaxMapLayers;
+    // Besides the map and the group, each object is its element, its dictionary and seven values.
+    const size_t objectsInBudget = (CCTMXMapInfo::kMaxMapRecords - 2) / 9;
+    const struct
+    {
+        const char* name;
+        std::string body;
+        bool read;
+        size_t tilesets;
+    } cases[] = {
+        {"a file read as often as the text budget holds", namings("pad.tsx", padReadings), true, padReadings},
+        {"one reading more", namings("pad.tsx", padReadings + 1), false, 0},
+        {"as many tilesets as the budget holds", lantern_test::repeated(inlineTileset, maxTilesets), true, maxTilesets},
+        {"one tileset more", lantern_test::repeated(inlineTileset, maxTilesets + 1), false, 0},
+        {"a file of two tilesets named past the budget", namings("two.tsx", maxTilesets / 2 + 1), false, 0},
+        {"as many layers as the budget holds", lantern_test::repeated(layer, maxLayers), true, 0},
+        {"one layer more", lantern_test::repeated(layer, maxLayers + 1), false, 0},
+        {"as many objects as the records hold", objects(objectsInBudget), true, 0},
+        {"one object more", objects(objectsInBudget + 1), false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeBundleFile("maps/budget.tmx", tmxMap("orthogonal", 2, 2, 8, 8, c.body));
+        LogLines log;
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+        ASSERT_EQ(info != nullptr, c.read);
+        if (c.read)
+        {
+            EXPECT_EQ(info->getTilesets()->count(), c.tilesets);
+            EXPECT_LE(info->getLayers()->count(), maxLayers);
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    }
 }
 
 TEST_F(TMXMapInfoTest, RectForGIDMasksFlagsAndCountsAtLeastOneColumn)

@@ -303,3 +303,35 @@ TEST_F(TMXRendering, ACellSetToANonTileDrawsNothingUntilSetBack)
         EXPECT_TRUE(cellShows(frame, i, items[i]));
     }
 }
+
+TEST_F(TMXRendering, AMapOfTwoExternalTilesetsDrawsEachLayerFromItsFile)
+{
+    writeTileset("maps/four.png", 4, 2, 32);
+    writePngFile("maps/pair.png", 64, 32, lantern_test::tilesetPixels(2, 1, 32));
+    writeBundleFile("maps/four.tsx", lantern_test::tsxDocument("four", 32, 32, "four.png"));
+    writeBundleFile("maps/pair.tsx", lantern_test::tsxDocument("pair", 32, 32, "pair.png"));
+    const std::string body = lantern_test::tmxExternalTileset(1, "four.tsx") +
+                             lantern_test::tmxExternalTileset(21, "pair.tsx") + tmxLayer("A", 2, 2, {3, 6, 0, 0}) +
+                             tmxLayer("B", 2, 2, {0, 0, 21, 22});
+    const std::string path = writeBundleFile("maps/two.tmx", tmxMap("orthogonal", 2, 2, 32, 32, body));
+    CCTMXTiledMap* tiled = CCTMXTiledMap::create(path.c_str());
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_EQ(tiled->getChildrenCount(), 2u);
+    const RGBAImage frame = render(tiled, 64, 64);
+    // Rows top first: layer A's cells on top, B's below; each tile's lower half is its colour.
+    const struct
+    {
+        int x, y, item;
+    } cells[] = {{0, 0, 2}, {1, 0, 5}, {0, 1, 0}, {1, 1, 1}};
+    for (const auto& c : cells)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        uint8_t rgb[3];
+        lantern_test::tileColour(c.item, rgb);
+        const uint8_t* p = frame.at(c.x * 32 + 16, c.y * 32 + 24);
+        EXPECT_EQ(p[0], rgb[0]);
+        EXPECT_EQ(p[1], rgb[1]);
+        EXPECT_EQ(p[2], rgb[2]);
+        EXPECT_EQ(p[3], 255);
+    }
+}
