@@ -921,10 +921,19 @@ void CCBReader::failWhole(const std::string& reason)
 
 bool CCBReader::takeNodeBudget(unsigned long long nodes)
 {
+    if (!hasNodesLeftFor(nodes))
+    {
+        return false;
+    }
+    outermostReader()->m_nNodes += static_cast<int>(nodes);
+    return true;
+}
+
+bool CCBReader::hasNodesLeftFor(unsigned long long nodes)
+{
     CCBReader* outermost = outermostReader();
     if (nodes <= static_cast<unsigned long long>(kMaxNodes - outermost->m_nNodes))
     {
-        outermost->m_nNodes += static_cast<int>(nodes);
         return true;
     }
     outermost->m_nNodes = kMaxNodes;

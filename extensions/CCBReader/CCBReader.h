@@ -182,6 +182,9 @@ public:
     // cost and node budget (a loader calls it after each property); false, the read failed
     // with one line, past either.
     bool takeRenderBudget();
+    // Whether the read has that many nodes left for a label's glyphs to come; false, the
+    // read failed with one line, when not, so a long text fails it before its glyphs are made.
+    bool hasNodesLeftFor(unsigned long long nodes);
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
 

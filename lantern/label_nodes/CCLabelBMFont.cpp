@@ -203,6 +203,8 @@ void CCLabelBMFont::createFontChars()
     unsigned short prev = kNoPreviousChar;
     const ccBMFontDef* lastPlaced = nullptr;
     const std::set<unsigned int>& charSet = m_pConfiguration->getCharacterSet();
+    // The atlas grows once for the glyphs this text adds, not a third at a time.
+    reserveAtlasFor(getTextureAtlas()->getTotalQuads() + glyphsToMake(stringLen));
 
     for (size_t i = 0; i < stringLen; ++i)
     {
@@ -290,6 +292,18 @@ void CCLabelBMFont::indexGlyphs()
 CCSprite* CCLabelBMFont::glyphAt(size_t tag) const
 {
     return tag < m_glyphsByTag.size() ? m_glyphsByTag[tag] : nullptr;
+}
+
+unsigned int CCLabelBMFont::glyphsToMake(size_t stringLen) const
+{
+    const std::set<unsigned int>& charSet = m_pConfiguration->getCharacterSet();
+    size_t count = 0;
+    for (size_t i = 0; i < stringLen && count < CCTextureAtlas::kMaxAtlasQuads; ++i)
+    {
+        const unsigned short c = m_sString[i];
+        count += c != kLineFeed && !glyphAt(i) && charSet.count(c) && m_pConfiguration->fontDefForID(c);
+    }
+    return static_cast<unsigned int>(count);
 }
 
 void CCLabelBMFont::setString(const char* newString)

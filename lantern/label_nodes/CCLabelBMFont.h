@@ -98,6 +98,8 @@ protected:
     void indexGlyphs();
     // The first child of the tag as last gathered; null where there is none.
     CCSprite* glyphAt(size_t tag) const;
+    // The glyph sprites laying out the text's first stringLen characters would add.
+    unsigned int glyphsToMake(size_t stringLen) const;
 
     // Zero-terminated UTF-16: as laid out (with the line feeds wrapping added), and as set.
     std::vector<unsigned short> m_sString;

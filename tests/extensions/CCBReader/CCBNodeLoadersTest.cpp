@@ -474,6 +474,7 @@ TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
     } cases[] = {
         {"a label of the whole budget", rootOf({labelOf({budget - 2})}), budget},
         {"one glyph more", rootOf({labelOf({budget - 1})}), 0},
+        {"a text twice the budget", rootOf({labelOf({2 * budget})}), 0},
         {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, labelOf({400}))), 0},
         {"a sub-document of labels named many times", rootOf(std::vector<CCBNodeSpec>(9, placeholder)), 0},
         {"a sub-document of labels named a few times", rootOf(std::vector<CCBNodeSpec>(3, placeholder)),
@@ -485,7 +486,10 @@ TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
         SCOPED_TRACE(c.name);
         writeLayout("glyphs.ccbi", documentOf(c.root));
         std::vector<std::string> lines;
+        const unsigned long long glyphsBefore = CCLabelBMFont::glyphsMade();
         CCNode* node = readFile("glyphs", &lines);
+        // A text that can not fit is refused before its glyphs are made.
+        EXPECT_LE(CCLabelBMFont::glyphsMade() - glyphsBefore, static_cast<unsigned long long>(budget));
         if (c.nodes == 0)
         {
             EXPECT_EQ(nullptr, node);
