@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -146,6 +147,7 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_uTilesets(0)
     , m_uLayers(0)
     , m_uRecords(0)
+    , m_bNamedAgain(false)
 {
 }
 
@@ -461,8 +463,33 @@ void CCTMXMapInfo::startTileset(const Attributes& atts)
     tileset->release();
 }
 
+bool CCTMXMapInfo::namedAgain(const std::string& path)
+{
+    // The spelling first: a name repeated as it was costs no look-up on the disk.
+    bool again = m_tilesetFilesRead.count(path) != 0;
+    if (!again)
+    {
+        std::error_code ignored;
+        const std::string canonical = std::filesystem::weakly_canonical(path, ignored).string();
+        again = !canonical.empty() && !m_tilesetFilesRead.insert(canonical).second;
+        m_tilesetFilesRead.insert(path);
+    }
+    // One line for all of them: a map may name a file thousands of times.
+    if (again && !m_bNamedAgain)
+    {
+        CCLog("CCTMXMapInfo: %s: tileset file %s is named again; a map reads each file once and leaves "
+              "out this naming and any later one of a file it has read", mapName(), path.c_str());
+        m_bNamedAgain = true;
+    }
+    return again;
+}
+
 void CCTMXMapInfo::parseTilesetFile(const std::string& path)
 {
+    if (namedAgain(path))
+    {
+        return;
+    }
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> text(CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rt", &size, true));
     if (!text || size == 0)

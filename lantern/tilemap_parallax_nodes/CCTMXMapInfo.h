@@ -7,6 +7,7 @@
 // whose sizes are not whole, non-negative and small enough to inflate, or which with its
 // TSX files is past one of the budgets below is refused.
 
+#include <set>
 #include <string>
 
 #include "cocoa/CCGeometry.h"
@@ -29,9 +30,9 @@ public:
     // costs neither the memory nor the time of their quads.
     static constexpr size_t kMaxMapCells = 1u << 20;
     static constexpr size_t kMaxMapTiles = 2u * 16384;
-    // The TSX text one map reads, all its files together, at most; a file named again is
-    // read again and paid again. A small map naming one file a thousand times would
-    // otherwise parse it a thousand times.
+    // The TSX text one map reads, all its files together, at most. Each file is read once a
+    // map, however it is spelt; a naming of a file already read is left out (a small map
+    // naming one file a thousand times once parsed it a thousand times).
     static constexpr size_t kMaxTilesetFileBytes = 4u << 20;
     // Tilesets and layers of one map, its files' included, at most: each layer is a node
     // and a batch of its own to build, and each picks its tileset among them all.
@@ -112,6 +113,9 @@ private:
     bool takeRecords(size_t amount);
     // Parses the text with this object as the delegate; false when it is not XML.
     bool parseText(const char* text, size_t length);
+    // Whether the TSX file, however spelt, was named before in this map (then logged once
+    // a map); remembers it otherwise.
+    bool namedAgain(const std::string& path);
     // Reads and parses a TSX file the map names, its bytes paid from kMaxTilesetFileBytes.
     void parseTilesetFile(const std::string& path);
     // The tiles of a visible layer's cells against kMaxMapTiles.
@@ -162,6 +166,10 @@ private:
     size_t m_uTilesets;
     size_t m_uLayers;
     size_t m_uRecords;
+    // The TSX files read so far, by their spellings and canonical paths, and whether one
+    // was named again.
+    std::set<std::string> m_tilesetFilesRead;
+    bool m_bNamedAgain;
 };
 
 NS_CC_END

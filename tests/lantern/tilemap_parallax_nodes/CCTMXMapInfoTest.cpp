@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -441,16 +442,28 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsTakeTheMapsFirstGidAndAreNotNestedFurther
 
 TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefused)
 {
-    // A TSX file of exactly 64 KiB: the text budget holds 64 readings of it.
+    // TSX files of exactly 64 KiB: the text budget holds 64 of them.
     const std::string head = "<tileset name=\"pad\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/><!--";
     const std::string tail = "--></tileset>";
     const size_t padBytes = 64u * 1024;
-    writeBundleFile("maps/pad.tsx", head + std::string(padBytes - head.size() - tail.size(), ' ') + tail);
-    const size_t padReadings = CCTMXMapInfo::kMaxTilesetFileBytes / padBytes;
-    // A TSX file of two tilesets: its root one and one more inside it.
-    writeBundleFile("maps/two.tsx", lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
-    auto namings = [](const std::string& file, size_t count) {
-        return lantern_test::repeated(tmxExternalTileset(1, file), count);
+    const size_t padFiles = CCTMXMapInfo::kMaxTilesetFileBytes / padBytes;
+    // TSX files of two tilesets: the root one and one more inside it.
+    const size_t twoFiles = CCTMXMapInfo::kMaxTilesets / 2 + 1;
+    for (size_t i = 0; i <= std::max(padFiles, twoFiles); ++i)
+    {
+        writeBundleFile("maps/pad" + std::to_string(i) + ".tsx",
+                        head + std::string(padBytes - head.size() - tail.size(), ' ') + tail);
+        writeBundleFile("maps/two" + std::to_string(i) + ".tsx",
+                        lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
+    }
+    // Namings of count files of the name, each read once.
+    auto namings = [](const std::string& name, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+        {
+            out += tmxExternalTileset(1, name + std::to_string(i) + ".tsx");
+        }
+        return out;
     };
     auto objects = [](size_t count) {
         return "<objectgroup name=\"g\">" + lantern_test::repeated("<object/>", count) + "</objectgroup>";
@@ -468,11 +481,11 @@ TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefu
         bool read;
         size_t tilesets;
     } cases[] = {
-        {"a file read as often as the text budget holds", namings("pad.tsx", padReadings), true, padReadings},
-        {"one reading more", namings("pad.tsx", padReadings + 1), false, 0},
+        {"as many files as the text budget holds", namings("pad", padFiles), true, padFiles},
+        {"one file more", namings("pad", padFiles + 1), false, 0},
         {"as many tilesets as the budget holds", lantern_test::repeated(inlineTileset, maxTilesets), true, maxTilesets},
         {"one tileset more", lantern_test::repeated(inlineTileset, maxTilesets + 1), false, 0},
-        {"a file of two tilesets named past the budget", namings("two.tsx", maxTilesets / 2 + 1), false, 0},
+        {"files of two tilesets past the budget", namings("two", twoFiles), false, 0},
         {"as many layers as the budget holds", lantern_test::repeated(layer, maxLayers), true, 0},
         {"one layer more", lantern_test::repeated(layer, maxLayers + 1), false, 0},
         {"as many objects as the records hold", objects(objectsInBudget), true, 0},
@@ -494,6 +507,26 @@ TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefu
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
     }
+}
+
+TEST_F(TMXMapInfoTest, AFileNamedAgainHoweverSpeltIsReadOnceAndTheRestOfTheMapStays)
+{
+    writeBundleFile("maps/two.tsx", lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
+    const std::string body = tmxExternalTileset(1, "two.tsx") + tmxExternalTileset(20, "./two.tsx") +
+                             tmxExternalTileset(30, "absent/.././/two.tsx") + tmxExternalTileset(40, "two.tsx") +
+                             tmxTileset(50, "inline", 8, 8, "in.png") + tmxLayer("L", 2, 2, kFourCells);
+    const std::string path = writeBundleFile("maps/again.tmx", tmxMap("orthogonal", 2, 2, 8, 8, body));
+    LogLines log;
+    CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 3u);
+    EXPECT_EQ(tileset(info, 0)->m_uFirstGid, 1u);
+    EXPECT_EQ(tileset(info, 1)->m_sName, "inner");
+    // No first GID of a naming left out reaches the inline tileset.
+    EXPECT_EQ(tileset(info, 2)->m_uFirstGid, 50u);
+    EXPECT_EQ(cells(layer(info, 0)), kFourCells);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("two.tsx is named again"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(TMXMapInfoTest, RectForGIDMasksFlagsAndCountsAtLeastOneColumn)
