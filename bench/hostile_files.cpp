@@ -10,7 +10,9 @@
 // dictionary and as the bundle's Info.plist; a layout of 1,100 placeholders of one 6,500-node
 // sub-layout (12 KiB); layouts of four TTF labels with 8192-point boxes and of one label whose
 // box is set ten times; layouts of 1,000 bitmap-font labels of 800 glyphs (9.7 KiB) and of
-// 250 of 16,000 (18 KiB), and one such label of 16,384 glyphs made directly; a TMX map of 250
+// 250 of 16,000 (18 KiB), and one such label of 16,384 glyphs made directly; layouts of one
+// label of 8,000 glyphs whose text is set 11,000 times and of 700 multi-colour labels of 7,000
+// colour segments (62 KiB each); a TMX map of 250
 // full 128 x 128 layers (55 KiB); maps of some 63 KiB naming one TSX file of some 64 KiB 1,400
 // times, the file holding tiles, tilesets, objects or one-tile layers; a bitmap font whose
 // line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
@@ -346,6 +348,24 @@ void BM_BitmapFontLabelOfTheLongestText(benchmark::State& state)
             [&] { CCLabelBMFont::create(std::string(400, 'A').c_str(), font.c_str()); });
 }
 
+// Each setting lays out all 8,000 glyphs again, against one setting.
+void BM_LayoutOfALongBitmapFontTextSetAgain(benchmark::State& state)
+{
+    smallPng("page.png", 16);
+    write("glyphs.fnt", "common lineHeight=12\npage id=0 file=\"page.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=10 xadvance=9\n");
+    const std::string text(8000, 'A');
+    compareLayouts(state, lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", text, 11000),
+                   lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", text, 1));
+}
+
+// Each colour segment is a label node of its own, against fifty labels of two segments.
+void BM_LayoutOfManyColourSegments(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::colourSegmentLabelsDocument(700, 7000),
+                   lantern_test::colourSegmentLabelsDocument(50, 2));
+}
+
 std::string mapOf(const std::string& name, int layers, int side)
 {
     std::string body = lantern_test::tmxTileset(1, "t", 8, 8, "tiles.png");
@@ -500,6 +520,8 @@ BENCHMARK(BM_LayoutOfALabelBoxSetTenTimes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAThousandBitmapFontLabels)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfLongBitmapFontLabels)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontLabelOfTheLongestText)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALongBitmapFontTextSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfManyColourSegments)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapNamingOneFileOfTilesManyTimes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapNamingOneFileOfTilesetsManyTimes)->UseManualTime()->Iterations(3);

@@ -912,6 +912,13 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     }
     const std::vector<uint8_t> labelPlaceholders = lantern_test::placeholdersDocument("labels", 50);
     seeds.add("labels-placeholders", Bytes(labelPlaceholders.begin(), labelPlaceholders.end()));
+    // A long text set again and again laid out its glyphs each time; colour segments were
+    // nodes the budget did not count.
+    const std::vector<uint8_t> setAgain =
+        lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", std::string(8000, 'A'), 11000);
+    seeds.add("bitmap-font-text-set-again", Bytes(setAgain.begin(), setAgain.end()));
+    const std::vector<uint8_t> segments = lantern_test::colourSegmentLabelsDocument(700, 7000);
+    seeds.add("colour-segment-labels", Bytes(segments.begin(), segments.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)

@@ -937,7 +937,8 @@ bool CCBReader::hasNodesLeftFor(unsigned long long nodes)
         return true;
     }
     outermost->m_nNodes = kMaxNodes;
-    failWhole("makes more than " + std::to_string(kMaxNodes) + " nodes with its sub-documents and label glyphs");
+    failWhole("makes more than " + std::to_string(kMaxNodes) +
+              " nodes with its sub-documents and its labels' glyphs and segments");
     return false;
 }
 
@@ -950,11 +951,11 @@ bool CCBReader::chargeCost(unsigned long long bytes)
         return true;
     }
     outermost->m_nCostBytes = kMaxNodeCostBytes;
-    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text and particles");
+    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text, particles and glyphs");
     return false;
 }
 
-bool CCBReader::takeRenderBudget()
+bool CCBReader::takeRenderBudget(CCNode* node)
 {
     CCBReader* outermost = outermostReader();
     const unsigned long long rendered = CCImage::textBytesRendered();
@@ -963,7 +964,8 @@ bool CCBReader::takeRenderBudget()
     const unsigned long long glyphs = CCLabelBMFont::glyphsMade();
     const unsigned long long newGlyphs = glyphs - outermost->m_nGlyphsSeen;
     outermost->m_nGlyphsSeen = glyphs;
-    return chargeCost(since) && takeNodeBudget(newGlyphs);
+    const unsigned long long touched = node ? node->getChildrenCount() * kPropertyBytesPerChild : 0;
+    return chargeCost(since) && chargeCost(touched) && takeNodeBudget(newGlyphs);
 }
 
 bool CCBReader::takeHeldBudget(CCNode* node)

@@ -92,6 +92,28 @@ std::vector<uint8_t> bitmapFontLabelsDocument(int count, const std::string& fntF
     return documentOf(root);
 }
 
+std::vector<uint8_t> bitmapFontTextSetAgainDocument(const std::string& fntFile, const std::string& text, int times)
+{
+    CCBNodeSpec label{"CCLabelBMFont"};
+    label.properties = {{kFntFile, "fntFile", cachedString(fntFile)}};
+    label.properties.insert(label.properties.end(), static_cast<size_t>(times), {kText, "string", cachedString(text)});
+    return documentOf(label);
+}
+
+std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments)
+{
+    std::string markup;
+    for (int i = 0; i < segments; ++i)
+    {
+        markup += "#c00FF00";
+    }
+    CCBNodeSpec label{"CCMultiColorLabelTTF"};
+    label.properties = {{kText, "string", cachedString(markup)}};
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count), label);
+    return documentOf(root);
+}
+
 std::vector<uint8_t> richLayoutDocument()
 {
     CCBWriter writer;

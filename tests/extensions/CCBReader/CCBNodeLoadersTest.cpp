@@ -63,7 +63,7 @@ protected:
         LayoutTextureTest::SetUp();
         writeSolidPng("res/frame.png", 6, 4, 0xff0000ff);
         writeBundleFile("res/font.fnt",
-                        "info face=\"Test\" size=32\n"
+                        "info face=\"Test\" size=32 padding=0,0,0,0\n"
                         "common lineHeight=32 base=26 scaleW=6 scaleH=4 pages=1\n"
                         "page id=0 file=\"frame.png\"\n"
                         "chars count=1\n"
@@ -405,7 +405,8 @@ TEST_F(NodeLoaders, LabelsWithHugeBoxesCostWhatTheirTextNeeds)
 }
 
 // Labels rendering large text, the same label rendered again and again, particle systems
-// of many particles: a few bytes of a record each, megabytes of text or buffers.
+// of many particles, properties set again and again on a label of many glyphs: a few bytes
+// of a record each, megabytes of text, buffers or glyph quads.
 TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine)
 {
     auto label = [](std::vector<float> fontSizes) {
@@ -419,6 +420,18 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     auto particles = [](int count) {
         return CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}};
     };
+    // A bitmap-font label of 8,000 glyphs, then properties of the type given, each set again.
+    const int glyphs = 8000;
+    auto glyphLabel = [glyphs](int type, const char* name, CCBValueWriter value, int times) {
+        CCBNodeSpec node{"CCLabelBMFont",
+                         {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+                          prop(kCCBPropTypeText, "string", cachedString(std::string(glyphs, 'A')))}};
+        node.properties.insert(node.properties.end(), static_cast<size_t>(times), prop(type, name, value));
+        return node;
+    };
+    // Properties a label of that many glyphs may take after its text, and one more.
+    const int settings = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
+    const CCBValueWriter text = cachedString(std::string(glyphs, 'A'));
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     const struct
     {
@@ -426,6 +439,11 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         CCBNodeSpec root;
         bool read;
     } cases[] = {
+        {"a long bitmap-font text set again and again", glyphLabel(kCCBPropTypeText, "string", text, settings), false},
+        {"a colour set again and again on many glyphs",
+         glyphLabel(kCCBPropTypeColor3, "color", color3(1, 2, 3), settings), false},
+        {"a long bitmap-font text set again as often as the budget holds",
+         glyphLabel(kCCBPropTypeText, "string", text, settings - 1), true},
         {"labels of large text", rootOf(std::vector<CCBNodeSpec>(12, label({900}))), false},
         {"a label rendered again and again", label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909}), false},
         {"many particle systems", rootOf(std::vector<CCBNodeSpec>(10, particles(16384))), false},
