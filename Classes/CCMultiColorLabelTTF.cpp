@@ -20,6 +20,37 @@ ccColor3B colourOf(const std::string& digits)
     return ccc3(static_cast<GLubyte>(rgb[0]), static_cast<GLubyte>(rgb[1]), static_cast<GLubyte>(rgb[2]));
 }
 
+// Walks the markup: every "#c" ends the run of text before it (ended(run, true)), and one
+// followed by its six digits starts a segment in that colour (started(digits)); the text
+// after the last marker, when there is any, is the last run (ended(run, false)).
+template <typename Ended, typename Started>
+void walkMarkup(const std::string& whole, Ended ended, Started started)
+{
+    std::string buffer;
+    size_t i = 0;
+    while (i < whole.size())
+    {
+        if (whole[i] != '#' || i + 1 >= whole.size() || whole[i + 1] != 'c')
+        {
+            buffer += whole[i++];
+            continue;
+        }
+        ended(buffer, true);
+        buffer.clear();
+        i += 2;
+        if (whole.size() - i < kColourDigits)
+        {
+            continue;
+        }
+        started(whole.substr(i, kColourDigits));
+        i += kColourDigits;
+    }
+    if (!buffer.empty())
+    {
+        ended(buffer, false);
+    }
+}
+
 }
 
 CCMultiColorLabelTTF* CCMultiColorLabelTTF::create()
@@ -51,49 +82,39 @@ void CCMultiColorLabelTTF::setString(const char* text)
 {
     removeAllChildrenWithCleanup(true);
     CCLabelTTF::setString("");
-    const std::string whole = text ? text : "";
-    std::string buffer;
     CCLabelTTF* target = this;
     float x = 0;
-    // The label's own segment is set through the base: this class's setString rebuilds.
-    auto give = [this, &target](const std::string& segment) {
+    auto ended = [this, &target, &x](const std::string& run, bool atMarker) {
+        // The label's own segment is set through the base: this class's setString rebuilds.
         if (target == this)
         {
-            CCLabelTTF::setString(segment.c_str());
+            CCLabelTTF::setString(run.c_str());
         }
         else
         {
-            target->setString(segment.c_str());
+            target->setString(run.c_str());
+        }
+        if (atMarker)
+        {
+            x += target->getContentSize().width;
         }
     };
-    size_t i = 0;
-    while (i < whole.size())
-    {
-        if (whole[i] != '#' || i + 1 >= whole.size() || whole[i + 1] != 'c')
-        {
-            buffer += whole[i++];
-            continue;
-        }
-        give(buffer);
-        x += target->getContentSize().width;
-        buffer.clear();
-        i += 2;
-        if (whole.size() - i < kColourDigits)
-        {
-            continue;
-        }
+    auto started = [this, &target, &x](const std::string& digits) {
         CCLabelTTF* segment = CCLabelTTF::create("", getFontName(), getFontSize());
         segment->setAnchorPoint(CCPoint(0, 0));
         segment->setPosition(CCPoint(x, 0));
         addChild(segment);
-        segment->setColor(colourOf(whole.substr(i, kColourDigits)));
+        segment->setColor(colourOf(digits));
         target = segment;
-        i += kColourDigits;
-    }
-    if (!buffer.empty())
-    {
-        give(buffer);
-    }
+    };
+    walkMarkup(text ? text : "", ended, started);
+}
+
+size_t CCMultiColorLabelTTF::segmentsIn(const char* text)
+{
+    size_t segments = 0;
+    walkMarkup(text ? text : "", [](const std::string&, bool) {}, [&segments](const std::string&) { ++segments; });
+    return segments;
 }
 
 const char* CCMultiColorLabelTTF::getString()

@@ -16,6 +16,8 @@ public:
     static CCMultiColorLabelTTF* create(const char* text, const char* fontName, float fontSize);
 
     void setString(const char* text) override;
+    // The child labels setting the text makes: one a colour marker with its digits.
+    static size_t segmentsIn(const char* text);
     const char* getString() override;
 
     // On the label and on every segment.

@@ -1,5 +1,6 @@
 #include "CCMultiColorLabelTTFLoader.h"
 
+#include "CCBReader/CCBReader.h"
 #include "CCMultiColorLabelTTF.h"
 
 USING_NS_CC;
@@ -8,4 +9,14 @@ USING_NS_CC_EXT;
 CCNode* CCMultiColorLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
 {
     return CCMultiColorLabelTTF::create();
+}
+
+void CCMultiColorLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
+                                                      const char* pText, CCBReader* pCCBReader)
+{
+    if (named(pPropertyName, "string") && !pCCBReader->takeNodeBudget(CCMultiColorLabelTTF::segmentsIn(pText)))
+    {
+        return;
+    }
+    CCLabelTTFLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
 }

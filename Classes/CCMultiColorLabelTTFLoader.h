@@ -2,7 +2,8 @@
 #define TALVOK_CCMULTICOLORLABELTTFLOADER_H
 
 // Loads "CCMultiColorLabelTTF" records of layouts: a system-font label record whose text may
-// carry colour markup.
+// carry colour markup. Each colour segment a text makes is a node against the read's node
+// budget, taken before the segments are made, at every setting of the text.
 
 #include "CCBReader/CCLabelTTFLoader.h"
 
@@ -13,6 +14,8 @@ public:
 
 protected:
     lantern::CCNode* createCCNode(lantern::CCNode* parent, lantern::extension::CCBReader* reader) override;
+    void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
+                              const char* pText, lantern::extension::CCBReader* pCCBReader) override;
 };
 
 #endif

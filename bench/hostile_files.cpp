@@ -17,7 +17,12 @@
 // binary property list of eleven levels of four shared references (116 bytes), read as a
 // dictionary and as the bundle's Info.plist; a layout of 1,100 placeholders of one 6,500-node
 // sub-layout (12 KiB); layouts of four TTF labels with 8192-point boxes and of one label whose
-// box is set ten times; a TMX map of 250 full 128 x 128 layers (55 KiB); a bitmap font whose
+// box is set ten times; layouts of 1,000 bitmap-font labels of 800 glyphs (9.7 KiB) and of
+// 250 of 16,000 (18 KiB), and one such label of 16,384 glyphs made directly; layouts of one
+// label of 8,000 glyphs whose text is set 11,000 times and of 700 multi-colour labels of 7,000
+// colour segments (62 KiB each); a TMX map of 250
+// full 128 x 128 layers (55 KiB); maps of some 63 KiB naming one TSX file of some 64 KiB 1,400
+// times, the file holding tiles, tilesets, objects or one-tile layers; a bitmap font whose
 // line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
 // extra fields past its end (101 bytes); a FLAC file whose header claims eight million frames
 // for 800; Ogg Vorbis headers declaring one codebook of 8,388,607 entries (157 bytes), 255
@@ -452,6 +457,54 @@ void BM_LayoutOfALabelBoxSetTenTimes(benchmark::State& state)
     compareLayouts(state, lantern_test::changingBoxLabelDocument(10, 8192), lantern_test::changingBoxLabelDocument(1, 200));
 }
 
+// Labels of count copies of a text of glyphs glyphs each, against fifty labels of twenty.
+void compareBitmapFontLayouts(benchmark::State& state, int count, int glyphs)
+{
+    smallPng("page.png", 16);
+    write("glyphs.fnt", "common lineHeight=12\npage id=0 file=\"page.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=10 xadvance=9\n");
+    compareLayouts(state, lantern_test::bitmapFontLabelsDocument(count, "glyphs.fnt", std::string(glyphs, 'A')),
+                   lantern_test::bitmapFontLabelsDocument(50, "glyphs.fnt", std::string(20, 'A')));
+}
+
+void BM_LayoutOfAThousandBitmapFontLabels(benchmark::State& state)
+{
+    compareBitmapFontLayouts(state, 1000, 800);
+}
+
+void BM_LayoutOfLongBitmapFontLabels(benchmark::State& state)
+{
+    compareBitmapFontLayouts(state, 250, 16000);
+}
+
+// One label made directly with the longest text one batch holds, as a script may.
+void BM_BitmapFontLabelOfTheLongestText(benchmark::State& state)
+{
+    smallPng("page.png", 16);
+    const std::string font = write("glyphs.fnt", "common lineHeight=12\npage id=0 file=\"page.png\"\n"
+                                                 "char id=65 x=0 y=0 width=8 height=10 xadvance=9\n");
+    compare(state, [&] { CCLabelBMFont::create(std::string(16384, 'A').c_str(), font.c_str()); },
+            [&] { CCLabelBMFont::create(std::string(400, 'A').c_str(), font.c_str()); });
+}
+
+// Each setting lays out all 8,000 glyphs again, against one setting.
+void BM_LayoutOfALongBitmapFontTextSetAgain(benchmark::State& state)
+{
+    smallPng("page.png", 16);
+    write("glyphs.fnt", "common lineHeight=12\npage id=0 file=\"page.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=10 xadvance=9\n");
+    const std::string text(8000, 'A');
+    compareLayouts(state, lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", text, 11000),
+                   lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", text, 1));
+}
+
+// Each colour segment is a label node of its own, against fifty labels of two segments.
+void BM_LayoutOfManyColourSegments(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::colourSegmentLabelsDocument(700, 7000),
+                   lantern_test::colourSegmentLabelsDocument(50, 2));
+}
+
 std::string mapOf(const std::string& name, int layers, int side)
 {
     std::string body = lantern_test::tmxTileset(1, "t", 8, 8, "tiles.png");
@@ -470,6 +523,66 @@ void BM_MapOfManyFullLayers(benchmark::State& state)
     const std::string reference = mapOf("reference.tmx", 4, 64);
     compare(state, [&] { CCTMXTiledMap::create(row.c_str()); },
             [&] { CCTMXTiledMap::create(reference.c_str()); });
+}
+
+// Maps of about 63 KiB naming one TSX file of about 64 KiB some 1,400 times, each naming
+// a GID range of its own; the file's inner elements decide what each reading makes.
+void compareFannedOutMaps(benchmark::State& state, const std::string& inner, int namings = 1400)
+{
+    smallPng("tiles.png", 32);
+    write("fan.tsx", lantern_test::tsxDocument("fan", 8, 8, "tiles.png", inner));
+    const std::string row = write("fan.tmx", lantern_test::tmxNamingOneFile("fan.tsx", namings, 4096));
+    // An honest map: two files of a tile property each, two full 64 x 64 layers, one on each.
+    const std::string property = "<tile id=\"1\"><properties><property name=\"solid\" value=\"1\"/></properties></tile>";
+    write("ground.tsx", lantern_test::tsxDocument("ground", 8, 8, "tiles.png", property));
+    write("walls.tsx", lantern_test::tsxDocument("walls", 8, 8, "tiles.png", property));
+    const std::string body = lantern_test::tmxExternalTileset(1, "ground.tsx") +
+                             lantern_test::tmxExternalTileset(17, "walls.tsx") +
+                             lantern_test::tmxLayer("ground", 64, 64, std::vector<uint32_t>(64 * 64, 2), "zlib") +
+                             lantern_test::tmxLayer("walls", 64, 64, std::vector<uint32_t>(64 * 64, 18), "zlib");
+    const std::string reference = write("reference.tmx", lantern_test::tmxMap("orthogonal", 64, 64, 8, 8, body));
+    compare(state, [&] { CCTMXTiledMap::create(row.c_str()); },
+            [&] { CCTMXTiledMap::create(reference.c_str()); });
+}
+
+std::string numberedTiles(size_t maxBytes)
+{
+    std::string tiles;
+    for (int id = 0;; ++id)
+    {
+        const std::string tile = "<tile id=\"" + std::to_string(id) + "\"/>";
+        if (tiles.size() + tile.size() > maxBytes)
+        {
+            return tiles;
+        }
+        tiles += tile;
+    }
+}
+
+void BM_MapNamingOneFileOfTilesManyTimes(benchmark::State& state)
+{
+    compareFannedOutMaps(state, numberedTiles(64000));
+}
+
+void BM_MapNamingOneFileOfTilesetsManyTimes(benchmark::State& state)
+{
+    const std::string tileset = "<tileset tilewidth=\"8\" tileheight=\"8\"/>";
+    compareFannedOutMaps(state, lantern_test::repeated(tileset, 64000 / tileset.size()));
+}
+
+void BM_MapNamingOneFileOfObjectsManyTimes(benchmark::State& state)
+{
+    compareFannedOutMaps(state, "<objectgroup>" + lantern_test::repeated("<object/>", 64000 / 9) + "</objectgroup>");
+}
+
+// A file of one-tile layers: each naming adds some 700 layers of one tile to draw. Named
+// 1,400 times it passes the tiles a map may draw; named 46 times it makes as many layers
+// as that budget holds.
+void BM_MapNamingOneFileOfLayersManyTimes(benchmark::State& state)
+{
+    const std::string layer = lantern_test::tmxLayer("l", 1, 1, {1});
+    compareFannedOutMaps(state, lantern_test::repeated(layer, 64000 / layer.size()),
+                         static_cast<int>(state.range(0)));
 }
 
 void BM_BitmapFontOfHugeLineHeight(benchmark::State& state)
@@ -630,7 +743,16 @@ BENCHMARK(BM_LayoutOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyDistinctPictures)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfHugeLabelBoxes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALabelBoxSetTenTimes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAThousandBitmapFontLabels)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfLongBitmapFontLabels)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BitmapFontLabelOfTheLongestText)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALongBitmapFontTextSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfManyColourSegments)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapNamingOneFileOfTilesManyTimes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapNamingOneFileOfTilesetsManyTimes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapNamingOneFileOfObjectsManyTimes)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MapNamingOneFileOfLayersManyTimes)->Arg(1400)->Arg(46)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontOfHugeLineHeight)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EffectNamedManyWays)->UseManualTime()->Iterations(3);

@@ -1,11 +1,13 @@
 // Reads the input as a layout document (.ccbi) the way scripts load one: through CCBProxy,
 // which registers the game's own loaders and reads as the owner that members and
 // callbacks bind to, from a bundle that holds sub-documents the input may name ("card", a
-// small one, "rich", one of most kinds of record, and "tree", one of 6,500 nodes). Then it
-// visits the tree so every node made is touched, and lets the proxy go.
+// small one, "rich", one of most kinds of record, "tree", one of 6,500 nodes, and "labels",
+// ten bitmap-font labels) and the bitmap font "glyphs.fnt" with its page. Then it visits the
+// tree so every node made is touched, and lets the proxy go.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "CCBProxy.h"
@@ -46,29 +48,27 @@ void writeSubDocuments()
     writeDocument("card.ccbi", cardWriter.document());
     writeDocument("rich.ccbi", lantern_test::richLayoutDocument());
     writeDocument("tree.ccbi", lantern_test::treeDocument(6500));
+    writeDocument("labels.ccbi", lantern_test::bitmapFontLabelsDocument(10, "glyphs.fnt", std::string(100, 'A')));
 }
 
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// Two glyphs, "A" and "B", on a 16 x 16 page.
+bool writeBitmapFont()
 {
-    // Sprites, labels and particle systems that a mutated class name makes need GL.
-    if (!lantern_fuzz::startHeadlessGL())
-    {
-        abort();
-    }
-    CCPlatformPaths::setBundleRoot(lantern_fuzz::inputFolder());
-    CCPlatformPaths::setDocumentsRoot(lantern_fuzz::inputFolder() + "/Documents");
-    writeSubDocuments();
-    return 0;
+    const std::string font = "common lineHeight=12 base=10 scaleW=16 scaleH=16 pages=1\n"
+                             "page id=0 file=\"glyphs.png\"\n"
+                             "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=1 xadvance=9 page=0\n"
+                             "char id=66 x=8 y=0 width=8 height=10 xoffset=0 yoffset=1 xadvance=9 page=0\n"
+                             "kerning first=65 second=66 amount=-1\n";
+    lantern_fuzz::writeFile("glyphs.fnt", reinterpret_cast<const uint8_t*>(font.data()), font.size());
+    return !lantern_fuzz::writeImageFile("glyphs.png", 16, 16).empty();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Reads the document through the proxy, touches its tree and lets everything go again.
+void readAndRelease(const char* file)
 {
-    lantern_fuzz::writeInput(data, size, ".ccbi");
     CCBProxy* proxy = CCBProxy::create();
     proxy->retain();
-    CCNode* root = proxy->readCCBFromFile("input.ccbi");
+    CCNode* root = proxy->readCCBFromFile(file);
     if (root && countNodes(root) <= 0)
     {
         abort();
@@ -83,5 +83,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A document's autoplay timeline leaves actions that hold its nodes.
     CCDirector::sharedDirector()->getActionManager()->removeAllActions();
     lantern_fuzz::drainAutoreleasePool();
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Sprites, labels and particle systems that a mutated class name makes need GL.
+    if (!lantern_fuzz::startHeadlessGL())
+    {
+        abort();
+    }
+    // Images are saved only inside the documents root: the page goes in before that root
+    // moves below the input folder.
+    if (!writeBitmapFont())
+    {
+        abort();
+    }
+    CCPlatformPaths::setBundleRoot(lantern_fuzz::inputFolder());
+    CCPlatformPaths::setDocumentsRoot(lantern_fuzz::inputFolder() + "/Documents");
+    writeSubDocuments();
+    // What the first document to use them would pay once (the font, its page, the shaders)
+    // is paid here, not by an input.
+    readAndRelease("labels.ccbi");
+    readAndRelease("rich.ccbi");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    lantern_fuzz::writeInput(data, size, ".ccbi");
+    readAndRelease("input.ccbi");
     return 0;
 }

@@ -735,6 +735,76 @@ std::string layerOf(const std::string& name, int width, int height, const std::v
            "value=\"automatic\"/></properties><data " + encoding + ">" + base64Of(data) + "</data></layer>";
 }
 
+// A TSX file over the harness's input.png; inner follows its image.
+std::string tsxOf(const std::string& name, const std::string& inner)
+{
+    return "<tileset name=\"" + name + "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"input.png\"/>" +
+           inner + "</tileset>";
+}
+
+// Namings of one TSX file, each with a GID range of its own.
+std::string namingsOf(const std::string& file, int count)
+{
+    std::string namings;
+    for (int i = 0; i < count; ++i)
+    {
+        namings += "<tileset firstgid=\"" + std::to_string(1 + i * 64) + "\" source=\"" + file + "\"/>";
+    }
+    return namings;
+}
+
+std::string repeatedText(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+    {
+        out += text;
+    }
+    return out;
+}
+
+// Maps that bring their TSX files: the harness writes the text after each "--8<--" line to
+// t1.tsx, t2.tsx and so on.
+void writeExternalTilesetSeeds(const SeedFolder& seeds)
+{
+    const std::string cut = "\n--8<--\n";
+    const std::string layers = layerOf("a", 2, 2, {1, 2, 3, 0}, "") + layerOf("b", 2, 2, {20, 21, 23 | 0x10000000u, 22}, "zlib");
+    seeds.add("two-files.tmx",
+              tmxOf("orthogonal", 2, 2, "<tileset firstgid=\"5\" source=\"t1.tsx\"/><tileset firstgid=\"20\" "
+                                        "source=\"t2.tsx\"/>" + layers) +
+                  cut + tsxOf("one", "<tile id=\"2\"><properties><property name=\"p\" value=\"1\"/></properties></tile>") +
+                  cut + tsxOf("two", "<objectgroup><object x=\"1\" y=\"2\"><polygon points=\"0,0 8,8\"/></object>"
+                                     "</objectgroup>"));
+    // One file named hundreds of times: tiles, tilesets or objects made at every naming
+    // once cost seconds and gigabytes; now the file is read once.
+    std::string tiles;
+    for (int id = 0; id < 400; ++id)
+    {
+        tiles += "<tile id=\"" + std::to_string(id) + "\"/>";
+    }
+    seeds.add("one-file-of-tiles-named-800-times.tmx",
+              tmxOf("orthogonal", 2, 2, namingsOf("t1.tsx", 800) + layers) + cut + tsxOf("tiles", tiles));
+    seeds.add("one-file-of-tilesets-named-700-times.tmx",
+              tmxOf("orthogonal", 2, 2, namingsOf("t1.tsx", 700)) + cut +
+                  tsxOf("sets", repeatedText("<tileset tilewidth=\"8\" tileheight=\"8\"/>", 300)));
+    seeds.add("one-file-of-objects-named-600-times.tmx",
+              tmxOf("orthogonal", 2, 2, "<objectgroup name=\"g\"/>" + namingsOf("t1.tsx", 600)) + cut +
+                  tsxOf("objects", "<objectgroup>" + repeatedText("<object/>", 300) +
+                                       "<object><polygon points=\"" + repeatedText("1,1 ", 200) + "\"/></object>"
+                                       "</objectgroup>"));
+    // The same file under other spellings: still read once.
+    seeds.add("one-file-spelt-three-ways.tmx",
+              tmxOf("orthogonal", 2, 2, "<tileset firstgid=\"1\" source=\"t1.tsx\"/><tileset firstgid=\"9\" "
+                                        "source=\"./t1.tsx\"/><tileset firstgid=\"17\" source=\"x/..//t1.tsx\"/>" +
+                                            layers) +
+                  cut + tsxOf("spelt", "<tile id=\"1\"><properties><property name=\"p\" value=\"1\"/></properties></tile>"));
+    // Files naming each other: not followed from inside a file.
+    seeds.add("files-naming-files.tmx",
+              tmxOf("orthogonal", 2, 2, namingsOf("t1.tsx", 2) + layers) + cut +
+                  tsxOf("a", "<tileset firstgid=\"9\" source=\"t2.tsx\"/>") + cut +
+                  tsxOf("b", "<tileset firstgid=\"9\" source=\"t1.tsx\"/>"));
+}
+
 void writeTileMapSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "tmx");
@@ -775,6 +845,7 @@ void writeTileMapSeeds(const std::filesystem::path& root)
     seeds.add("owners-missing.tmx",
               "<map width=\"1\" height=\"1\"><tile id=\"1\"/><object/><polygon points=\"1,1\"/>"
               "<data encoding=\"base64\">AQAAAA==</data></map>");
+    writeExternalTilesetSeeds(seeds);
 }
 
 }
@@ -897,6 +968,30 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     seeds.add("boxed-labels", Bytes(boxes.begin(), boxes.end()));
     const std::vector<uint8_t> changing = lantern_test::changingBoxLabelDocument(10, 8192);
     seeds.add("changing-box-label", Bytes(changing.begin(), changing.end()));
+    // Bitmap-font labels over the harness's glyphs.fnt: a long text in many labels made a
+    // node of every glyph past the node budget, 800,000 in 9.7 KB and 4 million in 18 KB.
+    const struct
+    {
+        const char* name;
+        int labels;
+        size_t glyphs;
+    } fontLabels[] = {{"bitmap-font-labels", 1000, 800}, {"long-bitmap-font-labels", 250, 16000},
+                      {"one-bitmap-font-label", 1, 12}};
+    for (const auto& labels : fontLabels)
+    {
+        const std::vector<uint8_t> document =
+            lantern_test::bitmapFontLabelsDocument(labels.labels, "glyphs.fnt", std::string(labels.glyphs, 'A') + "B\nAB");
+        seeds.add(labels.name, Bytes(document.begin(), document.end()));
+    }
+    const std::vector<uint8_t> labelPlaceholders = lantern_test::placeholdersDocument("labels", 50);
+    seeds.add("labels-placeholders", Bytes(labelPlaceholders.begin(), labelPlaceholders.end()));
+    // A long text set again and again laid out its glyphs each time; colour segments were
+    // nodes the budget did not count.
+    const std::vector<uint8_t> setAgain =
+        lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", std::string(8000, 'A'), 11000);
+    seeds.add("bitmap-font-text-set-again", Bytes(setAgain.begin(), setAgain.end()));
+    const std::vector<uint8_t> segments = lantern_test::colourSegmentLabelsDocument(700, 7000);
+    seeds.add("colour-segment-labels", Bytes(segments.begin(), segments.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)

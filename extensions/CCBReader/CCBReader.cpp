@@ -21,6 +21,7 @@
 #include "ccColor3BWapper.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
 #include "platform/CCDecodeBudget.h"
@@ -71,7 +72,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
-      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_pOwner(nullptr),
+      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -383,6 +384,7 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
     m_nTextBytesSeen = CCImage::textBytesRendered();
+    m_nGlyphsSeen = CCLabelBMFont::glyphsMade();
     CC_SAFE_RETAIN(pOwner);
     CC_SAFE_RELEASE(m_pOwner);
     m_pOwner = pOwner;
@@ -920,15 +922,26 @@ void CCBReader::failWhole(const std::string& reason)
     m_bFailed = true;
 }
 
-bool CCBReader::takeNodeBudget()
+bool CCBReader::takeNodeBudget(unsigned long long nodes)
+{
+    if (!hasNodesLeftFor(nodes))
+    {
+        return false;
+    }
+    outermostReader()->m_nNodes += static_cast<int>(nodes);
+    return true;
+}
+
+bool CCBReader::hasNodesLeftFor(unsigned long long nodes)
 {
     CCBReader* outermost = outermostReader();
-    if (outermost->m_nNodes < kMaxNodes)
+    if (nodes <= static_cast<unsigned long long>(kMaxNodes - outermost->m_nNodes))
     {
-        ++outermost->m_nNodes;
         return true;
     }
-    failWhole("makes more than " + std::to_string(kMaxNodes) + " nodes with its sub-documents");
+    outermost->m_nNodes = kMaxNodes;
+    failWhole("makes more than " + std::to_string(kMaxNodes) +
+              " nodes with its sub-documents and its labels' glyphs and segments");
     return false;
 }
 
@@ -941,17 +954,21 @@ bool CCBReader::chargeCost(unsigned long long bytes)
         return true;
     }
     outermost->m_nCostBytes = kMaxNodeCostBytes;
-    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text and particles");
+    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text, particles and glyphs");
     return false;
 }
 
-bool CCBReader::takeRenderBudget()
+bool CCBReader::takeRenderBudget(CCNode* node)
 {
     CCBReader* outermost = outermostReader();
     const unsigned long long rendered = CCImage::textBytesRendered();
     const unsigned long long since = rendered - outermost->m_nTextBytesSeen;
     outermost->m_nTextBytesSeen = rendered;
-    return chargeCost(since);
+    const unsigned long long glyphs = CCLabelBMFont::glyphsMade();
+    const unsigned long long newGlyphs = glyphs - outermost->m_nGlyphsSeen;
+    outermost->m_nGlyphsSeen = glyphs;
+    const unsigned long long touched = node ? node->getChildrenCount() * kPropertyBytesPerChild : 0;
+    return chargeCost(since) && chargeCost(touched) && takeNodeBudget(newGlyphs);
 }
 
 bool CCBReader::takeHeldBudget(CCNode* node)

@@ -132,15 +132,21 @@ public:
     // include the next several times would otherwise multiply the reads at every level.
     static const int kMaxSubDocuments = 1024;
     static const unsigned long kMaxSubDocumentBytes = 32ul << 20;
-    // Nodes one read makes, those of its sub-documents included, at most: a small document
-    // naming a large sub-document many times would otherwise make millions. Past it the
-    // whole read fails.
+    // Nodes one read makes, those of its sub-documents and the glyphs of its bitmap-font
+    // labels included, at most: a small document naming a large sub-document many times, or
+    // a long text in many labels, would otherwise make millions. Past it the whole read fails.
     static constexpr int kMaxNodes = 8192;
     // What the nodes of one read cost besides themselves, at most: the text bitmaps its
-    // labels render (each render, so a label set again and again pays again) and the
-    // buffers of its particle systems. A few bytes of a record may ask for megabytes of
-    // either; past this the whole read fails.
+    // labels render (each render, so a label set again and again pays again), the
+    // buffers of its particle systems and what its properties touch. A few bytes of a record
+    // may ask for megabytes of either; past this the whole read fails.
     static constexpr unsigned long long kMaxNodeCostBytes = 32ull << 20;
+    // A property set on a node that already holds children (a bitmap-font label's glyphs,
+    // the root of a sub-document a placeholder overrides) may touch each of them, as
+    // laying out a label's glyphs again does: it costs this much a child, a glyph's quad
+    // and its share of the sprite, so a label of 8,000 glyphs takes some sixteen properties
+    // and one set again and again thousands of times ends the read.
+    static constexpr unsigned long long kPropertyBytesPerChild = 256;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -178,9 +184,16 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
-    // Charges the text rendered since the last charge to the read's node cost (a loader
-    // calls it after each property); false, the read failed with one line, past the budget.
-    bool takeRenderBudget();
+    // Charges the text rendered, the glyphs made since the last charge and the children of
+    // the node a property was just set on to the read's node cost and node budget (a loader
+    // calls it after each property); false, the read failed with one line, past either.
+    bool takeRenderBudget(lantern::CCNode* node);
+    // Whether the read has that many nodes left for a label's glyphs to come; false, the
+    // read failed with one line, when not, so a long text fails it before its glyphs are made.
+    bool hasNodesLeftFor(unsigned long long nodes);
+    // Takes nodes from the outermost read's budget (a record's own, or those a loader makes
+    // beside it, a label's colour segments); past it that read and this one fail.
+    bool takeNodeBudget(unsigned long long nodes = 1);
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
 
@@ -233,8 +246,6 @@ private:
     const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
-    // Takes one node from the outermost read's budget; past it that read and this one fail.
-    bool takeNodeBudget();
     // Charges a made node's buffers (a particle system's) to the read's node cost.
     bool takeHeldBudget(lantern::CCNode* node);
     // Adds bytes to the outermost read's node cost; past kMaxNodeCostBytes that read and
@@ -259,10 +270,11 @@ private:
     int m_nSubDocuments;
     unsigned long m_nSubDocumentBytes;
     int m_nNodes;
-    // The outermost read's node cost so far, and the process's rendered text bytes when it
-    // was last charged.
+    // The outermost read's node cost so far, and the process's rendered text bytes and
+    // bitmap-font glyphs when they were last charged.
     unsigned long long m_nCostBytes;
     unsigned long long m_nTextBytesSeen;
+    unsigned long long m_nGlyphsSeen;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

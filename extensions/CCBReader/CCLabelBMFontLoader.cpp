@@ -1,10 +1,24 @@
 #include "CCLabelBMFontLoader.h"
 
 #include "label_nodes/CCLabelBMFont.h"
+#include "support/ccUTF8.h"
 
 USING_NS_CC;
 
 NS_CC_EXT_BEGIN
+
+namespace {
+
+// A text makes at most a glyph a character, less those the label already has: one longer
+// than the read's nodes left fails it before the glyphs are made.
+bool hasNodesForText(CCLabelBMFont* label, const char* text, CCBReader* reader)
+{
+    const long characters = cc_utf8_strlen(text ? text : "", -1);
+    const long reused = static_cast<long>(label->getChildrenCount());
+    return characters <= reused || reader->hasNodesLeftFor(static_cast<unsigned long long>(characters - reused));
+}
+
+}
 
 CCNode* CCLabelBMFontLoader::createCCNode(CCNode*, CCBReader*)
 {
@@ -49,7 +63,11 @@ void CCLabelBMFontLoader::onHandlePropTypeFntFile(CCNode* pNode, CCNode* pParent
 {
     if (named(pPropertyName, "fntFile"))
     {
-        static_cast<CCLabelBMFont*>(pNode)->setFntFile(pFntFile);
+        CCLabelBMFont* label = static_cast<CCLabelBMFont*>(pNode);
+        if (hasNodesForText(label, label->getString(), pCCBReader))
+        {
+            label->setFntFile(pFntFile);
+        }
         return;
     }
     CCNodeLoader::onHandlePropTypeFntFile(pNode, pParent, pPropertyName, pFntFile, pCCBReader);
@@ -60,7 +78,11 @@ void CCLabelBMFontLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, c
 {
     if (named(pPropertyName, "string"))
     {
-        static_cast<CCLabelBMFont*>(pNode)->setString(pText);
+        CCLabelBMFont* label = static_cast<CCLabelBMFont*>(pNode);
+        if (hasNodesForText(label, pText, pCCBReader))
+        {
+            label->setString(pText);
+        }
         return;
     }
     CCNodeLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);

@@ -201,8 +201,8 @@ void CCNodeLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pC
             }
         }
         parseProperty(type, pNode, pParent, propertyName.c_str(), setProp, pCCBReader);
-        // A label renders its text as each property changes it.
-        pCCBReader->takeRenderBudget();
+        // A label renders its text, or lays out its glyphs again, as each property changes it.
+        pCCBReader->takeRenderBudget(pNode);
     }
 }
 

@@ -138,6 +138,14 @@ void CCLabelAtlas::updateAtlasValues()
     for (size_t i = 0; i < n; ++i)
     {
         unsigned char a = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_uMapStartChar);
+        ccV3F_C4B_T2F_Quad& quad = quads[i];
+        if (a / m_uItemsPerRow >= m_uItemsPerColumn)
+        {
+            // A character past the char map's rows keeps its place and draws nothing,
+            // rather than sampling outside the image.
+            quad = ccV3F_C4B_T2F_Quad();
+            continue;
+        }
         float row = static_cast<float>(a % m_uItemsPerRow);
         float col = static_cast<float>(a / m_uItemsPerRow);
 
@@ -146,7 +154,6 @@ void CCLabelAtlas::updateAtlasValues()
         float top = col * itemHeightInPixels / textureHigh;
         float bottom = top + itemHeightInPixels / textureHigh;
 
-        ccV3F_C4B_T2F_Quad& quad = quads[i];
         quad.tl.texCoords = {left, top};
         quad.tr.texCoords = {right, top};
         quad.bl.texCoords = {left, bottom};

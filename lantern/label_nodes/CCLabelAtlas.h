@@ -3,7 +3,8 @@
 
 // A label drawn from a char-map image: each character is one fixed-size cell, chosen by its
 // code less the first character's code (taken to 8 bits), read across the rows of the
-// image. One quad per character in the atlas node's texture atlas. Main thread only.
+// image; a character past the image's rows draws nothing. One quad per character in the
+// atlas node's texture atlas. Main thread only.
 
 #include <string>
 

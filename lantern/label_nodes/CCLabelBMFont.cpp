@@ -1,6 +1,7 @@
 #include "label_nodes/CCLabelBMFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "CCDirector.h"
@@ -21,6 +22,8 @@ namespace {
 const unsigned short kLineFeed = '\n';
 // The previous character of a line's first glyph: no kerning pair uses it.
 const unsigned short kNoPreviousChar = 0xFFFF;
+
+std::atomic<unsigned long long> s_glyphsMade(0);
 
 std::vector<unsigned short> utf16Copy(const unsigned short* text)
 {
@@ -56,6 +59,11 @@ void appendTo(std::vector<unsigned short>* to, const std::vector<unsigned short>
 void CCLabelBMFont::purgeCachedData()
 {
     FNTConfigRemoveCache();
+}
+
+unsigned long long CCLabelBMFont::glyphsMade()
+{
+    return s_glyphsMade.load(std::memory_order_relaxed);
 }
 
 CCLabelBMFont::CCLabelBMFont()
@@ -176,6 +184,7 @@ void CCLabelBMFont::createFontChars()
         setContentSize(CCSizeZero);
         return;
     }
+    indexGlyphs();
     float contentScale = CCDirector::sharedDirector()->getContentScaleFactor();
     // The font's metrics are 16-bit; sums over a text of any length are kept in 64 bits.
     const long long commonHeight = m_pConfiguration->getCommonHeight();
@@ -194,6 +203,8 @@ void CCLabelBMFont::createFontChars()
     unsigned short prev = kNoPreviousChar;
     const ccBMFontDef* lastPlaced = nullptr;
     const std::set<unsigned int>& charSet = m_pConfiguration->getCharacterSet();
+    // The atlas grows once for the glyphs this text adds, not a third at a time.
+    reserveAtlasFor(getTextureAtlas()->getTotalQuads() + glyphsToMake(stringLen));
 
     for (size_t i = 0; i < stringLen; ++i)
     {
@@ -217,7 +228,7 @@ void CCLabelBMFont::createFontChars()
         rect.size.height /= contentScale;
 
         int tag = static_cast<int>(i);
-        CCSprite* fontChar = static_cast<CCSprite*>(getChildByTag(tag));
+        CCSprite* fontChar = glyphAt(i);
         if (fontChar)
         {
             fontChar->setVisible(true);
@@ -225,6 +236,7 @@ void CCLabelBMFont::createFontChars()
         else
         {
             fontChar = new CCSprite();
+            s_glyphsMade.fetch_add(1, std::memory_order_relaxed);
             fontChar->initWithTexture(getTextureAtlas()->getTexture(), rect);
             fontChar->autorelease();
             addChild(fontChar, tag, tag);
@@ -233,6 +245,7 @@ void CCLabelBMFont::createFontChars()
                 // The batch could not take it (the atlas limit): the rest is not drawn.
                 break;
             }
+            m_glyphsByTag[i] = fontChar;
             fontChar->setOpacityModifyRGB(m_bIsOpacityModifyRGB);
             fontChar->updateDisplayedColor(_displayedColor);
             fontChar->updateDisplayedOpacity(_displayedOpacity);
@@ -257,6 +270,40 @@ void CCLabelBMFont::createFontChars()
         width = longestLine + lastPlaced->rect.size.width - lastPlaced->xAdvance;
     }
     setContentSize(CCSizeMake(width / contentScale, totalHeight / contentScale));
+}
+
+void CCLabelBMFont::indexGlyphs()
+{
+    // No walk asks for a tag past the children and the text together.
+    const size_t limit = static_cast<size_t>(getChildrenCount()) + utf16Length(m_sString) + 1;
+    m_glyphsByTag.assign(limit, nullptr);
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(m_pChildren, child)
+    {
+        const int tag = static_cast<CCNode*>(child)->getTag();
+        // The first child of a tag in the children's order, as a search by tag finds it.
+        if (tag >= 0 && static_cast<size_t>(tag) < limit && !m_glyphsByTag[static_cast<size_t>(tag)])
+        {
+            m_glyphsByTag[static_cast<size_t>(tag)] = static_cast<CCSprite*>(child);
+        }
+    }
+}
+
+CCSprite* CCLabelBMFont::glyphAt(size_t tag) const
+{
+    return tag < m_glyphsByTag.size() ? m_glyphsByTag[tag] : nullptr;
+}
+
+unsigned int CCLabelBMFont::glyphsToMake(size_t stringLen) const
+{
+    const std::set<unsigned int>& charSet = m_pConfiguration->getCharacterSet();
+    size_t count = 0;
+    for (size_t i = 0; i < stringLen && count < CCTextureAtlas::kMaxAtlasQuads; ++i)
+    {
+        const unsigned short c = m_sString[i];
+        count += c != kLineFeed && !glyphAt(i) && charSet.count(c) && m_pConfiguration->fontDefForID(c);
+    }
+    return static_cast<unsigned int>(count);
 }
 
 void CCLabelBMFont::setString(const char* newString)
@@ -342,6 +389,7 @@ void CCLabelBMFont::wrapLines()
     float startOfWord = -1;
     float scaleX = getScaleX();
     unsigned int childCount = getChildrenCount();
+    indexGlyphs();
 
     for (unsigned int j = 0; j < childCount; ++j)
     {
@@ -349,7 +397,7 @@ void CCLabelBMFont::wrapLines()
         unsigned int justSkipped = 0;
         // A child that is not a glyph (a script added it) leaves tags unused: the search
         // stops past the end of the text.
-        while (!(characterSprite = static_cast<CCSprite*>(getChildByTag(static_cast<int>(j + skip)))))
+        while (!(characterSprite = glyphAt(j + skip)))
         {
             ++skip;
             ++justSkipped;
@@ -472,6 +520,7 @@ void CCLabelBMFont::alignLines()
     size_t lineLength = 0;
     size_t stringLength = utf16Length(m_sString);
     float labelWidth = m_obContentSize.width;
+    indexGlyphs();
     for (size_t ctr = 0; ctr <= stringLength; ++ctr)
     {
         unsigned short c = m_sString[ctr];
@@ -490,7 +539,7 @@ void CCLabelBMFont::alignLines()
         CCSprite* lastChar = nullptr;
         for (size_t index = first + lineLength; index > first && !lastChar; --index)
         {
-            lastChar = static_cast<CCSprite*>(getChildByTag(static_cast<int>(index - 1)));
+            lastChar = glyphAt(index - 1);
         }
         if (lastChar)
         {
@@ -511,7 +560,7 @@ void CCLabelBMFont::alignLines()
             {
                 for (size_t index = first; index < first + lineLength; ++index)
                 {
-                    CCSprite* characterSprite = static_cast<CCSprite*>(getChildByTag(static_cast<int>(index)));
+                    CCSprite* characterSprite = glyphAt(index);
                     if (characterSprite)
                     {
                         characterSprite->setPosition(ccpAdd(characterSprite->getPosition(), ccp(shift, 0.0f)));

@@ -17,6 +17,7 @@
 NS_CC_BEGIN
 
 class CCBMFontConfiguration;
+class CCSprite;
 
 enum
 {
@@ -34,6 +35,9 @@ public:
 
     // Empties the cache of parsed font files.
     static void purgeCachedData();
+    // Glyph sprites every label of this process has made so far: readers of documents whose
+    // labels make glyphs (layouts) count them as nodes.
+    static unsigned long long glyphsMade();
 
     // An empty label without a font.
     static CCLabelBMFont* create();
@@ -89,6 +93,13 @@ protected:
     int kerningAmountForFirst(unsigned short first, unsigned short second);
     void wrapLines();
     void alignLines();
+    // Gathers the glyph sprites by tag before a walk that asks for one a character: a
+    // search of the children each time would make a long text's layout quadratic.
+    void indexGlyphs();
+    // The first child of the tag as last gathered; null where there is none.
+    CCSprite* glyphAt(size_t tag) const;
+    // The glyph sprites laying out the text's first stringLen characters would add.
+    unsigned int glyphsToMake(size_t stringLen) const;
 
     // Zero-terminated UTF-16: as laid out (with the line feeds wrapping added), and as set.
     std::vector<unsigned short> m_sString;
@@ -101,6 +112,8 @@ protected:
     bool m_bLineBreakWithoutSpaces;
     CCPoint m_tImageOffset;
     bool m_bIsOpacityModifyRGB;
+    // Kept between layouts, so a text set again allocates nothing new.
+    std::vector<CCSprite*> m_glyphsByTag;
 };
 
 NS_CC_END

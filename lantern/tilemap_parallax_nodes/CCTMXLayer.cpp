@@ -275,6 +275,13 @@ int CCTMXLayer::vertexZForPos(const CCPoint& pos)
 
 CCRect CCTMXLayer::scaledRectForGID(unsigned int gid, float scale)
 {
+    // A GID that is not one of the tileset's tiles (a flag bit this reader does not know
+    // left in the id, a tile past the image) gets an empty quad rather than one sampling
+    // outside the tileset.
+    if (!m_pTileSet->holdsGID(gid))
+    {
+        return CCRectZero;
+    }
     return scaledDown(m_pTileSet->rectForGID(gid), scale);
 }
 

@@ -5,6 +5,8 @@
 // a reused template sprite, all drawn at once from the tileset's texture. A real sprite
 // exists only for a cell someone asked for with tileAt; it then drives that cell's quad.
 // Cells can be read, changed and removed; the GID's flag bits become flips and rotations.
+// A cell whose GID is not one of the tileset's tiles keeps its GID and an empty quad: it
+// draws nothing, and no quad samples outside the tileset's tiles.
 // A cell outside the layer's cell array, or any cell call before setupTiles or after
 // releaseMap, gives nil or 0 with a log line and changes nothing. Main thread only.
 

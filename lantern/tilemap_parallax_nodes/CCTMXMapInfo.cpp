@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -142,6 +143,11 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_bRefused(false)
     , m_uCells(0)
     , m_uTiles(0)
+    , m_uTilesetFileBytes(0)
+    , m_uTilesets(0)
+    , m_uLayers(0)
+    , m_uRecords(0)
+    , m_bNamedAgain(false)
 {
 }
 
@@ -237,10 +243,15 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString)
         CCLog("CCTMXMapInfo: no map text");
         return false;
     }
+    return parseText(xmlString, strlen(xmlString)) && !m_bRefused;
+}
+
+bool CCTMXMapInfo::parseText(const char* text, size_t length)
+{
     CCSAXParser parser;
     parser.init("UTF-8");
     parser.setDelegator(this);
-    return parser.parse(xmlString, static_cast<unsigned int>(strlen(xmlString))) && !m_bRefused;
+    return parser.parse(text, static_cast<unsigned int>(length));
 }
 
 void CCTMXMapInfo::setLayers(CCArray* layers)
@@ -304,16 +315,21 @@ const char* CCTMXMapInfo::mapName() const
     return m_sTMXFileName.empty() ? "map text" : m_sTMXFileName.c_str();
 }
 
-bool CCTMXMapInfo::take(size_t amount, size_t& used, size_t budget, const char* layers, const char* unit)
+bool CCTMXMapInfo::take(size_t amount, size_t& used, size_t budget, const char* holder, const char* unit)
 {
     if (amount > budget - used)
     {
-        CCLog("CCTMXMapInfo: %s: its %s hold more than %zu %s", mapName(), layers, budget, unit);
+        CCLog("CCTMXMapInfo: %s: its %s hold more than %zu %s", mapName(), holder, budget, unit);
         m_bRefused = true;
         return false;
     }
     used += amount;
     return true;
+}
+
+bool CCTMXMapInfo::takeRecords(size_t amount)
+{
+    return take(amount, m_uRecords, kMaxMapRecords, "elements and TSX files", "records");
 }
 
 bool CCTMXMapInfo::takeTiles(const CCTMXLayerInfo* layer, size_t cells)
@@ -330,6 +346,10 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     CC_UNUSED_PARAM(ctx);
     // A refused map reads no further: its records may hold the sizes that refused it.
     if (!name || m_bRefused)
+    {
+        return;
+    }
+    if (!takeRecords(1))
     {
         return;
     }
@@ -415,16 +435,13 @@ void CCTMXMapInfo::startTileset(const Attributes& atts)
         const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(resolvedPath(source, true).c_str());
         m_uCurrentFirstGID = static_cast<unsigned int>(readInt(atts["firstgid"]));
         m_bInTSX = true;
-        if (!parseXMLFile(path.c_str()))
-        {
-            CCLog("CCTMXMapInfo: tileset file %s left out", path.c_str());
-        }
+        parseTilesetFile(path);
         m_bInTSX = false;
         // A file that made no tileset hands its first GID to no later one.
         m_uCurrentFirstGID = 0;
         return;
     }
-    if (!getTilesets())
+    if (!getTilesets() || !take(1, m_uTilesets, kMaxTilesets, "elements and TSX files", "tilesets"))
     {
         return;
     }
@@ -446,10 +463,54 @@ void CCTMXMapInfo::startTileset(const Attributes& atts)
     tileset->release();
 }
 
+bool CCTMXMapInfo::namedAgain(const std::string& path)
+{
+    // The spelling first: a name repeated as it was costs no look-up on the disk.
+    bool again = m_tilesetFilesRead.count(path) != 0;
+    if (!again)
+    {
+        std::error_code ignored;
+        const std::string canonical = std::filesystem::weakly_canonical(path, ignored).string();
+        again = !canonical.empty() && !m_tilesetFilesRead.insert(canonical).second;
+        m_tilesetFilesRead.insert(path);
+    }
+    // One line for all of them: a map may name a file thousands of times.
+    if (again && !m_bNamedAgain)
+    {
+        CCLog("CCTMXMapInfo: %s: tileset file %s is named again; a map reads each file once and leaves "
+              "out this naming and any later one of a file it has read", mapName(), path.c_str());
+        m_bNamedAgain = true;
+    }
+    return again;
+}
+
+void CCTMXMapInfo::parseTilesetFile(const std::string& path)
+{
+    if (namedAgain(path))
+    {
+        return;
+    }
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> text(CCFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rt", &size, true));
+    if (!text || size == 0)
+    {
+        CCLog("CCTMXMapInfo: tileset file %s left out", path.c_str());
+        return;
+    }
+    if (!take(size, m_uTilesetFileBytes, kMaxTilesetFileBytes, "TSX files", "bytes"))
+    {
+        return;
+    }
+    if (!parseText(reinterpret_cast<const char*>(text.get()), size))
+    {
+        CCLog("CCTMXMapInfo: tileset file %s left out", path.c_str());
+    }
+}
+
 void CCTMXMapInfo::startTile(const Attributes& atts)
 {
     CCTMXTilesetInfo* tileset = lastOf<CCTMXTilesetInfo>(getTilesets());
-    if (!tileset || !getTileProperties())
+    if (!tileset || !getTileProperties() || !takeRecords(1))
     {
         return;
     }
@@ -463,7 +524,7 @@ void CCTMXMapInfo::startTile(const Attributes& atts)
 
 void CCTMXMapInfo::startLayer(const Attributes& atts)
 {
-    if (!getLayers())
+    if (!getLayers() || !take(1, m_uLayers, kMaxMapLayers, "elements and TSX files", "layers"))
     {
         return;
     }
@@ -544,7 +605,8 @@ void CCTMXMapInfo::startData(const Attributes& atts)
 void CCTMXMapInfo::startObject(const Attributes& atts)
 {
     CCTMXObjectGroup* group = lastOf<CCTMXObjectGroup>(getObjectGroups());
-    if (!group || !group->getObjects())
+    // The dictionary and its seven values.
+    if (!group || !group->getObjects() || !takeRecords(8))
     {
         return;
     }
@@ -570,6 +632,10 @@ void CCTMXMapInfo::startObject(const Attributes& atts)
 
 void CCTMXMapInfo::startProperty(const Attributes& atts)
 {
+    if (!takeRecords(1))
+    {
+        return;
+    }
     const std::string name = atts["name"];
     CCString* value = CCString::create(atts["value"]);
     CCDictionary* target = nullptr;
@@ -625,6 +691,11 @@ void CCTMXMapInfo::startPolygon(const Attributes& atts)
     std::string token;
     while (std::getline(tokens, token, ' '))
     {
+        // The point's dictionary and its two coordinates.
+        if (!takeRecords(3))
+        {
+            return;
+        }
         CCDictionary* point = CCDictionary::create();
         std::istringstream parts(token);
         std::string part;

@@ -3,9 +3,11 @@
 
 // Reads a TMX map (and the TSX tilesets it names) into plain records: the map's
 // orientation and sizes, its layers with their cell data, tilesets, object groups and
-// properties. It is the SAX parser's delegate for one parse. A map whose XML is malformed
-// or whose sizes are not whole, non-negative and small enough to inflate is refused.
+// properties. It is the SAX parser's delegate for one parse. A map whose XML is malformed,
+// whose sizes are not whole, non-negative and small enough to inflate, or which with its
+// TSX files is past one of the budgets below is refused.
 
+#include <set>
 #include <string>
 
 #include "cocoa/CCGeometry.h"
@@ -28,6 +30,19 @@ public:
     // costs neither the memory nor the time of their quads.
     static constexpr size_t kMaxMapCells = 1u << 20;
     static constexpr size_t kMaxMapTiles = 2u * 16384;
+    // The TSX text one map reads, all its files together, at most. Each file is read once a
+    // map, however it is spelt; a naming of a file already read is left out (a small map
+    // naming one file a thousand times once parsed it a thousand times).
+    static constexpr size_t kMaxTilesetFileBytes = 4u << 20;
+    // Tilesets and layers of one map, its files' included, at most: each layer is a node
+    // and a batch of its own to build, and each picks its tileset among them all.
+    static constexpr size_t kMaxTilesets = 1024;
+    static constexpr size_t kMaxMapLayers = 1024;
+    // What the elements of one map and its TSX files make, at most: a record for each
+    // element, and one for each dictionary and value it adds (a tile's properties, a
+    // property, an object's seven fields, a polygon point's dictionary and coordinates).
+    // About 60 MiB of dictionaries; a real map holds a small share of it.
+    static constexpr size_t kMaxMapRecords = 1u << 17;
 
     CCTMXMapInfo();
     CCTMXMapInfo(const CCTMXMapInfo&) = delete;
@@ -92,9 +107,17 @@ private:
     void refuse(const char* what, const CCSize& size);
     // The map file's path for log lines, or a word for a map read from text.
     const char* mapName() const;
-    // Counts amount against the map's budget of what its layers hold; false, the map refused
-    // with a line, past it.
-    bool take(size_t amount, size_t& used, size_t budget, const char* layers, const char* unit);
+    // Counts amount against one of the map's budgets; false, the map refused with a line
+    // (what holds too much, and of what), past it.
+    bool take(size_t amount, size_t& used, size_t budget, const char* holder, const char* unit);
+    bool takeRecords(size_t amount);
+    // Parses the text with this object as the delegate; false when it is not XML.
+    bool parseText(const char* text, size_t length);
+    // Whether the TSX file, however spelt, was named before in this map (then logged once
+    // a map); remembers it otherwise.
+    bool namedAgain(const std::string& path);
+    // Reads and parses a TSX file the map names, its bytes paid from kMaxTilesetFileBytes.
+    void parseTilesetFile(const std::string& path);
     // The tiles of a visible layer's cells against kMaxMapTiles.
     bool takeTiles(const CCTMXLayerInfo* layer, size_t cells);
 
@@ -135,9 +158,18 @@ private:
     // recurse without end).
     bool m_bInTSX;
     bool m_bRefused;
-    // What the layers read so far hold, against kMaxMapCells and kMaxMapTiles.
+    // What the layers read so far hold, against kMaxMapCells and kMaxMapTiles; what the
+    // parse has read and made, against the budgets of TSX text, tilesets, layers and records.
     size_t m_uCells;
     size_t m_uTiles;
+    size_t m_uTilesetFileBytes;
+    size_t m_uTilesets;
+    size_t m_uLayers;
+    size_t m_uRecords;
+    // The TSX files read so far, by their spellings and canonical paths, and whether one
+    // was named again.
+    std::set<std::string> m_tilesetFilesRead;
+    bool m_bNamedAgain;
 };
 
 NS_CC_END

@@ -24,6 +24,10 @@ size_t cellCountOf(const CCTMXLayerInfo* layerInfo)
     return static_cast<size_t>(layerInfo->m_tLayerSize.width) * static_cast<size_t>(layerInfo->m_tLayerSize.height);
 }
 
+// Ids from here up name no tile of any real tileset: Tiled writes its hexagonal rotation
+// flag here, which the flag mask keeps in the id.
+const unsigned int kFirstImplausibleId = 0x10000000u;
+
 }
 
 CCTMXTiledMap::CCTMXTiledMap()
@@ -177,22 +181,34 @@ CCTMXLayer* CCTMXTiledMap::parseLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
 CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     // The last tileset whose first GID some non-empty cell reaches: one pass finds the
-    // highest id any cell reaches.
+    // highest id any cell reaches. A cell of an implausible id does not pull the whole
+    // layer to the last tileset while others name real tiles; it draws nothing either way.
     const size_t cells = cellCountOf(layerInfo);
     bool anyFilled = false;
     unsigned int highest = 0;
+    unsigned int highestPlausible = 0;
     for (size_t i = 0; i < cells; ++i)
     {
         const unsigned int gid = layerInfo->m_pTiles[i];
-        if (gid != 0)
+        if (gid == 0)
         {
-            anyFilled = true;
-            highest = std::max(highest, gid & kCCFlippedMask);
+            continue;
+        }
+        anyFilled = true;
+        const unsigned int id = gid & kCCFlippedMask;
+        highest = std::max(highest, id);
+        if (id < kFirstImplausibleId)
+        {
+            highestPlausible = std::max(highestPlausible, id);
         }
     }
     if (!anyFilled)
     {
         return nullptr;
+    }
+    if (highestPlausible != 0)
+    {
+        highest = highestPlausible;
     }
     CCObject* pObject = nullptr;
     CCARRAY_FOREACH_REVERSE(mapInfo->getTilesets(), pObject)

@@ -1,5 +1,7 @@
 #include "tilemap_parallax_nodes/CCTMXTilesetInfo.h"
 
+#include <cmath>
+
 #include "tilemap_parallax_nodes/CCTMXTypes.h"
 
 NS_CC_BEGIN
@@ -29,6 +31,18 @@ unsigned int columnCount(const CCTMXTilesetInfo& info)
     return static_cast<unsigned int>(across);
 }
 
+// Whole tiles along one side of the image: 0 when not one fits or a size is not a number.
+double tilesAlong(float image, float tile, unsigned int margin, unsigned int spacing)
+{
+    if (!(tile > 0.0f) || !std::isfinite(tile) || !std::isfinite(image))
+    {
+        return 0.0;
+    }
+    const double along = std::floor((static_cast<double>(image) - 2.0 * margin + spacing) /
+                                    (static_cast<double>(tile) + spacing));
+    return along >= 1.0 ? along : 0.0;
+}
+
 }
 
 CCTMXTilesetInfo::CCTMXTilesetInfo()
@@ -42,6 +56,11 @@ CCTMXTilesetInfo::CCTMXTilesetInfo()
 
 CCRect CCTMXTilesetInfo::rectForGID(unsigned int gid)
 {
+    return rectOf(gid);
+}
+
+CCRect CCTMXTilesetInfo::rectOf(unsigned int gid) const
+{
     const unsigned int id = (gid & kCCFlippedMask) - m_uFirstGid;
     const unsigned int columns = columnCount(*this);
     CCRect rect;
@@ -51,6 +70,30 @@ CCRect CCTMXTilesetInfo::rectForGID(unsigned int gid)
     rect.origin.y = static_cast<float>(m_uMargin) +
                     static_cast<float>(id / columns) * (m_tTileSize.height + static_cast<float>(m_uSpacing));
     return rect;
+}
+
+unsigned long long CCTMXTilesetInfo::tileCount() const
+{
+    const double columns = tilesAlong(m_tImageSize.width, m_tTileSize.width, m_uMargin, m_uSpacing);
+    const double rows = tilesAlong(m_tImageSize.height, m_tTileSize.height, m_uMargin, m_uSpacing);
+    // No GID reaches past this many tiles; the cap keeps the product whole.
+    const double ids = static_cast<double>(kCCFlippedMask) + 1.0;
+    const double tiles = columns * rows;
+    return static_cast<unsigned long long>(tiles < ids ? tiles : ids);
+}
+
+bool CCTMXTilesetInfo::holdsGID(unsigned int gid) const
+{
+    const unsigned int masked = gid & kCCFlippedMask;
+    if (masked < m_uFirstGid || masked - m_uFirstGid >= tileCount())
+    {
+        return false;
+    }
+    // Counted in doubles and laid out in floats: the rectangle itself decides at the edge.
+    const CCRect rect = rectOf(gid);
+    return rect.origin.x >= 0.0f && rect.origin.y >= 0.0f &&
+           rect.origin.x + rect.size.width <= m_tImageSize.width &&
+           rect.origin.y + rect.size.height <= m_tImageSize.height;
 }
 
 NS_CC_END

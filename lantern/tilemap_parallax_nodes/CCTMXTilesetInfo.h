@@ -20,6 +20,13 @@ public:
     // ignored. An image narrower than one tile counts as one column.
     CCRect rectForGID(unsigned int gid);
 
+    // Whole tiles the image holds: columns that fit across times rows that fit down, after
+    // the margin, with the spacing between. 0 until the image size is known.
+    unsigned long long tileCount() const;
+    // Whether the GID (flags ignored) is one of those tiles, its rectangle inside the image.
+    // Any other GID, below the first one or past the last tile, has nothing to draw.
+    bool holdsGID(unsigned int gid) const;
+
     std::string m_sName;
     unsigned int m_uFirstGid;
     CCSize m_tTileSize;
@@ -28,6 +35,9 @@ public:
     std::string m_sSourceImage;
     // Set by the layer from the loaded texture.
     CCSize m_tImageSize;
+
+private:
+    CCRect rectOf(unsigned int gid) const;
 };
 
 NS_CC_END

@@ -1,5 +1,6 @@
 #include "tilemap_parallax_nodes/CCTileMapAtlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -152,10 +153,23 @@ void CCTileMapAtlas::updateAtlasValues()
 
 void CCTileMapAtlas::updateAtlasValueAt(const CCPoint& pos, const ccColor3B& value, unsigned int index)
 {
+    // An item past the tile image's rows gets an empty quad, not one sampling outside it.
+    ccV3F_C4B_T2F_Quad quad = ccV3F_C4B_T2F_Quad();
+    if (value.r / m_uItemsPerRow < m_uItemsPerColumn)
+    {
+        quad = itemQuad(pos, value.r);
+    }
+    m_pTextureAtlas->updateQuad(&quad, index);
+    m_pTextureAtlas->setDirty(true);
+    m_uQuadsToDraw = std::max(m_uQuadsToDraw, index + 1);
+}
+
+ccV3F_C4B_T2F_Quad CCTileMapAtlas::itemQuad(const CCPoint& pos, unsigned int item) const
+{
     const int x = static_cast<int>(pos.x);
     const int y = static_cast<int>(pos.y);
-    const unsigned int column = value.r % m_uItemsPerRow;
-    const unsigned int row = value.r / m_uItemsPerRow;
+    const unsigned int column = item % m_uItemsPerRow;
+    const unsigned int row = item / m_uItemsPerRow;
 
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
     const float itemWidthInPixels = m_uItemWidth * scale;
@@ -186,14 +200,7 @@ void CCTileMapAtlas::updateAtlasValueAt(const CCPoint& pos, const ccColor3B& val
 
     const ccColor4B color = {_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
     quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
-
-    m_pTextureAtlas->updateQuad(&quad, index);
-    m_pTextureAtlas->setDirty(true);
-    const unsigned int needed = index + 1;
-    if (needed > m_uQuadsToDraw)
-    {
-        m_uQuadsToDraw = needed;
-    }
+    return quad;
 }
 
 unsigned char* CCTileMapAtlas::pixelAt(const CCPoint& position, const char* caller)

@@ -3,7 +3,8 @@
 
 // A grid map stored as a 24-bit TGA image: the red value of each pixel names the tile
 // item drawn in that cell (0 = empty), items cut row by row from the top left of one tile
-// image. Quads are built column by column, bottom to top. Main thread only.
+// image. Quads are built column by column, bottom to top; an item past the image's rows
+// draws nothing. Main thread only.
 
 #include "base_nodes/CCAtlasNode.h"
 #include "support/image_support/TGAlib.h"
@@ -44,6 +45,8 @@ private:
     // The pixel of the cell; null outside the map or after releaseMap.
     unsigned char* pixelAt(const CCPoint& position, const char* caller);
     void updateAtlasValueAt(const CCPoint& pos, const ccColor3B& value, unsigned int index);
+    // The quad drawing that item of the tile image in the cell.
+    ccV3F_C4B_T2F_Quad itemQuad(const CCPoint& pos, unsigned int item) const;
 
     tImageTGA* m_pTGAInfo;
     CCDictionary* m_pPosToAtlasIndex;

@@ -22,6 +22,7 @@ enum
     kSpriteFrame = 10,
     kByte = 12,
     kColor3 = 13,
+    kFntFile = 17,
     kText = 18,
     kFontTTF = 19,
     kBlock = 21,
@@ -92,6 +93,37 @@ std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide)
         boxes.emplace_back(kSize, "dimensions", size(boxSide - static_cast<float>(i), boxSide, 0));
     }
     return documentOf(labelOf(boxes));
+}
+
+std::vector<uint8_t> bitmapFontLabelsDocument(int count, const std::string& fntFile, const std::string& text)
+{
+    CCBNodeSpec label{"CCLabelBMFont"};
+    label.properties = {{kFntFile, "fntFile", cachedString(fntFile)}, {kText, "string", cachedString(text)}};
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count), label);
+    return documentOf(root);
+}
+
+std::vector<uint8_t> bitmapFontTextSetAgainDocument(const std::string& fntFile, const std::string& text, int times)
+{
+    CCBNodeSpec label{"CCLabelBMFont"};
+    label.properties = {{kFntFile, "fntFile", cachedString(fntFile)}};
+    label.properties.insert(label.properties.end(), static_cast<size_t>(times), {kText, "string", cachedString(text)});
+    return documentOf(label);
+}
+
+std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments)
+{
+    std::string markup;
+    for (int i = 0; i < segments; ++i)
+    {
+        markup += "#c00FF00";
+    }
+    CCBNodeSpec label{"CCMultiColorLabelTTF"};
+    label.properties = {{kText, "string", cachedString(markup)}};
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count), label);
+    return documentOf(root);
 }
 
 std::vector<uint8_t> richLayoutDocument()

@@ -25,6 +25,12 @@ std::vector<uint8_t> boxedLabelsDocument(int labels, float boxSide);
 // A root of sprites, one showing each picture file as named.
 std::vector<uint8_t> spritesDocument(const std::vector<std::string>& files);
 std::vector<uint8_t> changingBoxLabelDocument(int changes, float boxSide);
+// A root of count bitmap-font labels in the font file, each showing the text.
+std::vector<uint8_t> bitmapFontLabelsDocument(int count, const std::string& fntFile, const std::string& text);
+// A bitmap-font label in the font file whose text is set that many times over.
+std::vector<uint8_t> bitmapFontTextSetAgainDocument(const std::string& fntFile, const std::string& text, int times);
+// A root of count multi-colour labels (the game's class), each of that many colour segments.
+std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments);
 
 }
 

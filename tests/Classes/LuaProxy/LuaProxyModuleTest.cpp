@@ -148,6 +148,57 @@ TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters
     }
 }
 
+// Each colour segment of a label is a node of its own, counted before it is made and again
+// at every setting of the text: a long markup text in many labels, or set again and again,
+// is past the read's node budget.
+TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
+{
+    const int budget = CCBReader::kMaxNodes;
+    auto label = [](std::vector<int> settings) {
+        CCBNodeSpec node{"CCMultiColorLabelTTF"};
+        for (int segments : settings)
+        {
+            std::string markup;
+            for (int i = 0; i < segments; ++i)
+            {
+                markup += "#c00FF00";
+            }
+            node.properties.push_back(CCBPropertySpec{kCCBPropTypeText, "string", cachedString(markup)});
+        }
+        return node;
+    };
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    const struct
+    {
+        const char* name;
+        CCBNodeSpec root;
+        int segments;  // those of the first label; -1: the read fails
+    } cases[] = {
+        {"a label of the whole budget", rootOf({label({budget - 2})}), budget - 2},
+        {"one segment more", rootOf({label({budget - 1})}), -1},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, label({100}))), -1},
+        {"a label set again within the budget", rootOf({label({2000, 3000})}), 3000},
+        {"a label set again past the budget", rootOf({label({3000, 3000, 3000})}), -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("ui/segments.ccbi", layoutOf(c.root));
+        LogLines log;
+        CCNode* root = m_proxy->readCCBFromFile("ui/segments.ccbi");
+        if (c.segments < 0)
+        {
+            EXPECT_EQ(root, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(anyLineHas(log.lines(), "segments.ccbi makes more than")) << log.lines()[0];
+            continue;
+        }
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(static_cast<CCNode*>(root->getChildren()->objectAtIndex(0))->getChildrenCount(),
+                  static_cast<unsigned int>(c.segments));
+    }
+}
+
 TEST_F(ProxyModule, ADocumentThatCanNotBeReadGivesNilAndSetsNoUserObject)
 {
     writeLayout("ui/broken.ccbi", {'i', 'b', 'c', 'c', 5});

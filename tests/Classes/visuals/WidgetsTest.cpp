@@ -71,6 +71,7 @@ TEST_F(Widgets, MarkupSplitsTheTextIntoColouredSegments)
         EXPECT_STREQ(label->getString(), "") << c.text;
         EXPECT_STREQ(label->CCLabelTTF::getString(), c.own) << c.text;
         ASSERT_EQ(label->getChildrenCount(), c.segments.size()) << c.text;
+        EXPECT_EQ(CCMultiColorLabelTTF::segmentsIn(c.text), c.segments.size()) << c.text;
         float x = widthOf(c.own);
         for (size_t i = 0; i < c.segments.size(); ++i)
         {

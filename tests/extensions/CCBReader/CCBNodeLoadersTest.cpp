@@ -63,7 +63,7 @@ protected:
         LayoutTextureTest::SetUp();
         writeSolidPng("res/frame.png", 6, 4, 0xff0000ff);
         writeBundleFile("res/font.fnt",
-                        "info face=\"Test\" size=32\n"
+                        "info face=\"Test\" size=32 padding=0,0,0,0\n"
                         "common lineHeight=32 base=26 scaleW=6 scaleH=4 pages=1\n"
                         "page id=0 file=\"frame.png\"\n"
                         "chars count=1\n"
@@ -405,7 +405,8 @@ TEST_F(NodeLoaders, LabelsWithHugeBoxesCostWhatTheirTextNeeds)
 }
 
 // Labels rendering large text, the same label rendered again and again, particle systems
-// of many particles: a few bytes of a record each, megabytes of text or buffers.
+// of many particles, properties set again and again on a label of many glyphs: a few bytes
+// of a record each, megabytes of text, buffers or glyph quads.
 TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine)
 {
     auto label = [](std::vector<float> fontSizes) {
@@ -419,6 +420,18 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     auto particles = [](int count) {
         return CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}};
     };
+    // A bitmap-font label of 8,000 glyphs, then properties of the type given, each set again.
+    const int glyphs = 8000;
+    auto glyphLabel = [glyphs](int type, const char* name, CCBValueWriter value, int times) {
+        CCBNodeSpec node{"CCLabelBMFont",
+                         {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+                          prop(kCCBPropTypeText, "string", cachedString(std::string(glyphs, 'A')))}};
+        node.properties.insert(node.properties.end(), static_cast<size_t>(times), prop(type, name, value));
+        return node;
+    };
+    // Properties a label of that many glyphs may take after its text, and one more.
+    const int settings = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
+    const CCBValueWriter text = cachedString(std::string(glyphs, 'A'));
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     const struct
     {
@@ -426,6 +439,11 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         CCBNodeSpec root;
         bool read;
     } cases[] = {
+        {"a long bitmap-font text set again and again", glyphLabel(kCCBPropTypeText, "string", text, settings), false},
+        {"a colour set again and again on many glyphs",
+         glyphLabel(kCCBPropTypeColor3, "color", color3(1, 2, 3), settings), false},
+        {"a long bitmap-font text set again as often as the budget holds",
+         glyphLabel(kCCBPropTypeText, "string", text, settings - 1), true},
         {"labels of large text", rootOf(std::vector<CCBNodeSpec>(12, label({900}))), false},
         {"a label rendered again and again", label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909}), false},
         {"many particle systems", rootOf(std::vector<CCBNodeSpec>(10, particles(16384))), false},
@@ -436,20 +454,70 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     {
         SCOPED_TRACE(c.name);
         writeLayout("costly.ccbi", documentOf(c.root));
-        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
-        m_reader->autorelease();
         std::vector<std::string> lines;
-        CCNode* node = nullptr;
-        {
-            LogLines log;
-            node = m_reader->readNodeGraphFromFile("costly", nullptr);
-            lines = log.lines();
-        }
+        CCNode* node = readFile("costly", &lines);
         EXPECT_EQ(c.read, node != nullptr);
         if (!c.read)
         {
             ASSERT_EQ(1u, lines.size());
             EXPECT_NE(lines[0].find(m_bundle + "/costly.ccbi costs more than"), std::string::npos) << lines[0];
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+
+// Each glyph of a bitmap-font label is a node: a long text in many labels, or in labels of a
+// sub-document named many times, is past the node budget. A label set again reuses its glyphs.
+TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
+{
+    const int budget = CCBReader::kMaxNodes;
+    auto labelOf = [](std::vector<int> lengths) {
+        CCBNodeSpec label{"CCLabelBMFont", {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt"))}};
+        for (int length : lengths)
+        {
+            label.properties.push_back(
+                prop(kCCBPropTypeText, "string", cachedString(std::string(static_cast<size_t>(length), 'A'))));
+        }
+        return label;
+    };
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    writeLayout("labels.ccbi", bitmapFontLabelsDocument(10, "res/font.fnt", std::string(100, 'A')));
+    const CCBNodeSpec placeholder{"CCBFile", {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString("labels"))}};
+    const struct
+    {
+        const char* name;
+        CCBNodeSpec root;
+        int nodes;  // 0: the read fails
+    } cases[] = {
+        {"a label of the whole budget", rootOf({labelOf({budget - 2})}), budget},
+        {"one glyph more", rootOf({labelOf({budget - 1})}), 0},
+        {"a text twice the budget", rootOf({labelOf({2 * budget})}), 0},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, labelOf({400}))), 0},
+        {"a sub-document of labels named many times", rootOf(std::vector<CCBNodeSpec>(9, placeholder)), 0},
+        {"a sub-document of labels named a few times", rootOf(std::vector<CCBNodeSpec>(3, placeholder)),
+         1 + 3 * (1 + 10 * 101)},
+        {"a label set again and again", labelOf({3000, 2000, 3000, 2500, 3000}), 1 + 3000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("glyphs.ccbi", documentOf(c.root));
+        std::vector<std::string> lines;
+        const unsigned long long glyphsBefore = CCLabelBMFont::glyphsMade();
+        CCNode* node = readFile("glyphs", &lines);
+        // A text that can not fit is refused before its glyphs are made.
+        EXPECT_LE(CCLabelBMFont::glyphsMade() - glyphsBefore, static_cast<unsigned long long>(budget));
+        if (c.nodes == 0)
+        {
+            EXPECT_EQ(nullptr, node);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/glyphs.ccbi makes more than"), std::string::npos) << lines[0];
+        }
+        else
+        {
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(c.nodes, nodesUnder(node));
         }
         CCPoolManager::sharedPoolManager()->pop();
     }

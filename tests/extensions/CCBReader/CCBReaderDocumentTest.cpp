@@ -620,31 +620,12 @@ TEST_F(LayoutTest, SubDocumentsOfOneReadStopAtTheirBudget)
     {
         SCOPED_TRACE(c.file);
         std::vector<std::string> lines;
-        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
-        m_reader->autorelease();
-        CCNode* node = nullptr;
-        {
-            LogLines log;
-            node = m_reader->readNodeGraphFromFile(c.file, nullptr);
-            lines = log.lines();
-        }
+        CCNode* node = readFile(c.file, &lines);
         ASSERT_NE(nullptr, node);
         EXPECT_EQ(1 + c.subDocuments, documentRoots(node));
         EXPECT_TRUE(anyLineHas(lines, "is past the sub-documents one read may take"));
         CCPoolManager::sharedPoolManager()->pop();
     }
-}
-
-// Nodes a read made: the placeholders' sub-documents stand in them.
-int nodesUnder(CCNode* node)
-{
-    int count = 1;
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(node->getChildren(), child)
-    {
-        count += nodesUnder(static_cast<CCNode*>(child));
-    }
-    return count;
 }
 
 TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile)
@@ -668,15 +649,8 @@ TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile
     {
         SCOPED_TRACE(c.file);
         writeLayout(std::string(c.file) + ".ccbi", c.document);
-        m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
-        m_reader->autorelease();
         std::vector<std::string> lines;
-        CCNode* node = nullptr;
-        {
-            LogLines log;
-            node = m_reader->readNodeGraphFromFile(c.file, nullptr);
-            lines = log.lines();
-        }
+        CCNode* node = readFile(c.file, &lines);
         if (c.nodes == 0)
         {
             EXPECT_EQ(nullptr, node);

@@ -4,8 +4,10 @@
 #include "CCConfiguration.h"
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
+#include "base_nodes/CCNode.h"
 #include "support/GLPixels.h"
 #include "support/HeadlessGL.h"
+#include "support/LogLines.h"
 #include "textures/CCTexture2D.h"
 
 USING_NS_CC;
@@ -93,6 +95,27 @@ std::vector<uint8_t> documentOf(const CCBNodeSpec& root, bool controlled)
     writer.writeSequences({}, -1);
     writer.writeNode(root);
     return writer.document();
+}
+
+CCNode* LayoutTest::readFile(const char* file, std::vector<std::string>* lines)
+{
+    m_reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    m_reader->autorelease();
+    LogLines log;
+    CCNode* node = m_reader->readNodeGraphFromFile(file, nullptr);
+    *lines = log.lines();
+    return node;
+}
+
+int nodesUnder(lantern::CCNode* node)
+{
+    int count = 1;
+    lantern::CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        count += nodesUnder(static_cast<lantern::CCNode*>(child));
+    }
+    return count;
 }
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& text)

@@ -24,6 +24,9 @@ protected:
     // Reads the bytes with a new reader on the library (the default one when null).
     lantern::CCNode* read(const std::vector<uint8_t>& bytes, lantern::CCObject* owner = nullptr,
                           lantern::extension::CCNodeLoaderLibrary* library = nullptr);
+    // Reads the bundle's document file with a new reader on the default library; the lines
+    // logged meanwhile go to lines.
+    lantern::CCNode* readFile(const char* file, std::vector<std::string>* lines);
     // The reader of the last read, alive until the end of the case.
     lantern::extension::CCBReader* lastReader() { return m_reader; }
     void writeLayout(const std::string& relativePath, const std::vector<uint8_t>& bytes);
@@ -51,6 +54,10 @@ CCBPropertySpec prop(int type, const std::string& name, CCBValueWriter value, in
 std::vector<uint8_t> documentOf(const CCBNodeSpec& root, bool controlled = false);
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& text);
+
+// Nodes under and with the node: a read's placeholders hold their sub-documents' nodes, a
+// bitmap-font label its glyphs.
+int nodesUnder(lantern::CCNode* node);
 
 }
 

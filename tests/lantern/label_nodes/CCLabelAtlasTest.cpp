@@ -93,7 +93,6 @@ TEST_F(LabelAtlas, CellsAreChosenModuloTwoHundredFiftySix)
         {'0', 0.0f, 0.0f},
         {':', 0.0f, 0.5f},   // cell 10: second row
         {';', 0.1f, 0.5f},
-        {'/', 0.5f, 12.5f},  // 47 - 48 is cell 255: past the image
     };
     for (const Case& c : cases)
     {
@@ -104,6 +103,33 @@ TEST_F(LabelAtlas, CellsAreChosenModuloTwoHundredFiftySix)
         const ccV3F_C4B_T2F_Quad& quad = label->getTextureAtlas()->getQuads()[0];
         EXPECT_FLOAT_EQ(quad.tl.texCoords.u, c.left);
         EXPECT_FLOAT_EQ(quad.tl.texCoords.v, c.top);
+    }
+}
+
+TEST_F(LabelAtlas, CharactersPastTheCharMapDrawNothingAndKeepTheirPlace)
+{
+    // '/' is cell 255 (47 - 48 in 8 bits) and 'F' cell 22: both past the two rows.
+    CCLabelAtlas* label = CCLabelAtlas::create("1/F2", "maps/digits.png", 4, 10, 48);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->getContentSize().equals(CCSizeMake(16, 10)));
+    label->setPosition(CCPointZero);
+    label->setAnchorPoint(CCPointZero);
+    const lantern_test::RGBAImage frame = render(label, 16, 10);
+    // Cells 1 and 2 in the first and last place; nothing at all between them.
+    const struct
+    {
+        int x;
+        uint8_t red, alpha;
+    } expected[] = {{1, 30, 255}, {5, 0, 0}, {9, 0, 0}, {13, 50, 255}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.x);
+        for (int y = 0; y < 10; ++y)
+        {
+            const uint8_t* p = frame.at(e.x, y);
+            EXPECT_EQ(p[0], e.red);
+            EXPECT_EQ(p[3], e.alpha);
+        }
     }
 }
 

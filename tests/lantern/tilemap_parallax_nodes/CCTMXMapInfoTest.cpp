@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 using namespace lantern;
 using lantern_test::LogLines;
 using lantern_test::tmxData;
+using lantern_test::tmxExternalTileset;
 using lantern_test::tmxLayer;
 using lantern_test::tmxMap;
 using lantern_test::tmxProperties;
@@ -220,15 +222,8 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
     const std::vector<uint32_t> full(side * side, 1);
     const std::string fullLayer = tmxLayer("L", side, side, full, "zlib");
     const std::string hiddenLayer = tmxLayer("H", side, side, full, "zlib", "visible=\"0\"");
-    auto repeated = [](const std::string& layer, int count) {
-        std::string body;
-        for (int i = 0; i < count; ++i)
-        {
-            body += layer;
-        }
-        return body;
-    };
-    const int tileBudgetLayers = static_cast<int>(CCTMXMapInfo::kMaxMapTiles / full.size());
+    using lantern_test::repeated;
+    const size_t tileBudgetLayers = CCTMXMapInfo::kMaxMapTiles / full.size();
     // Three layers of 1024 x 512 cells, all empty: 1.5 million cells.
     const std::string wideLayer = tmxLayer("W", 1024, 512, std::vector<uint32_t>(1024 * 512, 0), "zlib");
     const struct
@@ -443,6 +438,95 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsTakeTheMapsFirstGidAndAreNotNestedFurther
     EXPECT_EQ(tileset(info, 2)->m_uFirstGid, 50u);
     EXPECT_STREQ(info->getTMXFileName(), path.c_str());
     EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile((m_bundle + "/maps/none.tmx").c_str()), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefused)
+{
+    // TSX files of exactly 64 KiB: the text budget holds 64 of them.
+    const std::string head = "<tileset name=\"pad\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/><!--";
+    const std::string tail = "--></tileset>";
+    const size_t padBytes = 64u * 1024;
+    const size_t padFiles = CCTMXMapInfo::kMaxTilesetFileBytes / padBytes;
+    // TSX files of two tilesets: the root one and one more inside it.
+    const size_t twoFiles = CCTMXMapInfo::kMaxTilesets / 2 + 1;
+    for (size_t i = 0; i <= std::max(padFiles, twoFiles); ++i)
+    {
+        writeBundleFile("maps/pad" + std::to_string(i) + ".tsx",
+                        head + std::string(padBytes - head.size() - tail.size(), ' ') + tail);
+        writeBundleFile("maps/two" + std::to_string(i) + ".tsx",
+                        lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
+    }
+    // Namings of count files of the name, each read once.
+    auto namings = [](const std::string& name, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+        {
+            out += tmxExternalTileset(1, name + std::to_string(i) + ".tsx");
+        }
+        return out;
+    };
+    auto objects = [](size_t count) {
+        return "<objectgroup name=\"g\">" + lantern_test::repeated("<object/>", count) + "</objectgroup>";
+    };
+    const std::string inlineTileset = "<tileset firstgid=\"1\" name=\"i\"/>";
+    const size_t maxTilesets = CCTMXMapInfo::kMaxTilesets;
+    const std::string layer = "<layer name=\"l\" width=\"1\" height=\"1\"/>";
+    const size_t maxLayers = CCTMXMapInfo::kMaxMapLayers;
+    // Besides the map and the group, each object is its element, its dictionary and seven values.
+    const size_t objectsInBudget = (CCTMXMapInfo::kMaxMapRecords - 2) / 9;
+    const struct
+    {
+        const char* name;
+        std::string body;
+        bool read;
+        size_t tilesets;
+    } cases[] = {
+        {"as many files as the text budget holds", namings("pad", padFiles), true, padFiles},
+        {"one file more", namings("pad", padFiles + 1), false, 0},
+        {"as many tilesets as the budget holds", lantern_test::repeated(inlineTileset, maxTilesets), true, maxTilesets},
+        {"one tileset more", lantern_test::repeated(inlineTileset, maxTilesets + 1), false, 0},
+        {"files of two tilesets past the budget", namings("two", twoFiles), false, 0},
+        {"as many layers as the budget holds", lantern_test::repeated(layer, maxLayers), true, 0},
+        {"one layer more", lantern_test::repeated(layer, maxLayers + 1), false, 0},
+        {"as many objects as the records hold", objects(objectsInBudget), true, 0},
+        {"one object more", objects(objectsInBudget + 1), false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeBundleFile("maps/budget.tmx", tmxMap("orthogonal", 2, 2, 8, 8, c.body));
+        LogLines log;
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+        ASSERT_EQ(info != nullptr, c.read);
+        if (c.read)
+        {
+            EXPECT_EQ(info->getTilesets()->count(), c.tilesets);
+            EXPECT_LE(info->getLayers()->count(), maxLayers);
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    }
+}
+
+TEST_F(TMXMapInfoTest, AFileNamedAgainHoweverSpeltIsReadOnceAndTheRestOfTheMapStays)
+{
+    writeBundleFile("maps/two.tsx", lantern_test::tsxDocument("two", 8, 8, "t.png", "<tileset name=\"inner\"/>"));
+    const std::string body = tmxExternalTileset(1, "two.tsx") + tmxExternalTileset(20, "./two.tsx") +
+                             tmxExternalTileset(30, "absent/.././/two.tsx") + tmxExternalTileset(40, "two.tsx") +
+                             tmxTileset(50, "inline", 8, 8, "in.png") + tmxLayer("L", 2, 2, kFourCells);
+    const std::string path = writeBundleFile("maps/again.tmx", tmxMap("orthogonal", 2, 2, 8, 8, body));
+    LogLines log;
+    CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile(path.c_str());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 3u);
+    EXPECT_EQ(tileset(info, 0)->m_uFirstGid, 1u);
+    EXPECT_EQ(tileset(info, 1)->m_sName, "inner");
+    // No first GID of a naming left out reaches the inline tileset.
+    EXPECT_EQ(tileset(info, 2)->m_uFirstGid, 50u);
+    EXPECT_EQ(cells(layer(info, 0)), kFourCells);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("two.tsx is named again"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(TMXMapInfoTest, RectForGIDMasksFlagsAndCountsAtLeastOneColumn)

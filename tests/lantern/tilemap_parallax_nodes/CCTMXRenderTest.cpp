@@ -16,6 +16,7 @@
 #include "support/GLPixels.h"
 #include "tilemap_parallax_nodes/CCTMXLayer.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
+#include "tilemap_parallax_nodes/CCTMXTilesetInfo.h"
 
 using namespace lantern;
 using lantern_test::CountingGL;
@@ -155,4 +156,182 @@ TEST_F(TMXRendering, LayerOffsetsAndOneDrawCallPerLayer)
     const RGBAImage frame = render(tiled, 128, 128);
     EXPECT_EQ(gl.counts().drawCalls(), 2);
     EXPECT_TRUE(lantern_test::matchesReference(frame, "tilemap_layer_offsets", 1));
+}
+
+namespace {
+
+// A tileset of 16-pixel tiles, 3 across and 2 down, with a margin of 2 and a spacing of 2,
+// and a strip past the last whole column and row: 61 x 47. Everything that is not a tile
+// is magenta, so a quad sampling past a tile shows.
+const int kEdgeTile = 16;
+const int kEdgeColumns = 3;
+
+std::vector<uint8_t> marginTilesetPixels(int width, int height)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const int cx = (x - 2) / (kEdgeTile + 2);
+            const int cy = (y - 2) / (kEdgeTile + 2);
+            const bool inTile = x >= 2 && y >= 2 && (x - 2) % (kEdgeTile + 2) < kEdgeTile &&
+                                (y - 2) % (kEdgeTile + 2) < kEdgeTile && cx < kEdgeColumns && cy < 2;
+            uint8_t rgb[3] = {255, 0, 255};
+            if (inTile)
+            {
+                lantern_test::tileColour(cy * kEdgeColumns + cx, rgb);
+            }
+            p[0] = rgb[0];
+            p[1] = rgb[1];
+            p[2] = rgb[2];
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// Every pixel of the cell's square is the item's colour, or clear for item -1.
+::testing::AssertionResult cellShows(const RGBAImage& frame, int cell, int item)
+{
+    uint8_t rgb[3] = {0, 0, 0};
+    if (item >= 0)
+    {
+        lantern_test::tileColour(item, rgb);
+    }
+    const uint8_t alpha = item >= 0 ? 255 : 0;
+    for (int y = 0; y < kEdgeTile; ++y)
+    {
+        for (int x = cell * kEdgeTile; x < (cell + 1) * kEdgeTile; ++x)
+        {
+            const uint8_t* p = frame.at(x, y);
+            if (std::abs(p[0] - rgb[0]) > 1 || std::abs(p[1] - rgb[1]) > 1 || std::abs(p[2] - rgb[2]) > 1 ||
+                p[3] != alpha)
+            {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ","
+                                                     << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}
+
+TEST_F(TMXRendering, CellsThatAreNoTileOfTheirTilesetDrawNothingAndKeepTheirGID)
+{
+    writePngFile("edges.png", 61, 47, marginTilesetPixels(61, 47));
+    const unsigned int hex = 0x10000000u;
+    const struct
+    {
+        const char* name;
+        unsigned int gid;
+        int item;
+    } cases[] = {
+        {"first tile", 5, 0},
+        {"last whole tile", 10, 5},
+        {"flipped", 8 | H, 3},
+        {"empty", 0, -1},
+        {"past the last tile, in the strip below", 11, -1},
+        {"hexagonal rotation", 5 | hex, -1},
+        {"hexagonal rotation with a flip", 7 | hex | H | D, -1},
+        {"below the first GID", 4, -1},
+        {"largest id", 0x1FFFFFFFu, -1},
+        {"every bit", 0xFFFFFFFFu, -1},
+    };
+    std::vector<uint32_t> cells;
+    for (const auto& c : cases)
+    {
+        cells.push_back(c.gid);
+    }
+    const int width = static_cast<int>(cells.size());
+    const std::string tileset =
+        tmxTileset(5, "edges", kEdgeTile, kEdgeTile, "edges.png", "margin=\"2\" spacing=\"2\"");
+    CCTMXTiledMap* tiled =
+        map(tmxMap("orthogonal", width, 1, kEdgeTile, kEdgeTile, tileset + tmxLayer("L", width, 1, cells)));
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("L");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTileSet()->tileCount(), 6u);
+    const RGBAImage frame = render(tiled, width * kEdgeTile, kEdgeTile);
+    for (int i = 0; i < width; ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(cellShows(frame, i, cases[i].item));
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(static_cast<float>(i), 0)), cases[i].gid & kCCFlippedMask);
+    }
+}
+
+TEST_F(TMXRendering, ACellSetToANonTileDrawsNothingUntilSetBack)
+{
+    writePngFile("edges.png", 61, 47, marginTilesetPixels(61, 47));
+    // The second tileset is reached only by the cell of an implausible id: the layer keeps
+    // the first, whose tiles the other cells name.
+    const std::string body = tmxTileset(1, "edges", kEdgeTile, kEdgeTile, "edges.png", "margin=\"2\" spacing=\"2\"") +
+                             tmxTileset(40, "other", kEdgeTile, kEdgeTile, "tiles.png") +
+                             tmxLayer("L", 4, 1, {1, 2, 0x10000003u, 0});
+    CCTMXTiledMap* tiled = map(tmxMap("orthogonal", 4, 1, kEdgeTile, kEdgeTile, body));
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("L");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTileSet()->m_uFirstGid, 1u);
+    const CCPoint first(0, 0);
+    const CCPoint second(1, 0);
+    const CCPoint empty(3, 0);
+    // Through the template quad, through a cell sprite, and into an empty cell.
+    ASSERT_NE(layer->tileAt(second), nullptr);
+    layer->setTileGID(0x10000001u, first);
+    layer->setTileGID(7, second, kCCTMXTileHorizontalFlag);
+    layer->setTileGID(11, empty);
+    RGBAImage frame = render(tiled, 4 * kEdgeTile, kEdgeTile);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(cellShows(frame, i, -1));
+    }
+    EXPECT_EQ(layer->tileGIDAt(first), 0x10000001u);
+    EXPECT_EQ(layer->tileGIDAt(empty), 11u);
+    layer->setTileGID(6, first);
+    layer->setTileGID(2, second);
+    layer->setTileGID(4, empty);
+    frame = render(tiled, 4 * kEdgeTile, kEdgeTile);
+    const int items[] = {5, 1, -1, 3};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(cellShows(frame, i, items[i]));
+    }
+}
+
+TEST_F(TMXRendering, AMapOfTwoExternalTilesetsDrawsEachLayerFromItsFile)
+{
+    writeTileset("maps/four.png", 4, 2, 32);
+    writePngFile("maps/pair.png", 64, 32, lantern_test::tilesetPixels(2, 1, 32));
+    writeBundleFile("maps/four.tsx", lantern_test::tsxDocument("four", 32, 32, "four.png"));
+    writeBundleFile("maps/pair.tsx", lantern_test::tsxDocument("pair", 32, 32, "pair.png"));
+    const std::string body = lantern_test::tmxExternalTileset(1, "four.tsx") +
+                             lantern_test::tmxExternalTileset(21, "pair.tsx") + tmxLayer("A", 2, 2, {3, 6, 0, 0}) +
+                             tmxLayer("B", 2, 2, {0, 0, 21, 22});
+    const std::string path = writeBundleFile("maps/two.tmx", tmxMap("orthogonal", 2, 2, 32, 32, body));
+    CCTMXTiledMap* tiled = CCTMXTiledMap::create(path.c_str());
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_EQ(tiled->getChildrenCount(), 2u);
+    const RGBAImage frame = render(tiled, 64, 64);
+    // Rows top first: layer A's cells on top, B's below; each tile's lower half is its colour.
+    const struct
+    {
+        int x, y, item;
+    } cells[] = {{0, 0, 2}, {1, 0, 5}, {0, 1, 0}, {1, 1, 1}};
+    for (const auto& c : cells)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        uint8_t rgb[3];
+        lantern_test::tileColour(c.item, rgb);
+        const uint8_t* p = frame.at(c.x * 32 + 16, c.y * 32 + 24);
+        EXPECT_EQ(p[0], rgb[0]);
+        EXPECT_EQ(p[1], rgb[1]);
+        EXPECT_EQ(p[2], rgb[2]);
+        EXPECT_EQ(p[3], 255);
+    }
 }

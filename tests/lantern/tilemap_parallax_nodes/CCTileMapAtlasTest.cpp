@@ -173,3 +173,28 @@ TEST_F(TileMapAtlasTest, CellsOutsideTheMapOrAfterReleaseMapGiveBlackAndChangeNo
     EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(atlas->getTextureAtlas()->getTotalQuads(), 2u);
 }
+
+TEST_F(TileMapAtlasTest, ItemsPastTheTileImageDrawNothingAlsoWhenSetLater)
+{
+    // Red 5 at (1, 0) is item 5; red 9 at (2, 2) is past the image's two rows of four, and so
+    // is red 200 set into (1, 0) afterwards.
+    std::vector<uint8_t> rgb = sampleMap();
+    rgb[(2 * 4 + 2) * 3] = 9;
+    CCTileMapAtlas* atlas = atlasFrom(tgaMap(4, 3, rgb, false, false));
+    ASSERT_NE(atlas, nullptr);
+    atlas->setPosition(CCPointZero);
+    auto cellAt = [&](int x, int y) {
+        clearSurface();
+        usePixelProjection();
+        atlas->visit();
+        return lantern_test::readPixels(x * 16, y * 16, 16, 16);
+    };
+    uint8_t rgb5[3];
+    lantern_test::tileColour(5, rgb5);
+    // The white marker sits in the top-left quarter: the bottom row is the item's colour.
+    EXPECT_EQ(cellAt(1, 0).at(8, 15)[0], rgb5[0]);
+    EXPECT_TRUE(lantern_test::allPixelsAre(cellAt(2, 2), 0, 0, 0, 0));
+    atlas->setTile(ccc3(200, 0, 0), CCPoint(1, 0));
+    EXPECT_TRUE(lantern_test::allPixelsAre(cellAt(1, 0), 0, 0, 0, 0));
+    EXPECT_EQ(atlas->tileAt(CCPoint(1, 0)).r, 200);
+}

@@ -42,6 +42,40 @@ std::string tmxTileset(unsigned int firstGid, const std::string& name, int tileW
            "><image source=\"" + image + "\"/>" + inner + "</tileset>\n";
 }
 
+std::string tmxExternalTileset(unsigned int firstGid, const std::string& source)
+{
+    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" source=\"" + source + "\"/>\n";
+}
+
+std::string tsxDocument(const std::string& name, int tileWidth, int tileHeight, const std::string& image,
+                        const std::string& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset name=\"" + name + "\" tilewidth=\"" +
+           std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) + "\"><image source=\"" +
+           image + "\"/>" + inner + "</tileset>\n";
+}
+
+std::string tmxNamingOneFile(const std::string& source, int namings, unsigned int gidStep)
+{
+    std::string body;
+    for (int i = 0; i < namings; ++i)
+    {
+        body += tmxExternalTileset(1 + static_cast<unsigned int>(i) * gidStep, source);
+    }
+    return tmxMap("orthogonal", 2, 2, 8, 8, body + tmxLayer("L", 2, 2, {1, 2, 3, 4}));
+}
+
+std::string repeated(const std::string& text, size_t count)
+{
+    std::string out;
+    out.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        out += text;
+    }
+    return out;
+}
+
 std::string tmxProperties(const std::vector<std::pair<std::string, std::string>>& properties)
 {
     std::string out = "<properties>";

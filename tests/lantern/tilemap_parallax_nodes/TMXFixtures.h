@@ -5,6 +5,7 @@
 // tileset images whose tiles can be told apart pixel by pixel, and TGA grid maps
 // (uncompressed or run-length, bottom-up or top-down).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ std::string tmxLayer(const std::string& name, int width, int height, const std::
 // A <tileset> element with its <image>.
 std::string tmxTileset(unsigned int firstGid, const std::string& name, int tileWidth, int tileHeight,
                        const std::string& image, const std::string& attributes = "", const std::string& inner = "");
+// A <tileset> element naming a TSX file.
+std::string tmxExternalTileset(unsigned int firstGid, const std::string& source);
+// A TSX document: its root <tileset> with its <image>, then inner.
+std::string tsxDocument(const std::string& name, int tileWidth, int tileHeight, const std::string& image,
+                        const std::string& inner = "");
+// A map of one 2 x 2 layer that names the TSX file namings times, each naming a range of
+// gidStep GIDs of its own.
+std::string tmxNamingOneFile(const std::string& source, int namings, unsigned int gidStep);
+// The text count times over.
+std::string repeated(const std::string& text, size_t count);
 // A <properties> element from name/value pairs.
 std::string tmxProperties(const std::vector<std::pair<std::string, std::string>>& properties);
 // A whole map document.
