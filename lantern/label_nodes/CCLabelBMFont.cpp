@@ -178,9 +178,9 @@ void CCLabelBMFont::createFontChars()
     {
         return;
     }
-    if (!m_pConfiguration)
+    if (!m_pConfiguration || !getTextureAtlas())
     {
-        // No font: the text is kept, nothing is drawn.
+        // No font, or a label never initialised (no atlas): the text is kept, nothing is drawn.
         setContentSize(CCSizeZero);
         return;
     }

@@ -258,6 +258,24 @@ TEST_F(LabelBMFont, ALabelWithoutAFontKeepsItsTextAndDrawsNothing)
     EXPECT_TRUE(empty->getContentSize().equals(CCSizeZero));
 }
 
+TEST_F(LabelBMFont, ALabelWithoutAnAtlasKeepsItsTextAndDrawsNothing)
+{
+    // A script's new() skips the init that makes the atlas; a script may also take it away.
+    CCLabelBMFont* uninitialised = new CCLabelBMFont();
+    uninitialised->autorelease();
+    uninitialised->setFntFile(m_font.c_str());
+    uninitialised->setString("AB");
+    EXPECT_STREQ(uninitialised->getString(), "AB");
+    EXPECT_EQ(uninitialised->getChildrenCount(), 0u);
+
+    CCLabelBMFont* emptied = CCLabelBMFont::create();
+    emptied->setTextureAtlas(nullptr);
+    emptied->setFntFile(m_font.c_str());
+    emptied->setString("BA");
+    EXPECT_EQ(emptied->getChildrenCount(), 0u);
+    EXPECT_TRUE(emptied->getContentSize().equals(CCSizeZero));
+}
+
 TEST_F(LabelBMFont, FontsThatCanNotBeLoadedAreRefused)
 {
     EXPECT_EQ(CCLabelBMFont::create("A", "fonts/missing.fnt"), nullptr);
