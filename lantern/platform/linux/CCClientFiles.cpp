@@ -1,5 +1,9 @@
 #include "platform/linux/CCClientFiles.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
 
@@ -20,10 +24,34 @@ bool splitFullPath(const std::string& fullPath, std::string& folder, std::string
     return true;
 }
 
-// The folder above the path and the path's last name, for steps on the entry itself.
-CCClientFolder entryFolder(const std::string& path, std::string& name)
+bool isMissing(const std::string& path)
 {
-    return CCClientFiles::folderOf(CCFileSystem::withoutTrailingSlashes(path), name);
+    struct stat info;
+    return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// The folder holding an entry to remove. A folder that is not there holds nothing to remove:
+// absent is set and nothing is logged (the update clears folders that are mostly missing).
+CCClientFolder removalFolder(const std::string& fullPath, std::string& name, bool& absent)
+{
+    absent = false;
+    std::string folderPath;
+    if (!splitFullPath(fullPath, folderPath, name))
+    {
+        CCLog("refusing to write %s: it is not a full path", fullPath.c_str());
+        return CCClientFolder();
+    }
+    std::string refusal;
+    CCClientFolder folder = CCClientFolder::open(folderPath, &refusal);
+    if (!folder.valid())
+    {
+        absent = isMissing(folderPath);
+        if (!absent)
+        {
+            CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
+        }
+    }
+    return folder;
 }
 
 }
@@ -83,21 +111,24 @@ bool CCClientFiles::rename(const std::string& from, const std::string& to)
 bool CCClientFiles::remove(const std::string& fullPath)
 {
     std::string name;
-    const CCClientFolder folder = folderOf(fullPath, name);
-    return folder.valid() && folder.removeFile(name);
+    bool absent = false;
+    const CCClientFolder folder = removalFolder(fullPath, name, absent);
+    return absent || (folder.valid() && folder.removeFile(name));
 }
 
 bool CCClientFiles::removeTree(const std::string& path)
 {
     std::string name;
-    const CCClientFolder folder = entryFolder(path, name);
-    return folder.valid() && folder.removeTree(name);
+    bool absent = false;
+    const CCClientFolder folder = removalFolder(CCFileSystem::withoutTrailingSlashes(path), name, absent);
+    return absent || (folder.valid() && folder.removeTree(name));
 }
 
 bool CCClientFiles::removeEmptyFolder(const std::string& path)
 {
     std::string name;
-    const CCClientFolder folder = entryFolder(path, name);
+    bool absent = false;
+    const CCClientFolder folder = removalFolder(CCFileSystem::withoutTrailingSlashes(path), name, absent);
     return folder.valid() && folder.removeEmptyFolder(name);
 }
 

@@ -124,6 +124,38 @@ TEST_F(ClientFilesTest, OnlyFilesInsideTheClientsFoldersMayBeWritten)
     EXPECT_FALSE(lantern::CCFileSystem::exists(m_outside + "/new.txt"));
 }
 
+TEST_F(ClientFilesTest, RemovingFromAFolderThatIsNotThereRemovesNothingQuietly)
+{
+    // The update clears its folders at every start, most of the time when none is there.
+    writeDocumentsFile("sub/kept.txt", "x");
+    ASSERT_EQ(symlink(m_outside.c_str(), (m_documents + "/away").c_str()), 0);
+    writeFile(m_outside, "kept.txt", "x");
+    const struct
+    {
+        const char* what;
+        bool (*remove)(const std::string&);
+        std::string path;
+        bool result;
+        size_t lines;
+    } cases[] = {
+        {"a file", CCClientFiles::remove, m_documents + "/missing/file.txt", true, 0},
+        {"a tree", CCClientFiles::removeTree, m_documents + "/missing/deeper/tree", true, 0},
+        {"an empty folder", CCClientFiles::removeEmptyFolder, m_documents + "/missing/folder", false, 0},
+        {"a file in a standing folder", CCClientFiles::remove, m_documents + "/sub/none.txt", true, 0},
+        // What stands outside is still refused with its line, and left.
+        {"a file through a link leading out", CCClientFiles::remove, m_documents + "/away/kept.txt", false, 1},
+        {"a file outside", CCClientFiles::remove, m_outside + "/kept.txt", false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        LogLines log;
+        EXPECT_EQ(c.remove(c.path), c.result) << c.what;
+        EXPECT_EQ(log.lines().size(), c.lines) << c.what;
+    }
+    EXPECT_TRUE(lantern::CCFileSystem::exists(m_outside + "/kept.txt"));
+    EXPECT_TRUE(lantern::CCFileSystem::exists(m_documents + "/sub/kept.txt"));
+}
+
 TEST_F(ClientFilesTest, DevicesFifosAndLinksLeadingOutAreRefused)
 {
     UnwritableTargets targets(m_documents, m_outside, "target");
