@@ -287,99 +287,96 @@ Container* converted(const std::string& fullPath, Convert convert)
     }
 }
 
-plist_t plistFromDictionary(CCDictionary* pDict, int depth);
-plist_t plistFromArray(CCArray* pArray, int depth);
-
-// The property-list form of an engine object; null for classes that are not written.
-// Sets tooDeep (and gives null) past the nesting limit, which is how a container that
-// holds itself ends.
-plist_t plistFromObject(CCObject* pObject, int depth, bool& tooDeep)
+// The property-list form of a dictionary. A container that holds itself ends at the nesting
+// limit, one that holds another many times over (each level twice the next, forty deep) at
+// the value budget; either fails the whole write rather than writing part of it.
+class PlistBuilder
 {
-    if (depth > kMaxPropertyListDepth)
+public:
+    static const unsigned int kMaxValues = 1u << 20;
+
+    // Null with refusal() given when the dictionary can not be written.
+    plist_t fromDictionary(CCDictionary* pDict, int depth = 0)
     {
-        tooDeep = true;
+        PlistPtr node(plist_new_dict());
+        CCDictElement* pElement = nullptr;
+        CCDICT_FOREACH(pDict, pElement)
+        {
+            plist_t value = fromObject(pElement->getObject(), depth + 1);
+            if (!m_refusal.empty())
+            {
+                return nullptr;
+            }
+            if (value)
+            {
+                plist_dict_set_item(node.get(), keyText(pElement, pDict).c_str(), value);
+            }
+        }
+        return node.release();
+    }
+
+    const std::string& refusal() const { return m_refusal; }
+
+private:
+    // Null for classes that are not written, or with m_refusal set.
+    plist_t fromObject(CCObject* pObject, int depth)
+    {
+        if (depth > kMaxPropertyListDepth)
+        {
+            m_refusal = "dictionary nested deeper than " + std::to_string(kMaxPropertyListDepth) + " levels";
+            return nullptr;
+        }
+        if (++m_values > kMaxValues)
+        {
+            m_refusal = "dictionary holding more than " + std::to_string(kMaxValues) + " values, counted as written";
+            return nullptr;
+        }
+        if (CCDictionary* pDict = dynamic_cast<CCDictionary*>(pObject))
+        {
+            return fromDictionary(pDict, depth);
+        }
+        if (CCArray* pArray = dynamic_cast<CCArray*>(pObject))
+        {
+            return fromArray(pArray, depth);
+        }
+        if (CCString* pString = dynamic_cast<CCString*>(pObject))
+        {
+            return plist_new_string(pString->getCString());
+        }
         return nullptr;
     }
-    if (CCDictionary* pDict = dynamic_cast<CCDictionary*>(pObject))
-    {
-        plist_t node = plistFromDictionary(pDict, depth);
-        tooDeep = tooDeep || !node;
-        return node;
-    }
-    if (CCArray* pArray = dynamic_cast<CCArray*>(pObject))
-    {
-        plist_t node = plistFromArray(pArray, depth);
-        tooDeep = tooDeep || !node;
-        return node;
-    }
-    if (CCString* pString = dynamic_cast<CCString*>(pObject))
-    {
-        return plist_new_string(pString->getCString());
-    }
-    return nullptr;
-}
 
-// A container's child one level down, in value (null for classes that are not written);
-// false when it nests too deep, which fails the whole container.
-bool plistFromChild(CCObject* pChild, int parentDepth, plist_t& value)
-{
-    bool tooDeep = false;
-    value = plistFromObject(pChild, parentDepth + 1, tooDeep);
-    if (tooDeep)
+    plist_t fromArray(CCArray* pArray, int depth)
     {
-        plist_free(value);
-        value = nullptr;
-        return false;
+        PlistPtr node(plist_new_array());
+        CCObject* pObject = nullptr;
+        CCARRAY_FOREACH(pArray, pObject)
+        {
+            plist_t value = fromObject(pObject, depth + 1);
+            if (!m_refusal.empty())
+            {
+                return nullptr;
+            }
+            if (value)
+            {
+                plist_array_append_item(node.get(), value);
+            }
+        }
+        return node.release();
     }
-    return true;
-}
 
-std::string keyText(const CCDictElement* pElement, CCDictionary* pDict)
-{
-    if (pDict->getDictType() == CCDictionary::kCCDictInt)
+    static std::string keyText(const CCDictElement* pElement, CCDictionary* pDict)
     {
-        return std::to_string(pElement->getIntKey());
+        if (pDict->getDictType() == CCDictionary::kCCDictInt)
+        {
+            return std::to_string(pElement->getIntKey());
+        }
+        return pElement->getStrKey();
     }
-    return pElement->getStrKey();
-}
 
-plist_t plistFromDictionary(CCDictionary* pDict, int depth)
-{
-    PlistPtr node(plist_new_dict());
-    CCDictElement* pElement = nullptr;
-    CCDICT_FOREACH(pDict, pElement)
-    {
-        plist_t value = nullptr;
-        if (!plistFromChild(pElement->getObject(), depth, value))
-        {
-            return nullptr;
-        }
-        if (value)
-        {
-            plist_dict_set_item(node.get(), keyText(pElement, pDict).c_str(), value);
-        }
-    }
-    return node.release();
-}
-
-plist_t plistFromArray(CCArray* pArray, int depth)
-{
-    PlistPtr node(plist_new_array());
-    CCObject* pObject = nullptr;
-    CCARRAY_FOREACH(pArray, pObject)
-    {
-        plist_t value = nullptr;
-        if (!plistFromChild(pObject, depth, value))
-        {
-            return nullptr;
-        }
-        if (value)
-        {
-            plist_array_append_item(node.get(), value);
-        }
-    }
-    return node.release();
-}
+    std::string m_refusal;
+    unsigned int m_values = 0;
+};
 
 }
 
@@ -514,11 +511,11 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
         CCLog("writeToFile: empty path");
         return false;
     }
-    PlistPtr root(dict ? plistFromDictionary(dict, 0) : plist_new_dict());
+    PlistBuilder builder;
+    PlistPtr root(dict ? builder.fromDictionary(dict) : plist_new_dict());
     if (!root)
     {
-        CCLog("can not write %s: dictionary nested deeper than %d levels", fullPath.c_str(),
-              kMaxPropertyListDepth);
+        CCLog("can not write %s: %s", fullPath.c_str(), builder.refusal().c_str());
         return false;
     }
     char* xml = nullptr;

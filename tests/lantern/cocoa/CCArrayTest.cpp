@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
 #include "cocoa/CCNestedCopy.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCString.h"
 #include "support/LifetimeProbe.h"
+#include "support/LogLines.h"
 
 using namespace lantern;
 using lantern_test::LifetimeProbe;
+using lantern_test::LogLines;
 
 namespace {
 
@@ -323,6 +326,70 @@ TEST_F(CCArrayTest, AnArrayHoldingItselfCopiesToTheNestingLimitThenSharesIt)
     EXPECT_EQ(levels, CCNestedCopy::kMaxDepth + 1);
     copy->release();
     arr->removeAllObjects();
+}
+
+// Each level holding the next twice is 2^40 elements to a deep copy: past its budget the copy
+// shares the rest with the original, and the next copy has its whole budget again.
+TEST_F(CCArrayTest, AContainerHoldingAnotherManyTimesOverCopiesWithinABudget)
+{
+    CCObject* below = CCString::create("leaf");
+    for (int level = 0; level < 40; ++level)
+    {
+        if (level % 2)
+        {
+            CCDictionary* dict = CCDictionary::create();
+            dict->setObject(below, "a");
+            dict->setObject(below, "b");
+            below = dict;
+        }
+        else
+        {
+            CCArray* arr = CCArray::create();
+            arr->addObject(below);
+            arr->addObject(below);
+            below = arr;
+        }
+    }
+    CCArray* top = CCArray::createWithObject(below);
+    LogLines log;
+    CCArray* copy = static_cast<CCArray*>(top->copy());
+    EXPECT_EQ(log.lines().size(), 1u);
+    ASSERT_EQ(copy->count(), 1u);
+    EXPECT_NE(copy->objectAtIndex(0), below);
+    // Somewhere down the last path the copy meets the original.
+    CCObject* mine = copy->objectAtIndex(0);
+    CCObject* theirs = below;
+    const auto second = [](CCObject* container) -> CCObject* {
+        if (CCArray* arr = dynamic_cast<CCArray*>(container))
+        {
+            return arr->objectAtIndex(1);
+        }
+        CCDictionary* dict = dynamic_cast<CCDictionary*>(container);
+        return dict ? dict->objectForKey("b") : nullptr;
+    };
+    while (mine && mine != theirs)
+    {
+        mine = second(mine);
+        theirs = second(theirs);
+    }
+    EXPECT_NE(mine, nullptr);
+    EXPECT_EQ(mine, theirs);
+    copy->release();
+
+    CCArray* honest = CCArray::create();
+    for (int i = 0; i < 100; ++i)
+    {
+        honest->addObject(CCArray::createWithObject(CCString::create("x")));
+    }
+    CCArray* honestCopy = static_cast<CCArray*>(honest->copy());
+    for (unsigned int i = 0; i < honest->count(); ++i)
+    {
+        CCArray* inner = static_cast<CCArray*>(honestCopy->objectAtIndex(i));
+        EXPECT_NE(inner, honest->objectAtIndex(i));
+        EXPECT_NE(inner->objectAtIndex(0), static_cast<CCArray*>(honest->objectAtIndex(i))->objectAtIndex(0));
+    }
+    honestCopy->release();
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(CCArrayTest, AppendingAnArrayToItselfCopiesEachElementOnce)

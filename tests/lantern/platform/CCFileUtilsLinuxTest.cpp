@@ -428,6 +428,28 @@ TEST_F(FileUtilsLinuxTest, DictionaryThatHoldsItselfIsNotWritten)
     EXPECT_NE(log.find("nested deeper than"), std::string::npos) << log;
 }
 
+// Forty levels each holding the next twice: 2^40 values to write out, refused at the budget.
+TEST_F(FileUtilsLinuxTest, DictionaryHoldingAnotherManyTimesOverIsNotWritten)
+{
+    CCObject* below = CCString::create("leaf");
+    for (int level = 0; level < 40; ++level)
+    {
+        CCDictionary* pDict = CCDictionary::create();
+        pDict->setObject(below, "a");
+        pDict->setObject(below, "b");
+        below = pDict;
+    }
+    std::string path = m_documents + "/fan.plist";
+
+    testing::internal::CaptureStdout();
+    bool written = fileUtils()->writeToFile(static_cast<CCDictionary*>(below), path);
+    std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(existsOnDisk(path));
+    EXPECT_NE(log.find("values"), std::string::npos) << log;
+}
+
 TEST_F(FileUtilsLinuxTest, KeyHoldingAZeroCharacterRefusesTheListWithALogLine)
 {
     struct Case
