@@ -20,6 +20,10 @@ cmake --build "$build" -j "$(nproc)"
 mapfile -t limits < <(grep '^-' fuzz/limits.txt)
 # Leaks inside libraries that are not ours are theirs to mend (fuzz/lsan-suppressions.txt).
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan-suppressions.txt}
+# The sanitizer's allocator hands free memory back to the system every few seconds, inside
+# whichever free comes then; on a busy machine that madvise alone can pass the second an input
+# is allowed. Freed memory is reused all the same, and the heap and resident caps still hold.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_release_to_os_interval_ms=-1"
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
