@@ -30,33 +30,10 @@ bool isMissing(const std::string& path)
     return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-// The folder holding an entry to remove. A folder that is not there holds nothing to remove:
-// absent is set and nothing is logged (the update clears folders that are mostly missing).
-CCClientFolder removalFolder(const std::string& fullPath, std::string& name, bool& absent)
-{
-    absent = false;
-    std::string folderPath;
-    if (!splitFullPath(fullPath, folderPath, name))
-    {
-        CCLog("refusing to write %s: it is not a full path", fullPath.c_str());
-        return CCClientFolder();
-    }
-    std::string refusal;
-    CCClientFolder folder = CCClientFolder::open(folderPath, &refusal);
-    if (!folder.valid())
-    {
-        absent = isMissing(folderPath);
-        if (!absent)
-        {
-            CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
-        }
-    }
-    return folder;
-}
-
-}
-
-CCClientFolder CCClientFiles::folderOf(const std::string& fullPath, std::string& name, bool make)
+// The open folder holding the entry, or invalid with one log line naming it. When absent is
+// given, a folder that is not there sets it instead of logging: it holds nothing to remove
+// (the update clears folders that are mostly missing).
+CCClientFolder holderOf(const std::string& fullPath, std::string& name, bool make, bool* absent)
 {
     std::string folderPath;
     if (!splitFullPath(fullPath, folderPath, name))
@@ -66,11 +43,24 @@ CCClientFolder CCClientFiles::folderOf(const std::string& fullPath, std::string&
     }
     std::string refusal;
     CCClientFolder folder = make ? CCClientFolder::make(folderPath, &refusal) : CCClientFolder::open(folderPath, &refusal);
-    if (!folder.valid())
+    if (folder.valid())
     {
-        CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
+        return folder;
     }
+    if (absent && isMissing(folderPath))
+    {
+        *absent = true;
+        return folder;
+    }
+    CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
     return folder;
+}
+
+}
+
+CCClientFolder CCClientFiles::folderOf(const std::string& fullPath, std::string& name, bool make)
+{
+    return holderOf(fullPath, name, make, nullptr);
 }
 
 bool CCClientFiles::isInsideClientFolders(const std::string& resolvedPath)
@@ -112,7 +102,7 @@ bool CCClientFiles::remove(const std::string& fullPath)
 {
     std::string name;
     bool absent = false;
-    const CCClientFolder folder = removalFolder(fullPath, name, absent);
+    const CCClientFolder folder = holderOf(fullPath, name, false, &absent);
     return absent || (folder.valid() && folder.removeFile(name));
 }
 
@@ -120,7 +110,7 @@ bool CCClientFiles::removeTree(const std::string& path)
 {
     std::string name;
     bool absent = false;
-    const CCClientFolder folder = removalFolder(CCFileSystem::withoutTrailingSlashes(path), name, absent);
+    const CCClientFolder folder = holderOf(CCFileSystem::withoutTrailingSlashes(path), name, false, &absent);
     return absent || (folder.valid() && folder.removeTree(name));
 }
 
@@ -128,7 +118,7 @@ bool CCClientFiles::removeEmptyFolder(const std::string& path)
 {
     std::string name;
     bool absent = false;
-    const CCClientFolder folder = removalFolder(CCFileSystem::withoutTrailingSlashes(path), name, absent);
+    const CCClientFolder folder = holderOf(CCFileSystem::withoutTrailingSlashes(path), name, false, &absent);
     return folder.valid() && folder.removeEmptyFolder(name);
 }
 
