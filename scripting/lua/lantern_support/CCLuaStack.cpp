@@ -5,6 +5,7 @@
 #include <string>
 
 extern "C" {
+#include "luajit.h"
 #include "lualib.h"
 }
 
@@ -195,6 +196,11 @@ CCLuaStack::~CCLuaStack()
 {
     if (m_state)
     {
+        // lua_close turns the compiler off and still runs the finalizers through the traces
+        // it kept, where this LuaJIT can go round a trace's exits for ever. The state's last
+        // code (the finalizers, the handlers of what the close lets go) runs interpreted.
+        luaJIT_setmode(m_state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        luaJIT_setmode(m_state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
         lua_binding::luaLetGoBeforeClose(m_state);
         lua_close(m_state);
     }

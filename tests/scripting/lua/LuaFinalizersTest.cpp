@@ -179,3 +179,25 @@ TEST_F(LuaFinalizers, FinalizersRunAtTheCloseOnNullSelves)
     EXPECT_EQ(node->retainCount(), 1u);
     node->release();
 }
+
+// lua_close turns the compiler off and then runs the finalizers, entering the traces it kept:
+// this LuaJIT could go round a trace's exits there for ever. The close runs the scripts' last
+// code interpreted, with no trace left, a loop the compiler had made a trace of included.
+TEST_F(LuaFinalizers, TheCloseRunsTheScriptsLastCodeWithNoTraceLeft)
+{
+    s_notes.clear();
+    lua_register(L(), "note", note);
+    ASSERT_EQ(runLua(L(), "local util = require('jit.util')\n"
+                          "local t = {a = 1, b = 2, c = 3}\n"
+                          "local function walk() local n = 0 for _, v in pairs(t) do n = n + v end return n end\n"
+                          "for i = 1, 1000 do walk() end\n"
+                          "traced = util.traceinfo(1) ~= nil\n"
+                          "kept = newproxy(true) getmetatable(kept).__gc = function()\n"
+                          "  note(tostring(jit.status()) .. ' ' .. tostring(util.traceinfo(1) ~= nil) .. ' ' .. walk())\n"
+                          "end"),
+              "");
+    ASSERT_EQ(global("traced"), "true");
+    lantern::CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(s_notes, (std::vector<std::string>{"false false 6"}));
+}
