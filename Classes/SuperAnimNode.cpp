@@ -264,9 +264,7 @@ void SuperAnimNode::resumeSprite(const std::string& name)
 void SuperAnimNode::setListener(SuperAnimNodeListener* listener)
 {
     CCObject* object = dynamic_cast<CCObject*>(listener);
-    CC_SAFE_RETAIN(object);
-    CC_SAFE_RELEASE(m_listenerObject);
-    m_listenerObject = object;
+    ccReplaceRetained(m_listenerObject, object);
     m_listener = listener;
 }
 

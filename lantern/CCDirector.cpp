@@ -317,9 +317,7 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
 
 void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher)
 {
-    CC_SAFE_RETAIN(pKeypadDispatcher);
-    CC_SAFE_RELEASE(m_pKeypadDispatcher);
-    m_pKeypadDispatcher = pKeypadDispatcher;
+    ccReplaceRetained(m_pKeypadDispatcher, pKeypadDispatcher);
 }
 
 void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
@@ -334,9 +332,7 @@ void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
 
 void CCDirector::setNotificationNode(CCNode* node)
 {
-    CC_SAFE_RETAIN(node);
-    CC_SAFE_RELEASE(m_pNotificationNode);
-    m_pNotificationNode = node;
+    ccReplaceRetained(m_pNotificationNode, node);
 }
 
 void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)

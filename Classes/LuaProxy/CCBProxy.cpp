@@ -379,9 +379,7 @@ void CCBProxy::handleSelector(int handler)
 
 void CCBProxy::setSelectorHandler(LuaEventHandler* handler)
 {
-    CC_SAFE_RETAIN(handler);
-    CC_SAFE_RELEASE(m_selectorHandler);
-    m_selectorHandler = handler;
+    ccReplaceRetained(m_selectorHandler, handler);
 }
 
 LuaEventHandler* CCBProxy::getHandler(int handler)

@@ -16,9 +16,7 @@ CCBFile* CCBFile::create()
 
 void CCBFile::setCCBFileNode(lantern::CCNode* pNode)
 {
-    CC_SAFE_RETAIN(pNode);
-    CC_SAFE_RELEASE(m_pCCBFileNode);
-    m_pCCBFileNode = pNode;
+    ccReplaceRetained(m_pCCBFileNode, pNode);
 }
 
 NS_CC_EXT_END

@@ -16,9 +16,7 @@ public:
     lantern::CCObject* getValue() { return m_pValue; }
     void setValue(lantern::CCObject* pValue)
     {
-        CC_SAFE_RETAIN(pValue);
-        CC_SAFE_RELEASE(m_pValue);
-        m_pValue = pValue;
+        ccReplaceRetained(m_pValue, pValue);
     }
     float getTime() const { return m_fTime; }
     void setTime(float fTime) { m_fTime = fTime; }

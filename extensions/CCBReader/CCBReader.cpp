@@ -118,9 +118,7 @@ bool CCBReader::init()
 
 void CCBReader::setAnimationManager(CCBAnimationManager* pAnimationManager)
 {
-    CC_SAFE_RETAIN(pAnimationManager);
-    CC_SAFE_RELEASE(m_pAnimationManager);
-    m_pAnimationManager = pAnimationManager;
+    ccReplaceRetained(m_pAnimationManager, pAnimationManager);
 }
 
 float CCBReader::getResolutionScale()
@@ -376,18 +374,14 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     }
     // The pictures of the layout and of everything read for it share one budget.
     CCDecodeBudget::Scope imageBudget(documentName());
-    CC_SAFE_RETAIN(pData);
-    CC_SAFE_RELEASE(m_pData);
-    m_pData = pData;
+    ccReplaceRetained(m_pData, pData);
     m_pBytes = pData->getBytes();
     m_nSize = pData->getSize();
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
     m_nTextBytesSeen = CCImage::textBytesRendered();
     m_nGlyphsSeen = CCLabelBMFont::glyphsMade();
-    CC_SAFE_RETAIN(pOwner);
-    CC_SAFE_RELEASE(m_pOwner);
-    m_pOwner = pOwner;
+    ccReplaceRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
 
@@ -416,9 +410,7 @@ CCNode* CCBReader::readFileWithCleanUp(bool bCleanUp, CCBAnimationManagerList* a
     {
         return nullptr;
     }
-    CC_SAFE_RETAIN(am);
-    CC_SAFE_RELEASE(m_pAnimationManagers);
-    m_pAnimationManagers = am;
+    ccReplaceRetained(m_pAnimationManagers, am);
 
     CCNode* root = readNodeGraph(nullptr);
     if (!root || m_bFailed)

@@ -21,9 +21,7 @@ CCBSetSpriteFrame* CCBSetSpriteFrame::create(CCSpriteFrame* pSpriteFrame)
 
 bool CCBSetSpriteFrame::initWithSpriteFrame(CCSpriteFrame* pSpriteFrame)
 {
-    CC_SAFE_RETAIN(pSpriteFrame);
-    CC_SAFE_RELEASE(m_pSpriteFrame);
-    m_pSpriteFrame = pSpriteFrame;
+    ccReplaceRetained(m_pSpriteFrame, pSpriteFrame);
     return true;
 }
 

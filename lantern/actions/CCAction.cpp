@@ -94,9 +94,7 @@ bool CCSpeed::initWithAction(CCActionInterval* pAction, float fSpeed)
         CCLog("CCSpeed: can not run a null action");
         return false;
     }
-    pAction->retain();
-    CC_SAFE_RELEASE(m_pInnerAction);
-    m_pInnerAction = pAction;
+    ccReplaceRetained(m_pInnerAction, pAction);
     m_fSpeed = fSpeed;
     return true;
 }
@@ -183,9 +181,7 @@ bool CCFollow::initWithTarget(CCNode* pFollowedNode, const CCRect& rect)
         CCLog("CCFollow: can not follow a null node");
         return false;
     }
-    pFollowedNode->retain();
-    CC_SAFE_RELEASE(m_pobFollowedNode);
-    m_pobFollowedNode = pFollowedNode;
+    ccReplaceRetained(m_pobFollowedNode, pFollowedNode);
     m_bBoundarySet = !rect.equals(CCRectZero);
     m_bBoundaryFullyCovered = false;
 

@@ -23,9 +23,7 @@ bool CCAmplitudeWrapper::initWithAction(CCAction* pAction, float duration)
         return false;
     }
     m_fRate = 1.0f;
-    pAction->retain();
-    CC_SAFE_RELEASE(m_pOther);
-    m_pOther = pAction;
+    ccReplaceRetained(m_pOther, pAction);
     return true;
 }
 

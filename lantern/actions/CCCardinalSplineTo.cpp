@@ -67,9 +67,7 @@ bool CCCardinalSplineTo::initWithDuration(float duration, CCPointArray* points, 
 
 void CCCardinalSplineTo::setPoints(CCPointArray* points)
 {
-    CC_SAFE_RETAIN(points);
-    CC_SAFE_RELEASE(m_pPoints);
-    m_pPoints = points;
+    ccReplaceRetained(m_pPoints, points);
 }
 
 void CCCardinalSplineTo::copySplineTo(CCCardinalSplineTo* pCopy)

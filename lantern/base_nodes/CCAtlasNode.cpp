@@ -178,9 +178,7 @@ bool CCAtlasNode::isOpacityModifyRGB()
 
 void CCAtlasNode::setTextureAtlas(CCTextureAtlas* textureAtlas)
 {
-    CC_SAFE_RETAIN(textureAtlas);
-    CC_SAFE_RELEASE(m_pTextureAtlas);
-    m_pTextureAtlas = textureAtlas;
+    ccReplaceRetained(m_pTextureAtlas, textureAtlas);
 }
 
 CCTexture2D* CCAtlasNode::getTexture()

@@ -477,9 +477,7 @@ CCObject* CCNode::getUserObject()
 
 void CCNode::setUserObject(CCObject* pUserObject)
 {
-    CC_SAFE_RETAIN(pUserObject);
-    CC_SAFE_RELEASE(m_pUserObject);
-    m_pUserObject = pUserObject;
+    ccReplaceRetained(m_pUserObject, pUserObject);
 }
 
 void CCNode::setGrid(CCGridBase* pGrid)
@@ -494,9 +492,7 @@ CCGLProgram* CCNode::getShaderProgram()
 
 void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
 {
-    CC_SAFE_RETAIN(pShaderProgram);
-    CC_SAFE_RELEASE(m_pShaderProgram);
-    m_pShaderProgram = pShaderProgram;
+    ccReplaceRetained(m_pShaderProgram, pShaderProgram);
 }
 
 CCCamera* CCNode::getCamera()
@@ -1016,9 +1012,7 @@ void CCNode::setActionManager(CCActionManager* actionManager)
         return;
     }
     stopAllActions();
-    CC_SAFE_RETAIN(actionManager);
-    CC_SAFE_RELEASE(m_pActionManager);
-    m_pActionManager = actionManager;
+    ccReplaceRetained(m_pActionManager, actionManager);
 }
 
 CCActionManager* CCNode::getActionManager()
@@ -1033,9 +1027,7 @@ void CCNode::setScheduler(CCScheduler* scheduler)
         return;
     }
     unscheduleAllSelectors();
-    CC_SAFE_RETAIN(scheduler);
-    CC_SAFE_RELEASE(m_pScheduler);
-    m_pScheduler = scheduler;
+    ccReplaceRetained(m_pScheduler, scheduler);
 }
 
 CCScheduler* CCNode::getScheduler()

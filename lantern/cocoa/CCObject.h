@@ -61,17 +61,19 @@ typedef int (CCObject::*SEL_Compare)(CCObject*);
 #define compare_selector(_SELECTOR) (SEL_Compare)(&_SELECTOR)
 
 // Points the field at the value, retaining it before releasing the old one, so a value only
-// the field held survives being set again.
-template <typename T>
-void ccReplaceRetained(T*& field, T* value)
+// the field held survives being set again. The release comes last: the old value may hold the
+// last reference to the field's owner (a node that is its own user object), which it frees.
+template <typename T, typename U>
+void ccReplaceRetained(T*& field, U* value)
 {
     if (field == value)
     {
         return;
     }
     CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(field);
+    T* old = field;
     field = value;
+    CC_SAFE_RELEASE(old);
 }
 
 NS_CC_END

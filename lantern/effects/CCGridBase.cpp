@@ -116,9 +116,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, boo
     m_bActive = false;
     m_nReuseGrid = 0;
     m_sGridSize = gridSize;
-    CC_SAFE_RETAIN(pTexture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = pTexture;
+    ccReplaceRetained(m_pTexture, pTexture);
     m_bIsTextureFlipped = bFlipped;
     if (!m_pTexture)
     {

@@ -131,9 +131,7 @@ bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile, f
             CCLog("CCLabelBMFont: can not load the page %s of %s", newConf->getAtlasName(), fntFile);
             return false;
         }
-        newConf->retain();
-        CC_SAFE_RELEASE(m_pConfiguration);
-        m_pConfiguration = newConf;
+        ccReplaceRetained(m_pConfiguration, newConf);
         m_sFntFile = fntFile;
     }
     else
@@ -712,9 +710,7 @@ void CCLabelBMFont::setFntFile(const char* fntFile)
         return;
     }
     m_sFntFile = fntFile;
-    newConf->retain();
-    CC_SAFE_RELEASE(m_pConfiguration);
-    m_pConfiguration = newConf;
+    ccReplaceRetained(m_pConfiguration, newConf);
     setTexture(texture);
     createFontChars();
 }

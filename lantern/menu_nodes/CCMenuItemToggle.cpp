@@ -91,9 +91,7 @@ void CCMenuItemToggle::addSubItem(CCMenuItem* item)
 
 void CCMenuItemToggle::setSubItems(CCArray* var)
 {
-    CC_SAFE_RETAIN(var);
-    CC_SAFE_RELEASE(m_pSubItems);
-    m_pSubItems = var;
+    ccReplaceRetained(m_pSubItems, var);
     // The shown item and its index belong to the old list: show the new list's item at the
     // same index, or its first, or nothing.
     const unsigned int count = m_pSubItems ? m_pSubItems->count() : 0;

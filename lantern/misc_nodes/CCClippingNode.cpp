@@ -149,9 +149,7 @@ void CCClippingNode::resetStencilBits()
 
 void CCClippingNode::setStencil(CCNode* pStencil)
 {
-    CC_SAFE_RETAIN(pStencil);
-    CC_SAFE_RELEASE(m_pStencil);
-    m_pStencil = pStencil;
+    ccReplaceRetained(m_pStencil, pStencil);
 }
 
 void CCClippingNode::onEnter()

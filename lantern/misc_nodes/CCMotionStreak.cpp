@@ -115,9 +115,7 @@ void CCMotionStreak::setTexture(CCTexture2D* texture)
     {
         return;
     }
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = texture;
+    ccReplaceRetained(m_pTexture, texture);
 }
 
 void CCMotionStreak::tintWithColor(const ccColor3B& colors)

@@ -108,9 +108,7 @@ void CCProgressTimer::setSprite(CCSprite* pSprite)
     {
         return;
     }
-    pSprite->retain();
-    CC_SAFE_RELEASE(m_pSprite);
-    m_pSprite = pSprite;
+    ccReplaceRetained(m_pSprite, pSprite);
     setContentSize(m_pSprite->getContentSize());
     m_vertices.clear();
 }

@@ -247,9 +247,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
 
 void CCRenderTexture::setSprite(CCSprite* pSprite)
 {
-    CC_SAFE_RETAIN(pSprite);
-    CC_SAFE_RELEASE(m_pSprite);
-    m_pSprite = pSprite;
+    ccReplaceRetained(m_pSprite, pSprite);
 }
 
 void CCRenderTexture::begin()

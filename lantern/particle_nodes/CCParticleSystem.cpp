@@ -732,9 +732,7 @@ void CCParticleSystem::setTexture(CCTexture2D* texture)
     {
         return;
     }
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = texture;
+    ccReplaceRetained(m_pTexture, texture);
     updateBlendFunc();
 }
 

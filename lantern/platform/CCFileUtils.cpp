@@ -454,9 +454,7 @@ void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
     purgeCachedEntries();
-    CC_SAFE_RETAIN(pFilenameLookupDict);
-    CC_SAFE_RELEASE(m_pFilenameLookupDict);
-    m_pFilenameLookupDict = pFilenameLookupDict;
+    ccReplaceRetained(m_pFilenameLookupDict, pFilenameLookupDict);
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)

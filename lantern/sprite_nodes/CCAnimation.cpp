@@ -158,9 +158,7 @@ void CCAnimation::setFrames(CCArray* pFrames)
     {
         return;
     }
-    CC_SAFE_RETAIN(pFrames);
-    CC_SAFE_RELEASE(m_pFrames);
-    m_pFrames = pFrames;
+    ccReplaceRetained(m_pFrames, pFrames);
 }
 
 CCObject* CCAnimation::copyWithZone(CCZone* pZone)

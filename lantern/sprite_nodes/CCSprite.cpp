@@ -243,9 +243,7 @@ void CCSprite::setTexture(CCTexture2D* texture)
     {
         return;
     }
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pobTexture);
-    m_pobTexture = texture;
+    ccReplaceRetained(m_pobTexture, texture);
     updateBlendFunc();
 }
 

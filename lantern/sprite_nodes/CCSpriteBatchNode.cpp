@@ -180,9 +180,7 @@ void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* textureAtlas)
         CCLog("CCSpriteBatchNode::setTextureAtlas: refused while the batch holds %u sprites", m_pobDescendants->count());
         return;
     }
-    CC_SAFE_RETAIN(textureAtlas);
-    CC_SAFE_RELEASE(m_pobTextureAtlas);
-    m_pobTextureAtlas = textureAtlas;
+    ccReplaceRetained(m_pobTextureAtlas, textureAtlas);
 }
 
 CCTexture2D* CCSpriteBatchNode::getTexture()

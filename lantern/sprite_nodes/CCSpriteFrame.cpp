@@ -133,9 +133,7 @@ void CCSpriteFrame::setTexture(CCTexture2D* texture)
     {
         return;
     }
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pobTexture);
-    m_pobTexture = texture;
+    ccReplaceRetained(m_pobTexture, texture);
 }
 
 void CCSpriteFrame::setRect(const CCRect& rect)

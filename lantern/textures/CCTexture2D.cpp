@@ -133,9 +133,7 @@ CCSize CCTexture2D::getContentSize()
 
 void CCTexture2D::setShaderProgram(CCGLProgram* pShaderProgram)
 {
-    CC_SAFE_RETAIN(pShaderProgram);
-    CC_SAFE_RELEASE(m_pShaderProgram);
-    m_pShaderProgram = pShaderProgram;
+    ccReplaceRetained(m_pShaderProgram, pShaderProgram);
 }
 
 bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFormat,

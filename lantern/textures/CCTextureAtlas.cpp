@@ -154,9 +154,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
 {
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = texture;
+    ccReplaceRetained(m_pTexture, texture);
 }
 
 ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()

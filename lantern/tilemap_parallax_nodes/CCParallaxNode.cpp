@@ -37,9 +37,7 @@ CCParallaxNode* CCParallaxNode::create()
 
 void CCParallaxNode::setParallaxArray(CCArray* parallaxArray)
 {
-    CC_SAFE_RETAIN(parallaxArray);
-    CC_SAFE_RELEASE(m_pParallaxArray);
-    m_pParallaxArray = parallaxArray;
+    ccReplaceRetained(m_pParallaxArray, parallaxArray);
 }
 
 void CCParallaxNode::addChild(CCNode* child, unsigned int zOrder, const CCPoint& ratio, const CCPoint& offset)

@@ -127,16 +127,12 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
 
 void CCTMXLayer::setTileSet(CCTMXTilesetInfo* tileset)
 {
-    CC_SAFE_RETAIN(tileset);
-    CC_SAFE_RELEASE(m_pTileSet);
-    m_pTileSet = tileset;
+    ccReplaceRetained(m_pTileSet, tileset);
 }
 
 void CCTMXLayer::setProperties(CCDictionary* properties)
 {
-    CC_SAFE_RETAIN(properties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = properties;
+    ccReplaceRetained(m_pProperties, properties);
 }
 
 void CCTMXLayer::releaseMap()

@@ -29,9 +29,7 @@ CCTMXLayerInfo::~CCTMXLayerInfo()
 
 void CCTMXLayerInfo::setProperties(CCDictionary* properties)
 {
-    CC_SAFE_RETAIN(properties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = properties;
+    ccReplaceRetained(m_pProperties, properties);
 }
 
 size_t CCTMXLayerInfo::filledCells(const unsigned int* tiles, size_t count)

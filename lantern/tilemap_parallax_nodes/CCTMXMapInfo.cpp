@@ -256,37 +256,27 @@ bool CCTMXMapInfo::parseText(const char* text, size_t length)
 
 void CCTMXMapInfo::setLayers(CCArray* layers)
 {
-    CC_SAFE_RETAIN(layers);
-    CC_SAFE_RELEASE(m_pLayers);
-    m_pLayers = layers;
+    ccReplaceRetained(m_pLayers, layers);
 }
 
 void CCTMXMapInfo::setTilesets(CCArray* tilesets)
 {
-    CC_SAFE_RETAIN(tilesets);
-    CC_SAFE_RELEASE(m_pTilesets);
-    m_pTilesets = tilesets;
+    ccReplaceRetained(m_pTilesets, tilesets);
 }
 
 void CCTMXMapInfo::setObjectGroups(CCArray* groups)
 {
-    CC_SAFE_RETAIN(groups);
-    CC_SAFE_RELEASE(m_pObjectGroups);
-    m_pObjectGroups = groups;
+    ccReplaceRetained(m_pObjectGroups, groups);
 }
 
 void CCTMXMapInfo::setProperties(CCDictionary* properties)
 {
-    CC_SAFE_RETAIN(properties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = properties;
+    ccReplaceRetained(m_pProperties, properties);
 }
 
 void CCTMXMapInfo::setTileProperties(CCDictionary* tileProperties)
 {
-    CC_SAFE_RETAIN(tileProperties);
-    CC_SAFE_RELEASE(m_pTileProperties);
-    m_pTileProperties = tileProperties;
+    ccReplaceRetained(m_pTileProperties, tileProperties);
 }
 
 std::string CCTMXMapInfo::resolvedPath(const std::string& name, bool tsx) const

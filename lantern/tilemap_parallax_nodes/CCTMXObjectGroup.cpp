@@ -24,16 +24,12 @@ CCTMXObjectGroup::~CCTMXObjectGroup()
 
 void CCTMXObjectGroup::setProperties(CCDictionary* properties)
 {
-    CC_SAFE_RETAIN(properties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = properties;
+    ccReplaceRetained(m_pProperties, properties);
 }
 
 void CCTMXObjectGroup::setObjects(CCArray* objects)
 {
-    CC_SAFE_RETAIN(objects);
-    CC_SAFE_RELEASE(m_pObjects);
-    m_pObjects = objects;
+    ccReplaceRetained(m_pObjects, objects);
 }
 
 CCString* CCTMXObjectGroup::propertyNamed(const char* propertyName)

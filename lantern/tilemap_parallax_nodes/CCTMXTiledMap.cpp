@@ -102,16 +102,12 @@ bool CCTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
 
 void CCTMXTiledMap::setObjectGroups(CCArray* groups)
 {
-    CC_SAFE_RETAIN(groups);
-    CC_SAFE_RELEASE(m_pObjectGroups);
-    m_pObjectGroups = groups;
+    ccReplaceRetained(m_pObjectGroups, groups);
 }
 
 void CCTMXTiledMap::setProperties(CCDictionary* properties)
 {
-    CC_SAFE_RETAIN(properties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = properties;
+    ccReplaceRetained(m_pProperties, properties);
 }
 
 void CCTMXTiledMap::buildWithMapInfo(CCTMXMapInfo* mapInfo)
@@ -121,9 +117,7 @@ void CCTMXTiledMap::buildWithMapInfo(CCTMXMapInfo* mapInfo)
     m_nMapOrientation = mapInfo->getOrientation();
     setObjectGroups(mapInfo->getObjectGroups());
     setProperties(mapInfo->getProperties());
-    CC_SAFE_RETAIN(mapInfo->getTileProperties());
-    CC_SAFE_RELEASE(m_pTileProperties);
-    m_pTileProperties = mapInfo->getTileProperties();
+    ccReplaceRetained(m_pTileProperties, mapInfo->getTileProperties());
 
     int idx = 0;
     CCObject* pObject = nullptr;

@@ -1,5 +1,7 @@
 #include "LuaExtensionManual.h"
 
+#include <memory>
+
 #include "GUI/CCScrollView/CCTableView.h"
 #include "LUA_TableViewDataSource.h"
 #include "LUA_TableViewDelegate.h"
@@ -20,6 +22,20 @@ namespace {
 const char kDataSourceKey[] = "TableViewDataSource";
 const char kDelegateKey[] = "TableViewDelegate";
 const char kScrollDelegateKey[] = "ScrollViewDelegate";
+
+struct ObjectRelease
+{
+    void operator()(CCObject* object) const { object->release(); }
+};
+// Holds the view for the whole call: the user object or entry a call replaces may hold the
+// view's last reference.
+using Held = std::unique_ptr<CCObject, ObjectRelease>;
+
+Held holdForTheCall(CCObject* object)
+{
+    object->retain();
+    return Held(object);
+}
 
 // The table's user object as the dictionary that holds the host's objects, made and set
 // when there is none. Another kind of user object is the script's own: refused.
@@ -84,6 +100,7 @@ int scrollViewRegisterScriptHandler(lua_State* L)
     {
         return 0;
     }
+    const Held held = holdForTheCall(view);
     if (!view->getDelegate())
     {
         LuaScrollViewDelegate* delegate = new LuaScrollViewDelegate();
@@ -103,6 +120,7 @@ int tableViewRegisterScriptHandler(lua_State* L)
     {
         return 0;
     }
+    const Held held = holdForTheCall(table);
     if (!table->getDelegate())
     {
         CCDictionary* dictionary = hostDictionary(L, table, "registerScriptHandler");
@@ -134,6 +152,7 @@ int tableViewSetDataSource(lua_State* L)
         tolua_error(L, "invalid 'self' in function 'setDataSource'", nullptr);
         return 0;
     }
+    const Held held = holdForTheCall(table);
     CCDictionary* dictionary = hostDictionary(L, table, "setDataSource");
     if (!dictionary)
     {

@@ -277,3 +277,27 @@ TEST_F(LuaOwnershipTest, TakeOwnershipRefusesEngineObjects)
     endFrame();
     EXPECT_EQ(number("parent:getChildByTag(5):retainCount()"), 1);
 }
+
+// An object whose last holder is what a call of its own replaces (a node that is its own user
+// object, or is held by the list that is; a view held by its own host entry) is freed by that
+// call: neither the setter nor the binding around it touches it afterwards, and its userdata
+// reads as null.
+TEST_F(LuaOwnershipTest, ACallThatLetsGoOfItsObjectsLastHolderFreesItCleanly)
+{
+    const char* const cases[] = {
+        "o = CCNodeRGBA:new() o:setUserObject(o) o:release() o:setUserObject(CCNode:create())",
+        "o = CCNodeRGBA:new() local a = CCArray:create() a:addObject(o) o:setUserObject(a) o:release()\n"
+        "o:setUserObject(CCNode:create())",
+        "o = CCScrollView:new() o:setUserObject(o) o:release() o:registerScriptHandler(function() end, 0)",
+        "o = CCTableView:new() o:registerScriptHandler(function() end, 0)\n"
+        "tolua.cast(o:getUserObject(), 'CCDictionary'):setObject(o, 'TableViewDataSource') o:release() o:setDataSource()",
+        "o = CCTableView:new() local d = CCDictionary:create() d:setObject(o, 'TableViewDelegate')\n"
+        "o:setUserObject(d) o:release() o:registerScriptHandler(function() end, 0)",
+    };
+    for (const char* code : cases) {
+        ASSERT_EQ(run(code), "") << code;
+        endFrame();
+        EXPECT_EQ(eval("tolua.isnull(o)"), "true") << code;
+        run("o = nil");
+    }
+}
