@@ -264,8 +264,8 @@ void SuperAnimNode::resumeSprite(const std::string& name)
 void SuperAnimNode::setListener(SuperAnimNodeListener* listener)
 {
     CCObject* object = dynamic_cast<CCObject*>(listener);
-    ccReplaceRetained(m_listenerObject, object);
     m_listener = listener;
+    ccReplaceRetained(m_listenerObject, object);
 }
 
 void SuperAnimNode::cleanup()
