@@ -1,7 +1,5 @@
 #include "LuaExtensionManual.h"
 
-#include <memory>
-
 #include "GUI/CCScrollView/CCTableView.h"
 #include "LUA_TableViewDataSource.h"
 #include "LUA_TableViewDelegate.h"
@@ -15,6 +13,7 @@ using namespace lantern;
 using namespace lantern::extension;
 using lantern::lua_binding::luaIsUsertypeNamed;
 using lantern::lua_binding::luaNumberTo;
+using lantern::lua_binding::LuaCallHold;
 using lantern::lua_binding::luaPushObject;
 
 namespace {
@@ -22,20 +21,6 @@ namespace {
 const char kDataSourceKey[] = "TableViewDataSource";
 const char kDelegateKey[] = "TableViewDelegate";
 const char kScrollDelegateKey[] = "ScrollViewDelegate";
-
-struct ObjectRelease
-{
-    void operator()(CCObject* object) const { object->release(); }
-};
-// Holds the view for the whole call: the user object or entry a call replaces may hold the
-// view's last reference.
-using Held = std::unique_ptr<CCObject, ObjectRelease>;
-
-Held holdForTheCall(CCObject* object)
-{
-    object->retain();
-    return Held(object);
-}
 
 // The table's user object as the dictionary that holds the host's objects, made and set
 // when there is none. Another kind of user object is the script's own: refused.
@@ -100,7 +85,8 @@ int scrollViewRegisterScriptHandler(lua_State* L)
     {
         return 0;
     }
-    const Held held = holdForTheCall(view);
+    // the user object a call replaces may hold the view's last reference
+    const LuaCallHold held(view);
     if (!view->getDelegate())
     {
         LuaScrollViewDelegate* delegate = new LuaScrollViewDelegate();
@@ -120,7 +106,7 @@ int tableViewRegisterScriptHandler(lua_State* L)
     {
         return 0;
     }
-    const Held held = holdForTheCall(table);
+    const LuaCallHold held(table);
     if (!table->getDelegate())
     {
         CCDictionary* dictionary = hostDictionary(L, table, "registerScriptHandler");
@@ -152,7 +138,7 @@ int tableViewSetDataSource(lua_State* L)
         tolua_error(L, "invalid 'self' in function 'setDataSource'", nullptr);
         return 0;
     }
-    const Held held = holdForTheCall(table);
+    const LuaCallHold held(table);
     CCDictionary* dictionary = hostDictionary(L, table, "setDataSource");
     if (!dictionary)
     {
