@@ -466,21 +466,25 @@ LuaEventHandler* CCBProxy::removeKeypadHandler(int handler)
 
 void CCBProxy::releaseMembers()
 {
+    // A member's exit handler runs script code, which may read a layout or release the
+    // members again: the walk goes over members no call can reach any more.
+    CCDictionary* members = m_members;
+    m_members = new CCDictionary();
     CCDictElement* element = nullptr;
-    CCDICT_FOREACH(m_members, element)
+    CCDICT_FOREACH(members, element)
     {
         CCNode* node = static_cast<CCNode*>(element->getObject());
         node->retain();
         node->autorelease();
         node->removeFromParentAndCleanup(true);
     }
+    members->release();
     for (unsigned int i = 0; i < m_handlers->count(); ++i)
     {
         CCObject* handler = m_handlers->objectAtIndex(i);
         handler->retain();
         handler->autorelease();
     }
-    m_members->removeAllObjects();
     m_handlers->removeAllObjects();
 }
 
@@ -545,12 +549,19 @@ void CCBProxy::fixParticleWithHandler(CCNode* node, LuaEventHandler* handler, bo
     {
         return;
     }
+    // The handler runs script code, which may move or free any node of the tree: the
+    // systems are found first and held while it runs.
+    CCArray* systems = CCArray::create();
     fixTree(node, recursive, [&](CCNode* visited) {
-        if (CCParticleSystemQuad* system = dynamic_cast<CCParticleSystemQuad*>(visited))
+        if (dynamic_cast<CCParticleSystemQuad*>(visited))
         {
-            handler->action(system);
+            systems->addObject(visited);
         }
     });
+    for (unsigned int i = 0; i < systems->count(); ++i)
+    {
+        handler->action(systems->objectAtIndex(i));
+    }
 }
 
 CCNode* CCBProxy::copyNode(CCNode* node)

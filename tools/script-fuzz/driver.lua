@@ -23,7 +23,7 @@
 --   K <id> <kind>                                     a finalizer brought object <id> back
 --   S <frame> <calls> <accepted> <classes> <functions> <functionsAccepted>   a summary
 -- Values: o<id> an object of the pool, K<name> a class table, N nil, b0/b1, n<number>,
--- s<hex bytes>, h<kind> a handler, t<kind> a table.
+-- s<hex bytes>, h<kind> a handler (h<kind>.<id> one acting on object <id>), t<kind> a table.
 
 local config = require "res/scripts/fuzz_config.lua"
 
@@ -96,6 +96,7 @@ local STRUCTURAL = {
     "registerScriptTouchHandler", "scheduleScriptFunc", "addHandleOfControlEvent", "setUserObject",
     "reorderChild", "cleanup", "onEnter", "onExit", "setVisible", "setTouchEnabled",
     "create", "createWithSpriteFrameName", "createWithTexture", "readCCBFromFile",
+    "deliverChildren", "releaseMembers", "fixParticleWithHandler",
     "setField", "readField", "givePeer",
 }
 
@@ -353,6 +354,9 @@ local NUMBERS = {
     2147483647, -2147483648, 4294967295, 1 / 0, -1 / 0, 0 / 0,
 }
 local HANDLER_KINDS = 8
+-- Kinds past HANDLER_KINDS act on an object of the pool named when the handler is made
+-- (a node's exit handler dropping the node another call is moving things into).
+local TARGET_HANDLER_KINDS = 2
 local TABLE_KINDS = 3
 
 local function aString()
@@ -398,8 +402,21 @@ local function callMethod(object, name, ...)
     end
 end
 
-local function makeHandler(kind)
-    if kind == 0 then
+local function makeTargetHandler(kind, id)
+    if kind == HANDLER_KINDS then
+        return function() callMethod(pool[id], "removeFromParentAndCleanup", true) end
+    end
+    return function()
+        local target = pool[id]
+        callMethod(target, "removeAllChildrenWithCleanup", true)
+        callMethod(target, "releaseMembers")
+    end
+end
+
+local function makeHandler(kind, id)
+    if kind >= HANDLER_KINDS then
+        return makeTargetHandler(kind, id)
+    elseif kind == 0 then
         return function() end
     elseif kind == 1 then
         return function() return 1 end
@@ -452,7 +469,12 @@ local function valueOf(kind)
         local s = aString()
         return s, "s" .. hex(s)
     elseif kind == "function" then
-        local k = below(HANDLER_KINDS)
+        local k = below(HANDLER_KINDS + TARGET_HANDLER_KINDS)
+        if k >= HANDLER_KINDS and #order > 0 then
+            local id = pick(order)
+            return makeHandler(k, id), "h" .. k .. "." .. id
+        end
+        k = k % HANDLER_KINDS
         return makeHandler(k), "h" .. k
     elseif kind == "table" then
         local k = below(TABLE_KINDS)
@@ -959,7 +981,8 @@ local function decode(token)
     elseif tag == "s" then
         return unhex(rest)
     elseif tag == "h" then
-        return makeHandler(tonumber(rest))
+        local kind, id = rest:match("^(%d+)%.?(%d*)$")
+        return makeHandler(tonumber(kind), tonumber(id))
     elseif tag == "t" then
         return makeTable(tonumber(rest))
     elseif tag == "K" then

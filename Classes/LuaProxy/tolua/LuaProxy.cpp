@@ -31,6 +31,7 @@ extern "C" {
 
 USING_NS_CC;
 USING_NS_CC_EXT;
+using lantern::lua_binding::LuaCallHold;
 using lantern::lua_binding::luaIsUsertypeNamed;
 using lantern::lua_binding::luaNumberTo;
 using lantern::lua_binding::luaPushObject;
@@ -105,7 +106,10 @@ int releaseMembers(lua_State* L)
     {
         return refuse(L, "#ferror in function 'CCBProxy.releaseMembers'.", &err);
     }
-    if (CCBProxy* proxy = proxyAt(L))
+    // A member's exit handler may let go of the proxy's last holder.
+    CCBProxy* proxy = proxyAt(L);
+    const LuaCallHold held(proxy);
+    if (proxy)
     {
         proxy->releaseMembers();
     }
@@ -188,6 +192,8 @@ int handleEditEvent(lua_State* L)
     CCEditBox* box = nullptr;
     const int handler = proxyObjectAndFunction(L, "CCEditBox", "#ferror in function 'CCBProxy.handleEditEvent'.",
                                                &proxy, &box);
+    const LuaCallHold heldProxy(proxy);
+    const LuaCallHold heldBox(box);
     if (handler)
     {
         proxy->handleEvent(box, handler);
@@ -201,6 +207,8 @@ int handleAnimationComplate(lua_State* L)
     CCBAnimationManager* manager = nullptr;
     const int handler = proxyObjectAndFunction(
         L, "CCBAnimationManager", "#ferror in function 'CCBProxy.handleAnimationComplate'.", &proxy, &manager);
+    const LuaCallHold heldProxy(proxy);
+    const LuaCallHold heldManager(manager);
     if (handler)
     {
         proxy->handleEvent(manager, handler);
@@ -219,6 +227,8 @@ int handleButtonEvent(lua_State* L)
     }
     CCBProxy* proxy = proxyAt(L);
     CCControlButton* button = objectAt<CCControlButton>(L, 2);
+    const LuaCallHold heldProxy(proxy);
+    const LuaCallHold heldButton(button);
     CCControlEvent events = luaNumberTo<unsigned int>(tolua_tonumber(L, 4, 0));
     if (events == 0)
     {
@@ -249,6 +259,7 @@ int handleKeypad(lua_State* L)
 {
     CCBProxy* proxy = nullptr;
     const int handler = proxyAndFunction(L, "#ferror in function 'CCBProxy.handleKeypad'.", &proxy);
+    const LuaCallHold held(proxy);
     if (proxy)
     {
         proxy->handleKeypad(handler);
@@ -260,6 +271,7 @@ int handleSelector(lua_State* L)
 {
     CCBProxy* proxy = nullptr;
     const int handler = proxyAndFunction(L, "#ferror in function 'CCBProxy.handleSelector'.", &proxy);
+    const LuaCallHold held(proxy);
     if (proxy)
     {
         proxy->handleSelector(handler);
@@ -276,6 +288,7 @@ int handleMenuEvent(lua_State* L)
         return refuse(L, "#ferror in function 'CCBProxy.handleMenuEvent'.", &err);
     }
     CCMenuItem* item = dynamic_cast<CCMenuItem*>(objectAt<CCObject>(L, 2));
+    const LuaCallHold held(item);
     if (proxyAt(L) && item)
     {
         item->registerScriptTapHandler(toluafix_ref_function(L, 3, 0));
@@ -283,18 +296,28 @@ int handleMenuEvent(lua_State* L)
     return returnProxy(L);
 }
 
-int removeHandler(lua_State* L)
+// removeHandler and setSelectorHandler: (proxy, handler) methods.
+int applyHandler(lua_State* L, const char* message, void (CCBProxy::*apply)(LuaEventHandler*))
 {
     tolua_Error err;
     if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
     {
-        return refuse(L, "#ferror in function 'CCBProxy.removeHandler'.", &err);
+        return refuse(L, message, &err);
     }
-    if (CCBProxy* proxy = proxyAt(L))
+    CCBProxy* proxy = proxyAt(L);
+    LuaEventHandler* handler = objectAt<LuaEventHandler>(L, 2);
+    const LuaCallHold heldProxy(proxy);
+    const LuaCallHold heldHandler(handler);
+    if (proxy)
     {
-        proxy->removeHandler(objectAt<LuaEventHandler>(L, 2));
+        (proxy->*apply)(handler);
     }
     return returnProxy(L);
+}
+
+int removeHandler(lua_State* L)
+{
+    return applyHandler(L, "#ferror in function 'CCBProxy.removeHandler'.", &CCBProxy::removeHandler);
 }
 
 // removeFunction and removeKeypadHandler: the handler is the first whose stored function
@@ -307,6 +330,7 @@ int removeByFunction(lua_State* L, const char* message, LuaEventHandler* (CCBPro
         return refuse(L, message, &err);
     }
     CCBProxy* proxy = proxyAt(L);
+    const LuaCallHold held(proxy);
     if (proxy)
     {
         if (const int handler = handlerOfFunction(L, proxy, 2))
@@ -341,16 +365,7 @@ int getSelectorHandler(lua_State* L)
 
 int setSelectorHandler(lua_State* L)
 {
-    tolua_Error err;
-    if (!isProxy(L, &err) || !luaIsUsertypeNamed(L, 2, "LuaEventHandler", 0, &err) || !tolua_isnoobj(L, 3, &err))
-    {
-        return refuse(L, "#ferror in function 'CCBProxy.setSelectorHandler'.", &err);
-    }
-    if (CCBProxy* proxy = proxyAt(L))
-    {
-        proxy->setSelectorHandler(objectAt<LuaEventHandler>(L, 2));
-    }
-    return returnProxy(L);
+    return applyHandler(L, "#ferror in function 'CCBProxy.setSelectorHandler'.", &CCBProxy::setSelectorHandler);
 }
 
 // Whether the node is the ancestor or the node itself.
@@ -376,6 +391,9 @@ int deliverChildren(lua_State* L)
     }
     CCNode* source = objectAt<CCNode>(L, 2);
     CCNode* destination = objectAt<CCNode>(L, 3);
+    // A moved child's exit handler runs script code, which may let go of either node.
+    const LuaCallHold heldSource(source);
+    const LuaCallHold heldDestination(destination);
     if (!source || !destination || !source->getChildren())
     {
         return 0;
@@ -409,6 +427,7 @@ int readCCBFromFile(lua_State* L)
         return refuse(L, "#ferror in function 'CCBProxy.readCCBFromFile'.", &err);
     }
     CCBProxy* proxy = proxyAt(L);
+    const LuaCallHold held(proxy);
     CCNode* root = nullptr;
     if (proxy)
     {
@@ -428,6 +447,7 @@ int fixLabel(lua_State* L)
         return refuse(L, "#ferror in function 'CCBProxy.fixLabel'.", &err);
     }
     CCNode* node = objectAt<CCNode>(L, 2);
+    const LuaCallHold held(node);
     if (proxyAt(L) && node)
     {
         CCBProxy::fixLabel(node, luaNumberTo<float>(tolua_tonumber(L, 3, 0)), tolua_toboolean(L, 4, 0) != 0,
@@ -445,6 +465,7 @@ int fixParticle(lua_State* L)
         return refuse(L, "#ferror in function 'CCBProxy.fixParticle'.", &err);
     }
     CCNode* node = objectAt<CCNode>(L, 2);
+    const LuaCallHold held(node);
     if (proxyAt(L) && node)
     {
         CCBProxy::fixParticle(node, luaNumberTo<float>(tolua_tonumber(L, 3, 0)),
@@ -462,10 +483,16 @@ int fixParticleWithHandler(lua_State* L)
     {
         return refuse(L, "#ferror in function 'CCBProxy.fixParticleWithHandler'.", &err);
     }
+    CCBProxy* proxy = proxyAt(L);
     CCNode* node = objectAt<CCNode>(L, 2);
-    if (proxyAt(L) && node)
+    LuaEventHandler* handler = objectAt<LuaEventHandler>(L, 3);
+    // The handler's function may let go of any of them.
+    const LuaCallHold heldProxy(proxy);
+    const LuaCallHold heldNode(node);
+    const LuaCallHold heldHandler(handler);
+    if (proxy && node)
     {
-        CCBProxy::fixParticleWithHandler(node, objectAt<LuaEventHandler>(L, 3), tolua_toboolean(L, 4, 0) != 0);
+        CCBProxy::fixParticleWithHandler(node, handler, tolua_toboolean(L, 4, 0) != 0);
     }
     return returnProxy(L);
 }
@@ -478,7 +505,9 @@ int copyNode(lua_State* L)
     {
         return refuse(L, "#ferror in function 'CCBProxy.copyNode'.", &err);
     }
-    luaPushObject(L, CCBProxy::copyNode(objectAt<CCNode>(L, 2)), "CCNode");
+    CCNode* node = objectAt<CCNode>(L, 2);
+    const LuaCallHold held(node);
+    luaPushObject(L, CCBProxy::copyNode(node), "CCNode");
     return 1;
 }
 
@@ -511,6 +540,8 @@ int duplicate(lua_State* L)
     };
     CCNode* destination = objectAt<CCNode>(L, 2);
     CCNode* source = objectAt<CCNode>(L, 3);
+    const LuaCallHold heldDestination(destination);
+    const LuaCallHold heldSource(source);
     const std::string type = tolua_tostring(L, 4, "");
     for (const auto& overload : kOverloads)
     {

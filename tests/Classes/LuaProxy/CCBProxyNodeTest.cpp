@@ -457,5 +457,31 @@ TEST_F(ProxyNodes, FixParticleSetsTheSystemsBelowTheNode)
     EXPECT_EQ(globalObjectOf("heard[2]"), deeper);
 }
 
+// The handler's function may take any system out of the tree, or replace the handler, while
+// the tree is walked: each system the tree held at the call is heard once.
+TEST_F(ProxyNodes, FixParticleWithHandlerOutlivesAHandlerThatTakesTheTreeApart)
+{
+    ASSERT_EQ(run("holder = CCNode:create(); holder:retain()\n"
+                  "near = CCParticleSystemQuad:create(); holder:addChild(near)\n"
+                  "near:addChild(CCParticleSystemQuad:create())\n"
+                  "holder:addChild(CCParticleSystemQuad:create())\n"
+                  "proxy = CCBProxy:create(); proxy:retain()\n"
+                  "heard = 0\n"
+                  "proxy:handleSelector(function(system)\n"
+                  "  heard = heard + 1\n"
+                  "  system:removeFromParentAndCleanup(true)\n"
+                  "  proxy:handleSelector(function() end)\n"
+                  "end)"),
+              "");
+    endFrame();
+
+    ASSERT_EQ(run("proxy:fixParticleWithHandler(holder, proxy:getSelectorHandler(), true)"), "");
+    EXPECT_EQ(eval("heard"), "3");
+    EXPECT_EQ(eval("holder:getChildrenCount()"), "0");
+    endFrame();
+    EXPECT_EQ(eval("tolua.isnull(near)"), "true");
+    ASSERT_EQ(run("holder:release(); proxy:release()"), "");
+}
+
 }
 }

@@ -495,6 +495,53 @@ TEST_F(ProxyModule, ReleasedMembersLeaveTheSceneAtOnceAndLiveToTheEndOfTheFrame)
     ASSERT_EQ(run("root:release()"), "");
 }
 
+// A member's exit handler runs while the members are released: it may release them
+// again, read another layout into the proxy or let go of the proxy's last holder.
+TEST_F(ProxyModule, AnExitHandlerMayChangeOrDropTheProxyWhoseMembersGo)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children = {tagged("CCNode", 1, "a"), tagged("CCNode", 2, "b"), tagged("CCNode", 3, "c")};
+    writeLayout("ui/members.ccbi", layoutOf(root));
+    const struct
+    {
+        const char* action;
+        const char* afterward;
+        const char* expected;
+    } cases[] = {
+        {"p:releaseMembers()", "tostring(p:getNode('a'))", "nil"},
+        {"p:readCCBFromFile('ui/members.ccbi')", "p:getNode('b'):getTag()", "2"},
+        {"p:removeFromParentAndCleanup(true)", "tolua.isnull(p)", "true"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        ASSERT_EQ(run("world = CCNode:create(); world:retain()\n"
+                      "p = CCBProxy:create(); world:addChild(p)\n"
+                      "layout = p:readCCBFromFile('ui/members.ccbi'); world:addChild(layout)\n"
+                      "acted = 0\n"
+                      "for _, name in ipairs({'a', 'b', 'c'}) do\n"
+                      "  p:getNode(name):registerScriptHandler(function(event)\n"
+                      "    if event == 'exit' and acted == 0 then acted = 1; " +
+                      std::string(c.action) +
+                      " end\n"
+                      "  end)\n"
+                      "end"),
+                  "");
+        CCNode* world = static_cast<CCNode*>(objectNamed("world"));
+        world->onEnter();
+        // Only the scene holds the proxy and its members now.
+        endFrame();
+
+        ASSERT_EQ(run("p:releaseMembers()"), "");
+        EXPECT_EQ(eval("acted"), "1");
+        EXPECT_EQ(eval("layout:getChildrenCount()"), "0");
+        EXPECT_EQ(eval(c.afterward), c.expected);
+        world->onExit();
+        ASSERT_EQ(run("world:release()"), "");
+        endFrame();
+    }
+}
+
 TEST_F(ProxyModule, HandlerIdZeroTakesNoReferenceAndRaisesNothing)
 {
     lua_pushstring(L(), "kept");
@@ -730,6 +777,36 @@ TEST_F(ProxyModule, DeliverChildrenMovesEveryChildOnceInOrder)
     {
         EXPECT_EQ(static_cast<CCNode*>(destination->getChildren()->objectAtIndex(i))->getTag(), i + 1);
     }
+}
+
+// A moved child's exit handler runs script code: it may let go of the destination's last
+// holder in the middle of the move.
+TEST_F(ProxyModule, DeliverChildrenOutlivesAnExitHandlerThatDropsTheDestination)
+{
+    ASSERT_EQ(run("world = CCNode:create(); world:retain()\n"
+                  "source = CCNode:create(); destination = CCNode:create()\n"
+                  "world:addChild(source); world:addChild(destination)\n"
+                  "for tag = 1, 3 do local child = CCNode:create(); child:setTag(tag); source:addChild(child) end\n"
+                  "exits = 0\n"
+                  "source:getChildByTag(1):registerScriptHandler(function(event)\n"
+                  "  if event == 'exit' then exits = exits + 1; destination:removeFromParentAndCleanup(true) end\n"
+                  "end)"),
+              "");
+    CCNode* world = static_cast<CCNode*>(objectNamed("world"));
+    world->onEnter();
+    endFrame();
+
+    ASSERT_EQ(run("CCBProxy.deliverChildren(proxy, source, destination)"), "");
+    const LuaCase cases[] = {
+        {"exits", "1"},
+        {"source:getChildrenCount()", "0"},
+        {"world:getChildrenCount()", "1"},
+        // The destination went with the call's end, and the children with it.
+        {"tolua.isnull(destination)", "true"},
+    };
+    expectResults(cases);
+    world->onExit();
+    ASSERT_EQ(run("world:release()"), "");
 }
 
 }
