@@ -13,6 +13,7 @@ class CC_DLL CCGrid3DAction : public CCGridAction
 {
 public:
     CCGridBase* getGrid() override;
+    bool isGridOfItsKind(CCGridBase* pGrid) const override { return !pGrid->isTiled(); }
 
     // The points of the target's grid. Without a target, a grid or a grid of this kind they
     // read as (0, 0, 0) and write nothing, with a log line.

@@ -1,11 +1,23 @@
 #include "actions/CCGridAction.h"
 
+#include "actions/CCRepeat.h"
 #include "actions/CCReverseTime.h"
 #include "base_nodes/CCNode.h"
 #include "effects/CCGridBase.h"
 #include "support/CCAutoreleaseCreate.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+// A repeat runs its repetitions within a budget: a grid's work is one unit a point.
+CCGridBase* chargedFor(CCGridBase* pGrid)
+{
+    CCRepeat::chargeWork(static_cast<unsigned int>(pGrid->getTexCoordinates().size() / 2));
+    return pGrid;
+}
+
+}
 
 CCGridAction* CCGridAction::create(float duration, const CCSize& gridSize)
 {
@@ -33,30 +45,42 @@ void CCGridAction::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
     m_bDrawsOnGrid = false;
-    CCGridBase* pNewGrid = getGrid();
-    if (!pNewGrid || !pTarget)
+    if (!pTarget)
     {
         return;
     }
     CCGridBase* pOldGrid = pTarget->getGrid();
+    // A grid of another size or kind would be written out of its bounds.
+    const bool fits = pOldGrid && pOldGrid->isActive() && pOldGrid->getGridSize().width == m_sGridSize.width &&
+                      pOldGrid->getGridSize().height == m_sGridSize.height && isGridOfItsKind(pOldGrid);
     if (pOldGrid && pOldGrid->getReuseGrid() > 0)
     {
-        // A grid of another size or kind would be written out of its bounds: it stays as it
-        // is, and this effect changes nothing.
-        if (pOldGrid->isActive() && pOldGrid->getGridSize().width == m_sGridSize.width &&
-            pOldGrid->getGridSize().height == m_sGridSize.height && pOldGrid->isTiled() == pNewGrid->isTiled())
+        // One that does not fit stays as it is, and this effect changes nothing.
+        if (fits)
         {
-            pOldGrid->reuse();
+            chargedFor(pOldGrid)->reuse();
             m_bDrawsOnGrid = true;
         }
+        return;
+    }
+    // Each run of a repeated effect would otherwise make a texture of the window's size.
+    if (fits && pOldGrid->m_uID == m_uGridID && chargedFor(pOldGrid)->restart())
+    {
+        m_bDrawsOnGrid = true;
+        return;
+    }
+    CCGridBase* pNewGrid = getGrid();
+    if (!pNewGrid)
+    {
         return;
     }
     if (pOldGrid && pOldGrid->isActive())
     {
         pOldGrid->setActive(false);
     }
-    pTarget->setGrid(pNewGrid);
+    pTarget->setGrid(chargedFor(pNewGrid));
     pNewGrid->setActive(true);
+    m_uGridID = pNewGrid->m_uID;
     m_bDrawsOnGrid = true;
 }
 
@@ -68,6 +92,11 @@ CCActionInterval* CCGridAction::reverse()
 CCGridBase* CCGridAction::getGrid()
 {
     return nullptr;
+}
+
+bool CCGridAction::isGridOfItsKind(CCGridBase*) const
+{
+    return false;
 }
 
 CCGridBase* CCGridAction::drawableGrid()
@@ -82,7 +111,7 @@ CCGridBase* CCGridAction::drawableGrid()
     {
         return nullptr;
     }
-    return pGrid;
+    return chargedFor(pGrid);
 }
 
 NS_CC_END

@@ -3,6 +3,7 @@
 
 // The base of the grid effects: an interval action that puts a grid of its size on the target
 // when it starts, or continues on the grid already there when that grid was marked for reuse.
+// A restart on the grid its last run installed (a repeat's next run) starts that grid again.
 // A plain CCGridAction makes no grid and runs as an interval action that touches none.
 
 #include "actions/CCActionInterval.h"
@@ -15,7 +16,7 @@ class CCGridBase;
 class CC_DLL CCGridAction : public CCActionInterval
 {
 public:
-    CCGridAction() : m_bDrawsOnGrid(false) {}
+    CCGridAction() : m_bDrawsOnGrid(false), m_uGridID(0) {}
 
     // Null, with a log line, for a grid size that is not whole cells, at least 1 x 1, or
     // that has more points than 16-bit indices reach.
@@ -29,6 +30,8 @@ public:
 
     // A new autoreleased grid of this action's size and kind on every call; null here.
     virtual CCGridBase* getGrid();
+    // Whether the grid is of the kind getGrid makes (not its size); never here.
+    virtual bool isGridOfItsKind(CCGridBase* pGrid) const;
     const CCSize& getGridSize() { return m_sGridSize; }
 
 protected:
@@ -39,6 +42,8 @@ protected:
     CCSize m_sGridSize;
     // Set by a start that installed or reused a grid.
     bool m_bDrawsOnGrid;
+    // The id of the grid the last start installed or started again; 0 for none.
+    unsigned int m_uGridID;
 };
 
 NS_CC_END

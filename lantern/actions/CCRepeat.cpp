@@ -31,6 +31,14 @@ public:
     RepetitionBudget(const RepetitionBudget&) = delete;
     RepetitionBudget& operator=(const RepetitionBudget&) = delete;
 
+    static void charge(unsigned int units)
+    {
+        if (s_uBudgetDepth > 0)
+        {
+            s_uBudget -= std::min(units, s_uBudget);
+        }
+    }
+
     bool take() { return take(1) == 1; }
     bool spent() const { return s_uBudget == 0; }
     // As many as are left, up to wanted.
@@ -61,6 +69,11 @@ CCRepeat::~CCRepeat()
 CCRepeat* CCRepeat::create(CCFiniteTimeAction* pAction, unsigned int times)
 {
     return createAutoreleased(new CCRepeat(), [&](CCRepeat* p) { return p->initWithAction(pAction, times); });
+}
+
+void CCRepeat::chargeWork(unsigned int units)
+{
+    RepetitionBudget::charge(units);
 }
 
 bool CCRepeat::initWithAction(CCFiniteTimeAction* pAction, unsigned int times)

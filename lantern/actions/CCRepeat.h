@@ -22,6 +22,9 @@ public:
     // Null, with a log line, for a null action. An instant action runs times times, all at the
     // first update past progress 0.
     static CCRepeat* create(CCFiniteTimeAction* pAction, unsigned int times);
+    // Work a run of an action does beyond counting as one repetition (a grid effect's points),
+    // drawn from the budget of the repeat update under way, if there is one.
+    static void chargeWork(unsigned int units);
     bool initWithAction(CCFiniteTimeAction* pAction, unsigned int times);
 
     CCObject* copyWithZone(CCZone* pZone) override;

@@ -18,6 +18,7 @@ public:
     using CCGridAction::initWithDuration;
 
     CCGridBase* getGrid() override;
+    bool isGridOfItsKind(CCGridBase* pGrid) const override { return pGrid->isTiled(); }
 
     // The tiles of the target's grid. Without a target, a grid or a grid of this kind they
     // read as four (0, 0, 0) corners and write nothing, with a log line.

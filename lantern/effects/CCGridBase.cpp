@@ -201,6 +201,23 @@ void CCGridBase::blit()
     ++g_uNumberOfDraws;
 }
 
+bool CCGridBase::restart()
+{
+    if (!m_pTexture)
+    {
+        return false;
+    }
+    const CCSize window = CCDirector::sharedDirector()->getWinSizeInPixels();
+    const CCSize made = m_pTexture->getContentSizeInPixels();
+    if (made.width != window.width || made.height != window.height)
+    {
+        return false;
+    }
+    m_nReuseGrid = 0;
+    calculateVertexPoints();
+    return true;
+}
+
 void CCGridBase::reuse()
 {
     if (m_nReuseGrid <= 0)

@@ -65,6 +65,10 @@ public:
     virtual void reuse();
     // Builds the mesh; the base has none.
     virtual void calculateVertexPoints() {}
+    // Back to the state of a grid just made, on the same texture: the mesh laid out again,
+    // no reuse pending. False, changing nothing, when the texture is not of the window's size
+    // in pixels, as a new grid's would be.
+    bool restart();
 
     const std::vector<unsigned short>& getIndices() const { return m_indices; }
     const std::vector<float>& getTexCoordinates() const { return m_texCoordinates; }

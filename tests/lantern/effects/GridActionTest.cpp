@@ -11,6 +11,7 @@
 #include "actions/CCDeccelAmplitude.h"
 #include "actions/CCGridAction.h"
 #include "actions/CCPlace.h"
+#include "actions/CCRepeat.h"
 #include "actions/CCReuseGrid.h"
 #include "actions/CCReverseTime.h"
 #include "actions/CCShakyTiles3D.h"
@@ -281,6 +282,66 @@ TEST_F(GridActions, GridActionsRefuseSizesTheGridsRefuse)
     EXPECT_EQ(lift(5, CCSize(256, 256)), nullptr);
     EXPECT_EQ(CCShakyTiles3D::create(1, CCSize(128, 129), 1, false), nullptr);
     EXPECT_NE(CCShakyTiles3D::create(1, CCSize(128, 128), 1, false), nullptr);
+}
+
+// Each run of a repeated effect starts on the grid its last run installed, laid out as a new
+// grid would be, of either kind; another effect still gets a grid of its own.
+TEST_F(GridActions, ARepeatedEffectStartsItsGridAgainAsANewOne)
+{
+    const std::function<CCGridAction*()> effects[] = {
+        [] { return lift(5, CCSize(3, 2)); },
+        [] { return CCShakyTiles3D::create(1, CCSize(3, 2), 5, true); },
+    };
+    for (const auto& effect : effects)
+    {
+        CCNode* node = newNode();
+        CCRepeat* repeat = CCRepeat::create(effect(), 3);
+        run(repeat, 0.1f, node);
+        CCGridBase* grid = node->getGrid();
+        ASSERT_NE(grid, nullptr);
+
+        // Halfway through the second run.
+        repeat->update(0.5f);
+        EXPECT_EQ(node->getGrid(), grid);
+        EXPECT_TRUE(grid->isActive());
+        CCNode* fresh = newNode();
+        run(effect(), 0.5f, fresh);
+        ASSERT_NE(fresh->getGrid(), grid);
+        EXPECT_EQ(grid->getTexCoordinates(), fresh->getGrid()->getTexCoordinates());
+        EXPECT_EQ(grid->getIndices(), fresh->getGrid()->getIndices());
+        if (CCGrid3D* mesh = dynamic_cast<CCGrid3D*>(grid))
+        {
+            EXPECT_TRUE(lantern_test::vertexNear(mesh->vertex(CCPoint(0, 0)),
+                                   static_cast<CCGrid3D*>(fresh->getGrid())->vertex(CCPoint(0, 0))));
+        }
+    }
+
+    run(lift(5), 0.25f);
+    CCGridBase* first = m_pNode->getGrid();
+    run(lift(5), 0.25f);
+    EXPECT_NE(m_pNode->getGrid(), first);
+}
+
+// A repeat that jumps to its end runs the repetitions it owes within its budget, a grid's
+// points counting as work, on one grid.
+TEST_F(GridActions, ARepeatOfAnEffectJumpingToItsEndSpreadsItsRunsOverUpdates)
+{
+    const unsigned int times = 200;
+    CCRepeat* repeat = CCRepeat::create(lift(5, CCSize(100, 100)), times);
+    run(repeat, 0.0f);
+    CCGridBase* grid = m_pNode->getGrid();
+    int updates = 0;
+    while (!repeat->isDone() && updates < static_cast<int>(times) + 1)
+    {
+        repeat->update(1.0f);
+        ++updates;
+        EXPECT_EQ(m_pNode->getGrid(), grid);
+    }
+    EXPECT_TRUE(repeat->isDone());
+    // 10,201 points: a run and a start on the grid each cost that much.
+    const int perUpdate = static_cast<int>(CCRepeat::kMaxRepetitionsPerStep / 10201 / 2);
+    EXPECT_GE(updates, static_cast<int>(times) / (perUpdate + 1));
+    EXPECT_LE(updates, static_cast<int>(times));
 }
 
 }
