@@ -51,8 +51,7 @@ void CCGridAction::startWithTarget(CCNode* pTarget)
     }
     CCGridBase* pOldGrid = pTarget->getGrid();
     // A grid of another size or kind would be written out of its bounds.
-    const bool fits = pOldGrid && pOldGrid->isActive() && pOldGrid->getGridSize().width == m_sGridSize.width &&
-                      pOldGrid->getGridSize().height == m_sGridSize.height && isGridOfItsKind(pOldGrid);
+    const bool fits = pOldGrid && pOldGrid->isActive() && isOfItsSize(pOldGrid) && isGridOfItsKind(pOldGrid);
     if (pOldGrid && pOldGrid->getReuseGrid() > 0)
     {
         // One that does not fit stays as it is, and this effect changes nothing.
@@ -99,6 +98,12 @@ bool CCGridAction::isGridOfItsKind(CCGridBase*) const
     return false;
 }
 
+bool CCGridAction::isOfItsSize(CCGridBase* pGrid) const
+{
+    const CCSize& size = pGrid->getGridSize();
+    return size.width == m_sGridSize.width && size.height == m_sGridSize.height;
+}
+
 CCGridBase* CCGridAction::drawableGrid()
 {
     if (!m_bDrawsOnGrid || !m_pTarget)
@@ -106,8 +111,7 @@ CCGridBase* CCGridAction::drawableGrid()
         return nullptr;
     }
     CCGridBase* pGrid = m_pTarget->getGrid();
-    if (!pGrid || pGrid->getGridSize().width != m_sGridSize.width ||
-        pGrid->getGridSize().height != m_sGridSize.height)
+    if (!pGrid || !isOfItsSize(pGrid))
     {
         return nullptr;
     }

@@ -38,6 +38,8 @@ protected:
     // The target's grid while it is the one this action installed or reused and still has
     // this action's size; null otherwise, so an effect without one changes nothing.
     CCGridBase* drawableGrid();
+    // Whether the grid has this action's size in cells.
+    bool isOfItsSize(CCGridBase* pGrid) const;
 
     CCSize m_sGridSize;
     // Set by a start that installed or reused a grid.
