@@ -14,6 +14,7 @@
 //
 // Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a lossless WebP of one colour at the
 // image cap (17 bytes); a progressive JPEG of 4096 x 4096 in 1,000 empty scans (10 KiB); a
+// 64 x 64 TIFF whose JBIG strip declares a plane of 65,536 x 65,536 (240 bytes); a
 // binary property list of eleven levels of four shared references (116 bytes), read as a
 // dictionary and as the bundle's Info.plist; a layout of 1,100 placeholders of one 6,500-node
 // sub-layout (12 KiB); layouts of four TTF labels with 8192-point boxes and of one label whose
@@ -330,6 +331,17 @@ void BM_ParticleListEmbeddingTheTiff(benchmark::State& state)
     const std::string reference = particleListEmbedding("reference-particles.plist", tiffOfRealTiles());
     compare(state, [&] { CCParticleSystemQuad::create(row.c_str()); },
             [&] { CCParticleSystemQuad::create(reference.c_str()); });
+}
+
+// A 64 x 64 bilevel TIFF whose JBIG stream declares a plane of 512 MiB, beside the honest
+// picture in CCITT group 4.
+void BM_TiffOfAJbigPlane(benchmark::State& state)
+{
+    const int ccittGroup4 = 4;
+    const std::string row = write("plane.tif", image_test::jbigTiffBytes(65536, 65536));
+    const std::string reference =
+        write("reference.tif", image_test::tiffBytes(image_test::bilevelTiff(64, 64, ccittGroup4)));
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }
 
 // An honest list: 1,000 sprite frames as a sheet lists them.
@@ -734,6 +746,7 @@ BENCHMARK(BM_LosslessWebpOfOneColour)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_JpegOfAThousandEmptyScans)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TiffOfJpegTilesSharingScans)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ParticleListEmbeddingTheTiff)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TiffOfAJbigPlane)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfOneArrayOfSharedReferences)->UseManualTime()->Iterations(3);

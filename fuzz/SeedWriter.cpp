@@ -3,6 +3,7 @@
 // Usage: fuzz_seed_writer <seeds folder>; each harness's seeds go to <folder>/<harness>/.
 #include <minizip/zip.h>
 #include <sndfile.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <stdlib.h>
@@ -231,6 +232,37 @@ Bytes sharedScansTiff()
     return image_test::sharedJpegTiffBytes(spec, image_test::emptyScansJpegBytes(16, 16, 99));
 }
 
+// A TIFF of every codec the installed libtiff links, and JBIG streams declaring planes far
+// past their 64 x 64 pictures (512 MiB; about 2^61 bytes, which libjbig aborted on).
+void addTiffCodecSeeds(const SeedFolder& seeds)
+{
+    const struct
+    {
+        const char* name;
+        int compression;
+        bool bilevel;
+    } read[] = {
+        {"packbits-bilevel.tif", COMPRESSION_PACKBITS, true},
+        {"deflate-old-code-bilevel.tif", COMPRESSION_DEFLATE, true},
+        {"ccitt-rle-bilevel.tif", COMPRESSION_CCITTRLE, true},
+        {"ccitt-g3-bilevel.tif", COMPRESSION_CCITTFAX3, true},
+        {"ccitt-g4-bilevel.tif", COMPRESSION_CCITTFAX4, true},
+        {"deflate-rgb.tif", COMPRESSION_ADOBE_DEFLATE, false},
+        {"jpeg-rgb.tif", COMPRESSION_JPEG, false},
+    };
+    for (const auto& r : read)
+    {
+        seeds.add(r.name, image_test::tiffBytes(r.bilevel ? image_test::bilevelTiff(4, 4, r.compression)
+                                                          : image_test::colourTiff(r.compression)));
+    }
+    for (const image_test::CodecTiff& other : image_test::otherCodecTiffs())
+    {
+        seeds.add("compression-" + std::to_string(other.compression) + ".tif", other.data);
+    }
+    seeds.add("jbig-plane-65536-square.tif", image_test::jbigTiffBytes(65536, 65536));
+    seeds.add("jbig-plane-almost-4g-square.tif", image_test::jbigTiffBytes(0xFFFFFFF0, 0xFFFFFFF0));
+}
+
 void writeImageSeeds(const std::filesystem::path& root)
 {
     image_test::PngSpec rgba;
@@ -363,6 +395,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     // Tiles 2,424,848 pixels wide on a picture of 32 x 32 (found by the fuzzer).
     tiles.partWidth = 2424848;
     tiffSeeds.add("jpeg-tiles-wider-than-the-picture.tif", image_test::sharedJpegTiffBytes(tiles, tileStream));
+    addTiffCodecSeeds(tiffSeeds);
 
     const SeedFolder webpSeeds(root, "image_webp");
     webpSeeds.add("lossless-2x2.webp", webp);
@@ -376,6 +409,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     autoSeeds.add("lossless.webp", webp);
     autoSeeds.add("rgba.tif", tiff);
     autoSeeds.add("jpeg-tiles-sharing-scans.tif", sharedScansTiff());
+    autoSeeds.add("jbig-plane-65536-square.tif", image_test::jbigTiffBytes(65536, 65536));
     autoSeeds.add("claims-2GiB-tEXt.png", image_test::pngClaimingChunk("tEXt", 0x7FFFFFFF));
     autoSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
 }

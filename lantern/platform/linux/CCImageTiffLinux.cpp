@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -283,13 +284,38 @@ bool tilesPastPicture(TIFF* tiff, uint32_t& tileWidth, uint32_t& tileLength)
     return tilePixels > std::max<uint64_t>(static_cast<uint64_t>(width) * height, kMaxTilePixelsPastPicture);
 }
 
-// libtiff hands each strip or tile of such a file to libjpeg as a stream of its own, with
-// libjpeg's set-up and every scan it holds: a file-wide count bounds them all.
-bool compressedAsJpeg(TIFF* tiff)
+// The compressions image editors write and the game's pictures use. Each is decoded by
+// libtiff itself, its buffers sized by the strip or tile, or by a library whose own stream
+// header libtiff holds to the strip or tile (a JPEG frame larger than its strip is an error).
+// The other codecs libtiff may link serve fax archives, film, science and maps, or are long
+// obsolete (JBIG, LERC, LZMA, ZSTD, WebP, old-style JPEG, PixarLog, SGILog, ThunderScan,
+// NeXT, CCITT run lengths in words, which libtiff misreads anyway); several hand a strip to
+// a library that allocates the plane, window or dictionary its own header declares,
+// whatever the picture, and libjbig aborts when that fails.
+const uint16_t kReadCompressions[] = {
+    COMPRESSION_NONE,
+    COMPRESSION_LZW,
+    COMPRESSION_PACKBITS,
+    COMPRESSION_ADOBE_DEFLATE,
+    COMPRESSION_DEFLATE,
+    COMPRESSION_JPEG,
+    // Bilevel pictures: libtiff's own decoders, sized by the row.
+    COMPRESSION_CCITTRLE,
+    COMPRESSION_CCITTFAX3,
+    COMPRESSION_CCITTFAX4,
+};
+
+uint16_t compressionOf(TIFF* tiff)
 {
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    return compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG;
+    return compression;
+}
+
+bool isRead(uint16_t compression)
+{
+    return std::find(std::begin(kReadCompressions), std::end(kReadCompressions), compression) !=
+           std::end(kReadCompressions);
 }
 
 }  // namespace
@@ -322,6 +348,13 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     {
         return false;
     }
+    // Opening reads the directory: no strip has been decoded yet.
+    const uint16_t compression = compressionOf(tiff.get());
+    if (!isRead(compression))
+    {
+        CCLog("CCImage: TIFF compression %u is not supported", compression);
+        return false;
+    }
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
     if (tilesPastPicture(tiff.get(), tileWidth, tileLength))
@@ -329,7 +362,9 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
         CCLog("CCImage: TIFF tiles of %u x %u are larger than its picture", tileWidth, tileLength);
         return false;
     }
-    stream.countsScans = compressedAsJpeg(tiff.get());
+    // libtiff hands each strip or tile of such a file to libjpeg as a stream of its own, with
+    // libjpeg's set-up and every scan it holds: a file-wide count bounds them all.
+    stream.countsScans = compression == COMPRESSION_JPEG;
     RgbaReader reader;
     if (!reader.begin(tiff.get()))
     {

@@ -2,8 +2,8 @@
 #define LANTERN_CCIMAGETIFFLINUX_H
 
 // TIFF files through libtiff, read straight from memory: every layout libtiff's RGBA reader
-// knows (RGB, grey, palette, YCbCr, strips or tiles, 8 or 16 bits) decoded to 8-bit RGBA
-// with straight alpha.
+// knows (RGB, grey, palette, YCbCr, bilevel, strips or tiles, 8 or 16 bits) in the
+// compressions image editors write, decoded to 8-bit RGBA with straight alpha.
 
 #include <cstddef>
 

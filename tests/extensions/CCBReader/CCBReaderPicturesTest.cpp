@@ -1,5 +1,5 @@
-// The pictures a layout loads: one texture for every spelling of a file's name, and the
-// distinct ones within the layout's budget of decoded bytes.
+// The pictures a layout loads: one texture for every spelling of a file's name, the distinct
+// ones within the layout's budget of decoded bytes, and none its decoder refuses.
 
 #include <gtest/gtest.h>
 
@@ -77,5 +77,25 @@ TEST_F(LayoutTextureTest, PicturesAreLoadedOncePerFileAndWithinTheLayoutsBudget)
     }
     EXPECT_EQ(budgetLines, 1u);
     EXPECT_TRUE(lantern_test::anyLineHas(lines, "pictures.ccbi"));
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+TEST_F(LayoutTextureTest, ASpriteOfATiffWhoseCodecIsNotReadIsRefusedWithALineAndTheRestLoad)
+{
+    // 64 x 64 bilevel pictures: one in a JBIG stream declaring a plane of 512 MiB, one in LZW.
+    const int lzw = 5;
+    const image_test::Bytes plane = image_test::jbigTiffBytes(65536, 65536);
+    const image_test::Bytes honest = image_test::tiffBytes(image_test::bilevelTiff(64, 64, lzw));
+    writeBundleFile("res/plane.tiff", std::string(plane.begin(), plane.end()));
+    writeBundleFile("res/honest.tiff", std::string(honest.begin(), honest.end()));
+    writeLayout("tiffs.ccbi", lantern_test::spritesDocument({"res/plane.tiff", "res/honest.tiff"}));
+    std::vector<std::string> lines;
+    CCNode* root = readFile("tiffs.ccbi", &lines);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+    EXPECT_EQ(pictureWidth(root, 0), 0);
+    EXPECT_EQ(pictureWidth(root, 1), 64);
+    EXPECT_TRUE(lantern_test::anyLineHas(lines, "TIFF compression 34661 is not supported"));
+    EXPECT_TRUE(lantern_test::anyLineHas(lines, "plane.tiff"));
     CCPoolManager::sharedPoolManager()->pop();
 }

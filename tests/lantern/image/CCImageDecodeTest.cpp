@@ -222,6 +222,140 @@ TEST_P(ImageDecode, DecodesToRgba8888WithTheAlphaRule)
 INSTANTIATE_TEST_SUITE_P(Formats, ImageDecode, ::testing::ValuesIn(decodeCases()),
                          [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
+// A bilevel picture, '#' ink.
+const char* const kInkRows[] = {"..###......", "#....####.#", ".....##....", "..........."};
+const unsigned int kInkWidth = 11;
+const unsigned int kInkHeight = 4;
+
+bool inked(unsigned int x, unsigned int y)
+{
+    return kInkRows[y][x] == '#';
+}
+
+Rgba ink(unsigned int x, unsigned int y)
+{
+    return inked(x, y) ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
+}
+
+// The picture with ink 1 on white 0 in one bit, or black on white in eight.
+TiffSpec twoLevels(int bitsPerSample)
+{
+    TiffSpec spec = tiff(kInkWidth, kInkHeight, 1, -1, {});
+    spec.bitsPerSample = bitsPerSample;
+    spec.photometric = bitsPerSample == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
+    for (unsigned int y = 0; y < kInkHeight; ++y)
+    {
+        for (unsigned int x = 0; x < kInkWidth; ++x)
+        {
+            spec.samples.push_back(bitsPerSample == 1 ? (inked(x, y) ? 1 : 0) : (inked(x, y) ? 0 : 255));
+        }
+    }
+    return spec;
+}
+
+// The picture in CCITT run lengths (modified Huffman codes, white run first), each row ending
+// on a byte: libtiff's own writer of these rows loses pixels.
+Bytes inkInRunLengths()
+{
+    const Bytes rows[] = {
+        {0x7B, 0x80},              // white 2, black 3, white 6
+        {0x35, 0x56, 0xC7, 0x40},  // white 0, black 1, white 4, black 4, white 1, black 1
+        {0xCE, 0xC0},              // white 5, black 2, white 4
+        {0x40},                    // white 11
+    };
+    StripTiff spec;
+    spec.width = kInkWidth;
+    spec.height = kInkHeight;
+    spec.bitsPerSample = 1;
+    spec.compression = COMPRESSION_CCITTRLE;
+    spec.photometric = PHOTOMETRIC_MINISWHITE;
+    for (const Bytes& row : rows)
+    {
+        spec.strip.insert(spec.strip.end(), row.begin(), row.end());
+    }
+    return stripTiffBytes(spec);
+}
+
+Rgba smooth(unsigned int x, unsigned int y)
+{
+    return {static_cast<int>(x * 12), static_cast<int>(y * 40), static_cast<int>(255 - x * 10), 255};
+}
+
+TiffSpec colours(unsigned int width, unsigned int height)
+{
+    TiffSpec spec = tiff(width, height, 3, -1, {});
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            const Rgba c = smooth(x, y);
+            spec.samples.insert(spec.samples.end(), {static_cast<unsigned int>(c.r), static_cast<unsigned int>(c.g),
+                                                     static_cast<unsigned int>(c.b)});
+        }
+    }
+    return spec;
+}
+
+TiffSpec compressed(TiffSpec spec, int compression)
+{
+    spec.compression = compression;
+    return spec;
+}
+
+void expectPicture(Bytes data, unsigned int width, unsigned int height, int tolerance,
+                   Rgba (*expected)(unsigned int, unsigned int))
+{
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageData(data.data(), static_cast<int>(data.size()), CCImage::kFmtTiff));
+    ASSERT_EQ(width, image.getWidth());
+    ASSERT_EQ(height, image.getHeight());
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            const Rgba want = expected(x, y);
+            const Rgba got = pixelAt(image.getData(), width, x, y);
+            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            ASSERT_NEAR(want.r, got.r, tolerance);
+            ASSERT_NEAR(want.g, got.g, tolerance);
+            ASSERT_NEAR(want.b, got.b, tolerance);
+            ASSERT_EQ(255, got.a);
+        }
+    }
+}
+
+TEST(TiffCompressions, EachOneReadLoadsItsBilevelAndColourPictures)
+{
+    const struct
+    {
+        const char* name;
+        int compression;
+        Bytes bilevel;
+        bool colour;
+        int tolerance;
+    } cases[] = {
+        {"none", COMPRESSION_NONE, tiffBytes(twoLevels(1)), true, 0},
+        {"LZW", COMPRESSION_LZW, tiffBytes(compressed(twoLevels(1), COMPRESSION_LZW)), true, 0},
+        {"PackBits", COMPRESSION_PACKBITS, tiffBytes(compressed(twoLevels(1), COMPRESSION_PACKBITS)), true, 0},
+        {"Deflate", COMPRESSION_ADOBE_DEFLATE, tiffBytes(compressed(twoLevels(1), COMPRESSION_ADOBE_DEFLATE)), true, 0},
+        {"Deflate, older code", COMPRESSION_DEFLATE, tiffBytes(compressed(twoLevels(1), COMPRESSION_DEFLATE)), true, 0},
+        // JPEG holds no bilevel picture: two grey levels stand in for one.
+        {"JPEG", COMPRESSION_JPEG, tiffBytes(compressed(twoLevels(8), COMPRESSION_JPEG)), true, 12},
+        {"CCITT run lengths", COMPRESSION_CCITTRLE, inkInRunLengths(), false, 0},
+        {"CCITT group 3", COMPRESSION_CCITTFAX3, tiffBytes(compressed(twoLevels(1), COMPRESSION_CCITTFAX3)), false, 0},
+        {"CCITT group 4", COMPRESSION_CCITTFAX4, tiffBytes(compressed(twoLevels(1), COMPRESSION_CCITTFAX4)), false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectPicture(c.bilevel, kInkWidth, kInkHeight, c.tolerance, ink);
+        if (c.colour)
+        {
+            expectPicture(tiffBytes(compressed(colours(19, 6), c.compression)), 19, 6, c.tolerance, smooth);
+        }
+    }
+}
+
 TEST(ImageRawData, CopiesPixelsWithTheGivenSizeAndBits)
 {
     unsigned char white[16];

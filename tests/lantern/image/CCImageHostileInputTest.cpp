@@ -7,6 +7,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "support/LogLines.h"
 
 using namespace lantern;
 using namespace image_test;
@@ -165,6 +166,21 @@ TEST(ImageHostileInput, TiffClaimingHugeOrEmptySizesIsRefused)
     expectRefused(greyTiffBytes(0xFFFFFFFF, 0xFFFFFFFF, ramp(16)), CCImage::kFmtTiff);
     expectRefused(greyTiffBytes(70000, 1, Bytes(70000)), CCImage::kFmtTiff);  // wider than 16 bits
     expectRefused(greyTiffBytes(0, 4, ramp(16)), CCImage::kFmtTiff);
+}
+
+TEST(ImageHostileInput, TiffOfACompressionNotReadIsRefusedWithOneLine)
+{
+    for (const CodecTiff& c : otherCodecTiffs())
+    {
+        SCOPED_TRACE(c.name);
+        lantern_test::LogLines log;
+        expectRefused(c.data, CCImage::kFmtTiff);
+        const std::vector<std::string>& lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("TIFF compression " + std::to_string(c.compression) + " is not supported"),
+                  std::string::npos)
+            << lines[0];
+    }
 }
 
 TEST(ImageHostileInput, GarbageIsRefusedUnderEveryFormat)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include <jpeglib.h>
 #include <tiffio.h>
@@ -257,68 +258,101 @@ Bytes oneColourWebpBytes(unsigned int width, unsigned int height)
     return webp;
 }
 
-Bytes tiffBytes(const TiffSpec& spec)
+namespace {
+
+// A file libtiff writes into memory.
+struct MemoryFile
 {
-    std::string path = (std::filesystem::temp_directory_path() / "lantern-tiff-XXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
+    Bytes bytes;
+    size_t offset = 0;
+};
+
+MemoryFile* fileOf(thandle_t handle)
+{
+    return static_cast<MemoryFile*>(handle);
+}
+
+tmsize_t readMemory(thandle_t handle, void* out, tmsize_t count)
+{
+    MemoryFile* file = fileOf(handle);
+    const size_t left = file->bytes.size() - std::min(file->offset, file->bytes.size());
+    const size_t n = std::min(static_cast<size_t>(count), left);
+    memcpy(out, file->bytes.data() + file->offset, n);
+    file->offset += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t writeMemory(thandle_t handle, void* data, tmsize_t count)
+{
+    MemoryFile* file = fileOf(handle);
+    const size_t n = static_cast<size_t>(count);
+    if (file->bytes.size() < file->offset + n)
     {
-        throw std::runtime_error("mkstemp failed");
+        file->bytes.resize(file->offset + n);
     }
-    close(fd);
-    TIFF* tiff = TIFFOpen(path.c_str(), spec.bigEndian ? "wb" : "wl");
-    if (!tiff)
-    {
-        std::filesystem::remove(path);
-        throw std::runtime_error("TIFFOpen failed");
-    }
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : spec.height);
-    if (spec.extraSample >= 0)
-    {
-        const uint16_t kind = static_cast<uint16_t>(spec.extraSample);
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
-    }
-    if (!spec.colormap.empty())
-    {
-        const size_t entries = spec.colormap.size() / 3;
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, spec.colormap.data(), spec.colormap.data() + entries,
-                     spec.colormap.data() + 2 * entries);
-    }
+    memcpy(file->bytes.data() + file->offset, data, n);
+    file->offset += n;
+    return count;
+}
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
+{
+    MemoryFile* file = fileOf(handle);
+    const toff_t base = whence == SEEK_CUR ? file->offset : whence == SEEK_END ? file->bytes.size() : 0;
+    file->offset = static_cast<size_t>(base + offset);
+    return file->offset;
+}
+
+int closeMemory(thandle_t)
+{
+    return 0;
+}
+
+toff_t memorySize(thandle_t handle)
+{
+    return fileOf(handle)->bytes.size();
+}
+
+int mapNothing(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void unmapNothing(thandle_t, void*, toff_t)
+{
+}
+
+// The samples packed as the file holds them: rows of whole bytes, narrow samples high bits
+// first, 16-bit ones in native order (libtiff swaps as the file asks).
+Bytes packedRows(const TiffSpec& spec)
+{
     const size_t rowSamples = static_cast<size_t>(spec.width) * spec.samplesPerPixel;
-    const size_t sampleBytes = spec.bitsPerSample / 8;
-    std::vector<unsigned char> row(rowSamples * sampleBytes);
+    const size_t rowBytes = (rowSamples * spec.bitsPerSample + 7) / 8;
+    Bytes packed(rowBytes * spec.height, 0);
     for (unsigned int y = 0; y < spec.height; ++y)
     {
+        unsigned char* row = &packed[y * rowBytes];
         for (size_t i = 0; i < rowSamples; ++i)
         {
             const unsigned int value = spec.samples.at(y * rowSamples + i);
-            if (sampleBytes == 2)
+            if (spec.bitsPerSample == 16)
             {
                 const uint16_t wide = static_cast<uint16_t>(value);
-                memcpy(&row[i * 2], &wide, 2);  // native order: libtiff swaps as the file asks
+                memcpy(&row[i * 2], &wide, 2);
             }
-            else
+            else if (spec.bitsPerSample == 8)
             {
                 row[i] = static_cast<unsigned char>(value);
             }
+            else
+            {
+                const size_t bit = i * spec.bitsPerSample;
+                row[bit / 8] |= static_cast<unsigned char>(value << (8 - spec.bitsPerSample - bit % 8));
+            }
         }
-        TIFFWriteScanline(tiff, row.data(), y, 0);
     }
-    TIFFClose(tiff);
-    Bytes bytes = readFile(path);
-    std::filesystem::remove(path);
-    return bytes;
+    return packed;
 }
-
-namespace {
 
 void putLittle(Bytes& bytes, uint32_t value, int size)
 {
@@ -328,9 +362,8 @@ void putLittle(Bytes& bytes, uint32_t value, int size)
     }
 }
 
-}  // namespace
-
-Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
+// The directory first, then the strip, of byteCount bytes as the directory says.
+Bytes laidOutStripTiff(const StripTiff& spec, uint32_t byteCount)
 {
     const uint16_t kShort = 3;
     const uint16_t kLong = 4;
@@ -343,15 +376,15 @@ Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
     const uint32_t entryCount = 9;
     const uint32_t stripOffset = 8 + 2 + entryCount * 12 + 4;
     const Entry entries[] = {
-        {256, kLong, width},
-        {257, kLong, height},
-        {258, kShort, 8},                                 // bits per sample
-        {259, kShort, 1},                                 // no compression
-        {262, kShort, 1},                                 // black is zero
-        {273, kLong, stripOffset},                        // strip offsets
-        {277, kShort, 1},                                 // samples per pixel
-        {278, kLong, height},                             // rows per strip
-        {279, kLong, static_cast<uint32_t>(width * height)},  // strip byte counts
+        {256, kLong, spec.width},
+        {257, kLong, spec.height},
+        {258, kShort, spec.bitsPerSample},
+        {259, kShort, spec.compression},
+        {262, kShort, spec.photometric},
+        {273, kLong, stripOffset},  // strip offsets
+        {277, kShort, spec.samplesPerPixel},
+        {278, kLong, spec.height},  // rows per strip
+        {279, kLong, byteCount},    // strip byte counts
     };
     Bytes bytes = {'I', 'I', 42, 0};
     putLittle(bytes, 8, 4);
@@ -368,8 +401,185 @@ Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
         }
     }
     putLittle(bytes, 0, 4);  // no next directory
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    bytes.insert(bytes.end(), spec.strip.begin(), spec.strip.end());
     return bytes;
+}
+
+}  // namespace
+
+Bytes tiffBytes(const TiffSpec& spec)
+{
+    MemoryFile file;
+    TIFF* tiff = TIFFClientOpen("memory", spec.bigEndian ? "wb" : "wl", &file, readMemory, writeMemory, seekMemory,
+                                closeMemory, memorySize, mapNothing, unmapNothing);
+    if (!tiff)
+    {
+        throw std::runtime_error("TIFFClientOpen failed");
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    const unsigned int rowsPerStrip = spec.rowsPerStrip ? spec.rowsPerStrip : spec.height;
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    if (spec.compression == COMPRESSION_JPEG)
+    {
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 100);
+    }
+    if (spec.extraSample >= 0)
+    {
+        const uint16_t kind = static_cast<uint16_t>(spec.extraSample);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    if (!spec.colormap.empty())
+    {
+        const size_t entries = spec.colormap.size() / 3;
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, spec.colormap.data(), spec.colormap.data() + entries,
+                     spec.colormap.data() + 2 * entries);
+    }
+    // Whole strips: some codecs (JBIG) write no single rows.
+    Bytes packed = packedRows(spec);
+    const size_t rowBytes = spec.height ? packed.size() / spec.height : 0;
+    bool written = true;
+    for (unsigned int first = 0, strip = 0; first < spec.height; first += rowsPerStrip, ++strip)
+    {
+        const size_t rows = std::min(rowsPerStrip, spec.height - first);
+        written = written && TIFFWriteEncodedStrip(tiff, strip, &packed[first * rowBytes],
+                                                   static_cast<tmsize_t>(rows * rowBytes)) >= 0;
+    }
+    TIFFClose(tiff);
+    if (!written)
+    {
+        throw std::runtime_error("TIFFWriteEncodedStrip failed");
+    }
+    return file.bytes;
+}
+
+TiffSpec bilevelTiff(unsigned int width, unsigned int height, int compression)
+{
+    TiffSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.samplesPerPixel = 1;
+    spec.bitsPerSample = 1;
+    spec.photometric = PHOTOMETRIC_MINISWHITE;
+    spec.compression = compression;
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            spec.samples.push_back((x + y) % 3 == 0 ? 1 : 0);
+        }
+    }
+    return spec;
+}
+
+Bytes jbigTiffBytes(uint32_t planeWidth, uint32_t planeHeight)
+{
+    const unsigned char side = 64;
+    Bytes bytes = tiffBytes(bilevelTiff(side, side, COMPRESSION_JBIG));
+    // The stream's header: one layer of one plane, then its sides, big-endian; libtiff keeps
+    // JBIG streams with the bits of each byte reversed.
+    Bytes header = {0, 0, 1, 0, 0, 0, 0, side, 0, 0, 0, side};
+    TIFFReverseBits(header.data(), static_cast<tmsize_t>(header.size()));
+    const auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+    if (at == bytes.end())
+    {
+        throw std::runtime_error("no JBIG header");
+    }
+    // The sides, and the plane in one stripe: its few bytes decode the whole of it.
+    const size_t sides = static_cast<size_t>(at - bytes.begin()) + 4;
+    const uint32_t fields[] = {planeWidth, planeHeight, planeHeight};
+    for (int field = 0; field < 3; ++field)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[sides + 4 * field + i] = static_cast<unsigned char>(fields[field] >> (24 - 8 * i));
+        }
+    }
+    TIFFReverseBits(&bytes[sides], 12);
+    return bytes;
+}
+
+Bytes stripTiffBytes(const StripTiff& spec)
+{
+    return laidOutStripTiff(spec, static_cast<uint32_t>(spec.strip.size()));
+}
+
+Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels)
+{
+    StripTiff spec;
+    spec.width = width;
+    spec.height = height;
+    spec.strip = pixels;
+    return laidOutStripTiff(spec, static_cast<uint32_t>(width * height));
+}
+
+namespace {
+
+// A 4 x 2 picture of one strip laid out by hand.
+Bytes laidTiffBytes(uint16_t compression, uint16_t photometric, uint16_t samplesPerPixel, uint16_t bitsPerSample,
+                    Bytes strip)
+{
+    StripTiff spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.compression = compression;
+    spec.photometric = photometric;
+    spec.samplesPerPixel = samplesPerPixel;
+    spec.bitsPerSample = bitsPerSample;
+    spec.strip = std::move(strip);
+    return stripTiffBytes(spec);
+}
+
+}  // namespace
+
+TiffSpec colourTiff(int compression)
+{
+    TiffSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.compression = compression;
+    for (unsigned int i = 0; i < 4 * 2 * 3; ++i)
+    {
+        spec.samples.push_back(i * 10);
+    }
+    return spec;
+}
+
+std::vector<CodecTiff> otherCodecTiffs()
+{
+    StripTiff oldJpeg;
+    oldJpeg.width = 8;
+    oldJpeg.height = 8;
+    oldJpeg.compression = COMPRESSION_OJPEG;
+    oldJpeg.strip = jpegBytes(Bytes(64, 100), 8, 8, 1, 90);
+    return {
+        {"JBIG", COMPRESSION_JBIG, tiffBytes(bilevelTiff(16, 8, COMPRESSION_JBIG))},
+        {"LZMA", COMPRESSION_LZMA, tiffBytes(bilevelTiff(16, 8, COMPRESSION_LZMA))},
+        {"ZSTD", COMPRESSION_ZSTD, tiffBytes(colourTiff(COMPRESSION_ZSTD))},
+        {"WebP", COMPRESSION_WEBP, tiffBytes(colourTiff(COMPRESSION_WEBP))},
+        {"LERC", COMPRESSION_LERC, tiffBytes(colourTiff(COMPRESSION_LERC))},
+        {"PixarLog", COMPRESSION_PIXARLOG, tiffBytes(colourTiff(COMPRESSION_PIXARLOG))},
+        {"old-style JPEG", COMPRESSION_OJPEG, stripTiffBytes(oldJpeg)},
+        // Each row a literal one.
+        {"NeXT", COMPRESSION_NEXT, laidTiffBytes(COMPRESSION_NEXT, PHOTOMETRIC_MINISWHITE, 1, 2, {0, 0x1B, 0, 0xE4})},
+        // Each pixel a raw one.
+        {"ThunderScan", COMPRESSION_THUNDERSCAN,
+         laidTiffBytes(COMPRESSION_THUNDERSCAN, PHOTOMETRIC_MINISWHITE, 1, 4,
+                       {0xC0, 0xC5, 0xCA, 0xCF, 0xCF, 0xCA, 0xC5, 0xC0})},
+        // Rows of run lengths, each ending on a 16-bit word: white 2, black 2; white 4.
+        {"CCITT run lengths in words", COMPRESSION_CCITTRLEW,
+         laidTiffBytes(COMPRESSION_CCITTRLEW, PHOTOMETRIC_MINISWHITE, 1, 1, {0x7C, 0, 0xB0, 0})},
+        {"SGILog", COMPRESSION_SGILOG, laidTiffBytes(COMPRESSION_SGILOG, PHOTOMETRIC_LOGL, 1, 16, Bytes(16, 0x81))},
+        {"SGILog24", COMPRESSION_SGILOG24,
+         laidTiffBytes(COMPRESSION_SGILOG24, PHOTOMETRIC_LOGLUV, 3, 8, Bytes(24, 0x40))},
+        {"unknown", 40000, laidTiffBytes(40000, PHOTOMETRIC_MINISBLACK, 1, 8, Bytes(8, 7))},
+    };
 }
 
 Bytes sharedJpegTiffBytes(const SharedJpegTiff& spec, const Bytes& stream)

@@ -52,8 +52,9 @@ Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);
 // an honest picture that costs its decoder nothing but the bitmap.
 Bytes oneColourWebpBytes(unsigned int width, unsigned int height);
 
-// A TIFF written by libtiff: samples are the row data, width × samplesPerPixel values a
-// row, each of bitsPerSample (8 or 16) bits. Constants are libtiff's tag values.
+// A TIFF written by libtiff, in memory: samples are the row data, width × samplesPerPixel
+// values a row, each of bitsPerSample (1, 2, 4, 8 or 16) bits. Constants are libtiff's tag
+// values; a JPEG one is written at quality 100.
 struct TiffSpec
 {
     unsigned int width = 1;
@@ -70,10 +71,42 @@ struct TiffSpec
 };
 Bytes tiffBytes(const TiffSpec& spec);
 
-// A little-endian, uncompressed, 8-bit grey TIFF laid out by hand with its directory before
-// its one strip, so that cutting the file short damages the pixels, not the directory.
-// The sizes are written as given, whatever the pixel bytes hold.
+// A bilevel picture (one bit, white is zero) of diagonal lines, every third pixel inked.
+TiffSpec bilevelTiff(unsigned int width, unsigned int height, int compression);
+// An RGB ramp of 4 x 2.
+TiffSpec colourTiff(int compression);
+
+// A 64 x 64 bilevel TIFF of one JBIG strip whose stream header declares a plane of the
+// given sides in one stripe: libjbig allocated and decoded that plane, whatever the picture.
+Bytes jbigTiffBytes(uint32_t planeWidth, uint32_t planeHeight);
+
+// A little-endian TIFF laid out by hand with its directory before its one strip, which holds
+// the bytes as given, in any compression (also those libtiff can not write).
+struct StripTiff
+{
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint16_t bitsPerSample = 8;
+    uint16_t samplesPerPixel = 1;
+    uint16_t compression = 1;  // COMPRESSION_NONE
+    uint16_t photometric = 1;  // black is zero
+    Bytes strip;
+};
+Bytes stripTiffBytes(const StripTiff& spec);
+
+// An uncompressed 8-bit grey one, so that cutting the file short damages the pixels, not the
+// directory. The sizes are written as given, whatever the pixel bytes hold.
 Bytes greyTiffBytes(uint32_t width, uint32_t height, const Bytes& pixels);
+
+// A small TIFF in each compression libtiff links besides those image editors write: by
+// libtiff where it writes that compression (a picture it reads back), by hand where not.
+struct CodecTiff
+{
+    const char* name;
+    unsigned int compression;
+    Bytes data;
+};
+std::vector<CodecTiff> otherCodecTiffs();
 
 // A grey TIFF laid out by hand whose strips or tiles, every one of them, point at one JPEG
 // stream, framed as one part (partWidth x partHeight): its scans are read once for each part.

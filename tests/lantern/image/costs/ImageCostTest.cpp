@@ -93,6 +93,18 @@ Bytes tiffOfTilesWiderThanItsPicture()
     return sharedJpegTiffBytes(spec, jpegBytes(greyRamp(16, 16, 1), 16, 16, 1, 90));
 }
 
+// A 64 x 64 TIFF of one JPEG strip whose frame header declares 60,000 x 60,000: libtiff holds
+// the frame to its strip before libjpeg sizes anything by it.
+Bytes tiffOfAJpegStripLargerThanItself()
+{
+    SharedJpegTiff spec;
+    spec.tiled = false;
+    spec.width = 64;
+    spec.height = 64;
+    spec.partHeight = 64;
+    return sharedJpegTiffBytes(spec, jpegClaimingSize(60000, 60000));
+}
+
 std::vector<HostileImage> hostileImages()
 {
     return {
@@ -109,6 +121,12 @@ std::vector<HostileImage> hostileImages()
         {"JpegOf4096SquareInAFewBytes", jpegClaimingSize(4096, 4096), "can not be held"},
         {"JpegOf8192Square", jpegClaimingSize(8192, 8192), "too large"},
         {"TiffOfTilesWiderThanItsPicture", tiffOfTilesWiderThanItsPicture(), "larger than its picture"},
+        // 64 x 64 pictures whose JBIG stream declares a plane of 512 MiB, 1 GiB, and one that
+        // libjbig failed to allocate and aborted on.
+        {"TiffOfAJbigPlaneOf65536Square", jbigTiffBytes(65536, 65536), "compression 34661 is not supported"},
+        {"TiffOfAJbigPlaneOf131072By65536", jbigTiffBytes(131072, 65536), "compression 34661 is not supported"},
+        {"TiffOfAJbigPlaneOfAlmost4GSquare", jbigTiffBytes(0xFFFFFFF0, 0xFFFFFFF0), "compression 34661 is not supported"},
+        {"TiffOfAJpegStripLargerThanItself", tiffOfAJpegStripLargerThanItself(), "exceeds expected dimensions"},
     };
 }
 
