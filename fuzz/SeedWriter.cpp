@@ -832,6 +832,17 @@ void writeExternalTilesetSeeds(const SeedFolder& seeds)
                                         "source=\"./t1.tsx\"/><tileset firstgid=\"17\" source=\"x/..//t1.tsx\"/>" +
                                             layers) +
                   cut + tsxOf("spelt", "<tile id=\"1\"><properties><property name=\"p\" value=\"1\"/></properties></tile>"));
+    // Tilesets in the folder "sets": a picture beside the file, one up from it, and one only
+    // beside the map (the map's folder, as maps made for it expect).
+    seeds.add("tilesets-in-another-folder.tmx",
+              tmxOf("orthogonal", 2, 2, "<tileset firstgid=\"9\" source=\"sets/t1.tsx\"/><tileset firstgid=\"30\" "
+                                        "source=\"sets/t2.tsx\"/><tileset firstgid=\"40\" source=\"sets/t3.tsx\"/>" +
+                                            layerOf("a", 2, 2, {9, 10, 30, 40}, "")) +
+                  cut + tsxOf("beside", "") + cut +
+                  "<tileset name=\"up\" tilewidth=\"8\" tileheight=\"8\"><image source=\"../input.png\"/></tileset>" +
+                  cut +
+                  "<tileset name=\"old\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image "
+                  "source=\"input.png\"/></tile><tile id=\"1\"><image source=\"map.png\"/></tile></tileset>");
     // Files naming each other: not followed from inside a file.
     seeds.add("files-naming-files.tmx",
               tmxOf("orthogonal", 2, 2, namingsOf("t1.tsx", 2) + layers) + cut +
@@ -876,6 +887,25 @@ void writeTileMapSeeds(const std::filesystem::path& root)
                 fullCells + "</data></layer>";
     }
     seeds.add("250-full-layers.tmx", tmxOf("orthogonal", 128, 128, full));
+    // Layers of kinds not drawn, and elements under parents whose records they are not: an
+    // image layer (after the tilesets, as editors write it), a group, a tile's shapes, cells
+    // as tile elements and the members of a property of a class type.
+    seeds.add("elements-of-other-parents.tmx",
+              tmxOf("orthogonal", 2, 2,
+                    "<tileset firstgid=\"20\" name=\"s\" tilewidth=\"8\" tileheight=\"8\"><image "
+                    "source=\"map.png\"/><tile id=\"1\"><properties><property name=\"k\" value=\"v\"/>"
+                    "</properties><objectgroup><object x=\"0\" y=\"0\" width=\"8\" height=\"8\"><polygon "
+                    "points=\"0,0 8,8\"/></object></objectgroup></tile><wangsets><wangset name=\"w\"><properties>"
+                    "<property name=\"e\" value=\"1\"/></properties></wangset></wangsets></tileset>"
+                    "<imagelayer name=\"back\"><image source=\"input.png\"/><properties><property name=\"far\" "
+                    "value=\"1\"/></properties></imagelayer>"
+                    "<group name=\"g\" visible=\"0\" offsetx=\"4\"><properties><property name=\"m\" value=\"1\"/>"
+                    "</properties>" + layerOf("a", 2, 2, {1, 2, 20, 21}, "zlib") +
+                        "<objectgroup name=\"o\"><object name=\"p\" x=\"1\" y=\"1\"><image source=\"x.png\"/>"
+                        "<properties><property name=\"c\" type=\"class\"><properties><property name=\"d\" "
+                        "value=\"2\"/></properties></property></properties></object></objectgroup></group>"
+                        "<layer name=\"b\" width=\"2\" height=\"2\"><data><tile gid=\"21\"/><tile gid=\"1\"/>"
+                        "<tile/><tile gid=\"2\"/></data></layer>"));
     seeds.add("owners-missing.tmx",
               "<map width=\"1\" height=\"1\"><tile id=\"1\"/><object/><polygon points=\"1,1\"/>"
               "<data encoding=\"base64\">AQAAAA==</data></map>");

@@ -1,12 +1,16 @@
 // Reads the input as a TMX map file, builds the map node from it and works the cells of each
-// layer it gets. Beside it: a tileset image "input.png", a TSX file "input.tsx" that maps may
-// name, and TSX files the input brings itself: the text after each separator line
-// "--8<--" becomes t1.tsx, t2.tsx and so on, so mutations reach the tilesets a map names too.
+// layer it gets. Beside it: tileset images "input.png" and "map.png", a TSX file "input.tsx"
+// that maps may name, and TSX files the input brings itself: the text after each separator
+// line "--8<--" becomes t1.tsx, t2.tsx and so on, so mutations reach the tilesets a map names
+// too. Each is also written to the folder "sets", beside a picture "input.png" of its own, so
+// maps reach tilesets in another folder than theirs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "FuzzSupport.h"
 #include "cocoa/CCArray.h"
@@ -21,6 +25,8 @@ const std::string kSeparator = "\n--8<--\n";
 const int kTilesetFiles = 4;
 // Maps up to this long are also read from their text, with no file name.
 const size_t kTextFormBytes = 4096;
+// The folder beside the map's that holds a copy of each TSX file an input brings.
+const std::string kOtherFolder = "sets";
 
 void writeTileset()
 {
@@ -39,15 +45,22 @@ std::string writeFiles(const std::string& input)
     for (int i = 1; i <= kTilesetFiles; ++i)
     {
         const std::string name = "t" + std::to_string(i) + ".tsx";
+        const std::string names[] = {name, kOtherFolder + "/" + name};
         if (end == std::string::npos)
         {
-            std::remove((lantern_fuzz::inputFolder() + "/" + name).c_str());
+            for (const std::string& file : names)
+            {
+                std::remove((lantern_fuzz::inputFolder() + "/" + file).c_str());
+            }
             continue;
         }
         const size_t start = end + kSeparator.size();
         end = i < kTilesetFiles ? input.find(kSeparator, start) : std::string::npos;
         const std::string tsx = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        lantern_fuzz::writeFile(name, reinterpret_cast<const uint8_t*>(tsx.data()), tsx.size());
+        for (const std::string& file : names)
+        {
+            lantern_fuzz::writeFile(file, reinterpret_cast<const uint8_t*>(tsx.data()), tsx.size());
+        }
     }
     return lantern_fuzz::writeInput(reinterpret_cast<const uint8_t*>(map.data()), map.size(), ".tmx");
 }
@@ -76,8 +89,13 @@ void workCells(lantern::CCTMXLayer* layer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A 32 x 16 image: two rows of four 8-pixel tiles.
-    if (!lantern_fuzz::startHeadlessGL() || lantern_fuzz::writeImageFile("input.png", 32, 16).empty())
+    // A 32 x 16 image: two rows of four 8-pixel tiles; beside it one of two tiles, which only
+    // the map's folder holds, and in the other folder one of four.
+    std::error_code error;
+    std::filesystem::create_directories(lantern_fuzz::inputFolder() + "/" + kOtherFolder, error);
+    if (!lantern_fuzz::startHeadlessGL() || lantern_fuzz::writeImageFile("input.png", 32, 16).empty() ||
+        lantern_fuzz::writeImageFile("map.png", 16, 8).empty() ||
+        lantern_fuzz::writeImageFile(kOtherFolder + "/input.png", 16, 16).empty())
     {
         abort();
     }

@@ -75,6 +75,72 @@ unsigned long maxEntrySize(size_t archiveSize, const unz_file_info& entryInfo)
 }
 
 
+// Whether two lookup values are one replacement name.
+bool sameName(CCObject* a, CCObject* b)
+{
+    const CCString* first = dynamic_cast<CCString*>(a);
+    const CCString* second = dynamic_cast<CCString*>(b);
+    return a == b || (first && second && first->compare(second->getCString()) == 0);
+}
+
+// The lookup with its keys and values in their one spelling, so that every spelling of a
+// name meets its key: the given dictionary when they already are, else a new one. Of keys
+// that spell one name, the one spelt so is kept, else the first. An int-keyed one is as it is.
+CCDictionary* lookupInOneSpelling(CCDictionary* lookup)
+{
+    if (!lookup || lookup->getDictType() != CCDictionary::kCCDictStr)
+    {
+        return lookup;
+    }
+    bool respell = false;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(lookup, element)
+    {
+        const CCString* value = dynamic_cast<CCString*>(element->getObject());
+        respell = respell || CCPathNormalizer::normalized(element->getStrKey()) != element->getStrKey() ||
+                  (value && CCPathNormalizer::normalized(value->getCString()) != value->getCString());
+    }
+    if (!respell)
+    {
+        return lookup;
+    }
+    CCDictionary* respelt = new CCDictionary();
+    unsigned int shadowed = 0;
+    std::string firstShadowed;
+    for (const bool spelt : {true, false})
+    {
+        CCDICT_FOREACH(lookup, element)
+        {
+            const std::string key = CCPathNormalizer::normalized(element->getStrKey());
+            if ((key == element->getStrKey()) != spelt)
+            {
+                continue;
+            }
+            CCObject* value = element->getObject();
+            if (const CCString* name = dynamic_cast<CCString*>(value))
+            {
+                value = CCString::create(CCPathNormalizer::normalized(name->getCString()));
+            }
+            if (CCObject* kept = respelt->objectForKey(key))
+            {
+                // One that names what the kept one names says nothing new.
+                if (!sameName(kept, value))
+                {
+                    firstShadowed = shadowed++ ? firstShadowed : element->getStrKey();
+                }
+                continue;
+            }
+            respelt->setObject(value, key);
+        }
+    }
+    if (shadowed)
+    {
+        CCLog("filename lookup: %u keys spell a name another key has (the first: %s); each name keeps one", shadowed,
+              firstShadowed.c_str());
+    }
+    return respelt;
+}
+
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -296,7 +362,9 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         CCLog("refusing zip entry %s: it is absolute or leaves its folder", pszFileName);
         return nullptr;
     }
-    CCMappedZip archive(pszZipFilePath);
+    // Found as every other file is, and not in the working directory when found nowhere.
+    const std::string archivePath = fullPathForFilename(pszZipFilePath);
+    CCMappedZip archive(isAbsolutePath(archivePath) ? archivePath.c_str() : "");
     unzFile zip = archive.handle();
     if (!zip)
     {
@@ -386,7 +454,8 @@ std::string CCFileUtils::getNewFilename(const char* pszFileName)
     }
     if (m_pFilenameLookupDict)
     {
-        CCString* pNewName = dynamic_cast<CCString*>(m_pFilenameLookupDict->objectForKey(pszFileName));
+        CCString* pNewName = dynamic_cast<CCString*>(
+            m_pFilenameLookupDict->objectForKey(CCPathNormalizer::normalized(pszFileName)));
         if (pNewName && pNewName->length() > 0)
         {
             return pNewName->getCString();
@@ -454,7 +523,12 @@ void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
     purgeCachedEntries();
-    ccReplaceRetained(m_pFilenameLookupDict, pFilenameLookupDict);
+    CCDictionary* lookup = lookupInOneSpelling(pFilenameLookupDict);
+    ccReplaceRetained(m_pFilenameLookupDict, lookup);
+    if (lookup != pFilenameLookupDict)
+    {
+        lookup->release();
+    }
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)
@@ -531,10 +605,11 @@ void CCFileUtils::addSearchPath(const char* path)
 
 void CCFileUtils::removeSearchPath(const char* path)
 {
-    std::string normalized = normalizeSearchPath(path);
+    // Any spelling of the folder: the lookups probe every entry in its one spelling.
+    const std::string normalized = CCPathNormalizer::normalized(normalizeSearchPath(path));
     for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it)
     {
-        if (*it == normalized)
+        if (CCPathNormalizer::normalized(*it) == normalized)
         {
             m_searchPathArray.erase(it);
             return;

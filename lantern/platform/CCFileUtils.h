@@ -67,7 +67,8 @@ public:
     static bool isContainedRelativeName(const std::string& name);
 
     // The named entry of a zip archive, uncompressed, allocated with new[]; never descrambled.
-    // Entry names that are absolute or climb out with ".." are refused.
+    // The archive is found as fullPathForFilename finds it (not in the working directory when
+    // found nowhere); entry names that are absolute or climb out with ".." are refused.
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
 
@@ -79,7 +80,9 @@ public:
 
     // Reads a lookup file (root keys "metadata" with "version" 1, and "filenames").
     virtual void loadFilenameLookupDictionaryFromFile(const char* filename);
-    // Retains the dictionary (null removes the lookup) and empties the cache.
+    // Retains the dictionary (null removes the lookup) and empties the cache. Its keys and
+    // values are taken in their one spelling (a copy is kept when some are not), so that
+    // every spelling of a key finds its value; of keys spelling one name, one is kept.
     virtual void setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict);
 
     // The relative file's folder followed by the (looked-up) name; valid until the
@@ -94,12 +97,13 @@ public:
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     // Normalised and appended; the cache stays.
     virtual void addSearchPath(const char* path);
-    // Removes the first equal (normalised) entry; the cache stays.
+    // Removes the first entry that is the same folder, however spelt; the cache stays.
     virtual void removeSearchPath(const char* path);
     virtual const std::vector<std::string>& getSearchPaths();
 
     // The folder the application may write to, ending with "/".
     virtual std::string getWritablePath() = 0;
+    // Takes the path in its one spelling, as fullPathForFilename does.
     virtual bool isFileExist(const std::string& strFilePath) = 0;
     virtual bool isAbsolutePath(const std::string& strPath);
 
@@ -109,7 +113,8 @@ public:
 
     virtual bool init();
 
-    // The lookup dictionary's non-empty replacement for the name, or the name itself.
+    // The lookup dictionary's non-empty replacement for the name (any spelling of its key),
+    // or the name itself.
     virtual std::string getNewFilename(const char* pszFileName);
     // The full path of one candidate: search path + name's folder + resolution directory,
     // then the name's file part; empty when the file is not there.

@@ -74,6 +74,21 @@ bool isCellGridSize(const CCSize& size)
     return width * height * 4.0 <= static_cast<double>(ZipUtils::kMaxInflatedSize);
 }
 
+// Everything up to and including the last "/"; empty when there is none.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Whether the file lookup finds the file, through the search paths for a relative name.
+bool isFound(const std::string& path)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string fullPath = files->fullPathForFilename(path.c_str());
+    return files->isAbsolutePath(fullPath) && files->isFileExist(fullPath);
+}
+
 template <class T>
 T* lastOf(CCArray* array)
 {
@@ -138,7 +153,6 @@ CCTMXMapInfo::CCTMXMapInfo()
     , m_pTileProperties(nullptr)
     , m_uCurrentFirstGID(0)
     , m_nDataAttribs(0)
-    , m_bInLayer(false)
     , m_bInTSX(false)
     , m_bRefused(false)
     , m_uCells(0)
@@ -281,6 +295,10 @@ void CCTMXMapInfo::setTileProperties(CCDictionary* tileProperties)
 
 std::string CCTMXMapInfo::resolvedPath(const std::string& name, bool tsx) const
 {
+    if (CCFileUtils::sharedFileUtils()->isAbsolutePath(name))
+    {
+        return name;
+    }
     const size_t slash = m_sTMXFileName.rfind('/');
     if (slash != std::string::npos)
     {
@@ -331,6 +349,62 @@ bool CCTMXMapInfo::takeTiles(const CCTMXLayerInfo* layer, size_t cells)
     return take(CCTMXLayerInfo::filledCells(layer->m_pTiles, cells), m_uTiles, kMaxMapTiles, "visible layers", "tiles");
 }
 
+CCTMXMapInfo::Element CCTMXMapInfo::elementOf(const std::string& name)
+{
+    static const std::pair<const char*, Element> kElements[] = {
+        {"map", Element::Map},
+        {"tileset", Element::Tileset},
+        {"tile", Element::Tile},
+        {"layer", Element::Layer},
+        {"objectgroup", Element::ObjectGroup},
+        {"object", Element::Object},
+        {"image", Element::Image},
+        {"data", Element::Data},
+        {"properties", Element::Properties},
+        {"property", Element::Property},
+        {"polygon", Element::Polygon},
+        {"imagelayer", Element::ImageLayer},
+        {"group", Element::Group},
+    };
+    for (const auto& element : kElements)
+    {
+        if (name == element.first)
+        {
+            return element.second;
+        }
+    }
+    return Element::Other;
+}
+
+bool CCTMXMapInfo::belongsIn(Element kind, Element parent)
+{
+    switch (kind)
+    {
+    case Element::Tile:
+        return parent == Element::Tileset;
+    case Element::Image:
+        return parent == Element::Tileset || parent == Element::Tile;
+    case Element::Layer:
+    case Element::ObjectGroup:
+    case Element::ImageLayer:
+    case Element::Group:
+        return parent == Element::Root || parent == Element::Map || parent == Element::Group;
+    case Element::Object:
+        return parent == Element::ObjectGroup;
+    case Element::Polygon:
+        return parent == Element::Object;
+    case Element::Data:
+        return parent == Element::Layer;
+    case Element::Properties:
+        // The owners properties are routed to; a tileset's go where its parent's went.
+        return parent == Element::Root || parent == Element::Map || parent == Element::Tileset ||
+               parent == Element::Tile || parent == Element::Layer || parent == Element::ObjectGroup ||
+               parent == Element::Object;
+    default:
+        return true;
+    }
+}
+
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
 {
     CC_UNUSED_PARAM(ctx);
@@ -343,47 +417,62 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts)
     {
         return;
     }
-    const Attributes attributes(atts);
-    const std::string element(name);
-    if (element == "map")
+    const Element kind = elementOf(name);
+    const OpenElement parent =
+        m_openElements.empty() ? OpenElement{Element::Root, true, true} : m_openElements.back();
+    if (!parent.readsInside || !belongsIn(kind, parent.kind))
     {
-        startMap(attributes);
+        m_openElements.push_back({kind, false, false});
+        return;
     }
-    else if (element == "tileset")
+    const bool readsInside = startKnownElement(kind, Attributes(atts));
+    m_openElements.push_back({kind, true, readsInside});
+}
+
+bool CCTMXMapInfo::startKnownElement(Element kind, const Attributes& atts)
+{
+    switch (kind)
     {
-        startTileset(attributes);
-    }
-    else if (element == "tile")
-    {
-        startTile(attributes);
-    }
-    else if (element == "layer")
-    {
-        startLayer(attributes);
-    }
-    else if (element == "objectgroup")
-    {
-        startObjectGroup(attributes);
-    }
-    else if (element == "image")
-    {
-        startImage(attributes);
-    }
-    else if (element == "data")
-    {
-        startData(attributes);
-    }
-    else if (element == "object")
-    {
-        startObject(attributes);
-    }
-    else if (element == "property")
-    {
-        startProperty(attributes);
-    }
-    else if (element == "polygon")
-    {
-        startPolygon(attributes);
+    case Element::Map:
+        startMap(atts);
+        return true;
+    case Element::Tileset:
+        startTileset(atts);
+        return true;
+    case Element::Tile:
+        startTile(atts);
+        return true;
+    case Element::Layer:
+        startLayer(atts);
+        return true;
+    case Element::ObjectGroup:
+        startObjectGroup(atts);
+        return true;
+    case Element::Image:
+        startImage(atts);
+        return true;
+    case Element::Data:
+        // Its text is the cells; nothing inside it is an element of the map.
+        startData(atts);
+        return false;
+    case Element::Object:
+        startObject(atts);
+        return true;
+    case Element::Property:
+        // The members of a property of a class type are not the owner's properties.
+        startProperty(atts);
+        return false;
+    case Element::Polygon:
+        startPolygon(atts);
+        return true;
+    case Element::ImageLayer:
+        startImageLayer(atts);
+        return false;
+    case Element::Group:
+        startGroup(atts);
+        return true;
+    default:
+        return true;
     }
 }
 
@@ -491,7 +580,19 @@ void CCTMXMapInfo::parseTilesetFile(const std::string& path)
     {
         return;
     }
-    if (!parseText(reinterpret_cast<const char*>(text.get()), size))
+    // The file is a document of its own: its elements are not inside the map's.
+    std::vector<OpenElement> mapElements;
+    mapElements.swap(m_openElements);
+    m_sTilesetFolder = folderOf(path);
+    const bool parsed = parseText(reinterpret_cast<const char*>(text.get()), size);
+    m_openElements.swap(mapElements);
+    if (!m_bRefused)
+    {
+        resolveTilesetImages();
+    }
+    m_tilesetImages.clear();
+    m_sTilesetFolder.clear();
+    if (!parsed)
     {
         CCLog("CCTMXMapInfo: tileset file %s left out", path.c_str());
     }
@@ -541,7 +642,6 @@ void CCTMXMapInfo::startLayer(const Attributes& atts)
     layer->m_tOffset = CCPoint(readFloat(atts["x"]), readFloat(atts["y"]));
     getLayers()->addObject(layer);
     layer->release();
-    m_bInLayer = true;
     setParentElement(TMXPropertyLayer);
 }
 
@@ -568,13 +668,68 @@ void CCTMXMapInfo::startImage(const Attributes& atts)
     {
         return;
     }
-    tileset->m_sSourceImage = resolvedPath(atts["source"], false);
+    const std::string source = atts["source"];
+    if (!m_bInTSX)
+    {
+        tileset->m_sSourceImage = resolvedPath(source, false);
+        return;
+    }
+    // Looked for once the file is read: only the last image of a tileset is its picture.
+    const bool absolute = CCFileUtils::sharedFileUtils()->isAbsolutePath(source);
+    tileset->m_sSourceImage = absolute ? source : m_sTilesetFolder + source;
+    const unsigned int index = getTilesets()->count() - 1;
+    if (!m_tilesetImages.empty() && m_tilesetImages.back().first == index)
+    {
+        m_tilesetImages.back().second = source;
+        return;
+    }
+    m_tilesetImages.emplace_back(index, source);
+}
+
+void CCTMXMapInfo::resolveTilesetImages()
+{
+    for (const auto& image : m_tilesetImages)
+    {
+        CCTMXTilesetInfo* tileset = image.first < getTilesets()->count()
+                                        ? dynamic_cast<CCTMXTilesetInfo*>(getTilesets()->objectAtIndex(image.first))
+                                        : nullptr;
+        if (!tileset || isFound(tileset->m_sSourceImage))
+        {
+            continue;
+        }
+        const std::string besideMap = resolvedPath(image.second, false);
+        if (besideMap != tileset->m_sSourceImage && isFound(besideMap))
+        {
+            tileset->m_sSourceImage = besideMap;
+        }
+    }
+}
+
+void CCTMXMapInfo::startImageLayer(const Attributes& atts)
+{
+    CCLog("CCTMXMapInfo: image layer %s left out: only tile layers are drawn", atts["name"].c_str());
+    setParentElement(TMXPropertyNone);
+}
+
+void CCTMXMapInfo::startGroup(const Attributes& atts)
+{
+    // Its own properties belong to no record.
+    setParentElement(TMXPropertyNone);
+    const std::string opacity = atts["opacity"];
+    const bool hidden = atts["visible"] == "0";
+    const bool faded = !opacity.empty() && readFloat(opacity) != 1.0f;
+    const bool moved = readFloat(atts["offsetx"]) != 0.0f || readFloat(atts["offsety"]) != 0.0f;
+    if (hidden || faded || moved)
+    {
+        CCLog("CCTMXMapInfo: group layer %s: its layers are read as the map's own, without the group's "
+              "visibility, opacity and offset", atts["name"].c_str());
+    }
 }
 
 void CCTMXMapInfo::startData(const Attributes& atts)
 {
     m_nDataAttribs = 0;
-    if (!m_bInLayer || atts["encoding"] != "base64")
+    if (atts["encoding"] != "base64")
     {
         return;
     }
@@ -708,19 +863,36 @@ void CCTMXMapInfo::endElement(void* ctx, const char* name)
     {
         return;
     }
-    const std::string element(name);
-    if (element == "data")
+    // An end without its start (a caller of its own) is taken by its name.
+    OpenElement open = {elementOf(name), true, true};
+    if (!m_openElements.empty())
     {
+        open = m_openElements.back();
+        m_openElements.pop_back();
+    }
+    if (open.read)
+    {
+        endKnownElement(open.kind);
+    }
+}
+
+void CCTMXMapInfo::endKnownElement(Element kind)
+{
+    switch (kind)
+    {
+    case Element::Data:
         endData();
-    }
-    else if (element == "map" || element == "objectgroup" || element == "object")
-    {
+        break;
+    case Element::Map:
+    case Element::Layer:
+    case Element::ObjectGroup:
+    case Element::Object:
+    case Element::ImageLayer:
+    case Element::Group:
         setParentElement(TMXPropertyNone);
-    }
-    else if (element == "layer")
-    {
-        m_bInLayer = false;
-        setParentElement(TMXPropertyNone);
+        break;
+    default:
+        break;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
@@ -101,8 +103,44 @@ private:
     class Attributes;
 
     void internalInit(const char* tmxFileName, const char* resourcePath);
-    // Path of a file the map names; a TSX always gets the "/" after the resource path.
+    // Where an element sits: a tileset's image, a tile, an object group or properties are
+    // read only under the parents their kind has in a map (a picture of an image layer, the
+    // shapes of a tileset's tile or a cell written as a tile element are none of the map's).
+    enum class Element
+    {
+        Root,
+        Map,
+        Tileset,
+        Tile,
+        Layer,
+        ObjectGroup,
+        Object,
+        Image,
+        Data,
+        Properties,
+        Property,
+        Polygon,
+        ImageLayer,
+        Group,
+        Other
+    };
+    struct OpenElement
+    {
+        Element kind;
+        // Whether its start was run; a left-out element's inside is left out too.
+        bool read;
+        // False for one whose inside is not read (the text of cell data, a property's members).
+        bool readsInside;
+    };
+    static Element elementOf(const std::string& name);
+    static bool belongsIn(Element kind, Element parent);
+
+    // Path of a file the map names; a TSX always gets the "/" after the resource path. An
+    // absolute name is taken as it is.
     std::string resolvedPath(const std::string& name, bool tsx) const;
+    // The pictures the TSX file just read named: beside the TSX when there, else beside
+    // the map when there (maps made for that rule still load), else beside the TSX.
+    void resolveTilesetImages();
     // Marks the map refused; the parse then reports failure.
     void refuse(const char* what, const CCSize& size);
     // The map file's path for log lines, or a word for a map read from text.
@@ -121,6 +159,8 @@ private:
     // The tiles of a visible layer's cells against kMaxMapTiles.
     bool takeTiles(const CCTMXLayerInfo* layer, size_t cells);
 
+    // Runs the element's start; false when nothing inside it is read.
+    bool startKnownElement(Element kind, const Attributes& atts);
     void startMap(const Attributes& atts);
     void startTileset(const Attributes& atts);
     void startTile(const Attributes& atts);
@@ -131,6 +171,9 @@ private:
     void startObject(const Attributes& atts);
     void startProperty(const Attributes& atts);
     void startPolygon(const Attributes& atts);
+    void startImageLayer(const Attributes& atts);
+    void startGroup(const Attributes& atts);
+    void endKnownElement(Element kind);
     void endData();
 
     int m_nOrientation;
@@ -152,11 +195,15 @@ private:
 
     // Attributes of the data element being read: its own compression decides.
     int m_nDataAttribs;
-    // Inside a layer element: cell data elsewhere has no layer to go to.
-    bool m_bInLayer;
+    // The elements open in the file being read; a TSX file read meanwhile has its own.
+    std::vector<OpenElement> m_openElements;
     // Inside a TSX file: a TSX named there is not followed (one naming itself would
     // recurse without end).
     bool m_bInTSX;
+    // The folder of the TSX file being read, with its "/", and the tilesets whose image it
+    // named, by index, with the name as written.
+    std::string m_sTilesetFolder;
+    std::vector<std::pair<unsigned int, std::string>> m_tilesetImages;
     bool m_bRefused;
     // What the layers read so far hold, against kMaxMapCells and kMaxMapTiles; what the
     // parse has read and made, against the budgets of TSX text, tilesets, layers and records.

@@ -14,6 +14,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
+#include "platform/CCPathNormalizer.h"
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
@@ -45,34 +46,19 @@ struct IteratorFree
 };
 typedef std::unique_ptr<void, IteratorFree> IteratorPtr;
 
-// Where a relative resource lives in the bundle; empty when its name climbs out of the bundle.
+// Where a relative resource lives in the bundle, in its one spelling: a ".." through a
+// folder that is not there is taken as every lookup takes it. Empty when the name climbs out
+// of the bundle.
 std::string bundlePathFor(const std::string& relativePath)
 {
-    int depth = 0;
-    size_t start = 0;
-    while (start < relativePath.size())
+    const std::string normalized = CCPathNormalizer::normalized(relativePath);
+    // Only a name that climbs out keeps a "..", at its start, in its one spelling.
+    if (normalized == ".." || normalized.compare(0, 3, "../") == 0)
     {
-        size_t end = relativePath.find('/', start);
-        if (end == std::string::npos)
-        {
-            end = relativePath.size();
-        }
-        std::string component = relativePath.substr(start, end - start);
-        if (component == "..")
-        {
-            if (--depth < 0)
-            {
-                CCLog("refusing resource name %s: it leaves the bundle", relativePath.c_str());
-                return std::string();
-            }
-        }
-        else if (!component.empty() && component != ".")
-        {
-            ++depth;
-        }
-        start = end + 1;
+        CCLog("refusing resource name %s: it leaves the bundle", relativePath.c_str());
+        return std::string();
     }
-    return CCPlatformPaths::getBundleRoot() + "/" + relativePath;
+    return CCPlatformPaths::getBundleRoot() + "/" + normalized;
 }
 
 // The bundle's resource file in a folder (relative to the bundle root, may be empty).
@@ -454,7 +440,7 @@ bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath)
     }
     if (strFilePath[0] == '/')
     {
-        return CCFileSystem::exists(strFilePath);
+        return CCFileSystem::exists(CCPathNormalizer::normalized(strFilePath));
     }
     // A relative path names a bundle resource: its folder part is the bundle subfolder.
     return !getPathForFilename(strFilePath, "", "").empty();
@@ -470,7 +456,7 @@ std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
 {
     if (!strDirectory.empty() && strDirectory[0] == '/')
     {
-        std::string fullPath = strDirectory + strFilename;
+        const std::string fullPath = CCPathNormalizer::normalized(strDirectory + strFilename);
         return CCFileSystem::exists(fullPath) ? fullPath : std::string();
     }
     return bundleResource(strDirectory, strFilename);

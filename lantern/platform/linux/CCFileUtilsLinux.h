@@ -20,6 +20,7 @@ public:
     std::string getWritablePath() override;
     bool isFileExist(const std::string& strFilePath) override;
     bool isAbsolutePath(const std::string& strPath) override;
+    // The joined path in its one spelling when the file is there, else empty.
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                    const std::string& strFilename) override;
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,79 @@ TEST_F(FileUtilsLinuxTest, EverySpellingOfANameResolvesToOneFullPath)
         EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
         // Asked again, through the cache.
         EXPECT_EQ(fileUtils()->fullPathForFilename(c.name.c_str()), c.fullPath) << c.name;
+    }
+}
+
+TEST_F(FileUtilsLinuxTest, EveryLookupAnswersAlikeForEverySpellingOfAName)
+{
+    const std::string list = plistXml("<dict><key>k</key><string>v</string></dict>");
+    const std::string bundled = writeBundleFile("res/a.plist", list);
+    writeBundleFile("res/sub/other.plist", list);
+    writeFile(m_root, "outside.plist", list);
+    const struct
+    {
+        std::string name;
+        bool found;
+    } cases[] = {
+        {"res/a.plist", true},
+        {"./res/a.plist", true},
+        {"res//a.plist", true},
+        {"res/./a.plist", true},
+        {"res/sub/../a.plist", true},
+        // Through folders that are not there, and through a file.
+        {"res/nosuch/../a.plist", true},
+        {"nosuch/../res/a.plist", true},
+        {"res/no/such/../../a.plist", true},
+        {"res/sub/other.plist/../../a.plist", true},
+        {m_bundle + "/res/nosuch/../a.plist", true},
+        {m_bundle + "//res/./a.plist", true},
+        {"res/nosuch/../b.plist", false},
+        {"res/a.plist/../nosuch.plist", false},
+        // Out of the bundle, however it climbs.
+        {"res/../../outside.plist", false},
+        {"res/nosuch/../../../outside.plist", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogLines log;
+        const std::string fullPath = fileUtils()->fullPathForFilename(c.name.c_str());
+        EXPECT_EQ(fullPath == bundled, c.found) << fullPath;
+        EXPECT_EQ(fileUtils()->isFileExist(c.name), c.found);
+        // The answer of the one is a question the other answers alike.
+        EXPECT_EQ(fileUtils()->isFileExist(fullPath), c.found);
+        unsigned long size = 0;
+        std::unique_ptr<unsigned char[]> data(fileUtils()->getFileData(c.name.c_str(), "rb", &size, false));
+        EXPECT_EQ(data ? std::string(reinterpret_cast<const char*>(data.get()), size) : "", c.found ? list : "");
+        EXPECT_EQ(readDictionary(c.name), c.found ? "{k=v}" : "null");
+    }
+}
+
+TEST_F(FileUtilsLinuxTest, SearchPathsAndResolutionsOfAnySpellingAreProbedAsTheirFolders)
+{
+    const std::string patched = writeDocumentsFile("res/d.txt", "d");
+    const std::string localised = writeBundleFile("res/zh/z.txt", "z");
+    const struct
+    {
+        std::string searchPath;
+        std::string resolution;
+    } cases[] = {
+        {m_documents, "zh"},
+        {m_documents + "/nosuch/..", "zh/nosuch/.."},
+        {m_documents + "/./", "./zh"},
+        {m_documents + "//", "zh//"},
+        {m_root + "/nosuch/../Documents", "nosuch/../zh/"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.searchPath + " " + c.resolution);
+        fileUtils()->setSearchPaths({c.searchPath});
+        fileUtils()->setSearchResolutionsOrder({c.resolution});
+        EXPECT_EQ(fileUtils()->fullPathForFilename("res/d.txt"), patched);
+        EXPECT_EQ(fileUtils()->fullPathForFilename("res/z.txt"), localised);
+        // Any spelling of the folder takes it out again.
+        fileUtils()->removeSearchPath((m_documents + "/.").c_str());
+        EXPECT_EQ(fileUtils()->getSearchPaths(), std::vector<std::string>({""}));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/FileTestFolders.h"
+#include "support/LogLines.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCPoolManager.h"
 #include "cocoa/CCString.h"
@@ -19,6 +20,7 @@ using lantern::CCSetDebugLogEnabled;
 using lantern::CCFileUtils;
 using lantern::CCString;
 using lantern_test::FileTestFolders;
+using lantern_test::LogLines;
 using lantern_test::ScopedDescrambleSwitch;
 using lantern_test::xorWith;
 
@@ -268,6 +270,86 @@ TEST_F(FileUtilsTest, LookupDictionaryRenamesAndCachesUnderTheCallersName)
 
     unlink(target.c_str());
     EXPECT_EQ(fileUtils()->fullPathForFilename("a.png"), target);
+}
+
+TEST_F(FileUtilsTest, LookupKeysAndValuesMeetEverySpellingOfTheirNames)
+{
+    const std::string dot = writeBundleFile("res/dot-hd.png", "dot");
+    const std::string two = writeBundleFile("res/two-hd.png", "two");
+    const std::string three = writeBundleFile("res/three-hd.png", "three");
+    const std::vector<std::pair<std::string, std::string>> filenames = {
+        {"./dot.png", "res/dot-hd.png"},
+        {"res//two.png", "res/nosuch/../two-hd.png"},
+        {"res/sub/../three.png", "./res//three-hd.png"},
+    };
+    const struct
+    {
+        const char* name;
+        std::string fullPath;
+    } calls[] = {
+        {"./dot.png", dot},
+        {"dot.png", dot},
+        {".//./dot.png", dot},
+        {"res/two.png", two},
+        {"res//two.png", two},
+        {"./res/x/../two.png", two},
+        {"res/three.png", three},
+        {"res/sub/../three.png", three},
+    };
+    std::string xml;
+    CCDictionary* lookup = CCDictionary::create();
+    for (const auto& name : filenames)
+    {
+        xml += "<key>" + name.first + "</key><string>" + name.second + "</string>";
+        lookup->setObject(CCString::create(name.second), name.first);
+    }
+    writeBundleFile("lookup.plist", lookupFileXml(versionMetadata("1"), xml));
+    const std::function<void()> setters[] = {
+        [&] { fileUtils()->loadFilenameLookupDictionaryFromFile("lookup.plist"); },
+        [&] { fileUtils()->setFilenameLookupDictionary(lookup); },
+    };
+    for (const auto& set : setters)
+    {
+        fileUtils()->setFilenameLookupDictionary(nullptr);
+        set();
+        for (const auto& call : calls)
+        {
+            EXPECT_EQ(fileUtils()->fullPathForFilename(call.name), call.fullPath) << call.name;
+            EXPECT_EQ(readData(call.name, false).text(), readData(call.fullPath.c_str(), false).text()) << call.name;
+        }
+    }
+    // The dictionary given is left as it was.
+    EXPECT_NE(lookup->objectForKey("./dot.png"), nullptr);
+}
+
+TEST_F(FileUtilsTest, OfLookupKeysSpellingOneNameTheOneSpeltSoIsKeptWithALine)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> filenames;
+        const char* kept;
+        size_t lines;
+    } cases[] = {
+        {"spelt so first", {{"a.png", "b.png"}, {"./a.png", "c.png"}}, "b.png", 1},
+        {"spelt so last", {{"./a.png", "c.png"}, {"x/../a.png", "d.png"}, {"a.png", "b.png"}}, "b.png", 1},
+        {"none spelt so", {{"./a.png", "c.png"}, {"x/../a.png", "d.png"}}, "c.png", 1},
+        {"alike", {{"a.png", "b.png"}, {"./a.png", "./b.png"}}, "b.png", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCDictionary* lookup = CCDictionary::create();
+        for (const auto& name : c.filenames)
+        {
+            lookup->setObject(CCString::create(name.second), name.first);
+        }
+        LogLines log;
+        fileUtils()->setFilenameLookupDictionary(lookup);
+        EXPECT_EQ(fileUtils()->getNewFilename("./a.png"), c.kept);
+        EXPECT_EQ(fileUtils()->getNewFilename("a.png"), c.kept);
+        EXPECT_EQ(log.lines().size(), c.lines);
+    }
 }
 
 TEST_F(FileUtilsTest, LookupFileAppliesOnlyAtVersionOne)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -186,6 +189,36 @@ TEST_F(FileUtilsZipTest, BrokenArchivesGiveNullAndALogLine)
         EXPECT_EQ(read.size, 0u) << c.what;
         EXPECT_NE(read.log.find(c.logged), std::string::npos) << c.what << ": " << read.log;
     }
+}
+
+TEST_F(FileUtilsZipTest, AnArchiveIsFoundAsEveryFileIsHoweverItsNameIsSpelt)
+{
+    const std::string bundled = writeBundleFile("res/patch.zip", "");
+    writeZip(bundled, {{"a", "alpha"}}, Z_DEFLATED);
+    // A relative name found nowhere is not looked for in the working directory.
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(m_root.c_str()), 0);
+    writeZip(m_root + "/cwd.zip", {{"a", "alpha"}}, Z_DEFLATED);
+    const struct
+    {
+        std::string archive;
+        bool read;
+    } cases[] = {
+        {bundled, true},
+        {m_bundle + "/res/nosuch/../patch.zip", true},
+        {m_bundle + "//res/./patch.zip", true},
+        {"res/patch.zip", true},
+        {"./res//patch.zip", true},
+        {"res/nosuch/../patch.zip", true},
+        {"cwd.zip", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(readEntry(c.archive, "a").text(), c.read ? "alpha" : "") << c.archive;
+        EXPECT_EQ(CCFileUtils::sharedFileUtils()->isFileExist(c.archive), c.read) << c.archive;
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    free(cwd);
 }
 
 TEST_F(FileUtilsZipTest, MissingArchiveOrNamesGiveNull)

@@ -316,7 +316,8 @@ TEST_F(TMXMapInfoTest, ElementsWithoutTheirOwnerAreIgnored)
     EXPECT_EQ(info->getTileProperties()->count(), 0u);
     EXPECT_EQ(group(info, 0)->getObjects()->count(), 0u);
     EXPECT_EQ(layer(info, 0)->m_pTiles, nullptr);
-    EXPECT_EQ(info->getProperties()->count(), 1u);  // "a" reached the map: its tile was ignored
+    // "a" was its tile's, and that tile is none of a tileset's.
+    EXPECT_EQ(info->getProperties()->count(), 0u);
 }
 
 TEST_F(TMXMapInfoTest, ObjectsTheirCoordinatesPolygonsAndProperties)
@@ -402,15 +403,130 @@ TEST_F(TMXMapInfoTest, PropertiesGoToTheirOwner)
     EXPECT_EQ(info->getParentElement(), TMXPropertyNone);
 }
 
-TEST_F(TMXMapInfoTest, ATileInsideDataAndAnImageOutsideATilesetGoToTheLastTileset)
+namespace {
+
+std::string names(CCDictionary* dict)
 {
-    const std::string body = tmxTileset(5, "t", 8, 8, "t.png") +
-                             "<layer name=\"L\" width=\"1\" height=\"1\"><data><tile gid=\"3\"/></data></layer>"
-                             "<imagelayer name=\"back\"><image source=\"back.png\"/></imagelayer>";
-    CCTMXMapInfo* info = parse(tmxMap("orthogonal", 1, 1, 8, 8, body), "res");
-    ASSERT_NE(info, nullptr);
-    EXPECT_NE(info->getTileProperties()->objectForKey(5), nullptr);
-    EXPECT_EQ(tileset(info, 0)->m_sSourceImage, "res/back.png");
+    std::vector<std::string> keys;
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(dict, element)
+    {
+        keys.push_back(dict->getDictType() == CCDictionary::kCCDictInt ? std::to_string(element->getIntKey())
+                                                                         : element->getStrKey());
+    }
+    std::sort(keys.begin(), keys.end());
+    std::string out;
+    for (const std::string& key : keys)
+    {
+        out += (out.empty() ? "" : ",") + key;
+    }
+    return out;
+}
+
+// What a parse made, in short: each tileset's image, the map's properties, each tile's
+// properties, each object group with its objects' keys, and each layer with its cells.
+std::string recordsOf(CCTMXMapInfo* info)
+{
+    std::string out = "images:";
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(info->getTilesets(), object)
+    {
+        out += " " + static_cast<CCTMXTilesetInfo*>(object)->m_sSourceImage;
+    }
+    out += "; map: " + names(info->getProperties()) + "; tiles:";
+    CCDictElement* element = nullptr;
+    CCDICT_FOREACH(info->getTileProperties(), element)
+    {
+        out += " " + std::to_string(element->getIntKey()) + "{" +
+               names(static_cast<CCDictionary*>(element->getObject())) + "}";
+    }
+    out += "; groups:";
+    CCARRAY_FOREACH(info->getObjectGroups(), object)
+    {
+        CCTMXObjectGroup* group = static_cast<CCTMXObjectGroup*>(object);
+        out += std::string(" ") + group->getGroupName() + "{" + names(group->getProperties()) + "}[";
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(group->getObjects(), item)
+        {
+            out += "(" + names(static_cast<CCDictionary*>(item)) + ")";
+        }
+        out += "]";
+    }
+    out += "; layers:";
+    CCARRAY_FOREACH(info->getLayers(), object)
+    {
+        CCTMXLayerInfo* layer = static_cast<CCTMXLayerInfo*>(object);
+        out += " " + layer->m_sName + "{" + names(layer->getProperties()) + "}" + (layer->m_pTiles ? "+cells" : "");
+    }
+    return out;
+}
+
+}
+
+TEST_F(TMXMapInfoTest, EachElementIsReadOnlyUnderItsOwnParent)
+{
+    const std::string tileset = tmxTileset(5, "t", 8, 8, "t.png", "",
+                                           "<tile id=\"0\">" + tmxProperties({{"kind", "grass"}}) + "</tile>");
+    const std::string layer = tmxLayer("L", 1, 1, {5});
+    const struct
+    {
+        const char* name;
+        std::string body;
+        const char* records;
+        const char* line;
+    } cases[] = {
+        {"an image layer after the tilesets",
+         tileset + "<imagelayer name=\"back\"><image source=\"back.png\"/>" + tmxProperties({{"far", "1"}}) +
+             "</imagelayer>" + layer,
+         "images: res/t.png; map: ; tiles: 5{kind}; groups:; layers: L{}+cells", "image layer back left out"},
+        {"an image layer after a layer", tileset + layer + "<imagelayer name=\"back\"><image source=\"b.png\"/></imagelayer>",
+         "images: res/t.png; map: ; tiles: 5{kind}; groups:; layers: L{}+cells", "image layer back left out"},
+        {"cells written as tile elements",
+         tileset + "<layer name=\"X\" width=\"1\" height=\"1\"><data><tile gid=\"5\"/></data></layer>",
+         "images: res/t.png; map: ; tiles: 5{kind}; groups:; layers: X{}", nullptr},
+        {"a tile's collision shapes",
+         tmxTileset(5, "t", 8, 8, "t.png", "",
+                    "<tile id=\"1\">" + tmxProperties({{"solid", "1"}}) +
+                        "<objectgroup draworder=\"index\"><object id=\"1\" x=\"0\" y=\"0\" width=\"8\" "
+                        "height=\"8\">" + tmxProperties({{"shape", "box"}}) +
+                        "<polygon points=\"0,0 8,8\"/></object></objectgroup></tile>") + layer,
+         "images: res/t.png; map: ; tiles: 6{solid}; groups:; layers: L{}+cells", nullptr},
+        {"an image inside an object group and an object",
+         tileset + "<objectgroup name=\"g\"><image source=\"g.png\"/><object name=\"o\"><image "
+                   "source=\"o.png\"/></object></objectgroup>",
+         "images: res/t.png; map: ; tiles: 5{kind}; groups: g{}[(gid,height,name,type,width,x,y)]; layers:", nullptr},
+        {"a group layer and its own properties",
+         tileset + "<group name=\"G\">" + tmxProperties({{"mood", "dark"}}) + layer +
+             "<objectgroup name=\"g\"/></group>",
+         "images: res/t.png; map: ; tiles: 5{kind}; groups: g{}[]; layers: L{}+cells", nullptr},
+        {"a hidden group layer", tileset + "<group name=\"G\" visible=\"0\">" + layer + "</group>",
+         "images: res/t.png; map: ; tiles: 5{kind}; groups:; layers: L{}+cells", "group layer G"},
+        {"the members of a property of a class type",
+         tileset + tmxLayer("C", 1, 1, {5}, "", "",
+                            "<properties><property name=\"spawn\" type=\"class\"><properties><property "
+                            "name=\"depth\" value=\"9\"/></properties></property></properties>"),
+         "images: res/t.png; map: ; tiles: 5{kind}; groups:; layers: C{spawn}+cells", nullptr},
+        {"the properties of a tileset's terrain",
+         tmxTileset(5, "t", 8, 8, "t.png", "",
+                    "<tile id=\"0\"/><wangsets><wangset name=\"w\" tile=\"0\">" +
+                        tmxProperties({{"edge", "1"}}) + "</wangset></wangsets>") + layer,
+         "images: res/t.png; map: ; tiles: 5{}; groups:; layers: L{}+cells", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogLines log;
+        CCTMXMapInfo* info = parse(tmxMap("orthogonal", 1, 1, 8, 8, c.body), "res");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(recordsOf(info), c.records);
+        if (!c.line)
+        {
+            EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
+    }
 }
 
 TEST_F(TMXMapInfoTest, ExternalTilesetsTakeTheMapsFirstGidAndAreNotNestedFurther)
@@ -438,6 +554,57 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsTakeTheMapsFirstGidAndAreNotNestedFurther
     EXPECT_EQ(tileset(info, 2)->m_uFirstGid, 50u);
     EXPECT_STREQ(info->getTMXFileName(), path.c_str());
     EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile((m_bundle + "/maps/none.tmx").c_str()), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, APictureATSXFileNamesIsLookedForBesideItThenBesideTheMap)
+{
+    writeBundleFile("res/tilesets/beside.png", "");
+    writeBundleFile("res/maps/old.png", "");
+    writeBundleFile("res/tilesets/both.png", "");
+    writeBundleFile("res/maps/both.png", "");
+    writeBundleFile("res/images/up.png", "");
+    const std::string tilesets = m_bundle + "/res/tilesets/";
+    const std::string maps = m_bundle + "/res/maps/";
+    const std::string absolute = m_bundle + "/res/images/up.png";
+    const struct
+    {
+        const char* name;
+        std::string tiles;
+        std::string image;
+    } cases[] = {
+        {"beside the TSX file", "<image source=\"beside.png\"/>", tilesets + "beside.png"},
+        // Made for the map's folder, as the engine once looked.
+        {"beside the map only", "<image source=\"old.png\"/>", maps + "old.png"},
+        {"beside both", "<image source=\"both.png\"/>", tilesets + "both.png"},
+        {"nowhere", "<image source=\"none.png\"/>", tilesets + "none.png"},
+        {"up from the TSX file", "<image source=\"../images/up.png\"/>", tilesets + "../images/up.png"},
+        {"absolute", "<image source=\"" + absolute + "\"/>", absolute},
+        // The last tile's picture is the tileset's, as for a tileset of one picture.
+        {"tiles of their own pictures",
+         "<tile id=\"0\"><image source=\"old.png\"/></tile><tile id=\"1\"><image source=\"beside.png\"/></tile>",
+         tilesets + "beside.png"},
+    };
+    std::string body;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const std::string file = "t" + std::to_string(i) + ".tsx";
+        writeBundleFile("res/tilesets/" + file,
+                        "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">" + cases[i].tiles + "</tileset>");
+        body += tmxExternalTileset(1 + 10 * static_cast<unsigned int>(i), "../tilesets/" + file);
+    }
+    const std::string xml = tmxMap("orthogonal", 2, 2, 8, 8, body);
+    const std::string path = writeBundleFile("res/maps/m.tmx", xml);
+    // From the map's file, and from its text with the map's folder as the resource path.
+    for (CCTMXMapInfo* info : {CCTMXMapInfo::formatWithTMXFile(path.c_str()), parse(xml, (m_bundle + "/res/maps").c_str())})
+    {
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->getTilesets()->count(), sizeof(cases) / sizeof(cases[0]));
+        for (unsigned int i = 0; i < info->getTilesets()->count(); ++i)
+        {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(tileset(info, i)->m_sSourceImage, cases[i].image);
+        }
+    }
 }
 
 TEST_F(TMXMapInfoTest, MapsPastTheBudgetsOfTheirTSXFilesTilesetsOrRecordsAreRefused)

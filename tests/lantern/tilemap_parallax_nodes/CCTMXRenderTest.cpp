@@ -14,6 +14,7 @@
 #include "sprite_nodes/CCSprite.h"
 #include "support/CountingGL.h"
 #include "support/GLPixels.h"
+#include "support/LogLines.h"
 #include "tilemap_parallax_nodes/CCTMXLayer.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 #include "tilemap_parallax_nodes/CCTMXTilesetInfo.h"
@@ -334,4 +335,55 @@ TEST_F(TMXRendering, AMapOfTwoExternalTilesetsDrawsEachLayerFromItsFile)
         EXPECT_EQ(p[2], rgb[2]);
         EXPECT_EQ(p[3], 255);
     }
+}
+
+namespace {
+
+// The lower half of each 32-pixel cell of the top row shows its tile's colour.
+::testing::AssertionResult rowShows(const RGBAImage& frame, const std::vector<int>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        uint8_t rgb[3];
+        lantern_test::tileColour(items[i], rgb);
+        const uint8_t* p = frame.at(static_cast<int>(i) * 32 + 16, 24);
+        if (p[0] != rgb[0] || p[1] != rgb[1] || p[2] != rgb[2] || p[3] != 255)
+        {
+            return ::testing::AssertionFailure() << "cell " << i << " is " << int(p[0]) << "," << int(p[1]) << ","
+                                                 << int(p[2]) << "," << int(p[3]);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}
+
+TEST_F(TMXRendering, ATSXFileInAnotherFolderDrawsFromThePictureBesideIt)
+{
+    writeTileset("res/tilesets/tiles.png", 4, 2, 32);
+    writeBundleFile("res/tilesets/tiles.tsx", lantern_test::tsxDocument("tiles", 32, 32, "tiles.png"));
+    const std::string body = lantern_test::tmxExternalTileset(1, "../tilesets/tiles.tsx") + tmxLayer("Ground", 2, 1, {3, 6});
+    const std::string path = writeBundleFile("res/maps/m.tmx", tmxMap("orthogonal", 2, 1, 32, 32, body));
+    lantern_test::LogLines log;
+    CCTMXTiledMap* tiled = CCTMXTiledMap::create(path.c_str());
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    ASSERT_NE(tiled->layerNamed("Ground"), nullptr);
+    EXPECT_TRUE(rowShows(render(tiled, 64, 32), {2, 5}));
+}
+
+TEST_F(TMXRendering, AnImageLayerIsLeftOutAndItsPictureIsNoTilesetsPicture)
+{
+    // Two tiles wide: the cells' tiles 5 and 7 are not in it.
+    writePngFile("back.png", 64, 32, lantern_test::tilesetPixels(2, 1, 32));
+    const std::string body = tmxTileset(1, "t", 32, 32, "tiles.png") +
+                             "<imagelayer name=\"back\"><image source=\"back.png\" width=\"64\" height=\"32\"/>"
+                             "</imagelayer>" + tmxLayer("Ground", 2, 1, {6, 8});
+    lantern_test::LogLines log;
+    CCTMXTiledMap* tiled = map(tmxMap("orthogonal", 2, 1, 32, 32, body));
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("image layer back left out"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(tiled->getChildrenCount(), 1u);
+    EXPECT_TRUE(rowShows(render(tiled, 64, 32), {5, 7}));
 }
