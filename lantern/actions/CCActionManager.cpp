@@ -27,6 +27,8 @@ struct _hashElement
 namespace {
 
 const unsigned int kInitialActionCapacity = 4;
+// An action index wrapped below 0: the pass's next step visits slot 0.
+const unsigned int kBeforeFirstAction = UINT_MAX;
 // An action index past any array: the pass of an element set to it ends after the step under
 // way, whatever is added or removed meanwhile.
 const unsigned int kPassEnded = UINT_MAX - 1;
@@ -134,8 +136,9 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
     ccArrayRemoveObjectAtIndex(pElement->actions, uIndex, true);
 
     // The update loop adds one after the step, so it next visits the action that moved
-    // into the freed slot; at 0 this wraps and the increment brings it back.
-    if (pElement->actionIndex >= uIndex)
+    // into the freed slot; at 0 this wraps and the increment brings it back. An index
+    // wrapped already stands before every slot: a second removal must not move it again.
+    if (pElement->actionIndex != kBeforeFirstAction && pElement->actionIndex >= uIndex)
     {
         pElement->actionIndex--;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,53 @@ TEST_F(ActionManagerTest, RemovingAnEarlierActionDoesNotRepeatOrSkipAny)
     clearLog();
     actionManager()->update(0.1f);
     EXPECT_EQ(log, (Log{"B step", "B isDone", "C step", "C isDone"}));
+}
+
+// A step that removes several actions of its own target, itself among them, in any order:
+// every action left after it is stepped in the same frame, once.
+TEST_F(ActionManagerTest, RemovingItselfAndOthersSkipsNoActionLeft)
+{
+    struct Case
+    {
+        const char* remover;
+        std::vector<const char*> removed;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"A", {"A", "B"}, {"A step", "B dealloc", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"A", {"B", "A"}, {"A step", "B dealloc", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"A", {"A", "B", "C"}, {"A step", "B dealloc", "C dealloc", "A dealloc", "D step", "D isDone"}},
+        {"B", {"A", "B"}, {"A step", "A isDone", "B step", "A dealloc", "B dealloc", "C step", "C isDone", "D step",
+                           "D isDone"}},
+        {"B", {"B", "A", "C"}, {"A step", "A isDone", "B step", "A dealloc", "C dealloc", "B dealloc", "D step",
+                                "D isDone"}},
+    };
+    for (const Case& c : cases)
+    {
+        CCNode* node = CCNode::create();
+        std::map<std::string, RecordingAction*> actions;
+        std::string trace = c.remover;
+        for (const char* name : {"A", "B", "C", "D"})
+        {
+            actions[name] = run(node, name);
+        }
+        for (const char* name : c.removed)
+        {
+            trace += std::string(" ") + name;
+        }
+        SCOPED_TRACE(trace);
+        actions[c.remover]->onStep = [&] {
+            for (const char* name : c.removed)
+            {
+                actionManager()->removeAction(actions[name]);
+            }
+        };
+        clearLog();
+
+        actionManager()->update(0.1f);
+        EXPECT_EQ(log, c.expected);
+        actionManager()->removeAllActions();
+    }
 }
 
 TEST_F(ActionManagerTest, RemovingAllActionsDuringAStepDeletesTheTargetAfterItsPass)
