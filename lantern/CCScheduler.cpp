@@ -47,6 +47,8 @@ struct _hashSelectorEntry
 namespace {
 
 const unsigned int kTimerCapacity = 10;
+// A timer index wrapped below 0: the turn's next call visits slot 0.
+const unsigned int kBeforeFirstTimer = UINT_MAX;
 const unsigned int kScriptEntryCapacity = 20;
 
 template <typename Record>
@@ -154,8 +156,9 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
         pTimer->cancel();
         ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
         // Keeps the walk in update from skipping the timer that moved into this slot;
-        // wrapping below 0 is undone by the walk's increment.
-        if (pElement->timerIndex >= i)
+        // wrapping below 0 is undone by the walk's increment. An index wrapped already
+        // stands before every slot: a second removal must not move it again.
+        if (pElement->timerIndex != kBeforeFirstTimer && pElement->timerIndex >= i)
         {
             pElement->timerIndex--;
         }
@@ -308,7 +311,7 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
             m_bCurrentTargetSalvaged = true;
             // The walk's increment wraps this to 0: a timer the turn adds now runs in it,
             // as one added beside others does.
-            pElement->timerIndex = UINT_MAX;
+            pElement->timerIndex = kBeforeFirstTimer;
         }
         else
         {

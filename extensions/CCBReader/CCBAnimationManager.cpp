@@ -16,6 +16,7 @@
 #include "CCBSoundEffect.h"
 #include "CCBValue.h"
 #include "ccColor3BWapper.h"
+#include "actions/CCActionManager.h"
 #include "actions/CCCallFunc.h"
 #include "actions/CCCallFuncN.h"
 #include "actions/CCDelayTime.h"
@@ -46,6 +47,7 @@
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
+#include "support/CCAutoreleaseCreate.h"
 #include "support/ccTimeCount.h"
 
 USING_NS_CC;
@@ -164,6 +166,27 @@ CCFiniteTimeAction* channelSequence(CCBSequenceProperty* pChannel, ActionOf acti
     return sequenceOf(actions);
 }
 
+// A call of the manager that also holds the document's root until the call is gone: a
+// completion waiting on a target of its own may outlive the root's own actions.
+class RootHoldingCall : public CCCallFunc
+{
+public:
+    static RootHoldingCall* create(CCObject* manager, SEL_CallFunc selector, CCNode* root)
+    {
+        return createAutoreleased(new RootHoldingCall(), [&](RootHoldingCall* p) {
+            p->initWithTarget(manager);
+            p->m_pCallFunc = selector;
+            ccReplaceRetained(p->m_pRoot, root);
+            return true;
+        });
+    }
+
+    ~RootHoldingCall() override { CC_SAFE_RELEASE(m_pRoot); }
+
+private:
+    CCNode* m_pRoot = nullptr;
+};
+
 }
 
 CCBAnimationManager::CCBAnimationManager()
@@ -171,13 +194,18 @@ CCBAnimationManager::CCBAnimationManager()
       m_pDocumentOutletNames(nullptr), m_pDocumentCallbackNames(nullptr),
       m_pDocumentCallbackControlEvents(nullptr), m_pKeyframeCallbacks(nullptr),
       m_pKeyframeCallFuncs(nullptr), m_pDelegate(nullptr), m_pRunningSequence(nullptr), m_bJSControlled(false),
-      m_pOwner(nullptr)
+      m_pOwner(nullptr), m_pCompletionNode(nullptr), m_pEndedSequence(nullptr), m_bEndedSuperseded(false)
 {
     init();
 }
 
 CCBAnimationManager::~CCBAnimationManager()
 {
+    if (m_pCompletionNode)
+    {
+        m_pCompletionNode->stopAllActions();
+        m_pCompletionNode->release();
+    }
     setDelegate(nullptr);
     CC_SAFE_RELEASE(m_pKeyframeCallFuncs);
     releaseEntries(m_nodeSequences);
@@ -441,19 +469,11 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
         m_pRootNode->stopAllActions();
     }
     float sequenceEnd = lengthOf(seq->getDuration() + fTweenDuration);
-    // The root last: the action manager steps targets in the order they got their actions,
-    // so the completion, on the root, comes after the last keyframes of the nodes in the
-    // frame they share. By index: the entries do not change while a sequence starts.
-    for (const bool rootPass : {false, true})
+    // By index: the entries do not change while a sequence starts.
+    for (size_t i = 0; i < m_nodeSequences.size(); ++i)
     {
-        for (size_t i = 0; i < m_nodeSequences.size(); ++i)
-        {
-            if ((m_nodeSequences[i].node == m_pRootNode) == rootPass)
-            {
-                sequenceEnd = playNode(m_nodeSequences[i].node, m_nodeSequences[i].values, nSeqId, fTweenDuration,
-                                       sequenceEnd);
-            }
-        }
+        sequenceEnd =
+            playNode(m_nodeSequences[i].node, m_nodeSequences[i].values, nSeqId, fTweenDuration, sequenceEnd);
     }
     if (m_pRootNode)
     {
@@ -470,10 +490,12 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
         }
         CCFiniteTimeAction* completion = CCSequence::createWithTwoActions(
             CCDelayTime::create(sequenceEnd),
-            CCCallFunc::create(this, callfunc_selector(CCBAnimationManager::sequenceCompleted)));
+            CCCallFunc::create(this, callfunc_selector(CCBAnimationManager::sequenceEnded)));
         m_pRootNode->runAction(completion);
     }
     m_pRunningSequence = seq;
+    // A sequence whose time was up before this start still completes, but this one stands.
+    m_bEndedSuperseded = m_pEndedSequence != nullptr;
 }
 
 float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int nSeqId, float fTweenDuration,
@@ -502,17 +524,47 @@ float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int n
     return sequenceEnd;
 }
 
+void CCBAnimationManager::sequenceEnded()
+{
+    m_pEndedSequence = m_pRunningSequence;
+    m_bEndedSuperseded = false;
+    if (!m_pRootNode)
+    {
+        sequenceCompleted();
+        return;
+    }
+    // The root may come before the nodes in the frame's walk of the actions (a sequence
+    // started in the root's own turn keeps it there), so their last keyframes may still be
+    // due: the completion waits on a target of its own, which the walk reaches after them.
+    if (!m_pCompletionNode)
+    {
+        m_pCompletionNode = CCNode::create();
+        m_pCompletionNode->retain();
+    }
+    CCActionManager* actions = m_pRootNode->getActionManager();
+    m_pCompletionNode->setActionManager(actions);
+    actions->addAction(
+        RootHoldingCall::create(this, callfunc_selector(CCBAnimationManager::sequenceCompleted), m_pRootNode),
+        m_pCompletionNode, false);
+}
+
 void CCBAnimationManager::sequenceCompleted()
 {
-    if (!m_pRunningSequence)
+    CCBSequence* ended = m_pEndedSequence;
+    m_pEndedSequence = nullptr;
+    if (!ended)
     {
         return;
     }
     // The delegate may drop the last outside reference to this manager.
     retain();
-    const std::string name = m_pRunningSequence->getName();
-    const int nextSeqId = m_pRunningSequence->getChainedSequenceId();
-    m_pRunningSequence = nullptr;
+    const std::string name = ended->getName();
+    // One started meanwhile would have stopped the chained sequence: it stays the running one.
+    const int nextSeqId = m_bEndedSuperseded ? -1 : ended->getChainedSequenceId();
+    if (!m_bEndedSuperseded)
+    {
+        m_pRunningSequence = nullptr;
+    }
     if (m_pDelegate)
     {
         m_pDelegate->completedAnimationSequenceNamed(name.c_str());

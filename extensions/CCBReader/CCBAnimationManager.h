@@ -95,7 +95,11 @@ private:
     };
     typedef std::vector<NodeEntry> NodeEntries;
 
-    // The end of the running sequence: the delegate, then the chained sequence.
+    // The running sequence's time is up, in the root's turn of the frame: hands its completion
+    // to a target of its own, so that it comes after every node's step in that frame.
+    void sequenceEnded();
+    // The end of the sequence whose time is up: the delegate, then the chained sequence,
+    // unless another sequence started meanwhile.
     void sequenceCompleted();
     // Starts the node's keyframe actions of the sequence and returns its other properties to
     // the document's values; the sequence's end, moved to keyframe actions a rounding longer.
@@ -144,6 +148,12 @@ private:
     std::string m_sDocumentControllerName;
     bool m_bJSControlled;
     lantern::CCObject* m_pOwner;
+    // Never in a scene; made at the first completion. The completion's call waits on it.
+    lantern::CCNode* m_pCompletionNode;
+    // The sequence whose time is up while its completion waits, and whether another sequence
+    // started meanwhile.
+    CCBSequence* m_pEndedSequence;
+    bool m_bEndedSuperseded;
 };
 
 NS_CC_EXT_END

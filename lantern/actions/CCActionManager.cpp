@@ -21,16 +21,14 @@ struct _hashElement
     CCAction* currentAction;
     bool currentActionSalvaged;
     bool paused;
-    // The frame in which the element was last moved to the end of the walk, and how many
-    // times it was moved in that frame.
-    unsigned int requeueFrame;
-    unsigned int requeues;
     UT_hash_handle hh;
 };
 
 namespace {
 
 const unsigned int kInitialActionCapacity = 4;
+// An action index wrapped below 0: the pass's next step visits slot 0.
+const unsigned int kBeforeFirstAction = UINT_MAX;
 // An action index past any array: the pass of an element set to it ends after the step under
 // way, whatever is added or removed meanwhile.
 const unsigned int kPassEnded = UINT_MAX - 1;
@@ -61,9 +59,7 @@ CCActionManager::CCActionManager()
     : m_pTargets(nullptr)
     , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
-    , m_bCurrentTargetMoved(false)
     , m_pNextTarget(nullptr)
-    , m_uFrame(0)
     , m_bUpdating(false)
     , m_bPassLimitLogged(false)
 {
@@ -140,8 +136,9 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
     ccArrayRemoveObjectAtIndex(pElement->actions, uIndex, true);
 
     // The update loop adds one after the step, so it next visits the action that moved
-    // into the freed slot; at 0 this wraps and the increment brings it back.
-    if (pElement->actionIndex >= uIndex)
+    // into the freed slot; at 0 this wraps and the increment brings it back. An index
+    // wrapped already stands before every slot: a second removal must not move it again.
+    if (pElement->actionIndex != kBeforeFirstAction && pElement->actionIndex >= uIndex)
     {
         pElement->actionIndex--;
     }
@@ -214,10 +211,6 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement->target = pTarget;
         pTarget->retain();
         HASH_ADD_PTR(m_pTargets, target, pElement);
-    }
-    else if (pElement == m_pCurrentTarget && pElement->actions->num == 0)
-    {
-        requeueCurrentTarget();
     }
     if (!actionAllocWithHashElement(pElement))
     {
@@ -365,52 +358,42 @@ inline void CCActionManager::stepActions(_hashElement* pElement, float dt)
     }
 }
 
-void CCActionManager::requeueCurrentTarget()
+void CCActionManager::runTurn(_hashElement* pElement, float dt)
 {
-    _hashElement* pElement = m_pCurrentTarget;
-    if (pElement->requeueFrame != m_uFrame)
+    for (unsigned int passes = 1; !pElement->paused; ++passes)
     {
-        pElement->requeueFrame = m_uFrame;
-        pElement->requeues = 0;
-    }
-    if (pElement->requeues + 1 >= kMaxPassesPerFrame)
-    {
-        if (!m_bPassLimitLogged)
+        m_bCurrentTargetSalvaged = false;
+        stepActions(pElement, dt);
+        // Emptied in its pass, the element holds only what came after: a pass of its own, in
+        // the element's place, so that targets after it see what those actions did.
+        if (!m_bCurrentTargetSalvaged || pElement->actions->num == 0)
         {
-            m_bPassLimitLogged = true;
-            CCLog("CCActionManager: a target had its actions replaced %u times in one frame; the new ones start "
-                  "next frame",
-                  kMaxPassesPerFrame);
+            return;
         }
-        return;
+        if (passes == kMaxPassesPerFrame)
+        {
+            if (!m_bPassLimitLogged)
+            {
+                m_bPassLimitLogged = true;
+                CCLog("CCActionManager: a target had its actions replaced %u times in one frame; the new ones start "
+                      "next frame",
+                      kMaxPassesPerFrame);
+            }
+            return;
+        }
     }
-    ++pElement->requeues;
-    // The walk goes on with what followed the element, or with the element when it is last.
-    _hashElement* pFollowing = nextElement(pElement);
-    if (!m_bCurrentTargetMoved || m_pNextTarget == pElement)
-    {
-        m_pNextTarget = pFollowing ? pFollowing : pElement;
-    }
-    if (pFollowing)
-    {
-        HASH_DEL(m_pTargets, pElement);
-        HASH_ADD_PTR(m_pTargets, target, pElement);
-    }
-    m_bCurrentTargetMoved = true;
 }
 
-_hashElement* CCActionManager::endPass()
+_hashElement* CCActionManager::endTurn()
 {
     _hashElement* pElement = m_pCurrentTarget;
-    _hashElement* pNext = m_bCurrentTargetMoved ? m_pNextTarget : nextElement(pElement);
-    if (!m_bCurrentTargetSalvaged || pElement->actions->num > 0)
+    m_pNextTarget = nextElement(pElement);
+    if (m_bCurrentTargetSalvaged && pElement->actions->num == 0)
     {
-        return pNext;
+        // Freeing the target may remove the next element too: the deletion moves m_pNextTarget on.
+        m_pCurrentTarget = nullptr;
+        deleteHashElement(pElement);
     }
-    // Freeing the target may remove the next element too: the deletion moves m_pNextTarget on.
-    m_pNextTarget = pNext;
-    m_pCurrentTarget = nullptr;
-    deleteHashElement(pElement);
     return m_pNextTarget;
 }
 
@@ -423,19 +406,14 @@ void CCActionManager::update(float dt)
     }
     m_bUpdating = true;
     WalkScope scope{m_bUpdating, m_pCurrentTarget, m_pNextTarget};
-    ++m_uFrame;
-    // The next element is settled after the current one's pass, or when that one moves to the
-    // end, and deletions keep it valid, so elements removed or added by a step are seen; a new
-    // or moved one joins the end.
-    for (_hashElement* pElement = m_pTargets; pElement; pElement = endPass())
+    // Each element keeps its place. The next one is settled after the current one's turn, and
+    // deletions keep it valid, so elements removed or added by a step are seen; a new one
+    // joins the end.
+    for (_hashElement* pElement = m_pTargets; pElement; pElement = endTurn())
     {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
-        m_bCurrentTargetMoved = false;
-        if (!pElement->paused)
-        {
-            stepActions(pElement, dt);
-        }
+        runTurn(pElement, dt);
     }
 }
 

@@ -28,7 +28,7 @@ public:
     // Starts the action on the target at once. paused counts only when the target has no
     // actions yet; otherwise the action takes the target's paused state. During the frame
     // step the action is stepped in it; a target that lost all its actions during its own
-    // pass goes, like a new one, to the end of the walk, where its new actions run.
+    // pass keeps its place in the walk and runs its new ones in a pass of their own there.
     void addAction(CCAction* pAction, CCNode* pTarget, bool paused);
 
     // The removals never call the action's stop: only completion inside update does.
@@ -67,24 +67,21 @@ protected:
     // One pass over the element's actions; it ends when they were all removed: whatever it
     // holds then came later and runs in its next pass.
     void stepActions(_hashElement* pElement, float dt);
-    // Moves the current element, emptied during its pass and given an action, to the end of
-    // the walk, so that it comes again this frame after the targets made before it.
-    void requeueCurrentTarget();
-    // After the current element's pass: deletes it when it was emptied and not given any
+    // The element's turn in the walk: its pass, then, while a pass empties it and gives it
+    // new actions, a pass over those, up to kMaxPassesPerFrame passes.
+    void runTurn(_hashElement* pElement, float dt);
+    // After the current element's turn: deletes it when it was emptied and not given any
     // action since, and returns the element the walk visits next.
-    _hashElement* endPass();
+    _hashElement* endTurn();
 
-    // In order of first addition, an element emptied and given actions again counting as
-    // new; every walk follows it.
+    // In order of first addition; every walk follows it. An element lives until it is
+    // emptied outside its own turn or ends its turn empty, so it keeps its place meanwhile.
     _hashElement* m_pTargets;
     _hashElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
-    // The current element was moved to the end of the walk during its pass.
-    bool m_bCurrentTargetMoved;
-    // The element update visits next, while the current element moves to the end or is
-    // deleted after its pass; a deletion moves it on.
+    // The element update visits next, while the current element is deleted after its turn;
+    // a deletion moves it on.
     _hashElement* m_pNextTarget;
-    unsigned int m_uFrame;
     bool m_bUpdating;
     bool m_bPassLimitLogged;
 };

@@ -29,7 +29,10 @@
 #include "actions/CCEaseElasticOut.h"
 #include "actions/CCEaseInOut.h"
 #include "actions/CCActionManager.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCDelayTime.h"
 #include "actions/CCMoveTo.h"
+#include "actions/CCSequence.h"
 #include "base_nodes/CCRGBAProtocol.h"
 #include "cocoa/CCPoolManager.h"
 #include "sprite_nodes/CCSprite.h"
@@ -818,6 +821,78 @@ TEST_F(TimelineTest, AChainedLoopKeepsItsBeatAndItsEndAtEveryFrameStep)
         }
     }
     s_channelLog = nullptr;
+}
+
+// Runs a function when its action calls it.
+class FrameHook : public CCObject
+{
+public:
+    void call() { run(); }
+
+    std::function<void()> run;
+};
+
+// Another target starts a second sequence in the frame the running one's time is up, as a
+// game's own action of the same length may: before the root in the walk it cuts the first one
+// short; after the root the first one still completes, and the second one, not the first's
+// chained loop, goes on.
+TEST_F(TimelineTest, ASequenceStartedInTheFrameTheRunningOneEndsTakesOverFromIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool beforeRoot;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{"a target before the root", true, {"second@7"}},
+                          {"a target after the root", false, {"first@5", "second@7"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCBNodeSpec turning = animatedNode(
+            "CCNode", {},
+            {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                         {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
+        CCNode* root = start(timelineDocument(turning, {sequence(1, "first", 0, 0), sequence(0.5f, "second", 1)}, -1));
+        ASSERT_NE(nullptr, root);
+        CCBAnimationManager* manager = managerOf(root);
+        RecordingDelegate* delegate = new RecordingDelegate();
+        delegate->manager = manager;
+        manager->setDelegate(delegate);
+        delegate->release();
+
+        CCNode* other = CCNode::create();
+        other->onEnter();
+        FrameHook* hook = new FrameHook();
+        hook->autorelease();
+        hook->run = [manager] { manager->runAnimationsForSequenceIdTweenDuration(1, 0); };
+        CCAction* startsSecond = CCSequence::createWithTwoActions(
+            CCDelayTime::create(1), CCCallFunc::create(hook, callfunc_selector(FrameHook::call)));
+        if (c.beforeRoot)
+        {
+            other->runAction(startsSecond);
+        }
+        manager->runAnimationsForSequenceIdTweenDuration(0, 0);
+        if (!c.beforeRoot)
+        {
+            other->runAction(startsSecond);
+        }
+
+        // The first frame shows the start: the first sequence's time is up at frame 5.
+        for (delegate->frame = 1; delegate->frame <= 12; ++delegate->frame)
+        {
+            tick(kFrame);
+            if (delegate->frame == 5)
+            {
+                EXPECT_EQ("second", runningName(root));
+            }
+        }
+        EXPECT_EQ(c.heard, delegate->calls);
+        EXPECT_EQ("", runningName(root));
+        other->onExit();
+        manager->setDelegate(nullptr);
+        root->onExit();
+    }
 }
 
 // A mono 16-bit PCM WAV of a tenth of a second of silence.

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,10 @@
 
 #include "actions/CCAction.h"
 #include "actions/CCActionManager.h"
+#include "actions/CCCallFunc.h"
+#include "actions/CCCallFuncN.h"
+#include "actions/CCMoveBy.h"
+#include "actions/CCSequence.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCSet.h"
 #include "support/LogLines.h"
@@ -133,6 +139,53 @@ TEST_F(ActionManagerTest, RemovingAnEarlierActionDoesNotRepeatOrSkipAny)
     EXPECT_EQ(log, (Log{"B step", "B isDone", "C step", "C isDone"}));
 }
 
+// A step that removes several actions of its own target, itself among them, in any order:
+// every action left after it is stepped in the same frame, once.
+TEST_F(ActionManagerTest, RemovingItselfAndOthersSkipsNoActionLeft)
+{
+    struct Case
+    {
+        const char* remover;
+        std::vector<const char*> removed;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"A", {"A", "B"}, {"A step", "B dealloc", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"A", {"B", "A"}, {"A step", "B dealloc", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
+        {"A", {"A", "B", "C"}, {"A step", "B dealloc", "C dealloc", "A dealloc", "D step", "D isDone"}},
+        {"B", {"A", "B"}, {"A step", "A isDone", "B step", "A dealloc", "B dealloc", "C step", "C isDone", "D step",
+                           "D isDone"}},
+        {"B", {"B", "A", "C"}, {"A step", "A isDone", "B step", "A dealloc", "C dealloc", "B dealloc", "D step",
+                                "D isDone"}},
+    };
+    for (const Case& c : cases)
+    {
+        CCNode* node = CCNode::create();
+        std::map<std::string, RecordingAction*> actions;
+        std::string trace = c.remover;
+        for (const char* name : {"A", "B", "C", "D"})
+        {
+            actions[name] = run(node, name);
+        }
+        for (const char* name : c.removed)
+        {
+            trace += std::string(" ") + name;
+        }
+        SCOPED_TRACE(trace);
+        actions[c.remover]->onStep = [&] {
+            for (const char* name : c.removed)
+            {
+                actionManager()->removeAction(actions[name]);
+            }
+        };
+        clearLog();
+
+        actionManager()->update(0.1f);
+        EXPECT_EQ(log, c.expected);
+        actionManager()->removeAllActions();
+    }
+}
+
 TEST_F(ActionManagerTest, RemovingAllActionsDuringAStepDeletesTheTargetAfterItsPass)
 {
     CCNode* node = CCNode::create();
@@ -153,11 +206,10 @@ TEST_F(ActionManagerTest, RemovingAllActionsDuringAStepDeletesTheTargetAfterItsP
     EXPECT_EQ(node->retainCount(), nodeReferences);
 }
 
-// Emptied and given new actions in its own pass, a target runs them in the same frame, in the
-// place a target given its first actions then takes: at the end of the walk, after those made
-// before and before those made after. A timeline restarted from its own completion keeps its
-// beat, and its root stays after the nodes it animates.
-TEST_F(ActionManagerTest, ActionsReplacedDuringTheirTargetsPassRunThisFrameAsANewTargetsWould)
+// Emptied and given new actions in its own pass, a target runs them in the same frame in a
+// pass of their own, in its place in the walk: before a target listed after it and before one
+// made in that pass; and it keeps that place in the frames after.
+TEST_F(ActionManagerTest, ActionsReplacedDuringTheirTargetsPassRunThisFrameInItsPlace)
 {
     using Empty = std::function<void(ActionManagerTest&, CCNode*, RecordingAction*)>;
     const Empty stopAll = [](ActionManagerTest&, CCNode* node, RecordingAction*) { node->stopAllActions(); };
@@ -169,43 +221,108 @@ TEST_F(ActionManagerTest, ActionsReplacedDuringTheirTargetsPassRunThisFrameAsANe
     {
         const char* name;
         Empty empty;
-        bool otherFirst;
-        Log expected;
+        bool newTargetFirst;
+        Log started;
     };
     const Case cases[] = {
-        {"stopAllActions, the other target first", stopAll, true,
-         {"A step", "B dealloc", "C start", "D start", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
-        {"stopAllActions, its own first", stopAll, false,
-         {"A step", "B dealloc", "D start", "C start", "A dealloc", "D step", "D isDone", "C step", "C isDone"}},
-        {"removeAction of each, the other target first", removeEach, true,
-         {"A step", "B dealloc", "C start", "D start", "A dealloc", "C step", "C isDone", "D step", "D isDone"}},
-        {"removeAction of each, its own first", removeEach, false,
-         {"A step", "B dealloc", "D start", "C start", "A dealloc", "D step", "D isDone", "C step", "C isDone"}},
+        {"stopAllActions, the new target first", stopAll, true, {"N start", "D start"}},
+        {"stopAllActions, its own first", stopAll, false, {"D start", "N start"}},
+        {"removeAction of each, the new target first", removeEach, true, {"N start", "D start"}},
+        {"removeAction of each, its own first", removeEach, false, {"D start", "N start"}},
     };
+    const Log inOrder{"D step", "D isDone", "L step", "L isDone", "N step", "N isDone"};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         CCNode* node = CCNode::create();
-        CCNode* other = CCNode::create();
+        CCNode* listedAfter = CCNode::create();
+        CCNode* made = CCNode::create();
         RecordingAction* a = run(node, "A", 1);
         run(node, "B")->setTag(2);
+        run(listedAfter, "L");
         a->onStep = [&] {
             c.empty(*this, node, a);
-            run(c.otherFirst ? other : node, c.otherFirst ? "C" : "D");
-            run(c.otherFirst ? node : other, c.otherFirst ? "D" : "C");
+            run(c.newTargetFirst ? made : node, c.newTargetFirst ? "N" : "D");
+            run(c.newTargetFirst ? node : made, c.newTargetFirst ? "D" : "N");
         };
         clearLog();
 
         actionManager()->update(0.1f);
-        EXPECT_EQ(log, c.expected);
+        Log expected{"A step", "B dealloc"};
+        expected.insert(expected.end(), c.started.begin(), c.started.end());
+        expected.push_back("A dealloc");
+        expected.insert(expected.end(), inOrder.begin(), inOrder.end());
+        EXPECT_EQ(log, expected);
         EXPECT_EQ(actionManager()->numberOfRunningActionsInTarget(node), 1u);
 
-        const Log next = c.otherFirst ? Log{"C step", "C isDone", "D step", "D isDone"}
-                                      : Log{"D step", "D isDone", "C step", "C isDone"};
-        clearLog();
-        actionManager()->update(0.1f);
-        EXPECT_EQ(log, next);
+        for (int frame = 2; frame <= 3; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            clearLog();
+            actionManager()->update(0.1f);
+            EXPECT_EQ(log, inOrder);
+        }
         actionManager()->removeAllActions();
+    }
+}
+
+// A layer follows a hero whose sequence ends by replacing the hero's moves from a callback:
+// the hero's new move runs in its place, before the camera, so after every frame the camera
+// shows the hero at the middle of the screen, at each frame step and through either callback.
+TEST_F(ActionManagerTest, ACameraStaysOnAHeroThatReplacesItsMovesInItsOwnTurn)
+{
+    struct Hero : CCObject
+    {
+        CCNode* node = nullptr;
+        void restart() { restartNode(node); }
+        void restartNode(CCNode* hero)
+        {
+            hero->stopAllActions();
+            hero->runAction(CCMoveBy::create(1.0f, CCPoint(100, 0)));
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        bool withNode;
+        float dt;
+    };
+    const Case cases[] = {{"CCCallFunc, 1/60", false, 1.0f / 60.0f}, {"CCCallFuncN, 1/60", true, 1.0f / 60.0f},
+                          {"CCCallFunc, 1/30", false, 1.0f / 30.0f}, {"CCCallFuncN, 0.0333", true, 0.0333f}};
+    const float centre = director()->getWinSize().width / 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* layer = CCNode::create();
+        CCNode* heroNode = CCNode::create();
+        Hero* hero = new Hero();
+        hero->autorelease();
+        hero->node = heroNode;
+        layer->onEnter();
+        heroNode->onEnter();
+        CCFiniteTimeAction* restart =
+            c.withNode ? static_cast<CCFiniteTimeAction*>(CCCallFuncN::create(hero, callfuncN_selector(Hero::restartNode)))
+                       : CCCallFunc::create(hero, callfunc_selector(Hero::restart));
+        heroNode->runAction(CCSequence::createWithTwoActions(CCMoveBy::create(0.5f, CCPoint(100, 0)), restart));
+        layer->runAction(CCFollow::create(heroNode));
+
+        const int frames = static_cast<int>(1.7f / c.dt);
+        std::string firstOff;
+        for (int frame = 1; frame <= frames && firstOff.empty(); ++frame)
+        {
+            tick(c.dt);
+            const float shown = layer->getPositionX() + heroNode->getPositionX();
+            if (std::fabs(shown - centre) > 1e-3f)
+            {
+                firstOff = "frame " + std::to_string(frame) + ": " + std::to_string(shown);
+            }
+        }
+        EXPECT_EQ(firstOff, "");
+        EXPECT_NEAR(heroNode->getPositionX(), 200, 1e-3f);
+        heroNode->stopAllActions();
+        layer->stopAllActions();
+        heroNode->onExit();
+        layer->onExit();
     }
 }
 

@@ -179,6 +179,45 @@ TEST_F(SchedulerTest, TimerThatUnschedulesItselfLetsTheNextTimerRunInTheSameFram
     EXPECT_EQ(Trace{"t.tickB 0.25"}, frame(kFrame));
 }
 
+// A timer that unschedules several timers of its own target, itself among them, in any
+// order: every timer left after it fires in the same frame.
+TEST_F(SchedulerTest, TimerUnschedulingItselfAndOthersSkipsNoTimerLeft)
+{
+    const SEL_SCHEDULE tickA = schedule_selector(Tracer::tickA);
+    const SEL_SCHEDULE tickB = schedule_selector(Tracer::tickB);
+    const SEL_SCHEDULE tickC = schedule_selector(Tracer::tickC);
+    struct Case
+    {
+        const char* name;
+        std::vector<SEL_SCHEDULE> removed;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {"tickA, tickB", {tickA, tickB}, {"t.tickA 0.25", "t.tickC 0.25"}},
+        {"tickB, tickA", {tickB, tickA}, {"t.tickA 0.25", "t.tickC 0.25"}},
+        {"tickA alone", {tickA}, {"t.tickA 0.25", "t.tickB 0.25", "t.tickC 0.25"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tracer* target = tracer("t");
+        for (SEL_SCHEDULE selector : {tickA, tickB, tickC})
+        {
+            scheduler->scheduleSelector(selector, target, 0, false);
+        }
+        target->onTickA = [&] {
+            for (SEL_SCHEDULE selector : c.removed)
+            {
+                scheduler->unscheduleSelector(selector, target);
+            }
+        };
+        // A timer's first frame only starts its count.
+        frame(kFrame);
+        EXPECT_EQ(c.expected, frame(kFrame));
+        scheduler->unscheduleAllForTarget(target);
+    }
+}
+
 TEST_F(SchedulerTest, TimerThatUnschedulesItsWholeTargetFinishesItsStep)
 {
     Tracer* target = tracer("t");

@@ -27,7 +27,8 @@ inline std::string seconds(float dt)
     return buf;
 }
 
-// A scheduled object: "name.update dt", "name.tickA dt", "name.tickB dt", "~name".
+// A scheduled object: "name.update dt", "name.tickA dt", "name.tickB dt", "name.tickC dt",
+// "~name".
 class Tracer : public lantern::CCObject
 {
 public:
@@ -51,10 +52,12 @@ public:
     void update(float dt) override { log("update", dt, onUpdate); }
     void tickA(float dt) { log("tickA", dt, onTickA); }
     void tickB(float dt) { log("tickB", dt, onTickB); }
+    void tickC(float dt) { log("tickC", dt, onTickC); }
 
     std::function<void()> onUpdate;
     std::function<void()> onTickA;
     std::function<void()> onTickB;
+    std::function<void()> onTickC;
     std::function<void()> onDestroy;
 
 private:

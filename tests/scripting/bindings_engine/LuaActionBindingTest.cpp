@@ -1,6 +1,10 @@
 // Actions from Lua: the choice among create forms, the composites built from arrays, the
-// call-back actions and their handler ids, the eases' optional period, the Bezier
+// call-back actions and their handler ids (and a camera on a hero whose callback restarts
+// its move), the eases' optional period, the Bezier
 // configuration's field views, and the animation classes that check the frames they get.
+
+#include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,54 @@ TEST_F(LuaActionFrameTest, CallFuncRefusesWhatIsNoFunctionAndCallFuncNGetsItsNod
     EXPECT_EQ(eval("tolua.type(got)"), "CCNode");
     runOnNode("CCCallFunc:create(function(...) count = select('#', ...) end)", 2);
     EXPECT_EQ(number("count"), 0);
+}
+
+// A script's camera: a layer follows a hero whose sequence ends in a callback that stops the
+// hero's actions and starts a new move. The hero's move comes before the camera in every
+// frame, so the hero stays at the middle of the screen, through either callback and at
+// either frame step.
+TEST_F(LuaActionFrameTest, ACameraStaysOnAHeroThatRestartsItsMoveFromACallback)
+{
+    struct CameraCase
+    {
+        const char* name;
+        const char* callback;
+        double step;
+    };
+    const CameraCase cases[] = {
+        {"CCCallFunc, 1/60", "CCCallFunc:create(function() restart(hero) end)", 1.0 / 60},
+        {"CCCallFuncN, 1/60", "CCCallFuncN:create(restart)", 1.0 / 60},
+        {"CCCallFunc, 1/30", "CCCallFunc:create(function() restart(hero) end)", 1.0 / 30},
+        {"CCCallFuncN, 1/30", "CCCallFuncN:create(restart)", 1.0 / 30},
+    };
+    for (const CameraCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run("layer = CCLayer:create()\n"
+                      "scene:addChild(layer)\n"
+                      "hero = CCNode:create()\n"
+                      "layer:addChild(hero)\n"
+                      "function restart(n)\n"
+                      "  n:stopAllActions()\n"
+                      "  n:runAction(CCMoveBy:create(1.0, ccp(100, 0)))\n"
+                      "end\n"
+                      "hero:runAction(CCSequence:createWithTwoActions(CCMoveBy:create(0.5, ccp(100, 0)), " +
+                      std::string(c.callback) + "))\n"
+                      "layer:runAction(CCFollow:create(hero))\n"
+                      "centre = CCDirector:sharedDirector():getWinSize().width / 2"),
+                  "");
+        const double centre = number("centre");
+        const int frames = static_cast<int>(1.7 / c.step);
+        std::string firstOff;
+        for (int i = 1; i <= frames && firstOff.empty(); ++i) {
+            frame(c.step);
+            const double shown = number("layer:getPositionX() + hero:getPositionX()");
+            if (std::fabs(shown - centre) > 1e-3)
+                firstOff = "frame " + std::to_string(i) + ": " + std::to_string(shown);
+        }
+        EXPECT_EQ(firstOff, "");
+        EXPECT_NEAR(number("hero:getPositionX()"), 200, 1e-3);
+        ASSERT_EQ(run("layer:removeFromParentAndCleanup(true)"), "");
+    }
 }
 
 TEST_F(LuaActionFrameTest, HandlerRegistryReturnsToItsSizeOnceCallbacksAndTheirCopiesAreGone)
