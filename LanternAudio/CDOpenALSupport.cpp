@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/CDSoundFile.h"
 #include "platform/CCCommon.h"
 
@@ -87,7 +88,8 @@ void logPastTheLimit(const std::string& path)
                    kMaxDecodedBytes);
 }
 
-// Frames decoded at a time.
+// Frames decoded at a time: a document's budget is charged for each as it is decoded, so
+// a spent budget stops a decode within a chunk.
 const sf_count_t kReadChunkFrames = 16384;
 
 // A block of decoded samples, written once through: backed by huge pages where the system
@@ -112,6 +114,7 @@ struct Samples
     std::unique_ptr<char[]> block;
     size_t count = 0;         // samples read into it
     bool pastLimit = false;   // the file holds more than the limit
+    bool overBudget = false;  // the document's sounds took more than their budget
     bool failed = false;      // a read failed: what was read before is kept
 };
 
@@ -135,6 +138,11 @@ Samples readSamples(CDSoundFile& file, sf_count_t limitFrames)
         short* out = reinterpret_cast<short*>(samples.block.get()) + static_cast<size_t>(done) * channels;
         const sf_count_t got = file.readFrames(out, chunk);
         done += got;
+        if (!CDSoundBudget::take(static_cast<unsigned long long>(got) * frameBytes))
+        {
+            samples.overBudget = true;
+            break;
+        }
         if (file.error() != SF_ERR_NO_ERROR)
         {
             samples.failed = true;
@@ -150,7 +158,8 @@ Samples readSamples(CDSoundFile& file, sf_count_t limitFrames)
     return samples;
 }
 
-// The samples, or none after the loaders' line when the file holds more than the limit.
+// The samples; none when the file holds more than the limit (after the loaders' line) or
+// its document's sounds took their budget (after the budget's line, if it was the first).
 bool readWithinLimit(const std::string& path, CDSoundFile& file, int bytesPerSample, Samples* samples)
 {
     const sf_count_t limit = framesWithin(file.info().channels, bytesPerSample);
@@ -165,7 +174,7 @@ bool readWithinLimit(const std::string& path, CDSoundFile& file, int bytesPerSam
         logPastTheLimit(path);
         return false;
     }
-    return true;
+    return !samples->overBudget;
 }
 
 }
