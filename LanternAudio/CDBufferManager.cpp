@@ -1,5 +1,6 @@
 #include "LanternAudio/CDBufferManager.h"
 
+#include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/CDSoundEngine.h"
 #include "platform/CCCommon.h"
 
@@ -15,6 +16,11 @@ int CDBufferManager::bufferForFile(const std::string& filePath, bool create)
         return found->second;
     }
     if (!create)
+    {
+        return -1;
+    }
+    // The document playing it spent its sounds' budget: refused unread, its line given.
+    if (CDSoundBudget::spent())
     {
         return -1;
     }

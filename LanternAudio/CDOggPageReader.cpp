@@ -88,6 +88,17 @@ CDOggPageReader::ReadAt CDOggPageReader::readerOf(const unsigned char* data, siz
     };
 }
 
+bool CDOggPageReader::markedAt(const ReadAt& read, uint64_t offset, const unsigned char* marker, size_t count)
+{
+    unsigned char bytes[sizeof(kCapture)] = {};
+    return count <= sizeof(bytes) && read(offset, bytes, count) == count && std::memcmp(bytes, marker, count) == 0;
+}
+
+bool CDOggPageReader::captureAt(const ReadAt& read, uint64_t offset)
+{
+    return markedAt(read, offset, kCapture, sizeof(kCapture));
+}
+
 uint32_t CDOggPageReader::checksum(const unsigned char* data, size_t size, uint32_t crc)
 {
     const ChecksumTables& t = checksumTables();

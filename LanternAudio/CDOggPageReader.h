@@ -42,6 +42,12 @@ public:
     static ReadAt readerOf(int fd);
     static ReadAt readerOf(const unsigned char* data, size_t size);
 
+    // Whether the data holds the marker (at most four bytes) at the offset.
+    static bool markedAt(const ReadAt& read, uint64_t offset, const unsigned char* marker, size_t count);
+    // Whether a capture pattern ("OggS") starts at the offset: where libsndfile finds one at
+    // the start of a file, past any ID3 tags, it reads the file as Ogg.
+    static bool captureAt(const ReadAt& read, uint64_t offset);
+
     // The largest page: a 27-byte header, 255 lacing values and 255 full segments.
     static const size_t kMaxPageBytes = 27 + 255 + 255 * 255;
 

@@ -1,11 +1,13 @@
 #include "LanternAudio/CDOpenALSupport.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/CDSoundFile.h"
 #include "platform/CCCommon.h"
 
@@ -26,6 +28,11 @@ bool openAtMostStereo(const std::string& path, CDSoundFile& file, const char* op
     if (opened != CDSoundFile::kOpened)
     {
         lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %ld\n", opener, static_cast<long>(file.errorCode()));
+        return false;
+    }
+    if (file.info().channels < 1)
+    {
+        lantern::CCLog("MyGetOpenALAudioData: %s FAILED, Error = %ld\n", opener, static_cast<long>(SF_ERR_MALFORMED_FILE));
         return false;
     }
     if (file.info().channels > 2)
@@ -69,61 +76,105 @@ bool isBigEndian(const SF_INFO& info)
     return endian == SF_ENDIAN_FILE && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF;
 }
 
-// The byte count of frames of channels samples of bytesPerSample, or -1 past the limit.
-ALsizei decodedSize(sf_count_t frames, int channels, int bytesPerSample)
+// The frames of channels samples of bytesPerSample that the limit holds.
+sf_count_t framesWithin(int channels, int bytesPerSample)
 {
-    // The frame count first: a header may claim up to SF_COUNT_MAX, which the product overflows.
-    if (frames < 0 || frames > kMaxDecodedBytes)
-    {
-        return -1;
-    }
-    const sf_count_t bytes = frames * channels * bytesPerSample;
-    if (bytes > kMaxDecodedBytes)
-    {
-        return -1;
-    }
-    return static_cast<ALsizei>(bytes);
+    return kMaxDecodedBytes / (static_cast<sf_count_t>(channels) * bytesPerSample);
 }
 
-// decodedSize, with the loaders' log line when the file holds too much.
-ALsizei decodedSizeOrRefuse(const std::string& path, const SF_INFO& info, int bytesPerSample)
+void logPastTheLimit(const std::string& path)
 {
-    const ALsizei size = decodedSize(info.frames, info.channels, bytesPerSample);
-    if (size < 0)
-    {
-        lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
-                       kMaxDecodedBytes);
-    }
-    return size;
+    lantern::CCLog("MyGetOpenALAudioData: %s holds more than %d bytes of audio, refused", path.c_str(),
+                   kMaxDecodedBytes);
 }
 
-// Frames read at a time: memory follows what the file really holds, not what it claims.
+// Frames decoded at a time: a document's budget is charged for each as it is decoded, so
+// a spent budget stops a decode within a chunk.
 const sf_count_t kReadChunkFrames = 16384;
 
-// The file's samples as 16 bits, read chunk by chunk up to the frames its header claims
-// (checked against the limit before); false when reading fails, the samples read so far kept.
-bool readShorts(CDSoundFile& file, std::vector<short>& samples)
+// A block of decoded samples, written once through: backed by huge pages where the system
+// offers them, a page fault for each 2 MiB in place of one for each 4 KiB (on a loaded
+// virtual machine the faults of 32 MiB of small pages cost ten times its decode).
+char* newSampleBlock(size_t bytes)
 {
-    const SF_INFO& info = file.info();
-    sf_count_t framesLeft = info.frames;
-    while (framesLeft > 0)
+    char* block = new char[bytes];
+    const uintptr_t kHugePage = uintptr_t{2} << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
     {
-        const sf_count_t chunk = std::min(framesLeft, kReadChunkFrames);
-        const size_t have = samples.size();
-        samples.resize(have + static_cast<size_t>(chunk) * info.channels);
-        const sf_count_t got = file.readFrames(samples.data() + have, chunk);
-        samples.resize(have + static_cast<size_t>(got) * info.channels);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+// A file's samples as 16 bits, in the one block handed to the caller.
+struct Samples
+{
+    std::unique_ptr<char[]> block;
+    size_t count = 0;         // samples read into it
+    bool pastLimit = false;   // the file holds more than the limit
+    bool overBudget = false;  // the document's sounds took more than their budget
+    bool failed = false;      // a read failed: what was read before is kept
+};
+
+// Reads the file's frames as 16 bits, to its end but no further than the frames its header
+// gives (as libsndfile reads) or, where it gives none, than limitFrames. The block is sized
+// once for those and left uninitialised: only what the file fills is ever touched, so memory
+// follows what the file holds, and each sample is written once.
+Samples readSamples(CDSoundFile& file, sf_count_t limitFrames)
+{
+    const size_t channels = static_cast<size_t>(file.info().channels);
+    const size_t frameBytes = channels * sizeof(short);
+    const sf_count_t known = file.knownFrames();
+    const sf_count_t capacity = known >= 0 ? std::min(known, limitFrames) : limitFrames;
+    Samples samples;
+    // A frame more than the capacity: filling it shows the file holds more.
+    samples.block.reset(newSampleBlock(static_cast<size_t>(capacity + 1) * frameBytes));
+    sf_count_t done = 0;
+    while (done <= capacity)
+    {
+        const sf_count_t chunk = std::min(kReadChunkFrames, capacity + 1 - done);
+        short* out = reinterpret_cast<short*>(samples.block.get()) + static_cast<size_t>(done) * channels;
+        const sf_count_t got = file.readFrames(out, chunk);
+        done += got;
+        if (!CDSoundBudget::take(static_cast<unsigned long long>(got) * frameBytes))
+        {
+            samples.overBudget = true;
+            break;
+        }
         if (file.error() != SF_ERR_NO_ERROR)
         {
-            return false;
+            samples.failed = true;
+            break;
         }
         if (got < chunk)
         {
             break;
         }
-        framesLeft -= got;
     }
-    return true;
+    samples.pastLimit = done > capacity && capacity == limitFrames;
+    samples.count = static_cast<size_t>(std::min(done, capacity)) * channels;
+    return samples;
+}
+
+// The samples; none when the file holds more than the limit (after the loaders' line) or
+// its document's sounds took their budget (after the budget's line, if it was the first).
+bool readWithinLimit(const std::string& path, CDSoundFile& file, int bytesPerSample, Samples* samples)
+{
+    const sf_count_t limit = framesWithin(file.info().channels, bytesPerSample);
+    if (file.knownFrames() > limit)
+    {
+        logPastTheLimit(path);
+        return false;
+    }
+    *samples = readSamples(file, limit);
+    if (samples->pastLimit)
+    {
+        logPastTheLimit(path);
+        return false;
+    }
+    return !samples->overBudget;
 }
 
 }
@@ -167,27 +218,25 @@ char* CDloadWaveAudioData(const std::string& path, ALsizei* outDataSize, ALenum*
         return nullptr;
     }
     const int bytesPerSample = bits / 8;
-    std::vector<short> samples;
-    if (decodedSizeOrRefuse(path, info, bytesPerSample) < 0)
+    Samples samples;
+    if (!readWithinLimit(path, file, bytesPerSample, &samples))
     {
         return nullptr;
     }
     // What a broken file still gave is played, as its bytes read.
-    readShorts(file, samples);
-    const size_t count = samples.size();
-    char* data = new char[std::max<size_t>(count * bytesPerSample, 1)]();
-    if (bits == 16)
+    const size_t count = samples.count;
+    if (bits == 8)
     {
-        std::copy(samples.begin(), samples.end(), reinterpret_cast<short*>(data));
-    }
-    else
-    {
-        // OpenAL's 8-bit samples are unsigned; libsndfile widened them by 8 bits.
+        // OpenAL's 8-bit samples are unsigned; libsndfile widened them by 8 bits. Narrowed in
+        // place: each byte lands at or before the sample it comes from.
+        const short* wide = reinterpret_cast<const short*>(samples.block.get());
+        char* narrow = samples.block.get();
         for (size_t i = 0; i < count; ++i)
         {
-            data[i] = static_cast<char>((samples[i] >> 8) + 128);
+            narrow[i] = static_cast<char>((wide[i] >> 8) + 128);
         }
     }
+    char* data = samples.block.release();
     *outDataSize = static_cast<ALsizei>(count * bytesPerSample);
     if (info.channels == 1)
     {
@@ -210,25 +259,22 @@ char* CDloadCafAudioData(const std::string& path, ALsizei* outDataSize, ALenum* 
         return nullptr;
     }
     const SF_INFO& info = file.info();
-    std::vector<short> samples;
-    if (decodedSizeOrRefuse(path, info, 2) < 0)
+    Samples samples;
+    if (!readWithinLimit(path, file, 2, &samples))
     {
         return nullptr;
     }
-    if (!readShorts(file, samples))
+    if (samples.failed)
     {
         lantern::CCLog("MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %ld\n",
                        static_cast<long>(file.error()));
         return nullptr;
     }
     // The frames the file holds: a header claiming more adds no silence to pay for.
-    const size_t size = samples.size() * sizeof(short);
-    char* data = new char[std::max<size_t>(size, 1)]();
-    std::copy(samples.begin(), samples.end(), reinterpret_cast<short*>(data));
-    *outDataSize = static_cast<ALsizei>(size);
+    *outDataSize = static_cast<ALsizei>(samples.count * sizeof(short));
     *outDataFormat = info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     *outSampleRate = info.samplerate;
-    return data;
+    return samples.block.release();
 }
 
 }

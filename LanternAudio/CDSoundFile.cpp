@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
@@ -19,6 +18,9 @@ namespace {
 const sf_count_t kFloatChunkFrames = 4096;
 // Full scale of libsndfile's normalised floats, and of libvorbisfile's 16-bit output.
 const float kFullScale = 32768.0f;
+// Added and taken away again, it rounds a float of magnitude below 2^22 to the nearest
+// whole number, ties to even, as lrint does: without a call, so the loop vectorises.
+const float kRoundingBias = 12582912.0f;  // 1.5 x 2^23
 
 // The subtypes libsndfile decodes to floats, whose conversion to 16 bits does not clip.
 bool carriesFloats(int format)
@@ -40,20 +42,24 @@ bool carriesFloats(int format)
 
 short saturated(float sample)
 {
-    const float scaled = sample * kFullScale;
-    if (scaled >= 32767.0f)
+    float scaled = sample * kFullScale;
+    scaled = scaled == scaled ? scaled : 0.0f;  // not a number
+    scaled = scaled < -32768.0f ? -32768.0f : scaled;
+    scaled = scaled > 32767.0f ? 32767.0f : scaled;
+    return static_cast<short>(static_cast<int>((scaled + kRoundingBias) - kRoundingBias));
+}
+
+// Arithmetic alone, run for every sample: the fuzzers learn nothing from tracing its
+// compares, which cost them more than the decode.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void saturate(const float* samples, size_t count, short* out)
+{
+    for (size_t i = 0; i < count; ++i)
     {
-        return 32767;
+        out[i] = saturated(samples[i]);
     }
-    if (scaled <= -32768.0f)
-    {
-        return -32768;
-    }
-    if (std::isnan(scaled))
-    {
-        return 0;
-    }
-    return static_cast<short>(std::lrint(scaled));
 }
 
 }
@@ -120,12 +126,7 @@ sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
         {
             break;
         }
-        short* target = out + static_cast<size_t>(done) * channels;
-        const size_t samples = static_cast<size_t>(got) * channels;
-        for (size_t i = 0; i < samples; ++i)
-        {
-            target[i] = saturated(m_floats[i]);
-        }
+        saturate(m_floats.data(), static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
         done += got;
         if (got < chunk)
         {
@@ -133,6 +134,33 @@ sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
         }
     }
     return done;
+}
+
+sf_count_t CDSoundFile::knownFrames() const
+{
+    return m_info.frames == SF_COUNT_MAX || m_info.frames < 0 ? -1 : m_info.frames;
+}
+
+sf_count_t CDSoundFile::countFrames(sf_count_t limit)
+{
+    if (!m_file)
+    {
+        return 0;
+    }
+    // Decoded a chunk at a time into the conversion's block and dropped: only the count stays.
+    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * static_cast<size_t>(m_info.channels));
+    sf_count_t counted = 0;
+    while (counted <= limit)
+    {
+        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), kFloatChunkFrames);
+        if (got <= 0)
+        {
+            break;
+        }
+        counted += got;
+    }
+    seek(0);
+    return std::min(counted, limit + 1);
 }
 
 void CDSoundFile::seek(sf_count_t frame)

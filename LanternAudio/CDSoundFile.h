@@ -29,6 +29,13 @@ public:
     OpenResult open(const std::string& path, std::string* reason);
 
     const SF_INFO& info() const { return m_info; }
+    // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
+    // length is not written, an Ogg stream whose last page is lost): such a stream is sized
+    // by reading it. A header that gives a count is read no further than it.
+    sf_count_t knownFrames() const;
+    // Reads from the start to the end, at most limit frames, and goes back to the start: the
+    // frames the file holds, or limit + 1 when it holds more.
+    sf_count_t countFrames(sf_count_t limit);
     int errorCode() const { return m_errorCode; }
 
     // Up to frames frames into out (frames x channels samples): the count read, short of

@@ -1,5 +1,7 @@
 #include "LanternAudio/CDStreamDecoder.h"
 
+#include "LanternAudio/CDOpenALSupport.h"
+
 namespace LanternAudio {
 
 bool CDStreamDecoder::open(const std::string& path, std::string* error)
@@ -14,7 +16,20 @@ bool CDStreamDecoder::open(const std::string& path, std::string* error)
         *error = "only mono and stereo files play";
         return false;
     }
-    m_totalFrames = info.frames;
+    m_totalFrames = m_file.knownFrames();
+    if (m_totalFrames < 0)
+    {
+        // A length not written is read, within what an effect may hold: a few kilobytes may
+        // decode for hours.
+        const long long limit = kMaxDecodedBytes / (static_cast<long long>(info.channels) * sizeof(short));
+        m_totalFrames = m_file.countFrames(limit);
+        if (m_totalFrames > limit)
+        {
+            *error = "its length is not written and it holds more than " + std::to_string(kMaxDecodedBytes) +
+                     " bytes of audio";
+            return false;
+        }
+    }
     m_channels = info.channels;
     m_sampleRate = info.samplerate;
     return true;

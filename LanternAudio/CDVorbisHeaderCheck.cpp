@@ -6,8 +6,11 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+
+#include "LanternAudio/CDId3Tags.h"
 
 namespace LanternAudio {
 
@@ -21,9 +24,6 @@ const unsigned char kSetup[kPacketTypeBytes] = {5, 'v', 'o', 'r', 'b', 'i', 's'}
 const std::vector<unsigned char> kEmptyComment = {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
 const uint32_t kCodebookSync = 0x564342;
 const int kMaxCodewordLength = 32;
-// Vorbis streams are Ogg files; libsndfile also finds one behind ID3 tags.
-const unsigned char kOggCapture[4] = {'O', 'g', 'g', 'S'};
-const unsigned char kId3Tag[3] = {'I', 'D', '3'};
 
 bool startsWith(const std::vector<unsigned char>& packet, const unsigned char (&type)[kPacketTypeBytes])
 {
@@ -227,15 +227,21 @@ bool CDVorbisHeaderCheck::acceptsBytes(const unsigned char* data, size_t size, s
 
 bool CDVorbisHeaderCheck::accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason)
 {
-    unsigned char magic[sizeof(kOggCapture)] = {};
-    const size_t got = read(0, magic, sizeof(magic));
-    const bool ogg = got == sizeof(kOggCapture) && std::memcmp(magic, kOggCapture, sizeof(kOggCapture)) == 0;
-    const bool tagged = got >= sizeof(kId3Tag) && std::memcmp(magic, kId3Tag, sizeof(kId3Tag)) == 0;
-    if (!ogg && !tagged)
+    // libsndfile skips the tags and hands libvorbis the headers it finds there before it
+    // refuses an Ogg stream so embedded: such a file is refused unread.
+    const std::array<uint64_t, 2> starts = CDId3Tags::ends(read);
+    for (const uint64_t start : starts)
+    {
+        if (start > 0 && CDOggPageReader::captureAt(read, start))
+        {
+            *reason = "an Ogg stream behind an ID3 tag";
+            return false;
+        }
+    }
+    if (starts[0] > 0 || starts[1] > 0 || !CDOggPageReader::captureAt(read, 0))
     {
         return true;
     }
-    // From the very start, tag and all: what libogg finds past the tag is among what this finds.
     CDOggPageReader pages(std::move(read), size);
     CDVorbisHeaderCheck check(pages);
     return check.run(reason);

@@ -27,7 +27,10 @@
 // line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
 // extra fields past its end (101 bytes); a FLAC file whose header claims eight million frames
 // for 800; Ogg Vorbis headers declaring one codebook of 8,388,607 entries (157 bytes), 255
-// of them cut after the books (3.1 KB), and four books at the header check's bounds.
+// of them cut after the books (3.1 KB), and four books at the header check's bounds; those
+// two behind an ID3 tag holding an Ogg page header over the real pages; effects of 4.5 KB
+// decoding to 33 MB (Vorbis of 2,040 one-byte packets, Opus of 1,456 empty packets), beside
+// libsndfile's own decode of them; a layout playing sixteen such Opus effects (75 KB in all).
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +51,8 @@
 
 #include "AudioFixtures.h"
 #include "CCBProxy.h"
+#include "CCDirector.h"
+#include "CCScheduler.h"
 #include "HeadlessEngine.h"
 #include "ImageFixtures.h"
 #include "InfoPlist.h"
@@ -738,6 +743,142 @@ void BM_VorbisBooksAtTheBounds(benchmark::State& state)
     compareVorbis(state, lantern_test::vorbisHeaders(std::vector<lantern_test::Codebook>(4, lantern_test::Codebook{65536}), true));
 }
 
+// Behind an ID3 tag holding the header of an Ogg page whose body is the real pages: a walk
+// from the start takes that one page, where libsndfile skips the tag and finds the rest.
+lantern_test::Bytes behindPageInATag(const lantern_test::Bytes& ogg)
+{
+    return lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(ogg), ogg);
+}
+
+void BM_VorbisBookOf8388607EntriesBehindATag(benchmark::State& state)
+{
+    compareVorbis(state, behindPageInATag(lantern_test::stackOverflowingVorbis()));
+}
+
+void BM_VorbisOf255HugeBooksBehindATag(benchmark::State& state)
+{
+    compareVorbis(state, behindPageInATag(lantern_test::gigabyteVorbis()));
+}
+
+// libsndfile's own decode of a file to 16 bits: into one block of all its frames, as a
+// program takes a file whole, or chunk by chunk into one small buffer, the decode alone.
+void sndfileDecode(const std::string& path, bool whole)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+    {
+        return;
+    }
+    const sf_count_t chunk = 4096;
+    std::vector<short> buffer(static_cast<size_t>(whole ? info.frames : chunk) * info.channels);
+    if (whole)
+    {
+        sf_readf_short(file, buffer.data(), info.frames);
+    }
+    while (!whole && sf_readf_short(file, buffer.data(), chunk) > 0)
+    {
+    }
+    sf_close(file);
+}
+
+// A small effect as the client loads it (its decoder alone, and preloaded through the facade,
+// which hands the samples to OpenAL), beside libsndfile's own decode of the same bytes; the
+// ratios are of CPU time.
+void compareEffectDecode(benchmark::State& state, const lantern_test::Bytes& bytes)
+{
+    const std::string path = write("effect.ogg", bytes);
+    const std::function<void()> reads[] = {
+        [&] { loadEffect(path); },
+        [&] {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            LanternAudio::SimpleAudioEngine::sharedEngine()->preloadEffect(path.c_str());
+        },
+        [&] { sndfileDecode(path, true); },
+        [&] { sndfileDecode(path, false); },
+    };
+    const char* const names[] = {"load", "preload", "sndfile_whole", "sndfile_chunked"};
+    Cost totals[4];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            Cost cost;
+            if (!measure(reads[i], cost))
+            {
+                state.SkipWithError("a child failed");
+                return;
+            }
+            totals[i].seconds += cost.seconds;
+            totals[i].cpuSeconds += cost.cpuSeconds;
+            totals[i].mebibytes += cost.mebibytes;
+        }
+        state.SetIterationTime(totals[0].seconds);
+    }
+    const double n = static_cast<double>(state.iterations());
+    for (int i = 0; i < 4; ++i)
+    {
+        state.counters[std::string(names[i]) + "_cpu_ms"] = 1000 * totals[i].cpuSeconds / n;
+        state.counters[std::string(names[i]) + "_MiB"] = totals[i].mebibytes / n;
+    }
+    const auto ratio = [&](int a, int b) { return totals[b].cpuSeconds > 0 ? totals[a].cpuSeconds / totals[b].cpuSeconds : 0; };
+    state.counters["load_x_whole"] = ratio(0, 2);
+    state.counters["load_x_chunked"] = ratio(0, 3);
+    state.counters["preload_x_whole"] = ratio(1, 2);
+}
+
+void BM_EffectOfOneByteVorbisPackets(benchmark::State& state)
+{
+    compareEffectDecode(state, lantern_test::silentVorbisPackets(2040));
+}
+
+void BM_EffectOfEmptyOpusPackets(benchmark::State& state)
+{
+    compareEffectDecode(state, lantern_test::emptyOpusPackets(1456));
+}
+
+// Reads the layout, puts it on stage and runs its timelines for the frames.
+void playLayout(const char* name, int frames)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    CCNode* root = CCBProxy::create()->readCCBFromFile(name);
+    if (!root)
+    {
+        return;
+    }
+    root->onEnter();
+    for (int i = 0; i < frames; ++i)
+    {
+        CCDirector::sharedDirector()->getScheduler()->update(static_cast<float>(lantern_bench::kFixedDt));
+    }
+    root->onExit();
+}
+
+// Sixteen distinct effects, each decoding to just under an effect's cap, beside three honest
+// ones of half a second.
+void BM_LayoutPlayingManyEffects(benchmark::State& state)
+{
+    const lantern_test::Bytes opus = lantern_test::emptyOpusPackets(1456);
+    std::vector<std::string> effects;
+    for (int i = 0; i < 16; ++i)
+    {
+        effects.push_back("e" + std::to_string(i) + ".opus");
+        write(effects.back(), opus);
+    }
+    std::vector<std::string> honest;
+    for (int i = 0; i < 3; ++i)
+    {
+        honest.push_back("honest" + std::to_string(i) + ".ogg");
+        lantern_test::writeFloats(fixtureFolder() + "/" + honest.back(), SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100,
+                                  lantern_test::pluckedStrings(2, 44100, 0.5, 0.8f));
+    }
+    const std::vector<uint8_t> row = lantern_test::effectsDocument(effects, 0);
+    const std::vector<uint8_t> reference = lantern_test::effectsDocument(honest, 0);
+    write("effects.ccbi", Bytes(row.begin(), row.end()));
+    write("honest-effects.ccbi", Bytes(reference.begin(), reference.end()));
+    compare(state, [] { playLayout("effects.ccbi", 3); }, [] { playLayout("honest-effects.ccbi", 3); });
+}
+
 }
 
 BENCHMARK(BM_EmptyRead)->UseManualTime()->Iterations(3);
@@ -774,5 +915,10 @@ BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBookOf8388607Entries)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisOf255HugeBooksCut)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBooksAtTheBounds)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisBookOf8388607EntriesBehindATag)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisOf255HugeBooksBehindATag)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EffectOfOneByteVorbisPackets)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EffectOfEmptyOpusPackets)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutPlayingManyEffects)->UseManualTime()->Iterations(3);
 
 BENCHMARK_MAIN();

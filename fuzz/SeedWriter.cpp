@@ -1403,6 +1403,17 @@ void addVorbisSetupSeeds(const SeedFolder& seeds)
     Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
     tagged.insert(tagged.end(), overflowing.begin(), overflowing.end());
     seeds.add("vorbis-behind-id3.ogg", tagged);
+    // libsndfile skips a tag by its size and hands libvorbis the pages behind it, where a walk
+    // from the start meets a page cut short, or one page spanning the real ones.
+    seeds.add("vorbis-behind-id3-cut-page.ogg", lantern_test::behindId3Tag(lantern_test::cutOggPageHeader(), overflowing));
+    seeds.add("vorbis-behind-id3-page-over.ogg",
+              lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(overflowing), overflowing));
+    seeds.add("vorbis-behind-id3-page-over-255-books.ogg",
+              lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(lantern_test::gigabyteVorbis()),
+                                         lantern_test::gigabyteVorbis()));
+    // A few kilobytes that decode to just under the effects' cap.
+    seeds.add("vorbis-one-byte-packets.ogg", lantern_test::silentVorbisPackets(2040));
+    seeds.add("opus-empty-packets.opus", lantern_test::emptyOpusPackets(1456));
     Bytes chained = real;
     chained.insert(chained.end(), overflowing.begin(), overflowing.end());
     seeds.add("vorbis-chained.ogg", chained);
@@ -1427,6 +1438,16 @@ void writeSoundSeeds(const std::filesystem::path& root)
     seeds.add("flac-header-only", toneFile(scratch, flac, 2, lantern_test::cutFlacAfterMetadata));
     // Claims SF_COUNT_MAX frames, which the effects' byte count once overflowed.
     seeds.add("ogg-unended", toneFile(scratch, ogg, 1, lantern_test::breakLastOggPage));
+    seeds.add("opus-unended", toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, lantern_test::breakLastOggPage));
+    // Its length not written, as streaming encoders leave it: sized by reading it.
+    seeds.add("flac-unwritten-length", toneFile(scratch, flac, 1, [](const std::string& path) {
+                  return lantern_test::setFlacTotalFrames(path, 0);
+              }));
+    // Files libsndfile finds behind an ID3 tag, and an Ogg stream it refuses there.
+    const Bytes tagBody(20, 0);
+    seeds.add("flac-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, flac, 1)));
+    seeds.add("wav-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1)));
+    seeds.add("opus-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_OPUS, 1)));
     std::filesystem::remove_all(scratch);
     addFormatAndClaimSeeds(seeds);
     addVorbisSetupSeeds(seeds);

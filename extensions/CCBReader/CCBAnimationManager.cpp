@@ -16,6 +16,7 @@
 #include "CCBSoundEffect.h"
 #include "CCBValue.h"
 #include "ccColor3BWapper.h"
+#include "LanternAudio/CDSoundBudget.h"
 #include "actions/CCActionManager.h"
 #include "actions/CCCallFunc.h"
 #include "actions/CCCallFuncN.h"
@@ -228,6 +229,7 @@ bool CCBAnimationManager::init()
     m_pDocumentCallbackControlEvents = newArray();
     m_pKeyframeCallbacks = newArray();
     m_pKeyframeCallFuncs = new CCDictionary();
+    m_soundBudget = std::make_shared<LanternAudio::CDSoundBudget>("a layout");
     return true;
 }
 
@@ -891,7 +893,7 @@ CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* pCh
 
 CCObject* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* pChannel)
 {
-    return channelSequence(pChannel, [](CCArray* keyVal) -> CCFiniteTimeAction* {
+    return channelSequence(pChannel, [this](CCArray* keyVal) -> CCFiniteTimeAction* {
         CCString* soundFile = stringAt(keyVal, 0);
         if (!soundFile)
         {
@@ -900,8 +902,11 @@ CCObject* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* pChann
         CCString* pitch = stringAt(keyVal, 1);
         CCString* pan = stringAt(keyVal, 2);
         CCString* gain = stringAt(keyVal, 3);
-        return CCBSoundEffect::actionWithSoundFile(soundFile->getCString(), pitch ? pitch->floatValue() : 0,
-                                                   pan ? pan->floatValue() : 0, gain ? gain->floatValue() : 0);
+        CCBSoundEffect* effect = CCBSoundEffect::actionWithSoundFile(
+            soundFile->getCString(), pitch ? pitch->floatValue() : 0, pan ? pan->floatValue() : 0,
+            gain ? gain->floatValue() : 0);
+        effect->setSoundBudget(m_soundBudget);
+        return effect;
     });
 }
 

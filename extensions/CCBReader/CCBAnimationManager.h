@@ -6,6 +6,7 @@
 // controlled documents. A sequence plays as ordinary actions on the animated nodes; when it
 // ends the delegate hears of it, then the chained sequence starts.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@
 namespace lantern {
 class CCActionInterval;
 class CCNode;
+}
+
+namespace LanternAudio {
+class CDSoundBudget;
 }
 
 NS_CC_EXT_BEGIN
@@ -82,6 +87,10 @@ public:
     void setDelegate(CCBAnimationManagerDelegate* pDelegate);
     // The sequence started last, until it completes; null when none is playing.
     CCBSequence* getRunningSequence() { return m_pRunningSequence; }
+    // What the effects its sound keyframes play may decode to, shared with the documents read
+    // for it: the reader names it after the document.
+    const std::shared_ptr<LanternAudio::CDSoundBudget>& getSoundBudget() const { return m_soundBudget; }
+    void setSoundBudget(const std::shared_ptr<LanternAudio::CDSoundBudget>& budget) { m_soundBudget = budget; }
 
 private:
     // Per node, in the order added. Nodes other than the root are retained, so a node a
@@ -143,6 +152,7 @@ private:
     // "%d:%s" (target type, callback name) -> the action a controlled document's callback
     // keyframe runs.
     lantern::CCDictionary* m_pKeyframeCallFuncs;
+    std::shared_ptr<LanternAudio::CDSoundBudget> m_soundBudget;
     CCBAnimationManagerDelegate* m_pDelegate;
     CCBSequence* m_pRunningSequence;
     std::string m_sDocumentControllerName;

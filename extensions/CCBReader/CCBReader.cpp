@@ -19,6 +19,7 @@
 #include "CCNodeLoaderLibrary.h"
 #include "CCNodeLoaderListener.h"
 #include "ccColor3BWapper.h"
+#include "LanternAudio/CDSoundBudget.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -384,6 +385,7 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     ccReplaceRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
+    m_pAnimationManager->setSoundBudget(std::make_shared<LanternAudio::CDSoundBudget>(documentName()));
 
     CCBAnimationManagerList* managers = CCBAnimationManagerList::create();
     CCNode* root = readFileWithCleanUp(true, managers);
@@ -1041,6 +1043,7 @@ CCNode* CCBReader::readSubDocument(const std::string& fileName, CCNode* pParent)
     CC_SAFE_RETAIN(m_pOwner);
     reader->m_pOwner = m_pOwner;
     reader->getAnimationManager()->setOwner(m_pOwner);
+    reader->getAnimationManager()->setSoundBudget(m_pAnimationManager->getSoundBudget());
 
     CCNode* ccbFileNode = reader->readFileWithCleanUp(false, m_pAnimationManagers);
     if (!ccbFileNode)

@@ -1,5 +1,6 @@
 #include "CCBSoundEffect.h"
 
+#include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "support/CCAutoreleaseCreate.h"
 
@@ -38,11 +39,13 @@ CCObject* CCBSoundEffect::copyWithZone(CCZone* pZone)
 {
     return copyAs<CCBSoundEffect>(pZone, [this](CCBSoundEffect* pCopy) {
         pCopy->initWithSoundFile(m_sSoundFile, m_fPitch, m_fPan, m_fGain);
+        pCopy->setSoundBudget(m_soundBudget);
     });
 }
 
 void CCBSoundEffect::update(float)
 {
+    LanternAudio::CDSoundBudget::Scope budget(m_soundBudget.get());
     s_effectPlayer(m_sSoundFile.c_str());
 }
 

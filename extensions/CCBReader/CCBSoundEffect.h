@@ -2,11 +2,17 @@
 #define LANTERN_EXT_CCBSOUNDEFFECT_H
 
 // Plays a timeline's sound keyframe once through the audio facade. The pitch, pan and gain
-// the document stores are kept but not passed on: the facade plays effects as they are.
+// the document stores are kept but not passed on: the facade plays effects as they are. An
+// effect its document plays is charged to the document's sound budget when it is decoded.
 
+#include <memory>
 #include <string>
 
 #include "actions/CCActionInstant.h"
+
+namespace LanternAudio {
+class CDSoundBudget;
+}
 
 NS_CC_EXT_BEGIN
 
@@ -21,6 +27,9 @@ public:
     static CCBSoundEffect* actionWithSoundFile(const std::string& file, float pitch, float pan, float gain);
     bool initWithSoundFile(const std::string& file, float pitch, float pan, float gain);
 
+    // The budget of the document whose timeline plays it; none by default.
+    void setSoundBudget(const std::shared_ptr<LanternAudio::CDSoundBudget>& budget) { m_soundBudget = budget; }
+
     lantern::CCObject* copyWithZone(lantern::CCZone* pZone) override;
     void update(float time) override;
 
@@ -32,6 +41,7 @@ private:
     float m_fPitch;
     float m_fPan;
     float m_fGain;
+    std::shared_ptr<LanternAudio::CDSoundBudget> m_soundBudget;
 };
 
 NS_CC_EXT_END

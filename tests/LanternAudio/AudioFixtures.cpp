@@ -43,10 +43,11 @@ bool writeTone(const std::string& path, const Tone& tone)
 bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claimedFrames)
 {
     const Tone tone{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, static_cast<double>(frames) / 8000, 500, 0.5};
-    if (!writeTone(path, tone))
-    {
-        return false;
-    }
+    return writeTone(path, tone) && setFlacTotalFrames(path, claimedFrames);
+}
+
+bool setFlacTotalFrames(const std::string& path, uint64_t frames)
+{
     // The stream information's 36-bit frame count starts in the low half of byte 21.
     FILE* file = fopen(path.c_str(), "r+b");
     if (!file)
@@ -55,10 +56,10 @@ bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claime
     }
     unsigned char count[5] = {};
     bool patched = fseek(file, 21, SEEK_SET) == 0 && fread(count, 1, 5, file) == 5;
-    count[0] = static_cast<unsigned char>((count[0] & 0xF0) | ((claimedFrames >> 32) & 0x0F));
+    count[0] = static_cast<unsigned char>((count[0] & 0xF0) | ((frames >> 32) & 0x0F));
     for (int i = 1; i < 5; ++i)
     {
-        count[i] = static_cast<unsigned char>(claimedFrames >> (8 * (4 - i)));
+        count[i] = static_cast<unsigned char>(frames >> (8 * (4 - i)));
     }
     patched = patched && fseek(file, 21, SEEK_SET) == 0 && fwrite(count, 1, 5, file) == 5;
     return fclose(file) == 0 && patched;

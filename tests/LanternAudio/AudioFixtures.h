@@ -26,6 +26,10 @@ bool writeTone(const std::string& path, const Tone& tone);
 // claimedFrames instead; false when it can not be written.
 bool writeClaimingFlac(const std::string& path, uint64_t frames, uint64_t claimedFrames);
 
+// Sets the frame count a FLAC file's stream information gives; 0 says it is not known, as
+// streaming encoders write it. False when the file can not be written.
+bool setFlacTotalFrames(const std::string& path, uint64_t frames);
+
 // Cuts a FLAC file after its metadata blocks: it still claims its frames and holds none.
 // False when the file is no FLAC file or holds nothing past them.
 bool cutFlacAfterMetadata(const std::string& path);

@@ -104,18 +104,30 @@ TEST_F(PlayerTest, ReleasedWhilePlayingOrDecodingItStopsAndEndsItsFeeder)
 
 TEST_F(PlayerTest, AFileThatClaimsFramesButHoldsNoneEndsEvenWhenLooped)
 {
-    const std::pair<std::string, double> cases[] = {
-        {flacWithoutFrames(), 1.0},
-        {oggOfUnknownLength(), static_cast<double>(SF_COUNT_MAX) / 8000},
-    };
-    for (const auto& [file, duration] : cases) {
-        SCOPED_TRACE(file);
-        PlayerHandle music = player(file);
-        ASSERT_NE(music, nullptr);
-        EXPECT_DOUBLE_EQ(music->duration(), duration);
-        music->setNumberOfLoops(-1);
-        ASSERT_TRUE(music->play());
-        EXPECT_EQ(wrapsUntilTheEnd(music.get()), 0);
-        EXPECT_EQ(music->currentTime(), 0.0);
-    }
+    PlayerHandle music = player(flacWithoutFrames());
+    ASSERT_NE(music, nullptr);
+    EXPECT_DOUBLE_EQ(music->duration(), 1.0);
+    music->setNumberOfLoops(-1);
+    ASSERT_TRUE(music->play());
+    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 0);
+    EXPECT_EQ(music->currentTime(), 0.0);
+}
+
+TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenLastsWhatItHolds)
+{
+    // Once read as 9223372036854775807 frames: its time never went back at a loop's end.
+    const std::string unwritten = tone("unwritten.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 0.5, 440, 0.3});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(unwritten, 0));
+    PlayerHandle music = player(unwritten);
+    ASSERT_NE(music, nullptr);
+    EXPECT_DOUBLE_EQ(music->duration(), 0.5);
+    music->setNumberOfLoops(1);
+    ASSERT_TRUE(music->play());
+    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
+    EXPECT_EQ(music->currentTime(), 0.0);
+    // One whose one page of sound is lost holds nothing: it lasts nothing and does not play.
+    PlayerHandle empty = player(oggOfUnknownLength());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->duration(), 0.0);
+    EXPECT_FALSE(empty->play());
 }

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AudioFixtures.h"
 #include "AudioTestFixture.h"
+#include "OggVorbisFixtures.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "support/NonRegularFiles.h"
@@ -38,6 +40,22 @@ Decoded decode(const std::string& file)
     d.data.reset(CDGetOpenALAudioData(file, &d.size, &d.format, &d.rate));
     d.log = ::testing::internal::GetCapturedStdout();
     return d;
+}
+
+// The frames libsndfile gives of the file, read to its end, and the count its header gave.
+sf_count_t framesReadBySndfile(const std::string& path, sf_count_t* claimed)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return -1;
+    *claimed = info.frames;
+    std::vector<short> chunk(4096 * static_cast<size_t>(info.channels));
+    sf_count_t frames = 0;
+    for (sf_count_t got; (got = sf_readf_short(file, chunk.data(), 4096)) > 0;)
+        frames += got;
+    sf_close(file);
+    return frames;
 }
 
 const char* const kMoreThanStereo = "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo\n";
@@ -173,15 +191,66 @@ TEST_F(AudioTest, AFileClaimingMoreFramesThanItHoldsCostsWhatItHolds)
     }
 }
 
-TEST_F(AudioTest, FileOfUnknownLengthIsRefusedAsPastTheLimit)
+TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsSizedByReadingIt)
 {
-    // An Ogg file whose last page is broken claims SF_COUNT_MAX frames, which the byte count
-    // of its decoding used to overflow.
-    const std::string file = tone("unended.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 1.0});
-    ASSERT_TRUE(lantern_test::breakLastOggPage(file));
+    // libsndfile gives SF_COUNT_MAX frames for each: a FLAC stream whose total is 0, as
+    // streaming encoders write it, and Ogg streams whose last page is lost. The effect holds
+    // and the music lasts what the file holds.
+    const std::string flac = path("unwritten.flac");
+    ASSERT_TRUE(lantern_test::writeClaimingFlac(flac, 4000, 0));
+    // Music of several pages, the last one lost.
+    const std::string vorbis = path("unended.ogg");
+    ASSERT_TRUE(lantern_test::writeFloats(vorbis, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000,
+                                          lantern_test::pluckedStrings(1, 8000, 3.0, 0.9f)));
+    ASSERT_TRUE(lantern_test::breakLastOggPage(vorbis));
+    const std::string opus = tone("unended.opus", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, 1.0});
+    ASSERT_TRUE(lantern_test::breakLastOggPage(opus));
+    const struct
+    {
+        std::string file;
+        ALenum format;
+        ALsizei bytesPerFrame;
+    } cases[] = {
+        {flac, AL_FORMAT_MONO16, 2},
+        {vorbis, AL_FORMAT_MONO16, 2},
+        {opus, AL_FORMAT_STEREO16, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        sf_count_t claimed = 0;
+        const sf_count_t frames = framesReadBySndfile(c.file, &claimed);
+        ASSERT_EQ(claimed, SF_COUNT_MAX);
+        ASSERT_GT(frames, 0);
+        Decoded d = decode(c.file);
+        ASSERT_NE(d.data, nullptr) << d.log;
+        EXPECT_EQ(d.format, c.format);
+        EXPECT_EQ(d.size, frames * c.bytesPerFrame);
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(c.file, &error)) << error;
+        EXPECT_EQ(music.totalFrames(), frames);
+        // And it reads from its start.
+        std::vector<short> first(64 * static_cast<size_t>(music.channels()));
+        EXPECT_EQ(music.read(first.data(), 64), 64);
+    }
+}
+
+TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsReadNoFurtherThanTheLimit)
+{
+    // One frame past 32 MiB once decoded, its length not written: refused as an effect and as
+    // music once the limit is read, never read on to its end.
+    const ALsizei frames = kMaxDecodedBytes / 2 + 1;
+    const std::string file = tone("long.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100,
+                                                 static_cast<double>(frames) / 44100, 0, 0});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(file, 0));
     Decoded d = decode(file);
     EXPECT_EQ(d.data, nullptr);
     EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
+    CDStreamDecoder music;
+    std::string error;
+    EXPECT_FALSE(music.open(file, &error));
+    EXPECT_EQ(error, "its length is not written and it holds more than 33554432 bytes of audio");
+    remove(file.c_str());
 }
 
 // A script names the sound: what is not a regular file is refused at once, never waited on.

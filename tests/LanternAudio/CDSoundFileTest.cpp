@@ -138,8 +138,17 @@ TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEver
 {
     const std::string overflowing = "a Vorbis codebook of 8388607 entries, more than 65536";
     const std::string claiming = "a FLAC metadata block of 16282632 bytes past the end of the file";
+    const std::string tagged = "an Ogg stream behind an ID3 tag";
+    const lantern_test::Bytes overflowingBytes = lantern_test::stackOverflowingVorbis();
+    const lantern_test::Bytes gigabyteBytes = lantern_test::gigabyteVorbis();
     const std::string flac = tone("claims.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.1});
     ASSERT_TRUE(lantern_test::claimFlacMetadata(flac, 16282632));
+    // FLAC in Ogg: stream information, then a metadata block claiming 16 MiB.
+    lantern_test::Bytes oggFlac = {0x7F, 'F', 'L', 'A', 'C', 1, 0, 0};
+    const lantern_test::Bytes flacBytes = lantern_test::readSoundBytes(flac);
+    oggFlac.insert(oggFlac.end(), flacBytes.begin(), flacBytes.begin() + 50);
+    const lantern_test::Bytes oggFlacHeader = lantern_test::oggPageHeaderOver(oggFlac);
+    oggFlac.insert(oggFlac.begin(), oggFlacHeader.begin(), oggFlacHeader.end());
     std::string reason;
     SimpleAudioEngine* audio = SimpleAudioEngine::sharedEngine();
     const struct
@@ -185,6 +194,14 @@ TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEver
         {"gigabyte.ogg", lantern_test::gigabyteVorbis(), overflowing},
         {"overflow.wav", lantern_test::stackOverflowingVorbis(), overflowing},
         {"claims.flac", lantern_test::readSoundBytes(flac), claiming},
+        // libsndfile skips the tag by its size, where a walk from the start meets a cut page or
+        // takes one page over the real ones.
+        {"cut-tag.ogg", lantern_test::behindId3Tag(lantern_test::cutOggPageHeader(), overflowingBytes), tagged},
+        {"page-tag.ogg", lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(overflowingBytes), overflowingBytes),
+         tagged},
+        {"page-tag-gigabyte.ogg",
+         lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(gigabyteBytes), gigabyteBytes), tagged},
+        {"claims.oga", oggFlac, "an Ogg FLAC stream"},
     };
     for (const auto& f : files) {
         reason = f.reason;

@@ -1,7 +1,9 @@
 // The Vorbis header check: every file a real encoder writes passes; codebooks past the
-// bounds are refused wherever libogg would find them (behind an ID3 tag or junk, behind a
-// page whose checksum fails, in a second stream or a later link, across pages); headers
-// whose pages libogg could take more than one way are refused; other files pass unread.
+// bounds are refused wherever libogg would find them (behind junk, behind a page whose
+// checksum fails, in a second stream or a later link, across pages); an Ogg stream behind
+// ID3 tags, whose headers libsndfile hands libvorbis before refusing it, is refused unread;
+// headers whose pages libogg could take more than one way are refused; other files pass
+// unread.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +57,7 @@ const std::string kOverflowing = "a Vorbis codebook of 8388607 entries, more tha
 const std::string kTooMany = "Vorbis codebooks of more than 262144 entries or 1048576 values in all";
 const std::string kOutOfOrder = "an Ogg page out of order among a stream's headers";
 const std::string kBroken = "a broken Vorbis header";
+const Bytes kWaveHeader = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
 
 }
 
@@ -130,8 +133,6 @@ TEST(CDVorbisHeaderCheck, OverflowingBooksAreFoundWhereverLiboggWouldFindThem)
     Bytes decoy = bad;
     decoy.insert(decoy.begin(), {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 1,
                                  static_cast<unsigned char>(bad.size() > 255 ? 255 : bad.size())});
-    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
-    tagged.resize(30, 0);
     // A setup header of 75 KB, more than a page holds.
     const Bytes paged = vorbisHeaders({Codebook{60000, 1, Codebook::kPlain}, Codebook{60000, 1, Codebook::kPlain},
                                        Codebook{8388607}},
@@ -142,7 +143,6 @@ TEST(CDVorbisHeaderCheck, OverflowingBooksAreFoundWhereverLiboggWouldFindThem)
         Bytes file;
     } cases[] = {
         {"alone", bad},
-        {"behind an ID3 tag", joined({tagged, bad})},
         // A page header of no segments whose checksum fails, and junk: libogg looks further.
         {"behind junk", joined({Bytes{'O', 'g', 'g', 'S'}, Bytes(40, 0), Bytes(100, 'x'), bad})},
         {"inside a page whose checksum fails", decoy},
@@ -155,6 +155,48 @@ TEST(CDVorbisHeaderCheck, OverflowingBooksAreFoundWhereverLiboggWouldFindThem)
         EXPECT_EQ(verdict(c.file), kOverflowing);
     }
     EXPECT_EQ(lantern_test::oggPageOffsets(paged).size(), 3u);
+}
+
+TEST(CDVorbisHeaderCheck, AnOggStreamBehindId3TagsIsRefusedUnread)
+{
+    // libsndfile skips the tags by their sizes and hands libvorbis the headers it finds there,
+    // then refuses the file: what the tags hold never decides.
+    const Bytes bad = lantern_test::stackOverflowingVorbis();
+    const Bytes good = vorbisHeaders({Codebook{256}}, true);
+    const Bytes opus = lantern_test::emptyOpusPackets(1);
+    const std::string refused = "an Ogg stream behind an ID3 tag";
+    Bytes eightBitSize = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0x80};  // 128 bytes read eight bits a byte
+    eightBitSize.resize(eightBitSize.size() + 128, 0);
+    const struct
+    {
+        const char* name;
+        Bytes file;
+        std::string verdict;
+    } cases[] = {
+        {"an honest stream", lantern_test::behindId3Tag(Bytes(20, 0), good), refused},
+        {"the tag holding a page cut short by the end of the file",
+         lantern_test::behindId3Tag(lantern_test::cutOggPageHeader(), bad), refused},
+        {"the tag holding a whole page's header, its body the real pages",
+         lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(bad), bad), refused},
+        {"255 huge books behind such a tag",
+         lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(lantern_test::gigabyteVorbis()),
+                                    lantern_test::gigabyteVorbis()),
+         refused},
+        {"behind two tags", lantern_test::behindId3Tag(Bytes(4, 0), lantern_test::behindId3Tag(Bytes(7, 0), bad)),
+         refused},
+        {"behind a tag whose size is no seven-bit number", joined({eightBitSize, bad}), refused},
+        {"an Opus stream", lantern_test::behindId3Tag(Bytes(20, 0), opus), refused},
+        // What libsndfile finds past the tags is no Ogg stream: no Vorbis decoder sees it.
+        {"a WAV header", lantern_test::behindId3Tag(Bytes(20, 0), kWaveHeader), ""},
+        {"junk between the tag and the stream", lantern_test::behindId3Tag(Bytes(20, 0), joined({Bytes(5, 0), bad})),
+         ""},
+        {"a tag claiming more than the file holds", Bytes{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 'O', 'g', 'g', 'S'},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verdict(c.file), c.verdict);
+    }
 }
 
 TEST(CDVorbisHeaderCheck, HeaderPagesLiboggCouldTakeAnotherWayAreRefused)
@@ -211,7 +253,6 @@ TEST(CDVorbisHeaderCheck, HeadersLibvorbisWouldRefuseOrThatEndEarlyAreRefusedHer
     Bytes silent = good;
     silent[pages[0] + 28 + 11] = 0;  // no channels
     lantern_test::resealOggPage(silent, pages[0]);
-    const Bytes wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
     const struct
     {
         const char* name;
@@ -226,8 +267,8 @@ TEST(CDVorbisHeaderCheck, HeadersLibvorbisWouldRefuseOrThatEndEarlyAreRefusedHer
         {"a comment header past the bound", vorbisHeaders({Codebook{256}}, true, 1, std::string(300000, 'v')), ""},
         // What is no Vorbis stream, or can not be told to be one, is the decoder's to judge.
         {"empty", {}, ""},
-        {"a WAV header", wave, ""},
-        {"a WAV whose data holds an Ogg stream", joined({wave, lantern_test::stackOverflowingVorbis()}), ""},
+        {"a WAV header", kWaveHeader, ""},
+        {"a WAV whose data holds an Ogg stream", joined({kWaveHeader, lantern_test::stackOverflowingVorbis()}), ""},
         {"cut inside its first page", Bytes(good.begin(), good.begin() + 40), ""},
         {"the capture pattern alone", {'O', 'g', 'g', 'S'}, ""},
     };

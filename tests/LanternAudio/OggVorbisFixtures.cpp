@@ -62,17 +62,27 @@ uint64_t latticeValues(uint32_t entries, uint32_t dimensions)
     }
 }
 
-Bytes identificationHeader()
+// What the identification header and the setup's one mode say of the stream.
+struct StreamFormat
+{
+    int channels = 1;
+    uint32_t rate = 8000;
+    int shortBlockBits = 8;   // blocks of 256
+    int longBlockBits = 11;   // blocks of 2048
+    bool longBlocks = false;  // the mode's blocks
+};
+
+Bytes identificationHeader(const StreamFormat& format = StreamFormat())
 {
     BitWriter w;
     w.putText(std::string("\x01vorbis", 7));
-    w.put(0, 32);     // version
-    w.put(1, 8);      // channels
-    w.put(8000, 32);  // rate
+    w.put(0, 32);  // version
+    w.put(static_cast<uint64_t>(format.channels), 8);
+    w.put(format.rate, 32);
     for (int i = 0; i < 3; ++i)
         w.put(0, 32);  // bit rates
-    w.put(8, 4);      // short blocks of 256
-    w.put(11, 4);     // long blocks of 2048
+    w.put(static_cast<uint64_t>(format.shortBlockBits), 4);
+    w.put(static_cast<uint64_t>(format.longBlockBits), 4);
     w.put(1, 1);
     return w.bytes();
 }
@@ -123,7 +133,7 @@ void putCodebook(BitWriter& w, const Codebook& book)
 }
 
 // One of each of the rest of a setup, all over the first book.
-void putSetupRest(BitWriter& w)
+void putSetupRest(BitWriter& w, bool longBlocks)
 {
     w.put(0, 6);  // one time-domain transform
     w.put(0, 16);
@@ -144,11 +154,12 @@ void putSetupRest(BitWriter& w)
     w.put(0, 4);
     w.put(0, 24);
     w.put(0, 6);  // one mode
-    w.put(0, 1 + 16 + 16 + 8);
+    w.put(longBlocks ? 1 : 0, 1);
+    w.put(0, 16 + 16 + 8);
     w.put(1, 1);
 }
 
-Bytes setupHeader(const std::vector<Codebook>& books, bool complete)
+Bytes setupHeader(const std::vector<Codebook>& books, bool complete, bool longBlocks = false)
 {
     BitWriter w;
     w.putText(std::string("\x05vorbis", 7));
@@ -156,17 +167,19 @@ Bytes setupHeader(const std::vector<Codebook>& books, bool complete)
     for (const Codebook& book : books)
         putCodebook(w, book);
     if (complete)
-        putSetupRest(w);
+        putSetupRest(w, longBlocks);
     return w.bytes();
 }
 
-void packetIn(ogg_stream_state& stream, Bytes packet, long number)
+void packetIn(ogg_stream_state& stream, Bytes packet, long number, int64_t granule = 0, bool last = false)
 {
     ogg_packet p;
     std::memset(&p, 0, sizeof(p));
     p.packet = packet.data();
     p.bytes = static_cast<long>(packet.size());
     p.b_o_s = number == 0;
+    p.e_o_s = last;
+    p.granulepos = granule;
     p.packetno = number;
     ogg_stream_packetin(&stream, &p);
 }
@@ -205,6 +218,93 @@ Bytes stackOverflowingVorbis()
 Bytes gigabyteVorbis()
 {
     return vorbisHeaders(std::vector<Codebook>(255, Codebook{8388607}), false);
+}
+
+Bytes silentVorbisPackets(int packets)
+{
+    StreamFormat format;
+    format.channels = 2;
+    format.rate = 44100;
+    format.longBlockBits = 13;
+    format.longBlocks = true;
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    Bytes out;
+    packetIn(stream, identificationHeader(format), 0);
+    flushPages(stream, out);
+    packetIn(stream, commentHeader(""), 1);
+    packetIn(stream, setupHeader({Codebook{256}}, true, true), 2);
+    flushPages(stream, out);
+    // An audio packet, its mode's one mode of long blocks, and each channel's floor unused.
+    // Each block after the first adds half a block of samples.
+    const int64_t samplesPerBlock = (int64_t{1} << format.longBlockBits) / 2;
+    for (int i = 0; i < packets; ++i)
+        packetIn(stream, Bytes{0}, 3 + i, i * samplesPerBlock, i + 1 == packets);
+    flushPages(stream, out);
+    ogg_stream_clear(&stream);
+    return out;
+}
+
+Bytes emptyOpusPackets(int packets)
+{
+    // Two channels, no pre-skip, 48 kHz, no gain, the mapping of mono and stereo streams.
+    Bytes head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0, 0, 0x80, 0xBB, 0, 0, 0, 0, 0};
+    Bytes tags = {'O', 'p', 'u', 's', 'T', 'a', 'g', 's', 0, 0, 0, 0, 0, 0, 0, 0};
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    Bytes out;
+    packetIn(stream, head, 0);
+    flushPages(stream, out);
+    packetIn(stream, tags, 1);
+    flushPages(stream, out);
+    // Configuration 31 (20 ms frames), stereo, any number of frames; six frames of one
+    // size, which the packet's two bytes leave at nothing.
+    const int64_t samplesPerPacket = 6 * 960;
+    for (int i = 0; i < packets; ++i)
+        packetIn(stream, Bytes{0xFF, 6}, 2 + i, (i + 1) * samplesPerPacket, i + 1 == packets);
+    flushPages(stream, out);
+    ogg_stream_clear(&stream);
+    return out;
+}
+
+Bytes behindId3Tag(const Bytes& body, const Bytes& file)
+{
+    // The tag's size in four bytes of seven bits each.
+    const size_t size = body.size();
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, static_cast<unsigned char>((size >> 21) & 0x7F),
+                    static_cast<unsigned char>((size >> 14) & 0x7F), static_cast<unsigned char>((size >> 7) & 0x7F),
+                    static_cast<unsigned char>(size & 0x7F)};
+    tagged.insert(tagged.end(), body.begin(), body.end());
+    tagged.insert(tagged.end(), file.begin(), file.end());
+    return tagged;
+}
+
+namespace {
+
+Bytes oggPageHeader(const std::vector<unsigned char>& lacing)
+{
+    Bytes header = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0x4C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    header.push_back(static_cast<unsigned char>(lacing.size()));
+    header.insert(header.end(), lacing.begin(), lacing.end());
+    return header;
+}
+
+}
+
+Bytes cutOggPageHeader()
+{
+    return oggPageHeader(std::vector<unsigned char>(255, 255));
+}
+
+Bytes oggPageHeaderOver(const Bytes& body)
+{
+    std::vector<unsigned char> lacing(body.size() / 255, 255);
+    lacing.push_back(static_cast<unsigned char>(body.size() % 255));
+    Bytes header = oggPageHeader(lacing);
+    Bytes page = header;
+    page.insert(page.end(), body.begin(), body.end());
+    resealOggPage(page, 0);
+    return Bytes(page.begin(), page.begin() + static_cast<long>(header.size()));
 }
 
 std::vector<size_t> oggPageOffsets(const Bytes& file)

@@ -40,6 +40,22 @@ Bytes stackOverflowingVorbis();
 // 255 books of 8,388,607 entries, cut after them: libvorbis allocates 2 GB before it fails.
 Bytes gigabyteVorbis();
 
+// Stereo Ogg Vorbis at 44.1 kHz of audio packets one byte long, each a long block (8,192)
+// of silence: 2,040 of them, 4.5 KB, decode to 33 MB, just under the effects' cap.
+Bytes silentVorbisPackets(int packets);
+// Stereo Ogg Opus at 48 kHz of audio packets two bytes long, each six empty frames of 20 ms:
+// 1,456 of them, 4.6 KB, decode to 32 MiB, just under the effects' cap.
+Bytes emptyOpusPackets(int packets);
+
+// An ID3v2.3 tag holding the body, then the file.
+Bytes behindId3Tag(const Bytes& body, const Bytes& file);
+// An Ogg page header of 255 segments of 255 bytes, its body missing: a walk from the start
+// of a file meets a page cut short by the end of the file.
+Bytes cutOggPageHeader();
+// The header of an Ogg page whose body is the bytes, checksummed over them: put in a tag
+// before them, the page spans the tag's end.
+Bytes oggPageHeaderOver(const Bytes& body);
+
 // The offsets of the Ogg pages in the bytes, in order.
 std::vector<size_t> oggPageOffsets(const Bytes& file);
 // Sets the checksum of the page at the offset again, after a change to it.

@@ -59,6 +59,19 @@ std::vector<uint8_t> placeholdersDocument(const std::string& file, int count)
     return documentOf(root);
 }
 
+std::vector<uint8_t> effectsDocument(const std::vector<std::string>& files, float spacing)
+{
+    CCBSequenceSpec sequence{spacing * static_cast<float>(files.size()) + 1, "effects", 0, -1, {}, {}};
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        sequence.sounds.push_back(CCBSoundKeyframeSpec{spacing * static_cast<float>(i), files[i], 1, 0, 1});
+    }
+    CCBWriter writer;
+    writer.writeSequences({sequence}, 0);
+    writer.writeNode(CCBNodeSpec{"CCNode"});
+    return writer.document();
+}
+
 std::vector<uint8_t> treeDocument(int children)
 {
     CCBNodeSpec root{"CCNode"};

@@ -15,6 +15,10 @@ namespace lantern_test {
 // classes need no GL context.
 std::vector<uint8_t> richLayoutDocument();
 
+// A document whose autoplayed timeline plays each file as a sound keyframe, one after the
+// other spacing seconds apart.
+std::vector<uint8_t> effectsDocument(const std::vector<std::string>& files, float spacing);
+
 // Layouts of the kind that once cost the client gigabytes or seconds to read: a root of
 // count placeholders all naming the sub-document file; a root of labels whose boxes are
 // boxSide pixels square; a label whose box is set again and again, changes times.

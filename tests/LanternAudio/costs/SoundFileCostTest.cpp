@@ -1,9 +1,11 @@
 // What a small hostile Ogg Vorbis file costs the sound decoders: refused from its header,
 // it never reaches libvorbis's set-up of its codebooks, whose blocks grow with the entries a
-// book declares; books at the header check's bounds cost libvorbis a few MiB.
+// book declares; books at the header check's bounds cost libvorbis a few MiB. An effect that
+// decodes to much more than it weighs asks for its samples' bytes once.
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,39 @@ TEST(SoundFileCost, VorbisHeadersCostWhatTheBoundsAllow)
         const std::string file = std::string(folder) + "/sound.ogg";
         ASSERT_TRUE(lantern_test::writeSoundBytes(file, c.bytes));
         EXPECT_LT(largestBlock(file), c.most);
+        unlink(file.c_str());
+    }
+    rmdir(folder);
+}
+
+TEST(SoundFileCost, AnEffectIsDecodedIntoOneBlockOfItsSamples)
+{
+    // 4.5 KB that decode to 33 MB: a block grown chunk by chunk and copied out again once
+    // asked for three times the samples, and touching each page anew cost ten times the decode.
+    char folder[] = "/tmp/lantern-sound-cost-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const struct
+    {
+        const char* name;
+        lantern_test::Bytes bytes;
+        size_t decoded;
+    } cases[] = {
+        {"2,040 one-byte Vorbis packets", lantern_test::silentVorbisPackets(2040), 2039u * 4096 * 2 * 2},
+        {"1,456 empty Opus packets", lantern_test::emptyOpusPackets(1456), 1456u * 5760 * 2 * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(folder) + "/sound.ogg";
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, c.bytes));
+        lantern_test::resetLargestAllocation();
+        ALsizei size = 0;
+        ALenum format = 0;
+        ALsizei rate = 0;
+        std::unique_ptr<char[]> data(CDGetOpenALAudioData(file, &size, &format, &rate));
+        const size_t asked = lantern_test::allocatedBytes();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(static_cast<size_t>(size), c.decoded);
+        EXPECT_LT(asked, c.decoded + c.decoded / 8);
         unlink(file.c_str());
     }
     rmdir(folder);

@@ -20,9 +20,11 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(cons
 namespace {
 
 std::atomic<size_t> s_largest(0);
+std::atomic<size_t> s_total(0);
 
 void note(size_t size)
 {
+    s_total.fetch_add(size, std::memory_order_relaxed);
     size_t seen = s_largest.load(std::memory_order_relaxed);
     while (size > seen && !s_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed))
     {
@@ -53,11 +55,17 @@ namespace lantern_test {
 void resetLargestAllocation()
 {
     s_largest.store(0, std::memory_order_relaxed);
+    s_total.store(0, std::memory_order_relaxed);
 }
 
 size_t largestAllocation()
 {
     return s_largest.load(std::memory_order_relaxed);
+}
+
+size_t allocatedBytes()
+{
+    return s_total.load(std::memory_order_relaxed);
 }
 
 }
