@@ -578,6 +578,11 @@ int luaRefuseFreed(int index, const char* name, tolua_Error* err)
     return luaRefuseUsertype(index, expected, err);
 }
 
+bool luaRefusedAsGone(const tolua_Error* err)
+{
+    return err->type && strncmp(err->type, kLivePrefix, strlen(kLivePrefix)) == 0;
+}
+
 int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err)
 {
     if (lua_isnoneornil(L, index) || tolua_tousertype(L, index, nullptr))

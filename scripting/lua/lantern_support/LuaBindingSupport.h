@@ -198,6 +198,9 @@ LANTERN_LUA_INLINE int luaIsUsertypeSeen(lua_State* L, int index, size_t type, c
 // or deleted, or a table standing for one) is refused as the type test refuses, the record
 // expecting "live" and the type: it would otherwise reach the engine as a null pointer.
 int luaRefuseFreed(int index, const char* name, tolua_Error* err);
+// Whether the record is such a refusal: a form of an overloaded function raises it at once,
+// where passing the call down would have the next form refuse the object as the wrong type.
+bool luaRefusedAsGone(const tolua_Error* err);
 // For an argument that passed its type test without a box of its own (nil, none, a table
 // standing for an object): whether it is nil or still holds an object.
 int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err);
