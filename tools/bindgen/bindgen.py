@@ -722,6 +722,9 @@ class Emitter:
         # Type names by index, for the type tests' sets (see luaIsUsertype).
         self.type_names = []
         self.type_indexes = {}
+        # By a function's first form: whether a form emitted so far takes any userdata (a
+        # void*), which may be a gone object's.
+        self.takes_any_userdata = {}
 
     # -- helpers --------------------------------------------------------------
 
@@ -985,7 +988,18 @@ class Emitter:
         self.w('    if (')
         self.w('        ' + ' ||\n        '.join(tests))
         self.w('    )')
-        if form > 0:
+        first_form = self.c_name(fn, 0, local)
+        takes_any = self.takes_any_userdata.get(first_form, False)
+        self.takes_any_userdata[first_form] = takes_any or any(
+            self.t.kind(p.ctype, where) == 'voidptr' and 'bytes' not in p.annots for p in fn.params)
+        if form > 0 and not takes_any:
+            # An argument whose object is gone fails every form that takes its type, and any
+            # other form only fails it as the wrong type: it is refused here, as gone.
+            self.w('    {')
+            self.w(f'        if (luaRefusedAsGone(&tolua_err)) tolua_error(tolua_S,{_c_str("#ferror in function " + chr(39) + fn.lua_name + chr(39) + ".")},&tolua_err);')
+            self.w(f'        return {self.c_name(fn, form - 1, local)}(tolua_S);')
+            self.w('    }')
+        elif form > 0:
             self.w(f'        return {self.c_name(fn, form - 1, local)}(tolua_S);')
         else:
             self.w('    {')

@@ -262,7 +262,11 @@ class EmitterTest(unittest.TestCase):
         };''')
         high = function_body(code, 'tolua_Lantern_CCNode_setPosition01')
         self.assertIn('return tolua_Lantern_CCNode_setPosition00(tolua_S);', high)
-        self.assertNotIn('#ferror', high)
+        # only an argument whose object is gone is refused before the lower form
+        self.assertIn('if (luaRefusedAsGone(&tolua_err)) tolua_error(tolua_S,"#ferror in function \'setPosition\'.",'
+                      '&tolua_err);', high)
+        self.assertEqual(high.count('#ferror'), 1)
+        self.assertLess(high.index('luaRefusedAsGone'), high.index('return tolua_Lantern_CCNode_setPosition00'))
         # the point is tested with its nil refusal in one test, before self
         self.assertRegex(high, r'!luaIsValueUsertype\(tolua_S,2,\d+,"const CCPoint",0,&tolua_err\)')
         self.assertLess(high.index('luaIsValueUsertype'), high.index('luaIsUsertypeSeen'))
@@ -278,6 +282,17 @@ class EmitterTest(unittest.TestCase):
         self.assertLess(low.index('luaIsNoObj'), low.index('luaToSelf(tolua_S,tolua_self)'))
         registration = code[code.index('int tolua_Lantern_open'):]
         self.assertLess(registration.index('setPosition00'), registration.index('setPosition01'))
+
+    def test_a_form_below_that_takes_any_userdata_hears_a_gone_object(self):
+        code, _ = generate_text(self.BASE + '''class CCNode : public CCObject {
+            void setUserData(void* data);
+            void setUserData(CCNode* node);
+            void setUserData(CCNode* node, int tag);
+        };''')
+        # a void* form takes the userdata of a gone node as any other: every form above it passes
+        # the call down
+        for form in ('01', '02'):
+            self.assertNotIn('luaRefusedAsGone', function_body(code, 'tolua_Lantern_CCNode_setUserData' + form))
 
     def test_constructors_register_new_new_local_and_call_entry(self):
         code, _ = generate_text(self.BASE)

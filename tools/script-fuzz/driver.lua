@@ -3,7 +3,8 @@
 -- many frames with generated arguments, seeded: objects the calls return feed later calls,
 -- and structural calls (adding and removing nodes, actions, retain and release, handlers that
 -- remove or release what they are given, scene changes) are weighted up, with the shapes
--- below the calls (finalizers that keep objects, fields read as views, the collector's pace;
+-- below the calls (finalizers that keep objects, fields read as views, views kept by their own
+-- values, chains of finalizers each making the next, the collector's pace;
 -- with --internals writes to tolua's fields of class tables and a script's own collector
 -- calls), each logged as a call "shape.<name>". Each call is
 -- written to standard error before it is made, so the last line names a crash; a log given
@@ -760,9 +761,10 @@ local function oneCall()
     return callEntry(entry)
 end
 
--- ---- shapes past the bound functions: finalizers that keep objects, a value's fields, the
--- collector's pace, and (with --internals) writes to tolua's own fields of class tables and a
--- script's own calls of a class's __gc and .collector. Each is a function of the list, logged
+-- ---- shapes past the bound functions: finalizers that keep objects, a value's fields, views
+-- kept by their values, chains of finalizers, the collector's pace, and (with --internals)
+-- writes to tolua's own fields of class tables and a script's own calls of a class's __gc and
+-- .collector. Each is a function of the list, logged
 -- and replayed as a call ("shape.<name>"), its choices numbers, so a log replays it.
 
 -- A whole number from 0 below n out of any number a call was given.
@@ -864,6 +866,51 @@ local function readView(value, which)
     return value[names[choice(which, #names) + 1]]
 end
 
+-- A view kept by its own value: in the value's peer (r.sizeView = r.size), with the value in
+-- the view's peer too, or in a peer given to the view. The script lets go of both at once
+-- unless the view joins the pool.
+local function keepViewOnValue(value, which, how)
+    local view = readView(value, which)
+    if type(view) ~= "userdata" then
+        return nil
+    end
+    local kind = choice(how, 4)
+    value.fuzzView = view
+    if kind == 1 then
+        view.fuzzValue = value
+    elseif kind == 2 then
+        tolua.setpeer(view, {fuzzValue = value})
+    elseif kind == 3 then
+        return view
+    end
+end
+
+-- A finalizer that makes its successor: with a full collection in it (each run finalizing the
+-- next at once, the chain the host ends), with two successors, or only waiting for the next
+-- cycle. Most chains end by themselves after a few links: a chain of full collections is slow.
+local CHAIN_KINDS = 16
+local function chainFinalizers(how, links)
+    local kind = choice(how, CHAIN_KINDS)
+    local left = kind == 0 and 1e9 or choice(links, 8)
+    local function make()
+        local p = newproxy(true)
+        getmetatable(p).__gc = function()
+            left = left - 1
+            if left < 0 then
+                return
+            end
+            make()
+            if kind % 3 == 1 then
+                make()
+            end
+            if kind % 3 ~= 2 then
+                collectgarbage()
+            end
+        end
+    end
+    make()
+end
+
 local CLASS_FIELDS = {
     "tolua_ubox", ".collector", ".get", ".set", ".call", "__index", "__newindex", "__gc", "__call",
     "__add", "__eq", "__lt", "__le", "tolua_super",
@@ -959,6 +1006,8 @@ local function addShapes()
     addShape("keepInFinalizer", keepInFinalizer, {"userdata", "number"})
     addShape("collect", collect, {"number"})
     addShape("readView", readView, {"userdata", "number"})
+    addShape("keepViewOnValue", keepViewOnValue, {"userdata", "number", "number"})
+    addShape("chainFinalizers", chainFinalizers, {"number", "number"})
     if config.internals then
         addShape("writeClassField", writeClassField, {"number", "number", "number", "number"})
         addShape("restoreClassField", restoreClassField, {"number"})

@@ -21,7 +21,6 @@ namespace lua_binding {
 
 namespace {
 
-const char* const kViewOwnersKey = "lantern_view_owners";
 // tolua's registry table of base names: super[metatable][base name] is true.
 const char* const kToluaSuperKey = "tolua_super";
 // The table of property getters that tolua keeps in a class metatable.
@@ -89,11 +88,80 @@ void pushTypeSet(lua_State* L, int mt, int super, const TypeIndex& index, size_t
     lua_pop(L, 1);
 }
 
-// Weak keys: an entry goes away with its view, while the owner it holds
-// stays alive until then.
-void pushViewOwners(lua_State* L)
+// A view into a value holds the value's userdata from itself, where a collection follows the
+// reference only while the view is reachable: a value whose peer keeps a view of it (r.sizeView
+// = r.size) is garbage with the view. A weak-keyed table from views to owners kept both for
+// ever, its weak keys being no ephemerons in this LuaJIT (the owner, a value there, reaches
+// the key through its peer). A userdata view keeps its owner in its environment, a holder that
+// also keeps the script's peer, if any; an array field's view, a table, keeps it in itself.
+// Light userdata of these statics are the holder's keys and mark its metatable: no script
+// names them.
+const char kHolderOwnerKey = 0;
+const char kHolderPeerKey = 0;
+const char kHolderMetaKey = 0;
+const char kArrayOwnerKey = 0;
+
+void pushStaticKey(lua_State* L, const char& key)
 {
-    luaPushRegistryTable(L, kViewOwnersKey, "k");
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+}
+
+int absoluteIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+// tolua reads and writes a userdata's environment as its peer, with events (a field stored on
+// an object without a setter): on a holder they reach the script's peer, made at the first
+// store, as tolua makes one.
+int holderIndex(lua_State* L)
+{
+    pushStaticKey(L, kHolderPeerKey);
+    lua_rawget(L, 1);
+    if (!lua_istable(L, -1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_gettable(L, -2);
+    return 1;
+}
+
+int holderNewIndex(lua_State* L)
+{
+    lua_settop(L, 3);
+    pushStaticKey(L, kHolderPeerKey);
+    lua_rawget(L, 1);
+    if (!lua_istable(L, 4)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        pushStaticKey(L, kHolderPeerKey);
+        lua_pushvalue(L, 4);
+        lua_rawset(L, 1);
+    }
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_settable(L, 4);
+    return 0;
+}
+
+void pushHolderMeta(lua_State* L)
+{
+    static const luaL_Reg kEvents[] = {{"__index", holderIndex}, {"__newindex", holderNewIndex}, {nullptr, nullptr}};
+    luaPushPrivateMetatable(L, &kHolderMetaKey, kEvents);
+}
+
+// Pushes the environment of the userdata at the index when it is a holder; false, with nothing
+// pushed, otherwise.
+bool pushHolderOf(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return false;
+    lua_getfenv(L, index);
+    if (luaIsViewHolder(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
 }
 
 // The object's array field (kmMat4's mat) as tolua makes it, a table with the object's
@@ -110,13 +178,11 @@ int pushArrayView(lua_State* L, int meta)
     lua_pushvalue(L, meta);
     lua_setmetatable(L, view);
     luaKeepOwnerAlive(L, view, 1);
-    lua_getfenv(L, 1);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+    luaPushPeer(L, 1);
+    if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfenv(L, 1);
-        luaNotePeer(L, 1);
+        luaSetPeer(L, 1, lua_gettop(L));
     }
     lua_pushvalue(L, 2);
     lua_pushvalue(L, view);
@@ -413,13 +479,69 @@ void luaNotePeer(lua_State* L, int index)
         index = lua_gettop(L) + index + 1;
     pushPeers(L);
     lua_pushvalue(L, index);
-    lua_getfenv(L, index);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
-        lua_pop(L, 1);
-        lua_pushnil(L);
-    }
+    luaPushPeer(L, index);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+}
+
+bool luaIsViewHolder(lua_State* L, int index)
+{
+    if (!lua_istable(L, index) || !lua_getmetatable(L, index))
+        return false;
+    pushStaticKey(L, kHolderMetaKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool holder = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return holder;
+}
+
+bool luaIsView(lua_State* L, int index)
+{
+    if (!pushHolderOf(L, index))
+        return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+void luaPushPeer(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_getfenv(L, index);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, TOLUA_NOPEER)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    if (!luaIsViewHolder(L, -1))
+        return;
+    pushStaticKey(L, kHolderPeerKey);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+void luaSetPeer(lua_State* L, int index, int peer)
+{
+    index = absoluteIndex(L, index);
+    peer = absoluteIndex(L, peer);
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    const bool table = lua_istable(L, peer) && !lua_rawequal(L, peer, TOLUA_NOPEER);
+    if (pushHolderOf(L, index)) {
+        pushStaticKey(L, kHolderPeerKey);
+        if (table)
+            lua_pushvalue(L, peer);
+        else
+            lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    } else {
+        lua_pushvalue(L, table ? peer : TOLUA_NOPEER);
+        lua_setfenv(L, index);
+    }
+    luaNotePeer(L, index);
 }
 
 namespace {
@@ -485,8 +607,8 @@ int toluaIndex(lua_State* L)
 // the peer's metamethods), pushed; false, with nothing pushed, for no peer or nothing there.
 bool pushPeerValue(lua_State* L)
 {
-    lua_getfenv(L, 1);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+    luaPushPeer(L, 1);
+    if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
@@ -578,6 +700,11 @@ int luaRefuseFreed(int index, const char* name, tolua_Error* err)
     return luaRefuseUsertype(index, expected, err);
 }
 
+bool luaRefusedAsGone(const tolua_Error* err)
+{
+    return err->type && strncmp(err->type, kLivePrefix, strlen(kLivePrefix)) == 0;
+}
+
 int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err)
 {
     if (lua_isnoneornil(L, index) || tolua_tousertype(L, index, nullptr))
@@ -628,6 +755,22 @@ void luaPushPrivateTable(lua_State* L, const void* key, const char* weakMode)
 {
     lua_pushlightuserdata(L, const_cast<void*>(key));
     pushRegistryTableUnderKey(L, weakMode);
+}
+
+void luaPushPrivateMetatable(lua_State* L, const void* key, const luaL_Reg* events)
+{
+    luaPushPrivateTable(L, key, nullptr);
+    lua_pushstring(L, events->name);
+    lua_rawget(L, -2);
+    const bool made = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (made)
+        return;
+    for (const luaL_Reg* event = events; event->name; ++event) {
+        lua_pushstring(L, event->name);
+        lua_pushcfunction(L, event->func);
+        lua_rawset(L, -3);
+    }
 }
 
 bool luaIsClassTable(lua_State* L, int index)
@@ -754,27 +897,47 @@ void* luaArrayOwner(lua_State* L, int index, const char* type)
 {
     if (!lua_istable(L, index))
         return nullptr;
+    index = absoluteIndex(L, index);
     const int top = lua_gettop(L);
-    pushViewOwners(L);
-    lua_pushvalue(L, index);
-    lua_rawget(L, -2);
+    pushStaticKey(L, kArrayOwnerKey);
+    lua_rawget(L, index);
     void* owner = nullptr;
     tolua_Error err;
     if (lua_type(L, -1) == LUA_TUSERDATA && tolua_isusertype(L, -1, type, 0, &err))
-        owner = *static_cast<void**>(lua_touserdata(L, top + 2));
+        owner = *static_cast<void**>(lua_touserdata(L, top + 1));
     lua_settop(L, top);
     return owner;
 }
 
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)
 {
-    const int view = viewIndex < 0 ? lua_gettop(L) + viewIndex + 1 : viewIndex;
-    const int owner = ownerIndex < 0 ? lua_gettop(L) + ownerIndex + 1 : ownerIndex;
-    // A view is a userdata (rect.origin) or a table (an array field's).
-    if ((!lua_isuserdata(L, view) && !lua_istable(L, view)) || !lua_isuserdata(L, owner))
+    const int view = absoluteIndex(L, viewIndex);
+    const int owner = absoluteIndex(L, ownerIndex);
+    if (lua_type(L, owner) != LUA_TUSERDATA)
         return;
-    pushViewOwners(L);
-    lua_pushvalue(L, view);
+    // An array field's view is a table: it holds its owner itself.
+    if (lua_istable(L, view)) {
+        pushStaticKey(L, kArrayOwnerKey);
+        lua_pushvalue(L, owner);
+        lua_rawset(L, view);
+        return;
+    }
+    if (lua_type(L, view) != LUA_TUSERDATA)
+        return;
+    if (!pushHolderOf(L, view)) {
+        luaPushPeer(L, view);
+        lua_newtable(L);
+        pushHolderMeta(L);
+        lua_setmetatable(L, -2);
+        // a peer the userdata had stays its peer
+        pushStaticKey(L, kHolderPeerKey);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, view);
+        lua_remove(L, -2);
+    }
+    pushStaticKey(L, kHolderOwnerKey);
     lua_pushvalue(L, owner);
     lua_rawset(L, -3);
     lua_pop(L, 1);

@@ -99,6 +99,9 @@ void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);
 // The same under a key no string names: the address of a static of the module that owns the
 // table, pushed as a light userdata (no hashing on a hot path).
 void luaPushPrivateTable(lua_State* L, const void* key, const char* weakMode);
+// The private table under the key as a metatable, given the events (up to a null name) the
+// first time.
+void luaPushPrivateMetatable(lua_State* L, const void* key, const luaL_Reg* events);
 
 // Whether the value at the index is a class table: tolua registers each under its name, and
 // the name under the table.
@@ -198,6 +201,9 @@ LANTERN_LUA_INLINE int luaIsUsertypeSeen(lua_State* L, int index, size_t type, c
 // or deleted, or a table standing for one) is refused as the type test refuses, the record
 // expecting "live" and the type: it would otherwise reach the engine as a null pointer.
 int luaRefuseFreed(int index, const char* name, tolua_Error* err);
+// Whether the record is such a refusal: a form of an overloaded function raises it at once,
+// where passing the call down would have the next form refuse the object as the wrong type.
+bool luaRefusedAsGone(const tolua_Error* err);
 // For an argument that passed its type test without a box of its own (nil, none, a table
 // standing for an object): whether it is nil or still holds an object.
 int luaIsNilOrLive(lua_State* L, int index, const char* name, tolua_Error* err);
@@ -266,6 +272,17 @@ void luaUseClassStore(lua_State* L, int mt, lua_CFunction guarded);
 // (a field set, tolua.setpeer, debug.setfenv, a cast): the Lua lookups read an object's peer
 // from a table beside its environment, where tolua keeps it, which this brings in line.
 void luaNotePeer(lua_State* L, int index);
+
+// The peer table of the userdata at the index (nil for none, or for anything else), and its
+// setting (a table, or nil for none). A view into a value (luaKeepOwnerAlive) keeps its owner
+// in its environment, a holder that keeps its peer too: these read and set that peer, where
+// tolua reads and sets the environment.
+void luaPushPeer(lua_State* L, int index);
+void luaSetPeer(lua_State* L, int index, int peer);
+// Whether the userdata at the index is such a view, and whether the value at the index is
+// such a holder (no script's table may stand for one).
+bool luaIsView(lua_State* L, int index);
+bool luaIsViewHolder(lua_State* L, int index);
 
 // The C lookup of class metatables, what their Lua lookup hands over to: tolua's lookup for
 // a userdata (its peer, unless the Lua lookup read it already, then each metatable's entry,
@@ -451,7 +468,8 @@ void luaPushValueCopyOf(lua_State* L, const T* value, const char* type)
 void* luaArrayOwner(lua_State* L, int index, const char* type);
 
 // A view into a value (rect.origin, or an array field's table) keeps the value's userdata
-// alive for as long as the view itself lives, so the view never outlives its storage.
+// alive for as long as the view itself lives, so the view never outlives its storage; a
+// garbage cycle through them both (a view kept in its value's peer) is collected.
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex);
 
 // After an explicit delete: the collector no longer runs for the pointer, the

@@ -84,16 +84,8 @@ int runCompanion(lua_State* L)
 
 void pushCompanionMeta(lua_State* L)
 {
-    pushRecord(L, kCompanionMetaKey, nullptr);
-    lua_pushstring(L, "__gc");
-    lua_rawget(L, -2);
-    const bool made = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (made)
-        return;
-    lua_pushstring(L, "__gc");
-    lua_pushcfunction(L, runCompanion);
-    lua_rawset(L, -3);
+    static const luaL_Reg kEvents[] = {{"__gc", runCompanion}, {nullptr, nullptr}};
+    luaPushPrivateMetatable(L, &kCompanionMetaKey, kEvents);
 }
 
 // The companion of the userdata at ud, if it has one that has not run; nothing pushed.

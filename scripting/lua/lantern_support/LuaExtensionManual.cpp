@@ -13,6 +13,7 @@ using namespace lantern;
 using namespace lantern::extension;
 using lantern::lua_binding::luaIsUsertypeNamed;
 using lantern::lua_binding::luaNumberTo;
+using lantern::lua_binding::luaRefusedAsGone;
 using lantern::lua_binding::LuaCallHold;
 using lantern::lua_binding::luaPushObject;
 
@@ -192,6 +193,11 @@ int tableViewCreateWithSizeAndContainer(lua_State* L)
         !luaIsUsertypeNamed(L, 2, "CCSize", 0, &err) || !luaIsUsertypeNamed(L, 3, "CCNode", 0, &err) ||
         !tolua_isnoobj(L, 4, &err))
     {
+        // a container that is gone is refused as gone, not as one argument too many
+        if (luaRefusedAsGone(&err))
+        {
+            tolua_error(L, "#ferror in function 'create'.", &err);
+        }
         return tableViewCreateWithSize(L);
     }
     return createTable(L, static_cast<CCNode*>(tolua_tousertype(L, 3, nullptr)));

@@ -18,6 +18,15 @@ const char kRunningKey = 0;
 const char kClosingKey = 0;
 // The class tables that take no __gc (weak keys), shared with the guarded rawset.
 const char kRefusingKey = 0;
+// The proxies made by the finalizers of the queue's current run (weak keys).
+const char kChainKey = 0;
+
+// Finalizers made by the finalizers of one run of the queue run at most this many times in
+// it. A finalizer that makes its successor and collects would chain for ever, each run
+// finalizing the next, where plain LuaJIT nests the runs and ends them with "stack overflow";
+// 200 is Lua's own limit on calls nested from C. A proxy made there whose finalizer waits for a
+// later run (one that only makes the next) runs then as any other.
+const int kMostChainedFinalizers = 200;
 
 const char* const kFinalizerKey = "__gc";
 
@@ -31,7 +40,7 @@ int s_queued = 0;
 const char* const kGuardMaker = R"(
 local newproxy, getmetatable, setmetatable, rawget, rawset, rawequal, type, error, pairs, format, collect =
   newproxy, getmetatable, setmetatable, rawget, rawset, rawequal, type, error, pairs, string.format, collectgarbage
-return function(queue, runPending, refusing)
+return function(queue, runPending, refusing, noteMade)
   -- The stand-ins getmetatable gives for the host's proxies.
   local standIns = setmetatable({}, {__mode = 'k'})
   local function standInOf(v)
@@ -114,6 +123,7 @@ return function(queue, runPending, refusing)
     for event, f in pairs(events) do rawset(m, event, f) end
     rawset(m, '__gc', queue)
     rawset(m, '__metatable', s)
+    noteMade(p)
     return p
   end
   local function guardedCollect(option, argument)
@@ -180,21 +190,45 @@ void runFinalizer(lua_State* L, int proxy)
     lua_pop(L, 2);
 }
 
-// __gc of the host's proxies: queued, or run at once while the state closes.
+// __gc of the host's proxies: queued, and run at once while the state closes (unless the
+// queue runs already: a finalizer's collection, which the run goes on with).
 int queueFinalizer(lua_State* L)
 {
     if (lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
-    if (flagged(L, kClosingKey)) {
-        runFinalizer(L, 1);
-        return 0;
-    }
     pushRecord(L, kQueueKey, false);
     lua_pushvalue(L, 1);
     lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
     lua_pop(L, 1);
     ++s_queued;
+    if (flagged(L, kClosingKey))
+        luaRunPendingFinalizers(L);
     return 0;
+}
+
+// Called by newproxy for each proxy it gives a finalizer: one made while the queue runs is
+// part of that run's chain.
+int noteMade(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || !flagged(L, kRunningKey))
+        return 0;
+    pushRecord(L, kChainKey, true);
+    lua_pushvalue(L, 1);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return 0;
+}
+
+// Whether the weak-keyed record under the key holds the value at the index (absolute).
+bool recordHolds(lua_State* L, const char& key, int index)
+{
+    pushRecord(L, key, true);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const bool held = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return held;
 }
 
 int runPending(lua_State* L)
@@ -226,7 +260,8 @@ void luaGuardFinalizers(lua_State* L)
     lua_pushcfunction(L, queueFinalizer);
     lua_pushcfunction(L, runPending);
     lua_pushvalue(L, top + 1);
-    if (lua_pcall(L, 3, 3, 0) != 0) {
+    lua_pushcfunction(L, noteMade);
+    if (lua_pcall(L, 4, 3, 0) != 0) {
         CCLog("Lua: the finalizer guard could not be made: %s", lua_tostring(L, -1));
         lua_settop(L, top);
         return;
@@ -257,12 +292,7 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex)
         return false;
     if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
         tableIndex = lua_gettop(L) + tableIndex + 1;
-    pushRecord(L, kRefusingKey, true);
-    lua_pushvalue(L, tableIndex);
-    lua_rawget(L, -2);
-    const bool refused = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    return refused;
+    return recordHolds(L, kRefusingKey, tableIndex);
 }
 
 void luaRunPendingFinalizers(lua_State* L)
@@ -271,6 +301,7 @@ void luaRunPendingFinalizers(lua_State* L)
         return;
     setFlag(L, kRunningKey, true);
     const int top = lua_gettop(L);
+    int chained = 0;
     for (;;) {
         pushRecord(L, kQueueKey, false);
         const int count = static_cast<int>(lua_objlen(L, -1));
@@ -283,11 +314,22 @@ void luaRunPendingFinalizers(lua_State* L)
         s_queued -= count;
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(L, top + 1, i);
-            runFinalizer(L, lua_gettop(L));
+            const int proxy = lua_gettop(L);
+            // made by a finalizer of this run: a link of a chain
+            if (!recordHolds(L, kChainKey, proxy) || ++chained <= kMostChainedFinalizers)
+                runFinalizer(L, proxy);
+            else if (chained == kMostChainedFinalizers + 1)
+                CCLog("[LUA ERROR] a finalizer failed: stack overflow (finalizers made by finalizers ran %d times "
+                      "in one call; the rest of their chain is left out)",
+                      kMostChainedFinalizers);
             lua_pop(L, 1);
         }
         lua_settop(L, top);
     }
+    // the next run's chain starts afresh
+    pushStatic(L, kChainKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);
     setFlag(L, kRunningKey, false);
 }

@@ -27,8 +27,10 @@ void luaRefuseFinalizersOn(lua_State* L, int classTable);
 // class table.
 bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex);
 
-// Runs the finalizers queued so far, each in protected mode (an error goes to the log); does
-// nothing while they run already. Cheap when none is queued.
+// Runs the finalizers queued so far, each in protected mode (an error goes to the log), and
+// those queued while they run; does nothing while they run already. Cheap when none is queued.
+// A chain of finalizers each making the next ends after a bounded number of runs, with one
+// line.
 void luaRunPendingFinalizers(lua_State* L);
 
 // The state closes: the queued finalizers run now, and each one lua_close finalizes runs at

@@ -162,16 +162,40 @@ int guardedSetPeer(lua_State* L)
     lua_settop(L, 2);
     if (!boxType(L, 1))
         return luaL_argerror(L, 1, "an object expected");
-    if (!lua_isnil(L, 2) && (!lua_istable(L, 2) || isClassTable(L, 2)))
+    if (!lua_isnil(L, 2) && (!lua_istable(L, 2) || isClassTable(L, 2) || luaIsViewHolder(L, 2)))
         return luaL_argerror(L, 2, "a table or nil expected");
+    // a view's environment holds its value: only its peer changes
+    if (luaIsView(L, 1)) {
+        luaSetPeer(L, 1, 2);
+        return 0;
+    }
     return callOriginalNotingPeer(L);
 }
 
-// debug.setfenv gives an object a peer table as tolua.setpeer does.
+// debug.setfenv gives an object a peer table as tolua.setpeer does (the registry, none).
 int guardedSetFenv(lua_State* L)
 {
     lua_settop(L, 2);
+    if (luaIsViewHolder(L, 2))
+        return luaL_argerror(L, 2, "a table other than a view's own expected");
+    if (luaIsView(L, 1) && lua_istable(L, 2)) {
+        luaSetPeer(L, 1, 2);
+        lua_settop(L, 1);
+        return 1;
+    }
     return callOriginalNotingPeer(L);
+}
+
+// debug.getfenv gives a view's peer, or the registry for none, as it does for any object.
+int guardedGetFenv(lua_State* L)
+{
+    lua_settop(L, 1);
+    if (!luaIsView(L, 1))
+        return callOriginal(L);
+    luaPushPeer(L, 1);
+    if (lua_isnil(L, -1))
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+    return 1;
 }
 
 int guardedGetPeer(lua_State* L)
@@ -179,6 +203,10 @@ int guardedGetPeer(lua_State* L)
     lua_settop(L, 1);
     if (!boxType(L, 1)) {
         lua_pushnil(L);
+        return 1;
+    }
+    if (luaIsView(L, 1)) {
+        luaPushPeer(L, 1);
         return 1;
     }
     return callOriginal(L);
@@ -268,6 +296,20 @@ void guardField(lua_State* L, const char* name, lua_CFunction guard)
     lua_rawset(L, -3);
 }
 
+// guardField for a built-in function, which is no C function to lua_tocfunction: by name, once.
+void guardBuiltIn(lua_State* L, const char* name, lua_CFunction guard)
+{
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guard) {
+        lua_pushcclosure(L, guard, 1);
+        lua_rawset(L, -3);
+    } else {
+        lua_pop(L, 2);
+    }
+}
+
 void guardToluaTable(lua_State* L)
 {
     lua_getglobal(L, "tolua");
@@ -281,18 +323,10 @@ void guardToluaTable(lua_State* L)
         guardField(L, "releaseownership", guardedReleaseOwnership);
     }
     lua_pop(L, 1);
-    // A built-in function is no C function to lua_tocfunction: guarded by name, once.
     lua_getglobal(L, "debug");
     if (lua_istable(L, -1)) {
-        lua_pushstring(L, "setfenv");
-        lua_pushvalue(L, -1);
-        lua_rawget(L, -3);
-        if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guardedSetFenv) {
-            lua_pushcclosure(L, guardedSetFenv, 1);
-            lua_rawset(L, -3);
-        } else {
-            lua_pop(L, 2);
-        }
+        guardBuiltIn(L, "setfenv", guardedSetFenv);
+        guardBuiltIn(L, "getfenv", guardedGetFenv);
     }
     lua_pop(L, 1);
 }

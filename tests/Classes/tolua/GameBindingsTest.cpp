@@ -373,6 +373,43 @@ TEST_F(GameBindings, TablesReadThroughTheManager)
     remove(path.c_str());
 }
 
+// An argument whose object is gone is refused as gone, with the argument named, in every call
+// of the manager's, one of several forms included.
+TEST_F(GameBindings, AnObjectThatIsGoneIsRefusedAsGone)
+{
+    const std::string path = ::testing::TempDir() + "game_bindings_gone.csv";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("id\n1\n", file);
+    fclose(file);
+    ASSERT_EQ(run("t = GameManager:loadFile('" + path + "') GameManager:deleteFile(t)\n"
+                  "label = CCLabelBMFont:create() sprite = CCSprite:create()\n"
+                  "box = CCEditBox:create(CCSizeMake(10, 10), CCScale9Sprite:create())"),
+              "");
+    remove(path.c_str());
+    lantern::CCPoolManager::sharedPoolManager()->pop();
+    lantern::CCPoolManager::sharedPoolManager()->push();
+    ASSERT_EQ(eval("tolua.isnull(label) and tolua.isnull(sprite) and tolua.isnull(box)"), "true");
+    const struct
+    {
+        const char* code;
+        const char* error;  // the whole message, after its position
+    } cases[] = {
+        {"GameManager:deleteFile(t)",
+         "error in function 'deleteFile'.\n     argument #2 is 'TableFile'; 'live TableFile' expected.\n"},
+        {"GameManager:getTableString(t, 1, 1)",
+         "error in function 'getTableString'.\n     argument #2 is 'TableFile'; 'live TableFile' expected.\n"},
+        {"GameManager:setGray(sprite)",
+         "error in function 'setGray'.\n     argument #2 is 'CCSprite'; 'live CCSprite' expected.\n"},
+        {"GameManager:setGray(label, false)",
+         "error in function 'setGray'.\n     argument #2 is 'CCLabelBMFont'; 'live CCLabelBMFont' expected.\n"},
+        {"GameManager:setTouchPriority(1, box)",
+         "error in function 'setTouchPriority'.\n     argument #3 is 'CCEditBox'; 'live CCEditBox' expected.\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.code), c.error) << c.code;
+}
+
 // A value whose userdata a script's finalizer kept has left its box: a method returning the
 // value, or a cast, then gives it a second userdata. The value lives while either does, and a
 // delete through either leaves both reading as null.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CCLuaEngine.h"
+#include "cocoa/CCPoolManager.h"
 #include "LuaTestSupport.h"
 #include "script_support/CCScriptEngineManager.h"
 #include "support/SceneTestFixture.h"
@@ -31,6 +32,16 @@ protected:
     {
         lantern::CCScriptEngineManager::sharedManager()->removeScriptEngine();
         SceneTest::TearDown();
+    }
+
+    // Closes the case's Lua state (the engine goes with the pool) and installs a new engine.
+    void restartEngine()
+    {
+        lantern::CCScriptEngineManager::sharedManager()->removeScriptEngine();
+        lantern::CCPoolManager::sharedPoolManager()->pop();
+        m_engine = lantern::CCLuaEngine::defaultEngine();
+        lantern::CCScriptEngineManager::sharedManager()->setScriptEngine(m_engine);
+        registerTestBindings(L());
     }
 
     lantern::CCLuaEngine* engine() { return m_engine; }

@@ -201,3 +201,85 @@ TEST_F(LuaFinalizers, TheCloseRunsTheScriptsLastCodeWithNoTraceLeft)
     lantern::CCPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(s_notes, (std::vector<std::string>{"false false 6"}));
 }
+
+namespace {
+
+int s_runs = 0;
+
+int countRun(lua_State*)
+{
+    ++s_runs;
+    return 0;
+}
+
+// Defines make(): a proxy whose finalizer counts its run and then does body (which may call
+// make again); a chain stops by itself after 1,000 runs. countRun counts in C.
+std::string chainMaker(const std::string& body)
+{
+    return "function make()\n"
+           "  local p = newproxy(true)\n"
+           "  getmetatable(p).__gc = function() countRun() if runs < 1000 then runs = runs + 1 " + body + " end end\n"
+           "  return p\n"
+           "end\n"
+           "runs = 0\n";
+}
+
+}  // namespace
+
+// A finalizer that makes its successor and collects would run for ever, each run finalizing the
+// next: finalizers made by the finalizers of one call run at most 200 times in it, the rest of
+// the chain is left out, and the script goes on. A chain that ends sooner runs to its end, and
+// one whose links each wait for a collection of their own (a finalizer that only makes the
+// next) goes on as long as the script collects.
+TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEnds)
+{
+    struct Case
+    {
+        const char* body;   // what each finalizer does after it counts
+        const char* drive;  // the script's own code after its first proxy
+        int runs;           // the runs, the first proxy's included
+    };
+    const Case cases[] = {
+        {"make() collectgarbage()", "collectgarbage()", 201},
+        {"make() make() collectgarbage()", "collectgarbage()", 201},
+        {"if runs < 50 then make() collectgarbage() end", "collectgarbage()", 50},
+        {"make()", "for i = 1, 300 do collectgarbage() end", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        restartEngine();
+        lua_register(L(), "countRun", countRun);
+        ASSERT_EQ(runLua(L(), chainMaker(c.body)), "");
+        s_runs = 0;
+        ASSERT_EQ(runLua(L(), std::string("make() ") + c.drive), "");
+        EXPECT_EQ(s_runs, c.runs);
+        // nothing of the chain is left to run, and the script goes on
+        EXPECT_EQ(stack()->executeString("x = 1"), 0);
+        EXPECT_EQ(global("x"), "1");
+        EXPECT_EQ(s_runs, c.runs);
+    }
+}
+
+// The same chains at the close, where the finalizers run as the state goes.
+TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
+{
+    struct Case
+    {
+        const char* body;
+        int runs;
+    };
+    const Case cases[] = {
+        {"make() collectgarbage()", 201},
+        {"make() make() collectgarbage()", 201},
+        {"if runs < 50 then make() collectgarbage() end", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        restartEngine();
+        lua_register(L(), "countRun", countRun);
+        ASSERT_EQ(runLua(L(), chainMaker(c.body) + "kept = make()"), "");
+        s_runs = 0;
+        restartEngine();
+        EXPECT_EQ(s_runs, c.runs);
+    }
+}
