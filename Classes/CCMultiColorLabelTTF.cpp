@@ -117,6 +117,14 @@ size_t CCMultiColorLabelTTF::segmentsIn(const char* text)
     return segments;
 }
 
+size_t CCMultiColorLabelTTF::textBytesIn(const char* text)
+{
+    size_t bytes = 0;
+    walkMarkup(text ? text : "", [&bytes](const std::string& run, bool) { bytes += run.size(); },
+               [](const std::string&) {});
+    return bytes;
+}
+
 const char* CCMultiColorLabelTTF::getString()
 {
     return "";

@@ -20,3 +20,8 @@ void CCMultiColorLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pPa
     }
     CCLabelTTFLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
 }
+
+unsigned long long CCMultiColorLabelTTFLoader::renderedBytesOf(const char* text)
+{
+    return CCMultiColorLabelTTF::textBytesIn(text);
+}

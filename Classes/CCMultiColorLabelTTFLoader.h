@@ -16,6 +16,8 @@ protected:
     lantern::CCNode* createCCNode(lantern::CCNode* parent, lantern::extension::CCBReader* reader) override;
     void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
                               const char* pText, lantern::extension::CCBReader* pCCBReader) override;
+    // The segments' text, without the markup.
+    unsigned long long renderedBytesOf(const char* text) override;
 };
 
 #endif

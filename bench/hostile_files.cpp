@@ -21,7 +21,13 @@
 // box is set ten times; layouts of 1,000 bitmap-font labels of 800 glyphs (9.7 KiB) and of
 // 250 of 16,000 (18 KiB), and one such label of 16,384 glyphs made directly; layouts of one
 // label of 8,000 glyphs whose text is set 11,000 times and of 700 multi-colour labels of 7,000
-// colour segments (62 KiB each); a TMX map of 250
+// colour segments (62 KiB each); layouts of a TTF label in an 8 x 8 box whose text of 8,000
+// characters is set 9,000 times, or its font size 5,000 times or its box 4,000 times (48-61
+// KiB), and whose two texts of 8,000 distinct ideographs are set 30 times, in that box and in
+// a wide one; layouts of a label of 8,000 glyphs whose colour, opacity or scale timeline holds
+// 11,000 to 18,000 keyframes at time 0, read and played two frames; a layout setting a particle
+// count 8,000 times, growing (56 KiB), and a nine-slice sprite's frame 10,000 times (50 KB); a
+// TMX map of 250
 // full 128 x 128 layers (55 KiB); maps of some 63 KiB naming one TSX file of some 64 KiB 1,400
 // times, the file holding tiles, tilesets, objects or one-tile layers; a bitmap font whose
 // line height is 2^31 - 1, laid out as "A\nA"; a zip archive whose directory claims 64 KiB of
@@ -522,6 +528,128 @@ void BM_LayoutOfManyColourSegments(benchmark::State& state)
                    lantern_test::colourSegmentLabelsDocument(50, 2));
 }
 
+// Each setting renders the label again, laying out its whole text in its 8 x 8 box, against
+// one setting.
+void compareLabelChanges(benchmark::State& state, lantern_test::LabelChange change, int times)
+{
+    compareLayouts(state, lantern_test::labelChangedAgainDocument(change, 8000, times),
+                   lantern_test::labelChangedAgainDocument(change, 8000, 1));
+}
+
+void BM_LayoutOfALongTTFTextSetAgain(benchmark::State& state)
+{
+    compareLabelChanges(state, lantern_test::LabelChange::Text, 9000);
+}
+
+void BM_LayoutOfALongTTFTextsFontSizeSetAgain(benchmark::State& state)
+{
+    compareLabelChanges(state, lantern_test::LabelChange::FontSize, 5000);
+}
+
+void BM_LayoutOfALongTTFTextsBoxSetAgain(benchmark::State& state)
+{
+    compareLabelChanges(state, lantern_test::LabelChange::Box, 4000);
+}
+
+// Texts of count distinct ideographs from the first: each a glyph of the fallback font to
+// load and lay out at each render.
+std::string ideographs(char32_t first, int count)
+{
+    std::string text;
+    for (char32_t c = first; c < first + static_cast<char32_t>(count); ++c)
+    {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
+// Two texts of 8,000 distinct ideographs set 30 times, in an 8 x 8 box and in a box
+// 2,000 pixels wide, against one setting.
+void compareIdeographTexts(benchmark::State& state, float boxWidth, float boxHeight)
+{
+    const std::string first = ideographs(0x4E00, 8000);
+    const std::string second = ideographs(0x4E00 + 8000, 8000);
+    compareLayouts(state, lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 30),
+                   lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 0));
+}
+
+void BM_LayoutOfLongIdeographTextsSetAgain(benchmark::State& state)
+{
+    compareIdeographTexts(state, 8, 8);
+}
+
+void BM_LayoutOfLongIdeographTextsSetAgainInAWideBox(benchmark::State& state)
+{
+    compareIdeographTexts(state, 2000, 0);
+}
+
+// Each frame slices a nine-slice sprite anew: 10,000 settings (50 KB), against one.
+void BM_LayoutOfANineSliceFrameSetAgain(benchmark::State& state)
+{
+    smallPng("panel.png", 16);
+    compareLayouts(state, lantern_test::frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "panel.png", 10000),
+                   lantern_test::frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "panel.png", 1));
+}
+
+// The read and the first frames of the timeline it starts, its root on stage: the first
+// shows each sequence's start, the second applies every keyframe at time 0.
+void readLayoutAndPlayAFrame(const char* name)
+{
+    CCBProxy* proxy = CCBProxy::create();
+    CCNode* root = proxy->readCCBFromFile(name);
+    if (!root)
+    {
+        return;
+    }
+    root->onEnter();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CCDirector::sharedDirector()->getScheduler()->update(static_cast<float>(lantern_bench::kFixedDt));
+    }
+    root->onExit();
+}
+
+// An 8,000-glyph label whose timeline of the property has that many keyframes at time 0, each
+// touching every glyph in the first frame, against one of 100 keyframes a frame apart.
+void compareGlyphTimelines(benchmark::State& state, const char* property, int keyframes)
+{
+    smallPng("page.png", 16);
+    write("glyphs.fnt", "common lineHeight=12\npage id=0 file=\"page.png\"\n"
+                        "char id=65 x=0 y=0 width=8 height=10 xadvance=9\n");
+    const std::string text(8000, 'A');
+    const std::vector<uint8_t> row = lantern_test::bitmapFontTimelineDocument("glyphs.fnt", text, property, keyframes, 0);
+    const std::vector<uint8_t> reference =
+        lantern_test::bitmapFontTimelineDocument("glyphs.fnt", std::string(20, 'A'), property, 100, 1.0f / 60);
+    write("row.ccbi", Bytes(row.begin(), row.end()));
+    write("reference.ccbi", Bytes(reference.begin(), reference.end()));
+    compare(state, [] { readLayoutAndPlayAFrame("row.ccbi"); }, [] { readLayoutAndPlayAFrame("reference.ccbi"); });
+}
+
+void BM_LayoutOfAGlyphColourTimelineAtTimeZero(benchmark::State& state)
+{
+    compareGlyphTimelines(state, "color", 11000);
+}
+
+void BM_LayoutOfAGlyphOpacityTimelineAtTimeZero(benchmark::State& state)
+{
+    compareGlyphTimelines(state, "opacity", 18000);
+}
+
+// A scale lays a bitmap-font label out again along each axis.
+void BM_LayoutOfAGlyphScaleTimelineAtTimeZero(benchmark::State& state)
+{
+    compareGlyphTimelines(state, "scale", 11000);
+}
+
+// Each larger count allocates and clears the buffers again: 8,000 settings growing by two
+// particles (56 KB), against one setting of the last count.
+void BM_LayoutOfAParticleCountGrownAgain(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::growingParticlesDocument(8000, 2), lantern_test::growingParticlesDocument(1, 16000));
+}
+
 std::string mapOf(const std::string& name, int layers, int side)
 {
     std::string body = lantern_test::tmxTileset(1, "t", 8, 8, "tiles.png");
@@ -902,6 +1030,16 @@ BENCHMARK(BM_LayoutOfLongBitmapFontLabels)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontLabelOfTheLongestText)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongBitmapFontTextSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyColourSegments)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALongTTFTextSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALongTTFTextsFontSizeSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfALongTTFTextsBoxSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgainInAWideBox)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAGlyphColourTimelineAtTimeZero)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAGlyphOpacityTimelineAtTimeZero)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAGlyphScaleTimelineAtTimeZero)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAParticleCountGrownAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfANineSliceFrameSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapOfManyFullLayers)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapNamingOneFileOfTilesManyTimes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MapNamingOneFileOfTilesetsManyTimes)->UseManualTime()->Iterations(3);

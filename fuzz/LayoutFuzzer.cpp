@@ -3,7 +3,9 @@
 // callbacks bind to, from a bundle that holds sub-documents the input may name ("card", a
 // small one, "rich", one of most kinds of record, "tree", one of 6,500 nodes, and "labels",
 // ten bitmap-font labels) and the bitmap font "glyphs.fnt" with its page. Then it visits the
-// tree so every node made is touched, and lets the proxy go.
+// tree so every node made is touched, puts it on stage for the two frames that apply every
+// keyframe at time 0 of the timelines it started (sounds play to OpenAL's null device), and
+// lets the proxy go.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "CCBProxy.h"
 #include "CCDirector.h"
+#include "CCScheduler.h"
 #include "FuzzSupport.h"
 #include "actions/CCActionManager.h"
 #include "base_nodes/CCNode.h"
@@ -73,9 +76,16 @@ void readAndRelease(const char* file)
     {
         abort();
     }
-    // Particle systems schedule their own updates: the scheduler holds them until a cleanup.
     if (root)
     {
+        // The first frame shows each sequence's start, the second applies what lies at 0.
+        root->onEnter();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+        }
+        root->onExit();
+        // Particle systems schedule their own updates: the scheduler holds them until a cleanup.
         root->cleanup();
     }
     proxy->releaseMembers();
@@ -89,6 +99,8 @@ void readAndRelease(const char* file)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Sound keyframes play through the audio engine: to no device.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     // Sprites, labels and particle systems that a mutated class name makes need GL.
     if (!lantern_fuzz::startHeadlessGL())
     {

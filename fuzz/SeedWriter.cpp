@@ -1056,6 +1056,49 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     seeds.add("bitmap-font-text-set-again", Bytes(setAgain.begin(), setAgain.end()));
     const std::vector<uint8_t> segments = lantern_test::colourSegmentLabelsDocument(700, 7000);
     seeds.add("colour-segment-labels", Bytes(segments.begin(), segments.end()));
+    // A TTF label in an 8 x 8 box rendered its whole text at each setting of its text, font
+    // size or box: 28 s, 82 s and 102 s. A text set a few times reads.
+    const struct
+    {
+        const char* name;
+        lantern_test::LabelChange change;
+        int length;
+        int times;
+    } labelChanges[] = {{"label-text-set-again", lantern_test::LabelChange::Text, 8000, 9000},
+                        {"label-font-size-set-again", lantern_test::LabelChange::FontSize, 8000, 5000},
+                        {"label-box-set-again", lantern_test::LabelChange::Box, 8000, 4000},
+                        {"label-text-set-a-few-times", lantern_test::LabelChange::Text, 200, 3}};
+    for (const auto& labelChange : labelChanges)
+    {
+        const std::vector<uint8_t> document =
+            lantern_test::labelChangedAgainDocument(labelChange.change, labelChange.length, labelChange.times);
+        seeds.add(labelChange.name, Bytes(document.begin(), document.end()));
+    }
+    // Keyframes at time 0 on a label of 8,000 glyphs each touched every glyph in the first
+    // frame: 9.7 s and 15.5 s; a label timeline of a hundred keyframes plays.
+    const struct
+    {
+        const char* name;
+        const char* property;
+        size_t glyphs;
+        int keyframes;
+        float spacing;
+    } timelines[] = {{"glyph-colour-timeline", "color", 8000, 11000, 0},
+                     {"glyph-opacity-timeline", "opacity", 8000, 18000, 0},
+                     {"glyph-scale-timeline", "scale", 8000, 11000, 0},
+                     {"label-timeline", "color", 20, 100, 1.0f / 60}};
+    for (const auto& timeline : timelines)
+    {
+        const std::vector<uint8_t> document = lantern_test::bitmapFontTimelineDocument(
+            "glyphs.fnt", std::string(timeline.glyphs, 'A') + "B", timeline.property, timeline.keyframes, timeline.spacing);
+        seeds.add(timeline.name, Bytes(document.begin(), document.end()));
+    }
+    // Each larger particle count allocated and cleared the buffers again.
+    const std::vector<uint8_t> particles = lantern_test::growingParticlesDocument(8000, 2);
+    seeds.add("particle-count-grown-again", Bytes(particles.begin(), particles.end()));
+    // Each frame sliced a nine-slice sprite anew.
+    const std::vector<uint8_t> frames = lantern_test::frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "glyphs.png", 8000);
+    seeds.add("nine-slice-frame-set-again", Bytes(frames.begin(), frames.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)

@@ -45,11 +45,13 @@
 #include "base_nodes/CCRGBAProtocol.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "support/CCAutoreleaseCreate.h"
 #include "support/ccTimeCount.h"
+#include "support/ccUTF8.h"
 
 USING_NS_CC;
 
@@ -118,6 +120,25 @@ int typeOf(CCObject* baseValue)
     }
     CCBValue* type = dynamic_cast<CCBValue*>(base->objectAtIndex(2));
     return type ? type->getIntValue() : 0;
+}
+
+// The nodes below the node, at every depth.
+unsigned long long descendantsOf(CCNode* node)
+{
+    unsigned long long count = 0;
+    std::vector<CCNode*> pending{node};
+    while (!pending.empty())
+    {
+        CCArray* children = pending.back()->getChildren();
+        pending.pop_back();
+        CCObject* child = nullptr;
+        CCARRAY_FOREACH(children, child)
+        {
+            ++count;
+            pending.push_back(static_cast<CCNode*>(child));
+        }
+    }
+    return count;
 }
 
 // The sequence's end, moved to the end of an action that should end with it but comes out a
@@ -355,6 +376,54 @@ std::vector<CCNode*> CCBAnimationManager::getAnimatedNodes() const
         nodes.push_back(entry.node);
     }
     return nodes;
+}
+
+unsigned long long CCBAnimationManager::nodesTouchedBy(CCNode* pNode, const char* pPropName,
+                                                       unsigned long long nodesBelow)
+{
+    const std::string name = pPropName;
+    if (name == "color" || name == "opacity")
+    {
+        return dynamic_cast<CCRGBAProtocol*>(pNode) ? nodesBelow : 0;
+    }
+    CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(pNode);
+    if (name == "scale" && label)
+    {
+        const long characters = cc_utf8_strlen(label->getString(), -1);
+        return 2 * (nodesBelow + static_cast<unsigned long long>(std::max(characters, 0L)));
+    }
+    return 0;
+}
+
+unsigned long long CCBAnimationManager::nodesTouchedByKeyframes()
+{
+    unsigned long long touched = 0;
+    for (const NodeEntry& entry : m_nodeSequences)
+    {
+        const unsigned long long below = descendantsOf(entry.node);
+        CCDictElement* sequence = nullptr;
+        CCDICT_FOREACH(entry.values, sequence)
+        {
+            CCDictionary* properties = dynamic_cast<CCDictionary*>(sequence->getObject());
+            CCDictElement* element = nullptr;
+            CCDICT_FOREACH(properties, element)
+            {
+                CCBSequenceProperty* property = dynamic_cast<CCBSequenceProperty*>(element->getObject());
+                const unsigned long long applications = property ? std::max(1u, property->getKeyframes()->count()) : 1;
+                touched += applications * nodesTouchedBy(entry.node, element->getStrKey(), below);
+            }
+        }
+    }
+    for (const NodeEntry& entry : m_baseValues)
+    {
+        const unsigned long long below = descendantsOf(entry.node);
+        CCDictElement* element = nullptr;
+        CCDICT_FOREACH(entry.values, element)
+        {
+            touched += nodesTouchedBy(entry.node, element->getStrKey(), below);
+        }
+    }
+    return touched;
 }
 
 void CCBAnimationManager::addDocumentOutletName(const std::string& name)

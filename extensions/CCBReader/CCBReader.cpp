@@ -23,6 +23,7 @@
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
 #include "platform/CCDecodeBudget.h"
@@ -58,6 +59,14 @@ CCArray* stringsOf(const std::vector<std::string>& names)
     return array;
 }
 
+// What a process-wide counter gained since it was last seen at seen, which it becomes.
+unsigned long long gainOf(unsigned long long now, unsigned long long& seen)
+{
+    const unsigned long long gain = now - seen;
+    seen = now;
+    return gain;
+}
+
 // Bytes of a whole file read through the file utilities, freed with delete[].
 struct FileBytes
 {
@@ -73,7 +82,8 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
-      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_pOwner(nullptr),
+      m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_nTextLaidOutSeen(0),
+      m_nCharactersSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -382,6 +392,8 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nCurrentBit = 0;
     m_nTextBytesSeen = CCImage::textBytesRendered();
     m_nGlyphsSeen = CCLabelBMFont::glyphsMade();
+    m_nTextLaidOutSeen = CCLabelTTF::textBytesLaidOut();
+    m_nCharactersSeen = CCLabelBMFont::charactersLaidOut();
     ccReplaceRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
@@ -389,8 +401,11 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
 
     CCBAnimationManagerList* managers = CCBAnimationManagerList::create();
     CCNode* root = readFileWithCleanUp(true, managers);
-    if (!root)
+    // The nodes a placeholder's record adds below its sub-document's root are touched by
+    // that sub-document's keyframes too.
+    if (!root || !takeKeyframeBudgets(managers))
     {
+        m_pAnimationManager->setRootNode(nullptr);
         return nullptr;
     }
     // A controlled document's caller starts its timelines itself.
@@ -415,7 +430,7 @@ CCNode* CCBReader::readFileWithCleanUp(bool bCleanUp, CCBAnimationManagerList* a
     ccReplaceRetained(m_pAnimationManagers, am);
 
     CCNode* root = readNodeGraph(nullptr);
-    if (!root || m_bFailed)
+    if (!root || m_bFailed || !takeKeyframeBudget(m_pAnimationManager))
     {
         // The manager does not hold its root: forget the node the failed read dropped.
         m_pAnimationManager->setRootNode(nullptr);
@@ -939,41 +954,81 @@ bool CCBReader::hasNodesLeftFor(unsigned long long nodes)
     return false;
 }
 
-bool CCBReader::chargeCost(unsigned long long bytes)
+bool CCBReader::hasCostLeftFor(unsigned long long units, unsigned long long bytesPerUnit)
 {
     CCBReader* outermost = outermostReader();
-    if (bytes <= kMaxNodeCostBytes - outermost->m_nCostBytes)
+    if (units <= (kMaxNodeCostBytes - outermost->m_nCostBytes) / bytesPerUnit)
     {
-        outermost->m_nCostBytes += bytes;
         return true;
     }
     outermost->m_nCostBytes = kMaxNodeCostBytes;
-    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) + " bytes of text, particles and glyphs");
+    failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) +
+              " bytes of text, particles, glyphs and keyframes");
     return false;
+}
+
+bool CCBReader::chargeCost(unsigned long long units, unsigned long long bytesPerUnit)
+{
+    if (!hasCostLeftFor(units, bytesPerUnit))
+    {
+        return false;
+    }
+    outermostReader()->m_nCostBytes += units * bytesPerUnit;
+    return true;
+}
+
+bool CCBReader::hasCostLeftForText(unsigned long long textBytes)
+{
+    return hasCostLeftFor(textBytes, kRenderBytesPerTextByte);
 }
 
 bool CCBReader::takeRenderBudget(CCNode* node)
 {
     CCBReader* outermost = outermostReader();
-    const unsigned long long rendered = CCImage::textBytesRendered();
-    const unsigned long long since = rendered - outermost->m_nTextBytesSeen;
-    outermost->m_nTextBytesSeen = rendered;
-    const unsigned long long glyphs = CCLabelBMFont::glyphsMade();
-    const unsigned long long newGlyphs = glyphs - outermost->m_nGlyphsSeen;
-    outermost->m_nGlyphsSeen = glyphs;
-    const unsigned long long touched = node ? node->getChildrenCount() * kPropertyBytesPerChild : 0;
-    return chargeCost(since) && chargeCost(touched) && takeNodeBudget(newGlyphs);
+    const unsigned long long bitmaps = gainOf(CCImage::textBytesRendered(), outermost->m_nTextBytesSeen);
+    const unsigned long long glyphs = gainOf(CCLabelBMFont::glyphsMade(), outermost->m_nGlyphsSeen);
+    const unsigned long long text = gainOf(CCLabelTTF::textBytesLaidOut(), outermost->m_nTextLaidOutSeen);
+    const unsigned long long characters = gainOf(CCLabelBMFont::charactersLaidOut(), outermost->m_nCharactersSeen);
+    const unsigned long long children = node ? node->getChildrenCount() : 0;
+    return chargeCost(bitmaps) && chargeCost(text, kRenderBytesPerTextByte) &&
+           chargeCost(characters, kLayoutBytesPerCharacter) && chargeCost(children, kPropertyBytesPerChild) &&
+           takeNodeBudget(glyphs);
+}
+
+bool CCBReader::takeParticleBudget(unsigned long long particles)
+{
+    return chargeCost(particles, sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort));
 }
 
 bool CCBReader::takeHeldBudget(CCNode* node)
 {
     CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);
-    if (!system)
+    return !system || takeParticleBudget(system->getTotalParticles());
+}
+
+bool CCBReader::takeKeyframeBudget(CCBAnimationManager* manager)
+{
+    unsigned long long& charged = outermostReader()->m_keyframeTouchesCharged[manager];
+    const unsigned long long touched = manager->nodesTouchedByKeyframes();
+    if (touched <= charged)
     {
         return true;
     }
-    const unsigned long long perParticle = sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort);
-    return chargeCost(perParticle * system->getTotalParticles());
+    const unsigned long long more = touched - charged;
+    charged = touched;
+    return chargeCost(more, kPropertyBytesPerChild);
+}
+
+bool CCBReader::takeKeyframeBudgets(CCBAnimationManagerList* managers)
+{
+    for (const CCBAnimationManagerList::Entry& entry : managers->entries())
+    {
+        if (!takeKeyframeBudget(entry.second))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CCBReader::takeSubDocumentBudget(unsigned long size)

@@ -8,11 +8,12 @@
 // Documents come in downloaded patches, so every length, index and count is checked: a
 // document that is cut short, refers outside its string table, nests deeper than
 // kMaxNestingDepth, or holds a record that cannot be passed over reads as null, and so does
-// one whose sub-documents would make more than kMaxNodes nodes, or whose labels and particle
-// systems would cost more than kMaxNodeCostBytes. A read that throws (memory)
+// one whose sub-documents would make more than kMaxNodes nodes, or whose labels, particle
+// systems and timelines would cost more than kMaxNodeCostBytes. A read that throws (memory)
 // is caught where it starts and reads as null too.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,10 +137,11 @@ public:
     // labels included, at most: a small document naming a large sub-document many times, or
     // a long text in many labels, would otherwise make millions. Past it the whole read fails.
     static constexpr int kMaxNodes = 8192;
-    // What the nodes of one read cost besides themselves, at most: the text bitmaps its
-    // labels render (each render, so a label set again and again pays again), the
-    // buffers of its particle systems and what its properties touch. A few bytes of a record
-    // may ask for megabytes of either; past this the whole read fails.
+    // What the nodes of one read cost besides themselves, at most: the text its labels
+    // render and lay out and the bitmaps they render it into (each render, so a label set
+    // again and again pays again), the buffers of its particle systems and what its
+    // properties and keyframes touch. A few bytes of a record may ask for megabytes of
+    // either; past this the whole read fails.
     static constexpr unsigned long long kMaxNodeCostBytes = 32ull << 20;
     // A property set on a node that already holds children (a bitmap-font label's glyphs,
     // the root of a sub-document a placeholder overrides) may touch each of them, as
@@ -147,6 +149,18 @@ public:
     // and its share of the sprite, so a label of 8,000 glyphs takes some sixteen properties
     // and one set again and again thousands of times ends the read.
     static constexpr unsigned long long kPropertyBytesPerChild = 256;
+    // A keyframe applied touches nodes as a property set does: each node a timeline's
+    // keyframes may touch when its sequences play (a colour cascading to a label's glyphs)
+    // costs kPropertyBytesPerChild, charged when the read ends, before anything plays.
+    // Each byte of text a TTF label renders costs this much: a render measures and wraps
+    // its whole text, whatever its box shows, a character in a fraction of a microsecond,
+    // or in some tens where a fallback font holds it. The budget holds 32 KiB of text
+    // rendered in all (some 11,000 such characters, a few tenths of a second); honest
+    // documents render a few thousand bytes.
+    static constexpr unsigned long long kRenderBytesPerTextByte = 1024;
+    // Each character a bitmap-font label lays out costs this much: its whole text is
+    // walked at each change, glyph or not, in some tens of nanoseconds a character.
+    static constexpr unsigned long long kLayoutBytesPerCharacter = 16;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -184,10 +198,18 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
-    // Charges the text rendered, the glyphs made since the last charge and the children of
-    // the node a property was just set on to the read's node cost and node budget (a loader
-    // calls it after each property); false, the read failed with one line, past either.
+    // Charges the text rendered and laid out, the glyphs made since the last charge and the
+    // children of the node a property was just set on to the read's node cost and node
+    // budget (a loader calls it after each property); false, the read failed with one line,
+    // past either.
     bool takeRenderBudget(lantern::CCNode* node);
+    // Whether the read's node cost has room for a TTF label to render that many bytes of
+    // text; false, the read failed with one line, when not, so a long text fails it before
+    // it is rendered.
+    bool hasCostLeftForText(unsigned long long textBytes);
+    // Charges a particle system's buffers of that many particles to the read's node cost:
+    // those it holds when its record ends, and those a larger count replaces.
+    bool takeParticleBudget(unsigned long long particles);
     // Whether the read has that many nodes left for a label's glyphs to come; false, the
     // read failed with one line, when not, so a long text fails it before its glyphs are made.
     bool hasNodesLeftFor(unsigned long long nodes);
@@ -248,9 +270,16 @@ private:
     bool takeSubDocumentBudget(unsigned long size);
     // Charges a made node's buffers (a particle system's) to the read's node cost.
     bool takeHeldBudget(lantern::CCNode* node);
-    // Adds bytes to the outermost read's node cost; past kMaxNodeCostBytes that read and
-    // this one fail, with one line for the whole read.
-    bool chargeCost(unsigned long long bytes);
+    // Charges what the manager's keyframes touch beyond what was charged for it before: a
+    // sub-document's are charged when it is read and again, for what its nodes gained
+    // since, when the whole read ends.
+    bool takeKeyframeBudget(CCBAnimationManager* manager);
+    bool takeKeyframeBudgets(CCBAnimationManagerList* managers);
+    // Whether the outermost read's node cost has room for that many units of the price,
+    // and adds them to it; past kMaxNodeCostBytes that read and this one fail, with one
+    // line for the whole read.
+    bool hasCostLeftFor(unsigned long long units, unsigned long long bytesPerUnit = 1);
+    bool chargeCost(unsigned long long units, unsigned long long bytesPerUnit = 1);
     // Fails this read and the outermost one, with the line only once.
     void failWhole(const std::string& reason);
     void cleanUpNodeGraph(lantern::CCNode* pNode);
@@ -270,11 +299,16 @@ private:
     int m_nSubDocuments;
     unsigned long m_nSubDocumentBytes;
     int m_nNodes;
-    // The outermost read's node cost so far, and the process's rendered text bytes and
-    // bitmap-font glyphs when they were last charged.
+    // The outermost read's node cost so far, and the process's rendered text bitmap bytes,
+    // bitmap-font glyphs, text bytes laid out by TTF labels and characters laid out by
+    // bitmap-font labels when they were last charged.
     unsigned long long m_nCostBytes;
     unsigned long long m_nTextBytesSeen;
     unsigned long long m_nGlyphsSeen;
+    unsigned long long m_nTextLaidOutSeen;
+    unsigned long long m_nCharactersSeen;
+    // The nodes each manager's keyframes touch, as last charged (outermost reader only).
+    std::map<const CCBAnimationManager*, unsigned long long> m_keyframeTouchesCharged;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

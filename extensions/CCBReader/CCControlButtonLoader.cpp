@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CCScale9SpriteLoader.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCString.h"
 
@@ -41,6 +42,21 @@ CCControlButton* buttonOf(CCNode* pNode)
     return static_cast<CCControlButton*>(pNode);
 }
 
+// A state's title, font or font size renders that state's title again (title, when given,
+// is the new one): one past what the read has left fails it before the render.
+bool canRenderTitle(CCNode* pNode, const char* pPropertyName, const char* prefix, CCBReader* pCCBReader,
+                    const char* title = nullptr)
+{
+    const CCControlState state = stateNamed(pPropertyName, prefix);
+    if (!state)
+    {
+        return true;
+    }
+    CCString* current = title ? nullptr : buttonOf(pNode)->getTitleForState(state);
+    const size_t length = title ? std::strlen(title) : current ? current->length() : 0;
+    return pCCBReader->hasCostLeftForText(length);
+}
+
 // Sets a per-state value when the name is one of prefix's three; false otherwise.
 template <typename Value, typename Param>
 bool setForStateNamed(CCNode* pNode, const char* pPropertyName, const char* prefix,
@@ -76,7 +92,8 @@ void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent
 void CCControlButtonLoader::onHandlePropTypeString(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     const char* pString, CCBReader* pCCBReader)
 {
-    if (setForStateNamed(pNode, pPropertyName, "title", &CCControlButton::setTitleForState, CCString::create(pString)))
+    if (!canRenderTitle(pNode, pPropertyName, "title", pCCBReader, pString) ||
+        setForStateNamed(pNode, pPropertyName, "title", &CCControlButton::setTitleForState, CCString::create(pString)))
     {
         return;
     }
@@ -86,7 +103,8 @@ void CCControlButtonLoader::onHandlePropTypeString(CCNode* pNode, CCNode* pParen
 void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     const char* pFontTTF, CCBReader* pCCBReader)
 {
-    if (setForStateNamed(pNode, pPropertyName, "titleTTF", &CCControlButton::setTitleTTFForState, pFontTTF))
+    if (!canRenderTitle(pNode, pPropertyName, "titleTTF", pCCBReader) ||
+        setForStateNamed(pNode, pPropertyName, "titleTTF", &CCControlButton::setTitleTTFForState, pFontTTF))
     {
         return;
     }
@@ -96,7 +114,8 @@ void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pPare
 void CCControlButtonLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     float pFloatScale, CCBReader* pCCBReader)
 {
-    if (setForStateNamed(pNode, pPropertyName, "titleTTFSize", &CCControlButton::setTitleTTFSizeForState, pFloatScale))
+    if (!canRenderTitle(pNode, pPropertyName, "titleTTFSize", pCCBReader) ||
+        setForStateNamed(pNode, pPropertyName, "titleTTFSize", &CCControlButton::setTitleTTFSizeForState, pFloatScale))
     {
         return;
     }
@@ -130,7 +149,8 @@ void CCControlButtonLoader::onHandlePropTypeSpriteFrame(CCNode* pNode, CCNode* p
 {
     if (stateNamed(pPropertyName, "backgroundSpriteFrame"))
     {
-        if (pCCSpriteFrame)
+        // Each frame makes a nine-slice sprite of its own.
+        if (pCCSpriteFrame && pCCBReader->takeNodeBudget(1 + CCScale9SpriteLoader::kNodesPerFrame))
         {
             setForStateNamed(pNode, pPropertyName, "backgroundSpriteFrame",
                              &CCControlButton::setBackgroundSpriteFrameForState, pCCSpriteFrame);

@@ -1,5 +1,7 @@
 #include "CCLabelTTFLoader.h"
 
+#include <cstring>
+
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
 
@@ -8,6 +10,23 @@ USING_NS_CC;
 NS_CC_EXT_BEGIN
 
 namespace {
+
+// The text the label shows now, which a change of its font, size, box or alignment renders again.
+const char* shownText(CCNode* pNode)
+{
+    return static_cast<CCLabelTTF*>(pNode)->getString();
+}
+
+// A change of the label's text, font, size, box or alignment renders that many bytes of
+// text: one past what the read has left fails it before the render.
+template <typename Change>
+void render(CCNode* pNode, CCBReader* pCCBReader, unsigned long long textBytes, Change change)
+{
+    if (pCCBReader->hasCostLeftForText(textBytes))
+    {
+        change(static_cast<CCLabelTTF*>(pNode));
+    }
+}
 
 void setHorizontalAlignment(CCLabelTTF* label, int alignment)
 {
@@ -34,6 +53,11 @@ void setVerticalAlignment(CCLabelTTF* label, int alignment)
 CCNode* CCLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
 {
     return CCLabelTTF::create();
+}
+
+unsigned long long CCLabelTTFLoader::renderedBytesOf(const char* text)
+{
+    return text ? std::strlen(text) : 0;
 }
 
 void CCLabelTTFLoader::onHandlePropTypeColor3(CCNode* pNode, CCNode* pParent, const char* pPropertyName, ccColor3B pCCColor3B,
@@ -74,7 +98,8 @@ void CCLabelTTFLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, c
 {
     if (named(pPropertyName, "fontName"))
     {
-        static_cast<CCLabelTTF*>(pNode)->setFontName(pFontTTF);
+        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { label->setFontName(pFontTTF); });
         return;
     }
     CCNodeLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);
@@ -85,7 +110,7 @@ void CCLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "string"))
     {
-        static_cast<CCLabelTTF*>(pNode)->setString(pText);
+        render(pNode, pCCBReader, renderedBytesOf(pText), [&](CCLabelTTF* label) { label->setString(pText); });
         return;
     }
     CCNodeLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
@@ -96,7 +121,8 @@ void CCLabelTTFLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent
 {
     if (named(pPropertyName, "fontSize"))
     {
-        static_cast<CCLabelTTF*>(pNode)->setFontSize(pFloatScale);
+        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { label->setFontSize(pFloatScale); });
         return;
     }
     CCNodeLoader::onHandlePropTypeFloatScale(pNode, pParent, pPropertyName, pFloatScale, pCCBReader);
@@ -107,12 +133,14 @@ void CCLabelTTFLoader::onHandlePropTypeIntegerLabeled(CCNode* pNode, CCNode* pPa
 {
     if (named(pPropertyName, "horizontalAlignment"))
     {
-        setHorizontalAlignment(static_cast<CCLabelTTF*>(pNode), pIntegerLabeled);
+        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { setHorizontalAlignment(label, pIntegerLabeled); });
         return;
     }
     if (named(pPropertyName, "verticalAlignment"))
     {
-        setVerticalAlignment(static_cast<CCLabelTTF*>(pNode), pIntegerLabeled);
+        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { setVerticalAlignment(label, pIntegerLabeled); });
         return;
     }
     CCNodeLoader::onHandlePropTypeIntegerLabeled(pNode, pParent, pPropertyName, pIntegerLabeled, pCCBReader);
@@ -123,7 +151,8 @@ void CCLabelTTFLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "dimensions"))
     {
-        static_cast<CCLabelTTF*>(pNode)->setDimensions(pSize);
+        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { label->setDimensions(pSize); });
         return;
     }
     CCNodeLoader::onHandlePropTypeSize(pNode, pParent, pPropertyName, pSize, pCCBReader);

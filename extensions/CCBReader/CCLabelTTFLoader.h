@@ -31,6 +31,8 @@ protected:
         int pIntegerLabeled, CCBReader* pCCBReader) override;
     void onHandlePropTypeSize(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
         lantern::CCSize pSize, CCBReader* pCCBReader) override;
+    // The bytes a label of the loader's class lays out when it shows the text: all of them.
+    virtual unsigned long long renderedBytesOf(const char* text);
 };
 
 NS_CC_EXT_END

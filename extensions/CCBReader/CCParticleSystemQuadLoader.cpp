@@ -10,12 +10,18 @@ NS_CC_EXT_BEGIN
 namespace {
 
 // A negative count would become a huge unsigned one; the system refuses counts above its
-// own limit.
-void setTotalParticles(CCParticleSystemQuad* system, int count)
+// own limit. A larger count allocates and clears its buffers anew: the read pays for those
+// it replaces, as it pays for those the system holds when its record ends.
+void setTotalParticles(CCParticleSystemQuad* system, int count, CCBReader* reader)
 {
     if (count < 0)
     {
         CCLog("CCParticleSystemQuadLoader: refused %d particles", count);
+        return;
+    }
+    const unsigned int total = system->getTotalParticles();
+    if (static_cast<unsigned int>(count) > total && !reader->takeParticleBudget(total))
+    {
         return;
     }
     system->setTotalParticles(static_cast<unsigned int>(count));
@@ -76,7 +82,7 @@ void CCParticleSystemQuadLoader::onHandlePropTypeInteger(CCNode* pNode, CCNode* 
 {
     if (named(pPropertyName, "totalParticles"))
     {
-        setTotalParticles(static_cast<CCParticleSystemQuad*>(pNode), pInteger);
+        setTotalParticles(static_cast<CCParticleSystemQuad*>(pNode), pInteger, pCCBReader);
         return;
     }
     CCNodeLoader::onHandlePropTypeInteger(pNode, pParent, pPropertyName, pInteger, pCCBReader);

@@ -12,6 +12,11 @@ class CC_DLL CCScale9SpriteLoader : public CCNodeLoader
 public:
     CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCScale9SpriteLoader)
 
+    // Nodes a nine-slice sprite makes anew for each frame it is given, counted against the
+    // read's node budget: its batch node and nine parts. A frame set again and again
+    // thousands of times would otherwise slice it as often.
+    static constexpr unsigned long long kNodesPerFrame = 10;
+
 protected:
     lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     void onHandlePropTypeSpriteFrame(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,

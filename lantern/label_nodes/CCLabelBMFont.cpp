@@ -24,6 +24,7 @@ const unsigned short kLineFeed = '\n';
 const unsigned short kNoPreviousChar = 0xFFFF;
 
 std::atomic<unsigned long long> s_glyphsMade(0);
+std::atomic<unsigned long long> s_charactersLaidOut(0);
 
 std::vector<unsigned short> utf16Copy(const unsigned short* text)
 {
@@ -64,6 +65,11 @@ void CCLabelBMFont::purgeCachedData()
 unsigned long long CCLabelBMFont::glyphsMade()
 {
     return s_glyphsMade.load(std::memory_order_relaxed);
+}
+
+unsigned long long CCLabelBMFont::charactersLaidOut()
+{
+    return s_charactersLaidOut.load(std::memory_order_relaxed);
 }
 
 CCLabelBMFont::CCLabelBMFont()
@@ -182,6 +188,7 @@ void CCLabelBMFont::createFontChars()
         setContentSize(CCSizeZero);
         return;
     }
+    s_charactersLaidOut.fetch_add(stringLen, std::memory_order_relaxed);
     indexGlyphs();
     float contentScale = CCDirector::sharedDirector()->getContentScaleFactor();
     // The font's metrics are 16-bit; sums over a text of any length are kept in 64 bits.

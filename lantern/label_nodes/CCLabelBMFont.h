@@ -38,6 +38,9 @@ public:
     // Glyph sprites every label of this process has made so far: readers of documents whose
     // labels make glyphs (layouts) count them as nodes.
     static unsigned long long glyphsMade();
+    // Characters every label of this process has laid out so far, each time again: a label
+    // walks its whole text whether or not the font has a glyph for each character.
+    static unsigned long long charactersLaidOut();
 
     // An empty label without a font.
     static CCLabelBMFont* create();

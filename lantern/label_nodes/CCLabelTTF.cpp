@@ -1,6 +1,7 @@
 #include "label_nodes/CCLabelTTF.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "CCDirector.h"
@@ -14,6 +15,8 @@
 NS_CC_BEGIN
 
 namespace {
+
+std::atomic<unsigned long long> s_textBytesLaidOut(0);
 
 // A size in pixels that converts to int safely: NaN and negatives give 0, huge values the cap.
 float clampedPixels(float value, int cap = CCLabelTTF::kMaxBoxPixels)
@@ -55,6 +58,11 @@ CCLabelTTF::CCLabelTTF()
 }
 
 CCLabelTTF::~CCLabelTTF() = default;
+
+unsigned long long CCLabelTTF::textBytesLaidOut()
+{
+    return s_textBytesLaidOut.load(std::memory_order_relaxed);
+}
 
 CCLabelTTF* CCLabelTTF::create()
 {
@@ -222,6 +230,8 @@ void CCLabelTTF::setFontName(const char* fontName)
 
 bool CCLabelTTF::updateTexture()
 {
+    // The whole text is measured and wrapped, whatever part of it the box shows.
+    s_textBytesLaidOut.fetch_add(m_string.size(), std::memory_order_relaxed);
     CCTexture2D* tex = new CCTexture2D();
     ccFontDefinition definition = _prepareTextDefinition(true);
     // Only the part of the box its text can reach is rendered: a large box, or one changed

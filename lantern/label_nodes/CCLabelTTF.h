@@ -27,6 +27,10 @@ public:
 
     const char* description();
 
+    // Bytes of text every label of this process has rendered so far, each render again:
+    // readers of documents whose labels render text (layouts) hold them to a budget.
+    static unsigned long long textBytesLaidOut();
+
     static CCLabelTTF* create();
     // Centred, unlike initWithString with the same three values.
     static CCLabelTTF* create(const char* string, const char* fontName, float fontSize);

@@ -139,6 +139,124 @@ std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments)
     return documentOf(root);
 }
 
+namespace {
+
+// Five-letter words of the letter and a space, length characters in all.
+std::string wordsOf(char letter, int length)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+    {
+        text += i % 6 == 5 ? ' ' : letter;
+    }
+    return text;
+}
+
+CCBPropertySpec labelChange(LabelChange change, int length, int i)
+{
+    switch (change)
+    {
+    case LabelChange::Text:
+        return {kText, "string", cachedString(wordsOf(i % 2 ? 'b' : 'a', length))};
+    case LabelChange::FontSize:
+        return {kFloatScale, "fontSize", floatScale(i % 2 ? 13.0f : 12.0f, 0)};
+    case LabelChange::Box:
+        return {kSize, "dimensions", size(i % 2 ? 9.0f : 8.0f, 8, 0)};
+    }
+    return {kText, "string", cachedString("")};
+}
+
+CCBValueWriter keyframeValue(const std::string& property, int i)
+{
+    if (property == "color")
+    {
+        return i % 2 ? color3(255, 0, 0) : color3(0, 0, 255);
+    }
+    if (property == "opacity")
+    {
+        return byte(i % 2 ? 64 : 192);
+    }
+    return floatPair(i % 2 ? 2.0f : 1.0f, i % 2 ? 2.0f : 1.0f);
+}
+
+int keyframeType(const std::string& property)
+{
+    if (property == "color")
+    {
+        return kColor3;
+    }
+    return property == "opacity" ? kByte : kScaleLock;
+}
+
+// A 12-point TTF label in the box showing the text.
+CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight)
+{
+    CCBNodeSpec label{"CCLabelTTF"};
+    label.properties = {{kFontTTF, "fontName", cachedString("Helvetica")},
+                        {kFloatScale, "fontSize", floatScale(12, 0)},
+                        {kSize, "dimensions", size(boxWidth, boxHeight, 0)},
+                        {kText, "string", cachedString(text)}};
+    return label;
+}
+
+}
+
+std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, int times)
+{
+    CCBNodeSpec label = textLabelOf(wordsOf('a', length), 8, 8);
+    for (int i = 1; i <= times; ++i)
+    {
+        label.properties.push_back(labelChange(change, length, i));
+    }
+    return documentOf(label);
+}
+
+std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
+                                                float boxHeight, int times)
+{
+    CCBNodeSpec label = textLabelOf(first, boxWidth, boxHeight);
+    for (int i = 1; i <= times; ++i)
+    {
+        label.properties.push_back({kText, "string", cachedString(i % 2 ? second : first)});
+    }
+    return documentOf(label);
+}
+
+std::vector<uint8_t> bitmapFontTimelineDocument(const std::string& fntFile, const std::string& text,
+                                                const std::string& property, int keyframes, float spacing)
+{
+    CCBNodeSpec label{"CCLabelBMFont"};
+    label.properties = {{kFntFile, "fntFile", cachedString(fntFile)}, {kText, "string", cachedString(text)}};
+    CCBAnimatedPropertySpec timeline{property, keyframeType(property), {}};
+    for (int i = 0; i < keyframes; ++i)
+    {
+        timeline.keyframes.push_back(CCBKeyframeSpec{static_cast<float>(i) * spacing, 1, 0, keyframeValue(property, i)});
+    }
+    label.timelines = {CCBTimelineSpec{0, {timeline}}};
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{static_cast<float>(keyframes) * spacing + 1, "play", 0, -1, {}, {}}}, 0)
+        .writeNode(label);
+    return writer.document();
+}
+
+std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const std::string& property,
+                                           const std::string& file, int times)
+{
+    CCBNodeSpec node{className};
+    node.properties.assign(static_cast<size_t>(times), {kSpriteFrame, property, cachedStrings("", file)});
+    return documentOf(node);
+}
+
+std::vector<uint8_t> growingParticlesDocument(int times, int step)
+{
+    CCBNodeSpec system{"CCParticleSystemQuad"};
+    for (int i = 1; i <= times; ++i)
+    {
+        system.properties.push_back({kInteger, "totalParticles", integer(i * step)});
+    }
+    return documentOf(system);
+}
+
 std::vector<uint8_t> richLayoutDocument()
 {
     CCBWriter writer;

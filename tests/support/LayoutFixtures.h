@@ -36,6 +36,32 @@ std::vector<uint8_t> bitmapFontTextSetAgainDocument(const std::string& fntFile, 
 // A root of count multi-colour labels (the game's class), each of that many colour segments.
 std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments);
 
+// What a TTF label's document changes again and again.
+enum class LabelChange
+{
+    Text,
+    FontSize,
+    Box
+};
+// A TTF label in an 8 x 8 box showing a text of length characters (five-letter words), whose
+// text (between two such texts), font size or box is then set that many times, each setting
+// differing from the one before.
+std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, int times);
+// A TTF label in a box of that size (0: unlimited) whose text is set to the first text, then
+// that many times more, alternating between the second and the first.
+std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
+                                                float boxHeight, int times);
+// A bitmap-font label in the font file showing the text, with a timeline of the property
+// ("color", "opacity" or "scale") that the document plays as it is read: keyframes of
+// alternating values, one every spacing seconds from time 0 (all at 0 when spacing is 0).
+std::vector<uint8_t> bitmapFontTimelineDocument(const std::string& fntFile, const std::string& text,
+                                                const std::string& property, int keyframes, float spacing);
+// A node of the class whose sprite-frame property is set that many times, to the picture file.
+std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const std::string& property,
+                                           const std::string& file, int times);
+// A particle system whose particle count is set that many times, growing by step each time.
+std::vector<uint8_t> growingParticlesDocument(int times, int step);
+
 }
 
 #endif

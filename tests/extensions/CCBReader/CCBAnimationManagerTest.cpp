@@ -34,6 +34,7 @@
 #include "actions/CCMoveTo.h"
 #include "actions/CCSequence.h"
 #include "base_nodes/CCRGBAProtocol.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "cocoa/CCPoolManager.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LayoutFixtures.h"
@@ -1072,6 +1073,150 @@ TEST_F(LayoutTextureTest, OpacityAndColourFollowTheirKeyframes)
     trace(2, [] { return 0.0f; });
     EXPECT_EQ(200, rgba->getOpacity());
     EXPECT_EQ(200, rgba->getColor().r);
+}
+
+}
+}
+
+namespace lantern_test {
+namespace {
+
+// Timelines on nodes with many nodes below them: a one-glyph bitmap font for labels.
+class KeyframeCost : public LayoutTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutTextureTest::SetUp();
+        writeSolidPng("res/frame.png", 6, 4, 0xff0000ff);
+        writeBundleFile("res/font.fnt", "common lineHeight=32 base=26 scaleW=6 scaleH=4 pages=1\n"
+                                        "page id=0 file=\"frame.png\"\n"
+                                        "char id=65 x=0 y=0 width=6 height=4 xoffset=0 yoffset=0 xadvance=6 page=0\n");
+    }
+
+    void TearDown() override
+    {
+        CCLabelBMFont::purgeCachedData();
+        LayoutTextureTest::TearDown();
+    }
+
+    // Reads the bundle's document; one line naming it when it is refused.
+    CCNode* readRefusedOrNot(const char* file, const std::vector<uint8_t>& bytes, bool read)
+    {
+        writeLayout(std::string(file) + ".ccbi", bytes);
+        std::vector<std::string> lines;
+        CCNode* node = readFile(file, &lines);
+        EXPECT_EQ(read, node != nullptr);
+        if (!read)
+        {
+            EXPECT_EQ(1u, lines.size());
+            EXPECT_TRUE(anyLineHas(lines, m_bundle + "/" + file + ".ccbi costs more than"));
+        }
+        return node;
+    }
+};
+
+// A menu passing its colour and opacity on, holding that many nodes, whose opacity timeline
+// has that many keyframes a frame apart.
+CCBNodeSpec fadingMenu(int children, int keyframes)
+{
+    std::vector<CCBKeyframeSpec> fades;
+    for (int i = 0; i < keyframes; ++i)
+    {
+        fades.push_back(key(static_cast<float>(i) * kFrame, byte(static_cast<uint8_t>(i % 2 ? 64 : 192))));
+    }
+    CCBNodeSpec menu{"CCMenu", {}, std::vector<CCBNodeSpec>(static_cast<size_t>(children), CCBNodeSpec{"CCSprite"})};
+    menu.timelines = {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"opacity", kCCBPropTypeByte, fades}}}};
+    return menu;
+}
+
+// Every keyframe of a colour, an opacity or a bitmap-font label's scale touches the nodes
+// below its node when it is applied, and keyframes at the same time are all applied in one
+// frame: the read charges them all before anything plays. A label timeline of a hundred
+// keyframes reads and plays.
+TEST_F(KeyframeCost, KeyframesPayForTheNodesTheyTouch)
+{
+    const std::string glyphs(8000, 'A');
+    // Keyframes of a property touching every glyph that the budget holds.
+    const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs.size() * CCBReader::kPropertyBytesPerChild));
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        bool read;
+    } cases[] = {
+        {"a colour timeline at time 0", bitmapFontTimelineDocument("res/font.fnt", glyphs, "color", 11000, 0), false},
+        {"an opacity timeline at time 0", bitmapFontTimelineDocument("res/font.fnt", glyphs, "opacity", 18000, 0), false},
+        {"a scale timeline at time 0", bitmapFontTimelineDocument("res/font.fnt", glyphs, "scale", 11000, 0), false},
+        {"a colour timeline the budget holds", bitmapFontTimelineDocument("res/font.fnt", glyphs, "color", held / 2, 0),
+         true},
+        {"a colour timeline past it", bitmapFontTimelineDocument("res/font.fnt", glyphs, "color", held + 1, 0), false},
+        {"an opacity timeline on a menu of many nodes", timelineDocument(fadingMenu(2000, 100), {sequence(30, "fade", 0)}, 0),
+         false},
+        {"an opacity timeline on a menu of a few nodes", timelineDocument(fadingMenu(20, 100), {sequence(30, "fade", 0)}, 0),
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        readRefusedOrNot("timeline", c.document, c.read);
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// The charge as a count: each keyframe once over the nodes below its node.
+TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
+{
+    CCNode* node = readRefusedOrNot(
+        "timeline", bitmapFontTimelineDocument("res/font.fnt", std::string(20, 'A'), "color", 100, kFrame), true);
+    CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(node);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(100u * 20u, managerOf(label)->nodesTouchedByKeyframes());
+    label->onEnter();
+    CCRGBAProtocol* glyph = dynamic_cast<CCRGBAProtocol*>(label->getChildren()->objectAtIndex(0));
+    ASSERT_NE(nullptr, glyph);
+    // The keyframes alternate blue and red a frame apart, blue first; the first frame shows
+    // the first keyframe, each later one the next (a tint may end a rounding short), and the
+    // last, red, stays.
+    std::vector<float> expected;
+    for (int frame = 0; frame < 101; ++frame)
+    {
+        expected.push_back(frame % 2 == 1 || frame == 100 ? 1 : 0);
+    }
+    expectTrace(expected, trace(101, [glyph] { return glyph->getDisplayedColor().r > 127 ? 1.0f : 0.0f; }),
+                "the first glyph is red");
+    label->onExit();
+}
+
+// A placeholder's children sit below its sub-document's root: that sub-document's keyframes
+// touch them too, though they come after the sub-document is read.
+TEST_F(KeyframeCost, ASubDocumentsKeyframesPayForTheNodesItsPlaceholderAdds)
+{
+    CCBWriter sub;
+    sub.writeSequences({sequence(30, "fade", 0)}, 0).writeNode(fadingMenu(0, 100));
+    writeLayout("res/fading.ccbi", sub.document());
+    auto placeholderOf = [](int children) {
+        CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/fading.ccb")}}};
+        placeholder.children.assign(static_cast<size_t>(children), CCBNodeSpec{"CCSprite"});
+        return placeholder;
+    };
+    const struct
+    {
+        const char* name;
+        int children;
+        bool read;
+    } cases[] = {
+        {"many children under the placeholder", 2000, false},
+        {"a few children under the placeholder", 20, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        readRefusedOrNot("outer", timelineDocument(placeholderOf(c.children), {}, -1), c.read);
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 }

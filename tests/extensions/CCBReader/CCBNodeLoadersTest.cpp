@@ -429,31 +429,49 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         node.properties.insert(node.properties.end(), static_cast<size_t>(times), prop(type, name, value));
         return node;
     };
-    // Properties a label of that many glyphs may take after its text, and one more.
-    const int settings = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
+    // Settings of the text a label of that many glyphs may take with its first one, and one
+    // more: each touches every glyph and lays the text out twice (as set, then for the
+    // label's width and alignment); a colour touches every glyph.
+    const unsigned long long perText =
+        glyphs * (CCBReader::kPropertyBytesPerChild + 2 * CCBReader::kLayoutBytesPerCharacter);
+    const int settings = static_cast<int>(CCBReader::kMaxNodeCostBytes / perText);
+    const int colours = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
     const CCBValueWriter text = cachedString(std::string(glyphs, 'A'));
+    // Characters the font has no glyph for make and touch nothing, but are laid out all the
+    // same: the text it replaces, then the new one.
+    const std::string glyphless(glyphs, 'Z');
+    const int glyphlessSettings =
+        static_cast<int>(CCBReader::kMaxNodeCostBytes / (2 * glyphs * CCBReader::kLayoutBytesPerCharacter)) + 1;
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     const struct
     {
         const char* name;
-        CCBNodeSpec root;
+        std::vector<uint8_t> document;
         bool read;
     } cases[] = {
-        {"a long bitmap-font text set again and again", glyphLabel(kCCBPropTypeText, "string", text, settings), false},
+        {"a long bitmap-font text set again and again", documentOf(glyphLabel(kCCBPropTypeText, "string", text, settings)),
+         false},
         {"a colour set again and again on many glyphs",
-         glyphLabel(kCCBPropTypeColor3, "color", color3(1, 2, 3), settings), false},
+         documentOf(glyphLabel(kCCBPropTypeColor3, "color", color3(1, 2, 3), colours)), false},
         {"a long bitmap-font text set again as often as the budget holds",
-         glyphLabel(kCCBPropTypeText, "string", text, settings - 1), true},
-        {"labels of large text", rootOf(std::vector<CCBNodeSpec>(12, label({900}))), false},
-        {"a label rendered again and again", label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909}), false},
-        {"many particle systems", rootOf(std::vector<CCBNodeSpec>(10, particles(16384))), false},
-        {"two labels of large text", rootOf(std::vector<CCBNodeSpec>(2, label({900}))), true},
-        {"two particle systems", rootOf(std::vector<CCBNodeSpec>(2, particles(16384))), true},
+         documentOf(glyphLabel(kCCBPropTypeText, "string", text, settings - 1)), true},
+        {"a long text without glyphs set again and again",
+         bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, glyphlessSettings), false},
+        {"a long text without glyphs set a few times", bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, 3), true},
+        {"labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(12, label({900})))), false},
+        {"a label rendered again and again", documentOf(label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909})),
+         false},
+        {"many particle systems", documentOf(rootOf(std::vector<CCBNodeSpec>(10, particles(16384)))), false},
+        {"two labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(2, label({900})))), true},
+        {"two particle systems", documentOf(rootOf(std::vector<CCBNodeSpec>(2, particles(16384)))), true},
+        // Each larger count allocates the buffers again.
+        {"a particle count grown again and again", growingParticlesDocument(32, 500), false},
+        {"a particle count grown a few times", growingParticlesDocument(4, 4000), true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        writeLayout("costly.ccbi", documentOf(c.root));
+        writeLayout("costly.ccbi", c.document);
         std::vector<std::string> lines;
         CCNode* node = readFile("costly", &lines);
         EXPECT_EQ(c.read, node != nullptr);
@@ -466,6 +484,56 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     }
 }
 
+
+// A TTF label lays out its whole text at each render, whatever its box shows: a long text
+// set, or rendered again by a new font size or box, again and again pays for each render,
+// and the render that would pass the budget fails the read before it is made. A text set
+// a few times reads and shows the last one.
+TEST_F(NodeLoaders, TTFLabelsPayForTheTextEachRenderLaysOut)
+{
+    const int length = 8000;
+    // Renders of the text the budget holds.
+    const int renders = static_cast<int>(CCBReader::kMaxNodeCostBytes / (length * CCBReader::kRenderBytesPerTextByte));
+    const struct
+    {
+        const char* name;
+        LabelChange change;
+        int length;
+        int times;
+        bool read;
+    } cases[] = {
+        {"a long text set again and again", LabelChange::Text, length, renders, false},
+        {"a long text's font size set again and again", LabelChange::FontSize, length, renders, false},
+        {"a long text's box set again and again", LabelChange::Box, length, renders, false},
+        {"a long text set again as often as the budget holds", LabelChange::Text, length, renders - 1, true},
+        {"a short text set a few times", LabelChange::Text, 200, 3, true},
+        {"a short text's font size set a few times", LabelChange::FontSize, 200, 3, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("label.ccbi", labelChangedAgainDocument(c.change, c.length, c.times));
+        std::vector<std::string> lines;
+        const unsigned long long laidOutBefore = CCLabelTTF::textBytesLaidOut();
+        CCNode* node = readFile("label", &lines);
+        EXPECT_LE(CCLabelTTF::textBytesLaidOut() - laidOutBefore,
+                  CCBReader::kMaxNodeCostBytes / CCBReader::kRenderBytesPerTextByte);
+        EXPECT_EQ(c.read, node != nullptr);
+        if (!c.read)
+        {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/label.ccbi costs more than"), std::string::npos) << lines[0];
+        }
+        else if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(node))
+        {
+            // The last setting of a text alternating between two is the second text.
+            const std::string shown = label->getString();
+            EXPECT_EQ(static_cast<size_t>(c.length), shown.size());
+            EXPECT_EQ(c.change == LabelChange::Text ? 'b' : 'a', shown[0]);
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
 
 // Each glyph of a bitmap-font label is a node: a long text in many labels, or in labels of a
 // sub-document named many times, is past the node budget. A label set again reuses its glyphs.
@@ -513,6 +581,48 @@ TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
             EXPECT_EQ(nullptr, node);
             ASSERT_EQ(1u, lines.size());
             EXPECT_NE(lines[0].find(m_bundle + "/glyphs.ccbi makes more than"), std::string::npos) << lines[0];
+        }
+        else
+        {
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(c.nodes, nodesUnder(node));
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// Each frame a nine-slice sprite is given makes its batch node and nine parts anew, and a
+// button's background frame a nine-slice sprite of its own: a frame set again and again is
+// past the node budget; set a few times, the panel holds its last slicing only.
+TEST_F(NodeLoaders, NineSliceFramesCountAgainstTheNodeBudget)
+{
+    const int budget = CCBReader::kMaxNodes;
+    // One slicing past the budget.
+    const int slicings = budget / static_cast<int>(CCScale9SpriteLoader::kNodesPerFrame) + 1;
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        int nodes;  // 0: the read fails
+    } cases[] = {
+        {"a panel's frame set again and again",
+         frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "res/frame.png", slicings), 0},
+        {"a panel's frame set a few times", frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "res/frame.png", 3),
+         1 + 10},
+        {"a button's background set again and again",
+         frameSetAgainDocument("CCControlButton", "backgroundSpriteFrame|1", "res/frame.png", slicings), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("panel.ccbi", c.document);
+        std::vector<std::string> lines;
+        CCNode* node = readFile("panel", &lines);
+        if (c.nodes == 0)
+        {
+            EXPECT_EQ(nullptr, node);
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(lines[0].find(m_bundle + "/panel.ccbi makes more than"), std::string::npos) << lines[0];
         }
         else
         {

@@ -123,6 +123,31 @@ TEST_F(LabelBMFont, CharactersTheFontLacksAreSkipped)
     EXPECT_EQ(text->getContentSize().width, 44);
 }
 
+// A label walks its whole text at each layout, characters the font lacks included: setting
+// a text walks the one it replaces, then the new one for the label's width and alignment.
+TEST_F(LabelBMFont, EachLayoutCountsEveryCharacterOfItsText)
+{
+    CCLabelBMFont* text = label("");
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        unsigned long long laidOut;
+    } steps[] = {
+        {"glyphs", [&] { text->setString("ABC"); }, 0 + 3},
+        {"characters the font lacks", [&] { text->setString("ZZZZZ"); }, 3 + 5},
+        {"the same text again", [&] { text->setString("ZZZZZ"); }, 5 + 5},
+        {"a scale", [&] { text->setScale(2); }, 5},
+        {"an empty text", [&] { text->setString(""); }, 5 + 0},
+    };
+    for (const auto& step : steps)
+    {
+        const unsigned long long before = CCLabelBMFont::charactersLaidOut();
+        step.change();
+        EXPECT_EQ(CCLabelBMFont::charactersLaidOut() - before, step.laidOut) << step.name;
+    }
+}
+
 TEST_F(LabelBMFont, WrappingBreaksAtTheLastSpaceAndKeepsTheTextAsSet)
 {
     CCLabelBMFont* text = label("AAAA AAAA", 100);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -309,6 +310,34 @@ TEST_F(LabelTTF, AnEmptyTextIsNoFailure)
     // Neither the label nor the image under it: there was nothing to draw.
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+}
+
+// Each render lays out the whole text, whatever part of it the box shows; a change that
+// renders nothing lays out nothing.
+TEST_F(LabelTTF, EachRenderCountsTheWholeTextItLaysOut)
+{
+    CCLabelTTF* label = CCLabelTTF::create("", "Helvetica", 20, CCSizeMake(8, 8), kCCTextAlignmentLeft);
+    const std::string text = "h\xC3\xA9llo world";
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        unsigned long long laidOut;
+    } steps[] = {
+        {"a text", [&] { label->setString(text.c_str()); }, text.size()},
+        {"the same text", [&] { label->setString(text.c_str()); }, 0},
+        {"a font size", [&] { label->setFontSize(21); }, text.size()},
+        {"a box", [&] { label->setDimensions(CCSizeMake(9, 8)); }, text.size()},
+        {"an alignment", [&] { label->setHorizontalAlignment(kCCTextAlignmentRight); }, text.size()},
+        {"an empty text", [&] { label->setString(""); }, 0},
+        {"a font size of an empty text", [&] { label->setFontSize(22); }, 0},
+    };
+    for (const auto& step : steps)
+    {
+        const unsigned long long before = CCLabelTTF::textBytesLaidOut();
+        step.change();
+        EXPECT_EQ(CCLabelTTF::textBytesLaidOut() - before, step.laidOut) << step.name;
+    }
 }
 
 TEST_F(LabelTTF, ALabelDrawsItsText)
