@@ -24,7 +24,8 @@
 // colour segments (62 KiB each); layouts of a TTF label in an 8 x 8 box whose text of 8,000
 // characters is set 9,000 times, or its font size 5,000 times or its box 4,000 times (48-61
 // KiB), and whose two texts of 8,000 distinct ideographs are set 30 times, in that box and in
-// a wide one; layouts of a label of 8,000 glyphs whose colour, opacity or scale timeline holds
+// a wide one, and such a label of 8,000 distinct ideographs made directly; layouts of a
+// label of 8,000 glyphs whose colour, opacity or scale timeline holds
 // 11,000 to 18,000 keyframes at time 0, read and played two frames; a layout setting a particle
 // count 8,000 times, growing (56 KiB), and a nine-slice sprite's frame 10,000 times (50 KB); a
 // TMX map of 250
@@ -69,6 +70,7 @@
 #include "TMXFixtures.h"
 #include "cocoa/CCDictionary.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCPlatformPaths.h"
@@ -551,26 +553,13 @@ void BM_LayoutOfALongTTFTextsBoxSetAgain(benchmark::State& state)
     compareLabelChanges(state, lantern_test::LabelChange::Box, 4000);
 }
 
-// Texts of count distinct ideographs from the first: each a glyph of the fallback font to
-// load and lay out at each render.
-std::string ideographs(char32_t first, int count)
-{
-    std::string text;
-    for (char32_t c = first; c < first + static_cast<char32_t>(count); ++c)
-    {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
 // Two texts of 8,000 distinct ideographs set 30 times, in an 8 x 8 box and in a box
-// 2,000 pixels wide, against one setting.
+// 2,000 pixels wide, against one setting: each ideograph a glyph of the fallback font to
+// load and lay out at each render.
 void compareIdeographTexts(benchmark::State& state, float boxWidth, float boxHeight)
 {
-    const std::string first = ideographs(0x4E00, 8000);
-    const std::string second = ideographs(0x4E00 + 8000, 8000);
+    const std::string first = lantern_test::utf8Characters(0x4E00, 8000);
+    const std::string second = lantern_test::utf8Characters(0x4E00 + 8000, 8000);
     compareLayouts(state, lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 30),
                    lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 0));
 }
@@ -583,6 +572,32 @@ void BM_LayoutOfLongIdeographTextsSetAgain(benchmark::State& state)
 void BM_LayoutOfLongIdeographTextsSetAgainInAWideBox(benchmark::State& state)
 {
     compareIdeographTexts(state, 2000, 0);
+}
+
+// One TTF label of 8,000 distinct ideographs made directly, as a script may, at 16 pixels: in
+// an 8 x 8 box (only its first line drawn) and in a box 2,000 pixels wide (all of it). Each
+// character is a fallback font's; the reference is as many Latin letters, in words.
+void compareIdeographLabel(benchmark::State& state, float boxWidth, float boxHeight)
+{
+    const std::string row = lantern_test::utf8Characters(0x4E00, 8000);
+    std::string reference;
+    for (int i = 0; i < 8000; ++i)
+    {
+        reference += i % 8 == 7 ? ' ' : static_cast<char>('a' + i % 26);
+    }
+    const CCSize box(boxWidth, boxHeight);
+    compare(state, [&] { CCLabelTTF::create(row.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); },
+            [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
+}
+
+void BM_TTFLabelOfDistinctIdeographs(benchmark::State& state)
+{
+    compareIdeographLabel(state, 8, 8);
+}
+
+void BM_TTFLabelOfDistinctIdeographsInAWideBox(benchmark::State& state)
+{
+    compareIdeographLabel(state, 2000, 0);
 }
 
 // Each frame slices a nine-slice sprite anew: 10,000 settings (50 KB), against one.
@@ -1035,6 +1050,8 @@ BENCHMARK(BM_LayoutOfALongTTFTextsFontSizeSetAgain)->UseManualTime()->Iterations
 BENCHMARK(BM_LayoutOfALongTTFTextsBoxSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgainInAWideBox)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelOfDistinctIdeographs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelOfDistinctIdeographsInAWideBox)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphColourTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphOpacityTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphScaleTimelineAtTimeZero)->UseManualTime()->Iterations(3);

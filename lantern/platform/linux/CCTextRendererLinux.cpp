@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <tuple>
@@ -31,18 +32,16 @@ const int kBlurPasses = 3;
 const char32_t kReplacementCharacter = 0xFFFD;
 const float kFixedPointScale = 64.0f;
 
-unsigned long readFaceStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+std::atomic<unsigned long long> s_fontFileReads(0);
+
+// Reads count bytes at offset, or what the file holds of them.
+unsigned long readAt(int fd, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
-    // A count of 0 asks for a seek: non-zero means it failed.
-    if (count == 0)
-    {
-        return offset > stream->size ? 1 : 0;
-    }
     unsigned long done = 0;
     while (done < count)
     {
-        const ssize_t got = pread(stream->descriptor.value, buffer + done, count - done,
-                                  static_cast<off_t>(offset + done));
+        s_fontFileReads.fetch_add(1, std::memory_order_relaxed);
+        const ssize_t got = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
         {
             continue;
@@ -56,39 +55,74 @@ unsigned long readFaceStream(FT_Stream stream, unsigned long offset, unsigned ch
     return done;
 }
 
+unsigned long readFaceStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    // A count of 0 asks for a seek: non-zero means it failed.
+    if (count == 0)
+    {
+        return offset > stream->size ? 1 : 0;
+    }
+    return readAt(stream->descriptor.value, offset, buffer, count);
+}
+
 void closeFaceStream(FT_Stream stream)
 {
     close(stream->descriptor.value);
     delete stream;
 }
 
-// Opens the face through a descriptor of a regular file: FreeType's own open would wait for
-// ever on a FIFO and read a device without end. FreeType closes the stream with the face,
-// or before it returns an error.
-FT_Error openFace(FT_Library library, const CCFontFile& file, FT_Face* face)
+// A font file read whole, which its faces read from memory.
+struct HeldFile
 {
-    struct stat info;
-    std::string refusal;
-    const int fd = CCFileSystem::openRegularFile(file.path, info, refusal);
-    if (fd < 0)
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+};
+
+// Reads the file of the descriptor, which it closes.
+bool readWhole(int fd, const std::string& path, unsigned long size, HeldFile& whole)
+{
+    whole.bytes.reset(new unsigned char[std::max(size, 1ul)]);
+    whole.size = size;
+    const bool read = readAt(fd, 0, whole.bytes.get(), size) == size;
+    close(fd);
+    if (!read)
     {
-        CCLog("FreeType: can not open %s: %s", file.path.c_str(), refusal.c_str());
-        return FT_Err_Cannot_Open_Resource;
+        CCLog("FreeType: can not read %s", path.c_str());
     }
-    FT_Stream stream = new FT_StreamRec();
-    stream->size = static_cast<unsigned long>(info.st_size);
-    stream->descriptor.value = fd;
-    stream->read = readFaceStream;
-    stream->close = closeFaceStream;
-    FT_Open_Args args = {};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
+    return read;
+}
+
+FT_Error openFaceWith(FT_Library library, const CCFontFile& file, const FT_Open_Args& args, FT_Face* face)
+{
     const FT_Error error = FT_Open_Face(library, &args, file.index, face);
     if (error != 0)
     {
         CCLog("FreeType: can not open %s", file.path.c_str());
     }
     return error;
+}
+
+FT_Error openHeldFace(FT_Library library, const CCFontFile& file, const HeldFile& held, FT_Face* face)
+{
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = held.bytes.get();
+    args.memory_size = static_cast<FT_Long>(held.size);
+    return openFaceWith(library, file, args, face);
+}
+
+// FreeType closes the stream with the face, or before it returns an error.
+FT_Error openStreamedFace(FT_Library library, const CCFontFile& file, int fd, unsigned long size, FT_Face* face)
+{
+    FT_Stream stream = new FT_StreamRec();
+    stream->size = size;
+    stream->descriptor.value = fd;
+    stream->read = readFaceStream;
+    stream->close = closeFaceStream;
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    return openFaceWith(library, file, args, face);
 }
 
 // FreeType faces opened so far, per file and pixel size. FreeType objects are not
@@ -120,7 +154,7 @@ public:
         }
         FT_Face face = nullptr;
         // Logged by the open.
-        if (openFace(m_library, file, &face) != 0)
+        if (!open(file, &face))
         {
             return nullptr;
         }
@@ -171,11 +205,49 @@ private:
             FT_Done_Face(entry.second);
         }
         m_faces.clear();
+        // Only once no face reads them.
+        m_files.clear();
+        m_heldBytes = 0;
+    }
+
+    // Only a regular file is opened: FreeType's own open would wait for ever on a FIFO and
+    // read a device without end.
+    bool open(const CCFontFile& file, FT_Face* face)
+    {
+        auto held = m_files.find(file.path);
+        if (held != m_files.end())
+        {
+            return openHeldFace(m_library, file, held->second, face) == 0;
+        }
+        struct stat info;
+        std::string refusal;
+        const int fd = CCFileSystem::openRegularFile(file.path, info, refusal);
+        if (fd < 0)
+        {
+            CCLog("FreeType: can not open %s: %s", file.path.c_str(), refusal.c_str());
+            return false;
+        }
+        const unsigned long size = static_cast<unsigned long>(info.st_size);
+        if (size > CCTextRendererLinux::kMaxHeldFontBytes - m_heldBytes)
+        {
+            return openStreamedFace(m_library, file, fd, size, face) == 0;
+        }
+        HeldFile whole;
+        if (!readWhole(fd, file.path, size, whole) || openHeldFace(m_library, file, whole, face) != 0)
+        {
+            return false;
+        }
+        m_heldBytes += size;
+        m_files.emplace(file.path, std::move(whole));
+        return true;
     }
 
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
     std::map<Key, FT_Face> m_faces;
+    // Shared by every face of the file, at each size.
+    std::map<std::string, HeldFile> m_files;
+    size_t m_heldBytes = 0;
 };
 
 class StrokerOwner
@@ -379,6 +451,42 @@ unsigned char toByte(float v)
     return static_cast<unsigned char>(std::lround(clampUnit(v) * 255.0f));
 }
 
+// The text's coverage moved by the shadow's offset and blurred.
+std::vector<float> shadowOf(const std::vector<unsigned char>& fillMask, const std::vector<unsigned char>& strokeMask,
+                            const CCTextDrawing& drawing, int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<float> textAlpha(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float f = fillMask[i] / 255.0f;
+        const float s = strokeMask.empty() ? 0.0f : strokeMask[i] / 255.0f;
+        textAlpha[i] = f * (1 - s) + s;
+    }
+    // Device space: a positive y offset moves the shadow up, towards row 0.
+    const int dx = static_cast<int>(std::lround(drawing.shadowDeltaX));
+    const int dy = static_cast<int>(std::lround(drawing.shadowDeltaY));
+    std::vector<float> shadowAlpha(count, 0.0f);
+    for (int y = 0; y < height; ++y)
+    {
+        const int sy = y + dy;
+        if (sy < 0 || sy >= height)
+        {
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+        {
+            const int sx = x - dx;
+            if (sx >= 0 && sx < width)
+            {
+                shadowAlpha[static_cast<size_t>(y) * width + x] = textAlpha[static_cast<size_t>(sy) * width + sx];
+            }
+        }
+    }
+    gaussianBlur(shadowAlpha, width, height, drawing.shadowBlur);
+    return shadowAlpha;
+}
+
 // Fill, then stroke over it, then the shadow under both, laid over the canvas.
 void composite(const std::vector<unsigned char>& fillMask, const std::vector<unsigned char>& strokeMask,
                const CCTextDrawing& drawing, const CCTextCanvas& canvas)
@@ -388,50 +496,24 @@ void composite(const std::vector<unsigned char>& fillMask, const std::vector<uns
     const size_t count = static_cast<size_t>(width) * height;
     const Rgb fill = {clampUnit(drawing.fillR), clampUnit(drawing.fillG), clampUnit(drawing.fillB)};
     const Rgb stroke = {clampUnit(drawing.strokeR), clampUnit(drawing.strokeG), clampUnit(drawing.strokeB)};
+    const std::vector<float> shadowAlpha =
+        drawing.shadow ? shadowOf(fillMask, strokeMask, drawing, width, height) : std::vector<float>();
 
-    std::vector<float> textAlpha(count);
     for (size_t i = 0; i < count; ++i)
     {
-        const float f = fillMask[i] / 255.0f;
-        const float s = strokeMask.empty() ? 0.0f : strokeMask[i] / 255.0f;
-        textAlpha[i] = f * (1 - s) + s;
-    }
-
-    std::vector<float> shadowAlpha;
-    if (drawing.shadow)
-    {
-        // Device space: a positive y offset moves the shadow up, towards row 0.
-        const int dx = static_cast<int>(std::lround(drawing.shadowDeltaX));
-        const int dy = static_cast<int>(std::lround(drawing.shadowDeltaY));
-        shadowAlpha.assign(count, 0.0f);
-        for (int y = 0; y < height; ++y)
+        // Most of a large box is bare: nothing to lay there.
+        const unsigned char strokeByte = strokeMask.empty() ? 0 : strokeMask[i];
+        if (fillMask[i] == 0 && strokeByte == 0 && (shadowAlpha.empty() || shadowAlpha[i] <= 0))
         {
-            const int sy = y + dy;
-            if (sy < 0 || sy >= height)
-            {
-                continue;
-            }
-            for (int x = 0; x < width; ++x)
-            {
-                const int sx = x - dx;
-                if (sx >= 0 && sx < width)
-                {
-                    shadowAlpha[static_cast<size_t>(y) * width + x] = textAlpha[static_cast<size_t>(sy) * width + sx];
-                }
-            }
+            continue;
         }
-        gaussianBlur(shadowAlpha, width, height, drawing.shadowBlur);
-    }
-
-    for (size_t i = 0; i < count; ++i)
-    {
         const float f = fillMask[i] / 255.0f;
-        const float s = strokeMask.empty() ? 0.0f : strokeMask[i] / 255.0f;
+        const float s = strokeByte / 255.0f;
         const float fillPart = f * (1 - s);
         float r = fill.r * fillPart + stroke.r * s;
         float g = fill.g * fillPart + stroke.g * s;
         float b = fill.b * fillPart + stroke.b * s;
-        float a = textAlpha[i];
+        float a = f * (1 - s) + s;
         if (!shadowAlpha.empty())
         {
             a += shadowAlpha[i] * kShadowAlpha * (1 - a);
@@ -450,6 +532,11 @@ void composite(const std::vector<unsigned char>& fillMask, const std::vector<uns
 }
 
 }  // namespace
+
+unsigned long long CCTextRendererLinux::fontFileReads()
+{
+    return s_fontFileReads.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<CCImageTextRenderer> CCImageTextRenderer::createPlatformRenderer()
 {

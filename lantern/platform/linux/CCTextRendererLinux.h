@@ -24,6 +24,16 @@ NS_CC_BEGIN
 class CCTextRendererLinux : public CCImageTextRenderer
 {
 public:
+    // Font files are read whole and held while their faces stay open, up to this many bytes
+    // in all (a CJK collection holds 5 to 20 MiB): FreeType reads a glyph in several small
+    // frames (its place, outline and metrics), each a system call when read from the file,
+    // some seventeen for a CJK glyph. A face of a file past that reads from the file.
+    static constexpr size_t kMaxHeldFontBytes = 64u << 20;
+
+    // The reads of font files made so far, whole files and the frames of faces read from
+    // their files.
+    static unsigned long long fontFileReads();
+
     CCTextRendererLinux();
     ~CCTextRendererLinux() override;
 

@@ -1,0 +1,91 @@
+// What drawing text costs in reads of its font files: a face's file is read once, whatever
+// the glyphs drawn from it, and a file too large to hold is read as its glyphs need it,
+// giving the same pixels.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ImageFixtures.h"
+#include "platform/linux/CCTextRendererLinux.h"
+#include "support/FileContents.h"
+#include "support/FixtureBytes.h"
+
+namespace {
+
+const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const unsigned int kCanvasWidth = 400;
+const unsigned int kCanvasHeight = 120;
+
+// The text measured, then drawn with a stroke over the whole canvas; its pixels.
+std::vector<unsigned char> measuredAndDrawn(lantern::CCTextRendererLinux& renderer, const std::string& text)
+{
+    renderer.measure(text, kCanvasWidth, kCanvasHeight);
+    std::vector<unsigned char> pixels(kCanvasWidth * kCanvasHeight * 4);
+    lantern::CCTextCanvas canvas;
+    canvas.pixels = pixels.data();
+    canvas.width = kCanvasWidth;
+    canvas.height = kCanvasHeight;
+    lantern::CCTextDrawing drawing;
+    drawing.width = kCanvasWidth;
+    drawing.height = kCanvasHeight;
+    drawing.stroke = true;
+    drawing.strokeSize = 1.5f;
+    renderer.draw(text, drawing, canvas);
+    return pixels;
+}
+
+TEST(TextRendererLinux, GlyphsReadNothingOnceTheirFacesAreOpen)
+{
+    // A glyph read from the file took several reads, some seventeen for a CJK one.
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one ideograph", lantern_test::utf8Characters(0x4E01, 1)},
+        {"1,000 ideographs", lantern_test::utf8Characters(0x5000, 1000)},
+        {"Latin", std::string(200, 'W') + " quick brown fox 0123456789"},
+        {"Latin and ideographs", "Score " + lantern_test::utf8Characters(0x6000, 300) + " lives"},
+    };
+    for (const auto& c : cases)
+    {
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont("Helvetica", 16));
+        // Opens the Latin face and the ideographs' fallback face at this size.
+        measuredAndDrawn(renderer, "A" + lantern_test::utf8Characters(0x4E00, 1));
+        const unsigned long long before = lantern::CCTextRendererLinux::fontFileReads();
+        measuredAndDrawn(renderer, c.text);
+        EXPECT_EQ(lantern::CCTextRendererLinux::fontFileReads() - before, 0u) << c.name;
+    }
+}
+
+TEST(TextRendererLinux, AFontFileTooLargeToHoldIsReadAsItsGlyphsNeedIt)
+{
+    // The sans face followed by nothing up to past the limit (a file with a hole: no disk).
+    image_test::TempFolder scratch;
+    const std::string large = scratch.path() + "/Large.ttf";
+    ASSERT_TRUE(lantern_test::writeWholeFile(large, lantern_test::readWholeFile(kSans)));
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(lantern::CCTextRendererLinux::kMaxHeldFontBytes + 1)), 0);
+
+    const std::string text = "Lantern Ag 17 ~{|}";
+    std::vector<unsigned char> held;
+    {
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFontFile(kSans, 0, 24));
+        held = measuredAndDrawn(renderer, text);
+    }
+    ASSERT_NE(std::count(held.begin(), held.end(), 0), static_cast<std::ptrdiff_t>(held.size()));
+    lantern::CCTextRendererLinux renderer;
+    ASSERT_TRUE(renderer.selectFontFile(large, 0, 24));
+    const unsigned long long before = lantern::CCTextRendererLinux::fontFileReads();
+    EXPECT_EQ(measuredAndDrawn(renderer, text), held);
+    EXPECT_GT(lantern::CCTextRendererLinux::fontFileReads() - before, 0u);
+}
+
+}  // namespace
