@@ -154,9 +154,9 @@ public:
     // costs kPropertyBytesPerChild, charged when the read ends, before anything plays.
     // Each byte of text a TTF label renders costs this much: a render measures and wraps
     // its whole text, whatever its box shows, a character in a fraction of a microsecond,
-    // or in some tens where a fallback font holds it. The budget holds 32 KiB of text
-    // rendered in all (some 11,000 such characters, a few tenths of a second); honest
-    // documents render a few thousand bytes.
+    // a few where a fallback font holds it, some tens where a large box draws it all. The
+    // budget holds 32 KiB of text rendered in all (some 11,000 such characters, at most a
+    // few tenths of a second); honest documents render a few thousand bytes.
     static constexpr unsigned long long kRenderBytesPerTextByte = 1024;
     // Each character a bitmap-font label lays out costs this much: its whole text is
     // walked at each change, glyph or not, in some tens of nanoseconds a character.
