@@ -836,17 +836,27 @@ public:
 // Another target starts a second sequence in the frame the running one's time is up, as a
 // game's own action of the same length may: before the root in the walk it cuts the first one
 // short; after the root the first one still completes, and the second one, not the first's
-// chained loop, goes on.
+// chained loop, goes on. Started by the root's own action right after the first's time is up,
+// a second one of no length ends in the next frame, as any start shows first: the delegate
+// hears both ends, in order.
 TEST_F(TimelineTest, ASequenceStartedInTheFrameTheRunningOneEndsTakesOverFromIt)
 {
+    enum Starter
+    {
+        kBeforeRoot,
+        kAfterRoot,
+        kOnRoot
+    };
     struct Case
     {
         const char* name;
-        bool beforeRoot;
+        Starter starter;
+        float secondLength;
         std::vector<std::string> heard;
     };
-    const Case cases[] = {{"a target before the root", true, {"second@7"}},
-                          {"a target after the root", false, {"first@5", "second@7"}}};
+    const Case cases[] = {{"a target before the root", kBeforeRoot, 0.5f, {"second@7"}},
+                          {"a target after the root", kAfterRoot, 0.5f, {"first@5", "second@7"}},
+                          {"the root, a second of no length", kOnRoot, 0, {"first@5", "second@6"}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -854,7 +864,8 @@ TEST_F(TimelineTest, ASequenceStartedInTheFrameTheRunningOneEndsTakesOverFromIt)
             "CCNode", {},
             {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
                                                          {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
-        CCNode* root = start(timelineDocument(turning, {sequence(1, "first", 0, 0), sequence(0.5f, "second", 1)}, -1));
+        CCNode* root = start(
+            timelineDocument(turning, {sequence(1, "first", 0, 0), sequence(c.secondLength, "second", 1)}, -1));
         ASSERT_NE(nullptr, root);
         CCBAnimationManager* manager = managerOf(root);
         RecordingDelegate* delegate = new RecordingDelegate();
@@ -869,21 +880,21 @@ TEST_F(TimelineTest, ASequenceStartedInTheFrameTheRunningOneEndsTakesOverFromIt)
         hook->run = [manager] { manager->runAnimationsForSequenceIdTweenDuration(1, 0); };
         CCAction* startsSecond = CCSequence::createWithTwoActions(
             CCDelayTime::create(1), CCCallFunc::create(hook, callfunc_selector(FrameHook::call)));
-        if (c.beforeRoot)
+        if (c.starter == kBeforeRoot)
         {
             other->runAction(startsSecond);
         }
         manager->runAnimationsForSequenceIdTweenDuration(0, 0);
-        if (!c.beforeRoot)
+        if (c.starter != kBeforeRoot)
         {
-            other->runAction(startsSecond);
+            (c.starter == kOnRoot ? root : other)->runAction(startsSecond);
         }
 
         // The first frame shows the start: the first sequence's time is up at frame 5.
         for (delegate->frame = 1; delegate->frame <= 12; ++delegate->frame)
         {
             tick(kFrame);
-            if (delegate->frame == 5)
+            if (delegate->frame == 5 && c.secondLength > 0)
             {
                 EXPECT_EQ("second", runningName(root));
             }
