@@ -358,7 +358,8 @@ inline void CCActionManager::stepActions(_hashElement* pElement, float dt)
     }
 }
 
-void CCActionManager::runTurn(_hashElement* pElement, float dt)
+// Inline as stepActions is: the walk calls it for every target.
+inline void CCActionManager::runTurn(_hashElement* pElement, float dt)
 {
     for (unsigned int passes = 1; !pElement->paused; ++passes)
     {
