@@ -54,7 +54,6 @@ private:
         FcChar32 bits[FC_CHARSET_MAP_SIZE];
     };
 
-    FcPattern* substitutedPattern(const char32_t* character);
     bool match(FcPattern* pattern, FcFontSet* among, CCFontFile& out);
     void indexFonts();
     std::vector<size_t> holdersOf(char32_t character) const;

@@ -106,11 +106,6 @@ void pushStaticKey(lua_State* L, const char& key)
     lua_pushlightuserdata(L, const_cast<char*>(&key));
 }
 
-int absoluteIndex(lua_State* L, int index)
-{
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
 // tolua reads and writes a userdata's environment as its peer, with events (a field stored on
 // an object without a setter): on a holder they reach the script's peer, made at the first
 // store, as tolua makes one.
@@ -475,8 +470,7 @@ void luaNotePeer(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
-    if (index < 0)
-        index = lua_gettop(L) + index + 1;
+    index = luaAbsoluteIndex(L, index);
     pushPeers(L);
     lua_pushvalue(L, index);
     luaPushPeer(L, index);
@@ -524,8 +518,8 @@ void luaPushPeer(lua_State* L, int index)
 
 void luaSetPeer(lua_State* L, int index, int peer)
 {
-    index = absoluteIndex(L, index);
-    peer = absoluteIndex(L, peer);
+    index = luaAbsoluteIndex(L, index);
+    peer = luaAbsoluteIndex(L, peer);
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
     const bool table = lua_istable(L, peer) && !lua_rawequal(L, peer, TOLUA_NOPEER);
@@ -897,7 +891,7 @@ void* luaArrayOwner(lua_State* L, int index, const char* type)
 {
     if (!lua_istable(L, index))
         return nullptr;
-    index = absoluteIndex(L, index);
+    index = luaAbsoluteIndex(L, index);
     const int top = lua_gettop(L);
     pushStaticKey(L, kArrayOwnerKey);
     lua_rawget(L, index);
@@ -911,8 +905,8 @@ void* luaArrayOwner(lua_State* L, int index, const char* type)
 
 void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)
 {
-    const int view = absoluteIndex(L, viewIndex);
-    const int owner = absoluteIndex(L, ownerIndex);
+    const int view = luaAbsoluteIndex(L, viewIndex);
+    const int owner = luaAbsoluteIndex(L, ownerIndex);
     if (lua_type(L, owner) != LUA_TUSERDATA)
         return;
     // An array field's view is a table: it holds its owner itself.
@@ -945,8 +939,7 @@ void luaKeepOwnerAlive(lua_State* L, int viewIndex, int ownerIndex)
 
 void luaDetachUserdata(lua_State* L, int index)
 {
-    if (index < 0)
-        index = lua_gettop(L) + index + 1;
+    index = luaAbsoluteIndex(L, index);
     if (!lua_isuserdata(L, index) || lua_islightuserdata(L, index))
         return;
     void** box = static_cast<void**>(lua_touserdata(L, index));

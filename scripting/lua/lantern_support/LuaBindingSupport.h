@@ -93,6 +93,13 @@ LANTERN_LUA_INLINE bool luaIndexUpTo(lua_Number index, unsigned long limit)
     return truncated >= 0 && truncated <= static_cast<double>(limit);
 }
 
+// The index as counted from the bottom of the stack, so it stays valid while values are
+// pushed; pseudo-indices (the registry, upvalues) as they are.
+LANTERN_LUA_INLINE int luaAbsoluteIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
 // Pushes the registry table under the key, creating it on first use with the weak mode
 // ("k", "v"), when one is given.
 void luaPushRegistryTable(lua_State* L, const char* key, const char* weakMode);

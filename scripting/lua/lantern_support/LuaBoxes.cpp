@@ -274,7 +274,7 @@ void luaAdoptBoxes(lua_State* L)
 
 void luaPushBox(lua_State* L, int metatable)
 {
-    metatable = metatable < 0 && metatable > LUA_REGISTRYINDEX ? lua_gettop(L) + metatable + 1 : metatable;
+    metatable = luaAbsoluteIndex(L, metatable);
     pushPrivateTable(L, kBoxesKey);
     lua_pushvalue(L, metatable);
     lua_rawget(L, -2);
@@ -319,7 +319,7 @@ void luaPushNativeUsertype(lua_State* L, void* pointer, const char* type, void* 
 
 void luaTrackValueUserdata(lua_State* L, int index)
 {
-    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    index = luaAbsoluteIndex(L, index);
     void* pointer = lua_type(L, index) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, index)) : nullptr;
     if (!pointer)
         return;
@@ -331,7 +331,7 @@ void luaTrackValueUserdata(lua_State* L, int index)
 
 void luaClearUserdata(lua_State* L, int ud)
 {
-    ud = ud < 0 && ud > LUA_REGISTRYINDEX ? lua_gettop(L) + ud + 1 : ud;
+    ud = luaAbsoluteIndex(L, ud);
     void** slot = static_cast<void**>(lua_touserdata(L, ud));
     void* pointer = slot ? *slot : nullptr;
     if (!pointer)

@@ -107,11 +107,6 @@ void* collectablePointer(lua_State* L, int ud)
     return *static_cast<void**>(lua_touserdata(L, ud));
 }
 
-int absolute(lua_State* L, int index)
-{
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
 }  // namespace
 
 void luaRecordCollectors(lua_State* L)
@@ -142,7 +137,7 @@ void luaRecordCollectors(lua_State* L)
 
 bool luaCollectWith(lua_State* L, int index, lua_CFunction collector)
 {
-    index = absolute(L, index);
+    index = luaAbsoluteIndex(L, index);
     void* pointer = collectablePointer(L, index);
     if (!pointer || !collector || companionOf(L, index))
         return false;
@@ -176,7 +171,7 @@ bool luaCollectWith(lua_State* L, int index, lua_CFunction collector)
 
 void luaShareCollection(lua_State* L, int index)
 {
-    index = absolute(L, index);
+    index = luaAbsoluteIndex(L, index);
     void* pointer = collectablePointer(L, index);
     if (!pointer || companionOf(L, index))
         return;
@@ -196,7 +191,7 @@ void luaShareCollection(lua_State* L, int index)
 
 bool luaCollectAsItsClass(lua_State* L, int index)
 {
-    index = absolute(L, index);
+    index = luaAbsoluteIndex(L, index);
     if (!lua_getmetatable(L, index))
         return false;
     pushRecord(L, kCollectorsKey, nullptr);
@@ -209,13 +204,13 @@ bool luaCollectAsItsClass(lua_State* L, int index)
 
 bool luaIsCollected(lua_State* L, int index)
 {
-    index = absolute(L, index);
+    index = luaAbsoluteIndex(L, index);
     return lua_type(L, index) == LUA_TUSERDATA && companionOf(L, index);
 }
 
 bool luaStopCollecting(lua_State* L, int index)
 {
-    index = absolute(L, index);
+    index = luaAbsoluteIndex(L, index);
     if (lua_type(L, index) != LUA_TUSERDATA)
         return false;
     Companion* companion = companionOf(L, index);

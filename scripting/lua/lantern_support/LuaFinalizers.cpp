@@ -274,7 +274,7 @@ void luaGuardFinalizers(lua_State* L)
 
 void luaRefuseFinalizersOn(lua_State* L, int classTable)
 {
-    classTable = classTable < 0 && classTable > LUA_REGISTRYINDEX ? lua_gettop(L) + classTable + 1 : classTable;
+    classTable = luaAbsoluteIndex(L, classTable);
     pushRecord(L, kRefusingKey, true);
     lua_pushvalue(L, classTable);
     lua_pushboolean(L, 1);
@@ -290,8 +290,7 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex)
     const char* key = lua_tolstring(L, keyIndex, &length);
     if (length != strlen(kFinalizerKey) || memcmp(key, kFinalizerKey, length) != 0)
         return false;
-    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
-        tableIndex = lua_gettop(L) + tableIndex + 1;
+    tableIndex = luaAbsoluteIndex(L, tableIndex);
     return recordHolds(L, kRefusingKey, tableIndex);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LuaBindingSupport.h"
 #include "platform/CCCommon.h"
 
 namespace lantern {
@@ -52,8 +53,7 @@ void luaLogUnhandledError(lua_State* L)
 
 int luaInsertTraceback(lua_State* L, int funcIndex)
 {
-    if (funcIndex < 0)
-        funcIndex = lua_gettop(L) + funcIndex + 1;
+    funcIndex = luaAbsoluteIndex(L, funcIndex);
     luaPushRawGlobal(L, kTracebackFunction);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);

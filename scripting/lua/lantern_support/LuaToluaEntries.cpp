@@ -373,8 +373,7 @@ void luaGuardToluaEntries(lua_State* L)
 
 void luaMarkScriptMade(lua_State* L, int index)
 {
-    if (index < 0)
-        index = lua_gettop(L) + index + 1;
+    index = luaAbsoluteIndex(L, index);
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
     setScriptMade(L, index, true);

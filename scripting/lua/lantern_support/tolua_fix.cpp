@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LuaBindingSupport.h"
 #include "LuaBoxes.h"
 #include "platform/CCCommon.h"
 
@@ -193,11 +194,6 @@ int clearBoxedUserdata(lua_State* L, int refid, void* ptr)
     return 0;
 }
 
-int absoluteIndex(lua_State* L, int lo)
-{
-    return (lo < 0 && lo > LUA_REGISTRYINDEX) ? lua_gettop(L) + lo + 1 : lo;
-}
-
 }
 
 extern "C" {
@@ -306,7 +302,7 @@ TOLUA_API int toluafix_refid_of_pointer(lua_State* L, void* ptr)
 TOLUA_API int toluafix_ref_function(lua_State* L, int lo, int def)
 {
     (void)def;
-    lo = absoluteIndex(L, lo);
+    lo = lantern::lua_binding::luaAbsoluteIndex(L, lo);
     if (!lua_isfunction(L, lo))
     {
         return 0;
