@@ -161,6 +161,12 @@ void CCActionManager::resumeTarget(CCObject* pTarget)
     }
 }
 
+bool CCActionManager::isTargetPaused(CCObject* pTarget)
+{
+    _hashElement* pElement = findElement(pTarget);
+    return pElement && pElement->paused;
+}
+
 CCSet* CCActionManager::pauseAllRunningActions()
 {
     CCSet* pIdsWithActions = new CCSet();
@@ -196,8 +202,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         return;
     }
     // Listed twice, an action would be stepped twice a frame and outlive its removal.
-    _hashElement* pListed = findElement(pAction->getOriginalTarget());
-    if (pListed && ccArrayContainsObject(pListed->actions, pAction))
+    if (containsAction(pAction))
     {
         CCLog("CCActionManager: the action is already running");
         return;
@@ -318,6 +323,12 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 {
     _hashElement* pElement = findElement(pTarget);
     return pElement ? pElement->actions->num : 0;
+}
+
+bool CCActionManager::containsAction(CCAction* pAction)
+{
+    _hashElement* pElement = pAction ? findElement(pAction->getOriginalTarget()) : nullptr;
+    return pElement && ccArrayContainsObject(pElement->actions, pAction);
 }
 
 // Inline: the inner loop of the frame step, where a call per target costs a tenth more.

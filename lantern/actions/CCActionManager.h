@@ -42,9 +42,14 @@ public:
     CCAction* getActionByTag(unsigned int tag, CCObject* pTarget);
     // Paused actions included.
     unsigned int numberOfRunningActionsInTarget(CCObject* pTarget);
+    // Whether the action is listed on the target it was started on, paused or not: added, and
+    // neither finished nor removed since.
+    bool containsAction(CCAction* pAction);
 
     void pauseTarget(CCObject* pTarget);
     void resumeTarget(CCObject* pTarget);
+    // False for a target without actions.
+    bool isTargetPaused(CCObject* pTarget);
     // The targets it paused (autoreleased), so resumeTargets restores the earlier state.
     CCSet* pauseAllRunningActions();
     void resumeTargets(CCSet* targetsToResume);

@@ -564,6 +564,51 @@ TEST_F(ActionManagerTest, TagLookupsFollowTheirOwnRules)
     a->setOriginalTarget(node);
 }
 
+// What the holder of an action may ask: whether it is still listed on its target, which its
+// end, a removal, a stop of the target's actions and a clean-up of the target all end, and a
+// pause of the target does not.
+TEST_F(ActionManagerTest, AnActionIsListedUntilItFinishesOrIsRemoved)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int stepsToFinish;
+        std::function<void(CCNode*, RecordingAction*)> end;
+    };
+    CCActionManager* manager = actionManager();
+    const Case cases[] = {
+        {"it finishes", 1, [manager](CCNode*, RecordingAction*) { manager->update(0.1f); }},
+        {"it is removed", 0, [manager](CCNode*, RecordingAction* a) { manager->removeAction(a); }},
+        {"it removes itself in its step", 0,
+         [manager](CCNode*, RecordingAction* a) {
+             a->onStep = [manager, a] { manager->removeAction(a); };
+             manager->update(0.1f);
+         }},
+        {"its target's actions are stopped", 0, [](CCNode* node, RecordingAction*) { node->stopAllActions(); }},
+        {"its target is cleaned up", 0, [](CCNode* node, RecordingAction*) { node->cleanup(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* node = CCNode::create();
+        RecordingAction* a = run(node, "A", c.stepsToFinish);
+        a->retain();
+        EXPECT_TRUE(manager->containsAction(a));
+        manager->pauseTarget(node);
+        EXPECT_TRUE(manager->isTargetPaused(node));
+        EXPECT_TRUE(manager->containsAction(a));
+        manager->resumeTarget(node);
+        EXPECT_FALSE(manager->isTargetPaused(node));
+        c.end(node, a);
+        EXPECT_FALSE(manager->containsAction(a));
+        a->onStep = nullptr;
+        a->release();
+    }
+    EXPECT_FALSE(manager->containsAction(nullptr));
+    EXPECT_FALSE(manager->isTargetPaused(CCNode::create()));
+    EXPECT_FALSE(manager->isTargetPaused(nullptr));
+}
+
 TEST_F(ActionManagerTest, PauseAllReturnsOnlyTheTargetsItPaused)
 {
     CCNode* running = CCNode::create();
