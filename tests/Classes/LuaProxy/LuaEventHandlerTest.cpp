@@ -184,6 +184,76 @@ TEST_F(TimelineHandler, ANilManagerTakesNoHandler)
     EXPECT_EQ(eval("#heard"), "0");
 }
 
+// A script that closes the panel, or stops its root, in the frame "slide" ends, from the handler
+// hearing the end or from a CCCallFunc of a node after the root timed on its length: "back",
+// chained to it, does not start (the mover stays where "slide" left it), nothing is left
+// running on the root or the mover, and a root taken out of the tree is freed at the frame's end.
+TEST_F(ProxyModule, ClosingAPanelAsItsTimelineEndsKeepsTheChainedOneFromStarting)
+{
+    writeLayout("ui/slide.ccbi", slidingDocument(0));
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    setGlobalObject("stage", stage, "CCNode");
+    struct Closing
+    {
+        const char* code;
+        bool takesTheRootOut;
+    };
+    const Closing closings[] = {{"root:removeFromParentAndCleanup(true)", true},
+                                {"root:getParent():removeFromParentAndCleanup(true)", true},
+                                {"root:stopAllActions()", false}};
+    for (const Closing& c : closings)
+    {
+        const std::string closing = c.code;
+        for (const char* by : {"handler", "call"})
+        {
+            SCOPED_TRACE(closing + " from the " + by);
+            const std::string script = "local holder = CCNode:create()\n"
+                                       "stage:addChild(holder)\n"
+                                       "root = proxy:readCCBFromFile('ui/slide.ccbi')\n"
+                                       "holder:addChild(root)\n"
+                                       "mover = proxy:getNode('mover')\n"
+                                       "heard, frame = {}, 0\n"
+                                       "local function close() " +
+                                       closing + " end\n" + "local byHandler = " +
+                                       (std::strcmp(by, "handler") == 0 ? "true" : "false") +
+                                       "\n"
+                                       "proxy:handleAnimationComplate(tolua.cast(root:getUserObject(), 'CCBAnimationManager'),\n"
+                                       "  function(m, name)\n"
+                                       "    heard[#heard + 1] = frame .. ':' .. name\n"
+                                       "    if byHandler then close() end\n"
+                                       "  end)\n"
+                                       "if not byHandler then\n"
+                                       "  local other = CCNode:create()\n"
+                                       "  stage:addChild(other)\n"
+                                       "  other:runAction(CCSequence:createWithTwoActions(CCDelayTime:create(1),\n"
+                                       "    CCCallFunc:create(close)))\n"
+                                       "end";
+            ASSERT_EQ(run(script), "");
+            for (int frame = 1; frame <= 12; ++frame)
+            {
+                ASSERT_EQ(run("frame = frame + 1"), "");
+                tick(kFrame);
+                endFrame();
+            }
+            EXPECT_EQ(eval("table.concat(heard, ' ')"), "5:slide");
+            EXPECT_EQ(eval("mover:getPositionX()"), "100");
+            if (c.takesTheRootOut)
+            {
+                EXPECT_EQ(eval("tolua.isnull(root)"), "true");
+            }
+            else
+            {
+                EXPECT_EQ(eval("root:numberOfRunningActions() + mover:numberOfRunningActions()"), "0");
+            }
+            ASSERT_EQ(run("stage:removeAllChildrenWithCleanup(true)"), "");
+        }
+    }
+    stage->onExit();
+    stage->release();
+}
+
 // A timeline chained to itself, read and heard as the client does: over 100 loops at each
 // frame step, every end comes on its beat, the frames one play takes, with the spinner at its
 // last keyframe.

@@ -907,6 +907,267 @@ TEST_F(TimelineTest, ASequenceStartedInTheFrameTheRunningOneEndsTakesOverFromIt)
     }
 }
 
+// Hears each end with its frame, and may act on the first.
+class ActingDelegate : public CCObject, public CCBAnimationManagerDelegate
+{
+public:
+    void completedAnimationSequenceNamed(const char* name) override
+    {
+        calls.push_back(std::string(name) + "@" + std::to_string(frame));
+        if (onFirst && calls.size() == 1)
+        {
+            onFirst();
+        }
+    }
+
+    int frame = 0;
+    std::vector<std::string> calls;
+    std::function<void()> onFirst;
+};
+
+// A 1 s loop, chained to itself and turning the root's child, read into stage > holder > root,
+// with a node of the game on stage beside it; frames of 1/60 s, the autorelease pool drained
+// after each as the director does.
+class LoopOnStageTest : public TimelineTest
+{
+protected:
+    static constexpr float kStep = 1.0f / 60.0f;
+    // The first frame shows the start: the loop's time is up at frame 61, then every 60 frames.
+    static constexpr int kFirstEnd = 61;
+    static constexpr int kLoopFrames = 60;
+
+    void TearDown() override
+    {
+        dropLoop();
+        TimelineTest::TearDown();
+    }
+
+    // A new document on a new stage, for each case.
+    void buildLoop()
+    {
+        dropLoop();
+        CCBNodeSpec turning = animatedNode(
+            "CCNode", {},
+            {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                         {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
+        m_root = read(timelineDocument(turning, {sequence(1, "loop", 0, 0)}, -1));
+        ASSERT_NE(nullptr, m_root);
+        m_root->retain();
+        // Only the tree and the case hold the document from here on.
+        m_reader = nullptr;
+        m_stage = CCNode::create();
+        m_stage->retain();
+        m_stage->onEnter();
+        m_holder = CCNode::create();
+        m_stage->addChild(m_holder);
+        m_holder->addChild(m_root);
+        m_other = CCNode::create();
+        m_stage->addChild(m_other);
+        m_manager = managerOf(m_root);
+        m_delegate = new ActingDelegate();
+        m_manager->setDelegate(m_delegate);
+        m_delegate->release();
+    }
+
+    void dropLoop()
+    {
+        if (m_stage)
+        {
+            m_stage->onExit();
+            m_stage->release();
+            m_stage = nullptr;
+        }
+        CC_SAFE_RELEASE_NULL(m_root);
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
+    // The game's node calls the function when the loop's time is up, as a CCCallFunc timed on
+    // the loop's length does; started before the loop, it comes before the root in the walk.
+    void callAtTheLoopsEnd(const std::function<void()>& run)
+    {
+        FrameHook* hook = new FrameHook();
+        hook->autorelease();
+        hook->run = run;
+        m_other->runAction(CCSequence::createWithTwoActions(
+            CCDelayTime::create(1), CCCallFunc::create(hook, callfunc_selector(FrameHook::call))));
+    }
+
+    void playLoop() { m_manager->runAnimationsForSequenceIdTweenDuration(0, 0); }
+
+    void frames(int last, const std::function<void(int)>& beforeFrame = nullptr)
+    {
+        for (m_delegate->frame = m_delegate->frame + 1; m_delegate->frame <= last; ++m_delegate->frame)
+        {
+            if (beforeFrame)
+            {
+                beforeFrame(m_delegate->frame);
+            }
+            tick(kStep);
+            CCPoolManager::sharedPoolManager()->pop();
+        }
+        --m_delegate->frame;
+    }
+
+    CCNode* m_root = nullptr;
+    CCNode* m_stage = nullptr;
+    CCNode* m_holder = nullptr;
+    CCNode* m_other = nullptr;
+    CCBAnimationManager* m_manager = nullptr;
+    ActingDelegate* m_delegate = nullptr;
+};
+
+// A game that closes the panel (removes its root, or the node above it, with clean-up) or stops
+// its actions in the frame its loop ends, from a node walked before the root, after it, or from
+// the delegate hearing the end: the loop ends there for good, and nothing keeps the root or its
+// document. Before the root, the stop cuts the loop short, which the delegate never hears; after
+// it, the loop had ended, and the delegate hears that end, as it did when the chained loop
+// started inside the root's turn and the stop removed it.
+TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
+{
+    enum Actor
+    {
+        kBeforeRoot,
+        kAfterRoot,
+        kDelegate
+    };
+    enum Act
+    {
+        kCleanUpRoot,
+        kCleanUpParent,
+        kStopRoot,
+        kRemoveRootActions
+    };
+    const char* actorNames[] = {"a node before the root", "a node after the root", "the delegate"};
+    const char* actNames[] = {"removes the root with clean-up", "removes its parent with clean-up",
+                              "stops the root's actions", "removes the root's actions from the action manager"};
+    for (Actor actor : {kBeforeRoot, kAfterRoot, kDelegate})
+    {
+        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions})
+        {
+            SCOPED_TRACE(std::string(actorNames[actor]) + " " + actNames[act]);
+            buildLoop();
+            CCNode* root = m_root;
+            CCNode* holder = m_holder;
+            CCNode* turning = firstChild(root);
+            const std::function<void()> run = [root, holder, act] {
+                switch (act)
+                {
+                case kCleanUpRoot:
+                    root->removeFromParentAndCleanup(true);
+                    break;
+                case kCleanUpParent:
+                    holder->removeFromParentAndCleanup(true);
+                    break;
+                case kStopRoot:
+                    root->stopAllActions();
+                    break;
+                case kRemoveRootActions:
+                    root->getActionManager()->removeAllActionsFromTarget(root);
+                    break;
+                }
+            };
+            if (actor == kBeforeRoot)
+            {
+                callAtTheLoopsEnd(run);
+            }
+            playLoop();
+            if (actor == kAfterRoot)
+            {
+                callAtTheLoopsEnd(run);
+            }
+            if (actor == kDelegate)
+            {
+                m_delegate->onFirst = run;
+            }
+
+            frames(kFirstEnd + 4 * kLoopFrames);
+            const std::vector<std::string> heard =
+                actor == kBeforeRoot ? std::vector<std::string>{} : std::vector<std::string>{"loop@61"};
+            EXPECT_EQ(heard, m_delegate->calls);
+            EXPECT_EQ(0u, root->numberOfRunningActions());
+            EXPECT_EQ(0u, turning->numberOfRunningActions());
+            // The case's own reference, and the tree's while the root is in it.
+            const bool inTree = act == kStopRoot || act == kRemoveRootActions;
+            EXPECT_EQ(inTree ? 2u : 1u, root->retainCount());
+            EXPECT_EQ(1u, m_manager->retainCount());
+        }
+    }
+}
+
+// The honest side of the same frame: a loop nobody stops keeps its beat over thousands of
+// frames, and one taken out of the tree without clean-up, or paused, in the frame it ends goes
+// on when put back or resumed, the frames out counting for nothing.
+TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
+{
+    enum Out
+    {
+        kNothing,
+        kTakenOut,
+        kPaused
+    };
+    struct Case
+    {
+        const char* name;
+        Out out;
+        int framesOut;
+    };
+    const Case cases[] = {{"nobody stops it", kNothing, 0},
+                          {"taken out and put back in the same frame", kTakenOut, 0},
+                          {"taken out for 30 frames", kTakenOut, 30},
+                          {"paused for 30 frames", kPaused, 30}};
+    const int kLastFrame = 1 + 50 * kLoopFrames;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        buildLoop();
+        CCNode* root = m_root;
+        CCNode* holder = m_holder;
+        playLoop();
+        callAtTheLoopsEnd([root, holder, c] {
+            if (c.out == kPaused)
+            {
+                root->pauseSchedulerAndActions();
+                return;
+            }
+            if (c.out == kTakenOut)
+            {
+                root->removeFromParentAndCleanup(false);
+                if (c.framesOut == 0)
+                {
+                    holder->addChild(root);
+                }
+            }
+        });
+        m_delegate->onFirst = nullptr;
+        // Back in the frame after the last one out.
+        const int backAt = c.framesOut == 0 ? kFirstEnd : kFirstEnd + c.framesOut + 1;
+        frames(kLastFrame, [&](int frame) {
+            if (frame != backAt || c.framesOut == 0)
+            {
+                return;
+            }
+            if (c.out == kPaused)
+            {
+                root->resumeSchedulerAndActions();
+            }
+            else
+            {
+                holder->addChild(root);
+            }
+        });
+        // The chained loop, started while the root was out, shows its start in the first frame
+        // back, as any action started on a node out of the tree does.
+        std::vector<std::string> expected{"loop@61"};
+        for (int end = backAt + kLoopFrames; end <= kLastFrame; end += kLoopFrames)
+        {
+            expected.push_back("loop@" + std::to_string(end));
+        }
+        EXPECT_EQ(expected, m_delegate->calls);
+        EXPECT_EQ("loop", runningName(root));
+    }
+}
+
 // A mono 16-bit PCM WAV of a tenth of a second of silence.
 std::string silentWav()
 {
