@@ -50,7 +50,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -60,6 +59,7 @@
 #include "CCBProxy.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "FixtureFolder.h"
 #include "HeadlessEngine.h"
 #include "ImageFixtures.h"
 #include "InfoPlist.h"
@@ -101,35 +101,10 @@ double processCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The folder the parent writes the fixtures to, removed with them at its exit (the children
-// leave through _exit).
-class FixtureFolder
-{
-public:
-    FixtureFolder()
-    {
-        char pattern[] = "/tmp/lantern-bench-hostile-XXXXXX";
-        if (!mkdtemp(pattern))
-        {
-            perror("mkdtemp");
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~FixtureFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
+// Written by the parent, removed at its exit (the children leave through _exit).
 const std::string& fixtureFolder()
 {
-    static FixtureFolder s_folder;
+    static lantern_bench::FixtureFolder s_folder("lantern-bench-hostile");
     return s_folder.path();
 }
 

@@ -9,7 +9,9 @@
 #                                         a 20,000-file patch beside unzip of the same archive
 #                                         while the road's frames run (needs unzip), what
 #                                         small hostile files cost their readers beside honest
-#                                         ones (hostile_files), the music's main-thread
+#                                         ones (hostile_files), what each kind of work a layout
+#                                         read is charged for costs beside its charge
+#                                         (layout_costs), the music's main-thread
 #                                         costs beside one buffer's decode (music), and the
 #                                         action manager's frame step: 2,000 steady nodes,
 #                                         2,000 replacing their actions in their own pass, and
@@ -60,7 +62,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files music actions}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files layout_costs music actions}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh

@@ -433,26 +433,28 @@ std::vector<CCNode*> CCBAnimationManager::getAnimatedNodes() const
     return nodes;
 }
 
-unsigned long long CCBAnimationManager::nodesTouchedBy(CCNode* pNode, const char* pPropName,
-                                                       unsigned long long nodesBelow)
+void CCBAnimationManager::addWorkOf(CCNode* pNode, const char* pPropName, unsigned long long nodesBelow,
+                                    unsigned long long applications, KeyframeWork& work)
 {
     const std::string name = pPropName;
     if (name == "color" || name == "opacity")
     {
-        return dynamic_cast<CCRGBAProtocol*>(pNode) ? nodesBelow : 0;
+        work.nodesTouched += dynamic_cast<CCRGBAProtocol*>(pNode) ? applications * nodesBelow : 0;
+        return;
     }
     CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(pNode);
     if (name == "scale" && label)
     {
+        // A layout hides every glyph, then places one for each character.
         const long characters = cc_utf8_strlen(label->getString(), -1);
-        return 2 * (nodesBelow + static_cast<unsigned long long>(std::max(characters, 0L)));
+        const unsigned long long laidOut = std::max(nodesBelow, static_cast<unsigned long long>(std::max(characters, 0L)));
+        work.charactersLaidOut += applications * 2 * laidOut;
     }
-    return 0;
 }
 
-unsigned long long CCBAnimationManager::nodesTouchedByKeyframes()
+CCBAnimationManager::KeyframeWork CCBAnimationManager::keyframeWork()
 {
-    unsigned long long touched = 0;
+    KeyframeWork work;
     for (const NodeEntry& entry : m_nodeSequences)
     {
         const unsigned long long below = descendantsOf(entry.node);
@@ -465,7 +467,7 @@ unsigned long long CCBAnimationManager::nodesTouchedByKeyframes()
             {
                 CCBSequenceProperty* property = dynamic_cast<CCBSequenceProperty*>(element->getObject());
                 const unsigned long long applications = property ? std::max(1u, property->getKeyframes()->count()) : 1;
-                touched += applications * nodesTouchedBy(entry.node, element->getStrKey(), below);
+                addWorkOf(entry.node, element->getStrKey(), below, applications, work);
             }
         }
     }
@@ -475,10 +477,10 @@ unsigned long long CCBAnimationManager::nodesTouchedByKeyframes()
         CCDictElement* element = nullptr;
         CCDICT_FOREACH(entry.values, element)
         {
-            touched += nodesTouchedBy(entry.node, element->getStrKey(), below);
+            addWorkOf(entry.node, element->getStrKey(), below, 1, work);
         }
     }
-    return touched;
+    return work;
 }
 
 void CCBAnimationManager::addDocumentOutletName(const std::string& name)

@@ -62,12 +62,18 @@ public:
     void moveAnimationsFromNode(lantern::CCNode* fromNode, lantern::CCNode* toNode);
     // The animated nodes in the order they were added.
     std::vector<lantern::CCNode*> getAnimatedNodes() const;
-    // The nodes that playing every sequence once touches besides the animated nodes
-    // themselves: each keyframe (or the document value of a property without one, or put
-    // back by a sequence that leaves it alone) is applied once, and a colour or an opacity
-    // may cascade to every node below, a scale lays a bitmap-font label out again along
-    // each axis. A reader charges it before any sequence plays.
-    unsigned long long nodesTouchedByKeyframes();
+    // What playing every sequence once makes of the nodes below the animated ones: each
+    // keyframe (or the document value of a property without one, or put back by a sequence
+    // that leaves it alone) is applied once; a colour or an opacity may cascade to every node
+    // below (nodesTouched), a scale lays a bitmap-font label out again along each axis, its
+    // characters or, when it holds more, its glyphs (charactersLaidOut). A reader charges it
+    // before any sequence plays.
+    struct KeyframeWork
+    {
+        unsigned long long nodesTouched = 0;
+        unsigned long long charactersLaidOut = 0;
+    };
+    KeyframeWork keyframeWork();
 
     void setDocumentControllerName(const std::string& name) { m_sDocumentControllerName = name; }
     const std::string& getDocumentControllerName() const { return m_sDocumentControllerName; }
@@ -134,10 +140,10 @@ private:
     void setAnimatedProperty(const char* pPropName, lantern::CCNode* pNode, lantern::CCObject* pValue,
                              float fTweenDuration);
     lantern::CCPoint absolutePositionOf(lantern::CCNode* pNode, lantern::CCObject* pValue);
-    // The nodes other than pNode that applying one value of the property touches, given the
-    // nodes below pNode.
-    static unsigned long long nodesTouchedBy(lantern::CCNode* pNode, const char* pPropName,
-                                             unsigned long long nodesBelow);
+    // What applying the property's value that many times does to the nodes other than pNode,
+    // given the nodes below pNode, added to work.
+    static void addWorkOf(lantern::CCNode* pNode, const char* pPropName, unsigned long long nodesBelow,
+                          unsigned long long applications, KeyframeWork& work);
     lantern::CCObject* actionForCallbackChannel(CCBSequenceProperty* pChannel);
     lantern::CCObject* actionForSoundChannel(CCBSequenceProperty* pChannel);
 

@@ -963,7 +963,7 @@ bool CCBReader::hasCostLeftFor(unsigned long long units, unsigned long long byte
     }
     outermost->m_nCostBytes = kMaxNodeCostBytes;
     failWhole("costs more than " + std::to_string(kMaxNodeCostBytes) +
-              " bytes of text, particles, glyphs and keyframes");
+              " units (a byte held or a nanosecond of work) of text, particles, glyphs and keyframes");
     return false;
 }
 
@@ -990,14 +990,18 @@ bool CCBReader::takeRenderBudget(CCNode* node)
     const unsigned long long text = gainOf(CCLabelTTF::textBytesLaidOut(), outermost->m_nTextLaidOutSeen);
     const unsigned long long characters = gainOf(CCLabelBMFont::charactersLaidOut(), outermost->m_nCharactersSeen);
     const unsigned long long children = node ? node->getChildrenCount() : 0;
-    return chargeCost(bitmaps) && chargeCost(text, kRenderBytesPerTextByte) &&
+    return chargeCost(bitmaps, kRenderBytesPerBitmapByte) && chargeCost(text, kRenderBytesPerTextByte) &&
            chargeCost(characters, kLayoutBytesPerCharacter) && chargeCost(children, kPropertyBytesPerChild) &&
            takeNodeBudget(glyphs);
 }
 
+// A particle's buffers hold its state, its quad and its six indices.
+const unsigned long long CCBReader::kParticleCostBytes =
+    sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort) + kParticleWorkBytes;
+
 bool CCBReader::takeParticleBudget(unsigned long long particles)
 {
-    return chargeCost(particles, sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort));
+    return chargeCost(particles, kParticleCostBytes);
 }
 
 bool CCBReader::takeHeldBudget(CCNode* node)
@@ -1008,15 +1012,18 @@ bool CCBReader::takeHeldBudget(CCNode* node)
 
 bool CCBReader::takeKeyframeBudget(CCBAnimationManager* manager)
 {
-    unsigned long long& charged = outermostReader()->m_keyframeTouchesCharged[manager];
-    const unsigned long long touched = manager->nodesTouchedByKeyframes();
-    if (touched <= charged)
+    unsigned long long& charged = outermostReader()->m_keyframeCostCharged[manager];
+    const CCBAnimationManager::KeyframeWork work = manager->keyframeWork();
+    // Each count is at most the keyframes times the node budget: far from overflowing.
+    const unsigned long long cost =
+        work.nodesTouched * kPropertyBytesPerChild + work.charactersLaidOut * kLayoutBytesPerCharacter;
+    if (cost <= charged)
     {
         return true;
     }
-    const unsigned long long more = touched - charged;
-    charged = touched;
-    return chargeCost(more, kPropertyBytesPerChild);
+    const unsigned long long more = cost - charged;
+    charged = cost;
+    return chargeCost(more);
 }
 
 bool CCBReader::takeKeyframeBudgets(CCBAnimationManagerList* managers)

@@ -122,6 +122,12 @@ enum
 
 const int kCCBVersion = 5;
 
+// How many times smaller than the client's a build's layout cost budget is (CCBReader::
+// kMaxNodeCostBytes): the fuzz build sets it to how much slower it works.
+#ifndef LANTERN_LAYOUT_COST_DIVISOR
+#define LANTERN_LAYOUT_COST_DIVISOR 1
+#endif
+
 class CC_DLL CCBReader : public lantern::CCObject
 {
 public:
@@ -137,30 +143,52 @@ public:
     // labels included, at most: a small document naming a large sub-document many times, or
     // a long text in many labels, would otherwise make millions. Past it the whole read fails.
     static constexpr int kMaxNodes = 8192;
-    // What the nodes of one read cost besides themselves, at most: the text its labels
-    // render and lay out and the bitmaps they render it into (each render, so a label set
-    // again and again pays again), the buffers of its particle systems and what its
-    // properties and keyframes touch. A few bytes of a record may ask for megabytes of
-    // either; past this the whole read fails.
-    static constexpr unsigned long long kMaxNodeCostBytes = 32ull << 20;
+    // What the nodes of one read cost besides themselves, at most, in units of a byte held or
+    // a nanosecond of work: the bitmaps its labels render text into and the buffers of its
+    // particle systems by their bytes, the work of making them, of rendering and laying out
+    // its labels' text (each render, so a label set again and again pays again) and of what
+    // its properties and keyframes touch by what it takes. Each price below is what
+    // bench/layout_costs.cpp measured (Release, thread CPU time on this 8-core machine at a
+    // load of 12-21, where the same work varies by up to four times) with a margin. The
+    // budget so stands for 480 MiB held or some 0.5 s of work at that load, or a share of
+    // each; honest documents take at most three quarters of it (a label of 8,000 glyphs with
+    // a 100-keyframe colour timeline 26%, with a scale timeline 31%, a TTF label of 8,000
+    // characters in a box 600 wide 28%, twenty of 1,000 characters 73%). A few bytes of a
+    // record may ask for megabytes or seconds; past this the whole read fails. The fuzz
+    // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
+    // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
+    // smaller, so an input at the budget costs it what one costs the client.
+    static constexpr unsigned long long kMaxNodeCostBytes = (480ull << 20) / LANTERN_LAYOUT_COST_DIVISOR;
     // A property set on a node that already holds children (a bitmap-font label's glyphs,
-    // the root of a sub-document a placeholder overrides) may touch each of them, as
-    // laying out a label's glyphs again does: it costs this much a child, a glyph's quad
-    // and its share of the sprite, so a label of 8,000 glyphs takes some sixteen properties
-    // and one set again and again thousands of times ends the read.
-    static constexpr unsigned long long kPropertyBytesPerChild = 256;
+    // the root of a sub-document a placeholder overrides) may touch each of them, as a
+    // colour or an opacity passed on to a label's glyphs does in 61-138 ns a glyph: it costs
+    // this much a child.
+    static constexpr unsigned long long kPropertyBytesPerChild = 160;
     // A keyframe applied touches nodes as a property set does: each node a timeline's
     // keyframes may touch when its sequences play (a colour cascading to a label's glyphs)
-    // costs kPropertyBytesPerChild, charged when the read ends, before anything plays.
-    // Each byte of text a TTF label renders costs this much: a render measures and wraps
-    // its whole text, whatever its box shows, a character in a fraction of a microsecond,
-    // a few where a fallback font holds it, some tens where a large box draws it all. The
-    // budget holds 32 KiB of text rendered in all (some 11,000 such characters, at most a
-    // few tenths of a second); honest documents render a few thousand bytes.
-    static constexpr unsigned long long kRenderBytesPerTextByte = 1024;
-    // Each character a bitmap-font label lays out costs this much: its whole text is
-    // walked at each change, glyph or not, in some tens of nanoseconds a character.
-    static constexpr unsigned long long kLayoutBytesPerCharacter = 16;
+    // costs kPropertyBytesPerChild, and each character a scale lays out again
+    // kLayoutBytesPerCharacter, charged when the read ends, before anything plays.
+    // Each byte of text a TTF label renders costs this much: a render measures and wraps its
+    // whole text, whatever its box shows, loading each distinct glyph, and loads and
+    // rasterises each glyph its box shows: 0.02-0.33 us a byte of Latin words measured in an
+    // 8 x 8 box, 0.66-1.1 us of distinct ideographs (a fallback font's), 1-5 us of Latin and
+    // 3-10 us of ideographs in a box that shows them all, besides their bitmap. A render is
+    // refused before it is made when its text would pass the budget.
+    static constexpr unsigned long long kRenderBytesPerTextByte = 8192;
+    // Each byte of the bitmap a render fills costs this much: the byte held, and allocating,
+    // clearing, filling and uploading it, 13-18 ns a byte measured (each buffer of a render
+    // is new, its pages faulted in). It is charged once the render is made: one render, at
+    // most 2048 x 2048, may pass the budget by its bitmap.
+    static constexpr unsigned long long kRenderBytesPerBitmapByte = 24;
+    // Each character a bitmap-font label lays out costs this much: its whole text is walked
+    // at each change, 4.6 ns a character without a glyph, 51-71 ns with its glyph hidden and
+    // placed again.
+    static constexpr unsigned long long kLayoutBytesPerCharacter = 96;
+    // A particle a system holds, or whose buffers a larger count replaces, costs the bytes of
+    // its buffers and this much for making them (allocating and clearing the buffers of a
+    // count grown again took 221-354 ns a particle): kParticleCostBytes in all.
+    static constexpr unsigned long long kParticleWorkBytes = 384;
+    static const unsigned long long kParticleCostBytes;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -198,6 +226,8 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
+    // What the read has been charged against kMaxNodeCostBytes so far (an outermost reader's).
+    unsigned long long getCostBytes() const { return m_nCostBytes; }
     // Charges the text rendered and laid out, the glyphs made since the last charge and the
     // children of the node a property was just set on to the read's node cost and node
     // budget (a loader calls it after each property); false, the read failed with one line,
@@ -307,8 +337,8 @@ private:
     unsigned long long m_nGlyphsSeen;
     unsigned long long m_nTextLaidOutSeen;
     unsigned long long m_nCharactersSeen;
-    // The nodes each manager's keyframes touch, as last charged (outermost reader only).
-    std::map<const CCBAnimationManager*, unsigned long long> m_keyframeTouchesCharged;
+    // What each manager's keyframes cost, as last charged (outermost reader only).
+    std::map<const CCBAnimationManager*, unsigned long long> m_keyframeCostCharged;
 
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;

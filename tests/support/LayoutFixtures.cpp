@@ -139,9 +139,6 @@ std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments)
     return documentOf(root);
 }
 
-namespace {
-
-// Five-letter words of the letter and a space, length characters in all.
 std::string wordsOf(char letter, int length)
 {
     std::string text;
@@ -151,6 +148,8 @@ std::string wordsOf(char letter, int length)
     }
     return text;
 }
+
+namespace {
 
 CCBPropertySpec labelChange(LabelChange change, int length, int i)
 {
@@ -188,12 +187,12 @@ int keyframeType(const std::string& property)
     return property == "opacity" ? kByte : kScaleLock;
 }
 
-// A 12-point TTF label in the box showing the text.
-CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight)
+// A TTF label of the font size in the box showing the text.
+CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight, float fontSize = 12)
 {
     CCBNodeSpec label{"CCLabelTTF"};
     label.properties = {{kFontTTF, "fontName", cachedString("Helvetica")},
-                        {kFloatScale, "fontSize", floatScale(12, 0)},
+                        {kFloatScale, "fontSize", floatScale(fontSize, 0)},
                         {kSize, "dimensions", size(boxWidth, boxHeight, 0)},
                         {kText, "string", cachedString(text)}};
     return label;
@@ -212,14 +211,21 @@ std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, i
 }
 
 std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
-                                                float boxHeight, int times)
+                                                float boxHeight, int times, float fontSize)
 {
-    CCBNodeSpec label = textLabelOf(first, boxWidth, boxHeight);
+    CCBNodeSpec label = textLabelOf(first, boxWidth, boxHeight, fontSize);
     for (int i = 1; i <= times; ++i)
     {
         label.properties.push_back({kText, "string", cachedString(i % 2 ? second : first)});
     }
     return documentOf(label);
+}
+
+std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight));
+    return documentOf(root);
 }
 
 std::vector<uint8_t> bitmapFontTimelineDocument(const std::string& fntFile, const std::string& text,

@@ -36,6 +36,9 @@ std::vector<uint8_t> bitmapFontTextSetAgainDocument(const std::string& fntFile, 
 // A root of count multi-colour labels (the game's class), each of that many colour segments.
 std::vector<uint8_t> colourSegmentLabelsDocument(int count, int segments);
 
+// Five-letter words of the letter and a space, length characters in all.
+std::string wordsOf(char letter, int length);
+
 // What a TTF label's document changes again and again.
 enum class LabelChange
 {
@@ -47,10 +50,13 @@ enum class LabelChange
 // text (between two such texts), font size or box is then set that many times, each setting
 // differing from the one before.
 std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, int times);
-// A TTF label in a box of that size (0: unlimited) whose text is set to the first text, then
-// that many times more, alternating between the second and the first.
+// A TTF label of the font size (12 unless given) in a box of that size (0: unlimited) whose
+// text is set to the first text, then that many times more, alternating between the second
+// and the first.
 std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
-                                                float boxHeight, int times);
+                                                float boxHeight, int times, float fontSize = 12);
+// A root of count TTF labels, each showing the text in a box of that size (0: unlimited).
+std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight);
 // A bitmap-font label in the font file showing the text, with a timeline of the property
 // ("color", "opacity" or "scale") that the document plays as it is read: keyframes of
 // alternating values, one every spacing seconds from time 0 (all at 0 when spacing is 0).

@@ -1411,6 +1411,8 @@ TEST_F(KeyframeCost, KeyframesPayForTheNodesTheyTouch)
     const std::string glyphs(8000, 'A');
     // Keyframes of a property touching every glyph that the budget holds.
     const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs.size() * CCBReader::kPropertyBytesPerChild));
+    // Keyframes of an opacity passing to 2,000 sprites that pass it.
+    const int menuFades = static_cast<int>(CCBReader::kMaxNodeCostBytes / (2000 * CCBReader::kPropertyBytesPerChild)) + 1;
     const struct
     {
         const char* name;
@@ -1423,8 +1425,8 @@ TEST_F(KeyframeCost, KeyframesPayForTheNodesTheyTouch)
         {"a colour timeline the budget holds", bitmapFontTimelineDocument("res/font.fnt", glyphs, "color", held / 2, 0),
          true},
         {"a colour timeline past it", bitmapFontTimelineDocument("res/font.fnt", glyphs, "color", held + 1, 0), false},
-        {"an opacity timeline on a menu of many nodes", timelineDocument(fadingMenu(2000, 100), {sequence(30, "fade", 0)}, 0),
-         false},
+        {"an opacity timeline on a menu of many nodes",
+         timelineDocument(fadingMenu(2000, menuFades), {sequence(30, "fade", 0)}, 0), false},
         {"an opacity timeline on a menu of a few nodes", timelineDocument(fadingMenu(20, 100), {sequence(30, "fade", 0)}, 0),
          true},
     };
@@ -1444,7 +1446,8 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
         "timeline", bitmapFontTimelineDocument("res/font.fnt", std::string(20, 'A'), "color", 100, kFrame), true);
     CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(node);
     ASSERT_NE(nullptr, label);
-    EXPECT_EQ(100u * 20u, managerOf(label)->nodesTouchedByKeyframes());
+    EXPECT_EQ(100u * 20u, managerOf(label)->keyframeWork().nodesTouched);
+    EXPECT_EQ(0u, managerOf(label)->keyframeWork().charactersLaidOut);
     label->onEnter();
     CCRGBAProtocol* glyph = dynamic_cast<CCRGBAProtocol*>(label->getChildren()->objectAtIndex(0));
     ASSERT_NE(nullptr, glyph);
@@ -1461,12 +1464,47 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
     label->onExit();
 }
 
+// Labels of 2,000 and 8,000 glyphs with timelines of 100 keyframes a frame apart, as a game
+// ships them, read: a colour or an opacity touches every glyph at each keyframe, a scale lays
+// the text out again along each axis. One past what the budget holds is refused.
+TEST_F(KeyframeCost, HonestLabelTimelinesOfAHundredKeyframesRead)
+{
+    const struct
+    {
+        const char* property;
+        int glyphs;
+    } labels[] = {{"color", 2000}, {"color", 8000}, {"opacity", 2000}, {"opacity", 8000}, {"scale", 2000}, {"scale", 8000}};
+    for (const auto& l : labels)
+    {
+        SCOPED_TRACE(std::string(l.property) + " of " + std::to_string(l.glyphs) + " glyphs");
+        const std::string text(static_cast<size_t>(l.glyphs), 'A');
+        CCNode* node = readRefusedOrNot("timeline", bitmapFontTimelineDocument("res/font.fnt", text, l.property, 100, kFrame), true);
+        ASSERT_NE(nullptr, node);
+        const CCBAnimationManager::KeyframeWork work = managerOf(node)->keyframeWork();
+        const bool scale = std::string(l.property) == "scale";
+        EXPECT_EQ(scale ? 0u : 100u * l.glyphs, work.nodesTouched);
+        EXPECT_EQ(scale ? 2u * 100u * l.glyphs : 0u, work.charactersLaidOut);
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    // A scale timeline of 8,000 characters one keyframe past the budget.
+    const unsigned long long perScale = 2 * 8000 * CCBReader::kLayoutBytesPerCharacter;
+    readRefusedOrNot("timeline",
+                     bitmapFontTimelineDocument("res/font.fnt", std::string(8000, 'A'), "scale",
+                                                static_cast<int>(CCBReader::kMaxNodeCostBytes / perScale) + 1, kFrame),
+                     false);
+    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 // A placeholder's children sit below its sub-document's root: that sub-document's keyframes
 // touch them too, though they come after the sub-document is read.
 TEST_F(KeyframeCost, ASubDocumentsKeyframesPayForTheNodesItsPlaceholderAdds)
 {
+    // Fades that touching 2,000 nodes each pass the budget.
+    const int fades = static_cast<int>(CCBReader::kMaxNodeCostBytes / (2000 * CCBReader::kPropertyBytesPerChild)) + 1;
     CCBWriter sub;
-    sub.writeSequences({sequence(30, "fade", 0)}, 0).writeNode(fadingMenu(0, 100));
+    sub.writeSequences({sequence(30, "fade", 0)}, 0).writeNode(fadingMenu(0, fades));
     writeLayout("res/fading.ccbi", sub.document());
     auto placeholderOf = [](int children) {
         CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/fading.ccb")}}};

@@ -420,6 +420,14 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     auto particles = [](int count) {
         return CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}};
     };
+    // Systems at the particle lists' cap that the budget holds, and a count grown by 128 (so
+    // staying below the cap) so often that the buffers it replaces and holds pass it.
+    const int fullSystems = static_cast<int>(CCBReader::kMaxNodeCostBytes / (16384 * CCBReader::kParticleCostBytes));
+    int growths = 1;
+    while (128ull * growths * (growths + 1) / 2 * CCBReader::kParticleCostBytes <= CCBReader::kMaxNodeCostBytes)
+    {
+        ++growths;
+    }
     // A bitmap-font label of 8,000 glyphs, then properties of the type given, each set again.
     const int glyphs = 8000;
     auto glyphLabel = [glyphs](int type, const char* name, CCBValueWriter value, int times) {
@@ -429,19 +437,21 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         node.properties.insert(node.properties.end(), static_cast<size_t>(times), prop(type, name, value));
         return node;
     };
-    // Settings of the text a label of that many glyphs may take with its first one, and one
-    // more: each touches every glyph and lays the text out twice (as set, then for the
-    // label's width and alignment); a colour touches every glyph.
+    // Settings of the text a label of that many glyphs may take, and one more: each touches
+    // every glyph and lays out the text it replaces, then the new one (the first replaces
+    // none); a colour touches every glyph.
     const unsigned long long perText =
         glyphs * (CCBReader::kPropertyBytesPerChild + 2 * CCBReader::kLayoutBytesPerCharacter);
-    const int settings = static_cast<int>(CCBReader::kMaxNodeCostBytes / perText);
+    const unsigned long long firstText = glyphs * (CCBReader::kPropertyBytesPerChild + CCBReader::kLayoutBytesPerCharacter);
+    const int settings = 1 + static_cast<int>((CCBReader::kMaxNodeCostBytes - firstText) / perText);
     const int colours = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
     const CCBValueWriter text = cachedString(std::string(glyphs, 'A'));
     // Characters the font has no glyph for make and touch nothing, but are laid out all the
-    // same: the text it replaces, then the new one.
+    // same: the text it replaces, then the new one. One setting past the budget.
     const std::string glyphless(glyphs, 'Z');
     const int glyphlessSettings =
-        static_cast<int>(CCBReader::kMaxNodeCostBytes / (2 * glyphs * CCBReader::kLayoutBytesPerCharacter)) + 1;
+        2 + static_cast<int>((CCBReader::kMaxNodeCostBytes - glyphs * CCBReader::kLayoutBytesPerCharacter) /
+                             (2 * glyphs * CCBReader::kLayoutBytesPerCharacter));
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     const struct
     {
@@ -457,15 +467,19 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
          documentOf(glyphLabel(kCCBPropTypeText, "string", text, settings - 1)), true},
         {"a long text without glyphs set again and again",
          bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, glyphlessSettings), false},
-        {"a long text without glyphs set a few times", bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, 3), true},
+        {"a long text without glyphs set as often as the budget holds",
+         bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, glyphlessSettings - 1), true},
         {"labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(12, label({900})))), false},
         {"a label rendered again and again", documentOf(label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909})),
          false},
-        {"many particle systems", documentOf(rootOf(std::vector<CCBNodeSpec>(10, particles(16384)))), false},
+        {"many particle systems",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(fullSystems) + 1, particles(16384)))), false},
         {"two labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(2, label({900})))), true},
-        {"two particle systems", documentOf(rootOf(std::vector<CCBNodeSpec>(2, particles(16384)))), true},
+        {"as many particle systems as the budget holds",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(fullSystems), particles(16384)))), true},
         // Each larger count allocates the buffers again.
-        {"a particle count grown again and again", growingParticlesDocument(32, 500), false},
+        {"a particle count grown again and again", growingParticlesDocument(growths, 128), false},
+        {"a particle count grown as often as the budget holds", growingParticlesDocument(growths - 1, 128), true},
         {"a particle count grown a few times", growingParticlesDocument(4, 4000), true},
     };
     for (const auto& c : cases)
@@ -484,6 +498,42 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     }
 }
 
+
+// What a game ships reads within the budget: TTF labels of long text drawn whole in a box 600
+// wide at 12 pixels, particle systems at the particle lists' cap, nine-slice panels filling
+// the node budget.
+TEST_F(NodeLoaders, HonestLabelsParticlesAndPanelsOfTheSizeAGameShipsRead)
+{
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    const CCBNodeSpec system{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(16384))}};
+    const CCBNodeSpec panel{"CCScale9Sprite",
+                            {prop(kCCBPropTypeSpriteFrame, "spriteFrame", cachedStrings("", "res/frame.png"))}};
+    const int panels = (CCBReader::kMaxNodes - 1) / static_cast<int>(1 + CCScale9SpriteLoader::kNodesPerFrame);
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        int nodes;
+    } cases[] = {
+        {"a TTF label of 8,000 characters", textLabelsDocument(1, wordsOf('a', 8000), 600, 0), 2},
+        {"twenty TTF labels of 1,000 characters", textLabelsDocument(20, wordsOf('a', 1000), 600, 0), 21},
+        {"eight particle systems of 16,384 particles", documentOf(rootOf(std::vector<CCBNodeSpec>(8, system))), 9},
+        {"nine-slice panels filling the node budget",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(panels), panel))),
+         1 + panels * static_cast<int>(1 + CCScale9SpriteLoader::kNodesPerFrame)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("honest.ccbi", c.document);
+        std::vector<std::string> lines;
+        CCNode* node = readFile("honest", &lines);
+        ASSERT_NE(nullptr, node);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(c.nodes, nodesUnder(node));
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
 
 // A TTF label lays out its whole text at each render, whatever its box shows: a long text
 // set, or rendered again by a new font size or box, again and again pays for each render,
@@ -526,10 +576,10 @@ TEST_F(NodeLoaders, TTFLabelsPayForTheTextEachRenderLaysOut)
         }
         else if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(node))
         {
-            // The last setting of a text alternating between two is the second text.
+            // A text alternating between two shows the second after an odd number of settings.
             const std::string shown = label->getString();
             EXPECT_EQ(static_cast<size_t>(c.length), shown.size());
-            EXPECT_EQ(c.change == LabelChange::Text ? 'b' : 'a', shown[0]);
+            EXPECT_EQ(c.change == LabelChange::Text && c.times % 2 ? 'b' : 'a', shown[0]);
         }
         CCPoolManager::sharedPoolManager()->pop();
     }
