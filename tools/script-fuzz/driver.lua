@@ -4,9 +4,9 @@
 -- and structural calls (adding and removing nodes, actions, retain and release, handlers that
 -- remove or release what they are given, scene changes) are weighted up, with the shapes
 -- below the calls (finalizers that keep objects, fields read as views, views kept by their own
--- values, chains of finalizers each making the next, the collector's pace;
--- with --internals writes to tolua's fields of class tables and a script's own collector
--- calls), each logged as a call "shape.<name>". Each call is
+-- values, chains of finalizers each making the next, finalizers making many temporaries, the
+-- collector's pace; with --internals writes to tolua's fields of class tables and a script's
+-- own collector calls), each logged as a call "shape.<name>". Each call is
 -- written to standard error before it is made, so the last line names a crash; a log given
 -- back (replay mode) is called again line by line.
 --
@@ -22,6 +22,7 @@
 --   E <message>                                       an error a called handler raised
 --   R <Class.method>                                  the function accepted a call, the first time
 --   K <id> <kind>                                     a finalizer brought object <id> back
+--   X <message>                                       a promise of the host broken (a finding)
 --   S <frame> <calls> <accepted> <classes> <functions> <functionsAccepted>   a summary
 -- Values: o<id> an object of the pool, K<name> a class table, N nil, b0/b1, n<number>,
 -- s<hex bytes>, h<kind> a handler (h<kind>.<id> one acting on object <id>), t<kind> a table.
@@ -762,7 +763,7 @@ local function oneCall()
 end
 
 -- ---- shapes past the bound functions: finalizers that keep objects, a value's fields, views
--- kept by their values, chains of finalizers, the collector's pace, and (with --internals)
+-- kept by their values, chains of finalizers, fan-outs of finalizers, the collector's pace, and (with --internals)
 -- writes to tolua's own fields of class tables and a script's own calls of a class's __gc and
 -- .collector. Each is a function of the list, logged
 -- and replayed as a call ("shape.<name>"), its choices numbers, so a log replays it.
@@ -911,6 +912,58 @@ local function chainFinalizers(how, links)
     make()
 end
 
+-- A finalizer that makes many temporaries with finalizers of their own, wide and shallow (each
+-- temporary makes one more, or none), with a full collection in it or without. The host runs
+-- every one of them, if not in that call then in the calls after: before the next fan-out
+-- the driver collects until the last one's finalizers all ran, and says so in an "X" line (a
+-- finding) when they did not.
+local FAN_OUT_WIDEST = 2000
+local FAN_OUT_COLLECTIONS = 64
+local fanOut
+local function checkFanOut()
+    if not fanOut then
+        return
+    end
+    for _ = 1, FAN_OUT_COLLECTIONS do
+        if fanOut.ran == fanOut.made then
+            break
+        end
+        collectgarbage()
+    end
+    if fanOut.ran ~= fanOut.made then
+        log(format("X fan-out of frame %d: %d of %d finalizers ran", fanOut.frame, fanOut.ran, fanOut.made))
+    end
+    fanOut = nil
+end
+
+local function fanOutFinalizers(width, how)
+    checkFanOut()
+    local kind = choice(how, 4)
+    local count = choice(width, FAN_OUT_WIDEST) + 1
+    local record = {made = 1, ran = 0, frame = frame}
+    fanOut = record
+    local function temporary(deeper)
+        record.made = record.made + 1
+        local t = newproxy(true)
+        getmetatable(t).__gc = function()
+            record.ran = record.ran + 1
+            if deeper then
+                temporary(false)
+            end
+        end
+    end
+    local root = newproxy(true)
+    getmetatable(root).__gc = function()
+        record.ran = record.ran + 1
+        for _ = 1, count do
+            temporary(kind % 2 == 1)
+        end
+        if kind >= 2 then
+            collectgarbage()
+        end
+    end
+end
+
 local CLASS_FIELDS = {
     "tolua_ubox", ".collector", ".get", ".set", ".call", "__index", "__newindex", "__gc", "__call",
     "__add", "__eq", "__lt", "__le", "tolua_super",
@@ -1008,6 +1061,7 @@ local function addShapes()
     addShape("readView", readView, {"userdata", "number"})
     addShape("keepViewOnValue", keepViewOnValue, {"userdata", "number", "number"})
     addShape("chainFinalizers", chainFinalizers, {"number", "number"})
+    addShape("fanOutFinalizers", fanOutFinalizers, {"number", "number"})
     if config.internals then
         addShape("writeClassField", writeClassField, {"number", "number", "number", "number"})
         addShape("restoreClassField", restoreClassField, {"number"})

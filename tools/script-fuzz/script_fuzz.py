@@ -5,7 +5,8 @@ start script is driver.lua, headless on a fixed clock, one process per seed.
 Every run lives in a scratch tree of its own: the bundle (the demo's res/ with the layout and
 controls demos' files and a few written fixtures), Documents, HOME, the XDG folders and TMPDIR,
 and the working folder. A run that ends with a sanitizer report, a signal, a non-zero exit or
-a hang is a finding: its log is kept, and its last call line names the call that failed.
+a hang is a finding, and so is a line of the driver's saying that a promise of the host was
+broken ("X ..."): its log is kept, and its last call line names the call that failed.
 
   script_fuzz.py --client BIN [--seed N] [--seconds S | --runs R] [--frames F] [--calls C]
   script_fuzz.py --client BIN --replay LOG      calls the logged calls again, frame by frame
@@ -153,6 +154,7 @@ class Run:
         self.called = set()
         self.reached = set()
         self.sanitizer = ""
+        self.broken = ""
         self.last_call = ""
         self.last_frame = 0
         self.read_log()
@@ -176,17 +178,21 @@ class Run:
                         self.calls, self.accepted = int(fields.group(1)), int(fields.group(2))
                 elif line.startswith("L "):
                     self.listed = line[2:]
+                elif line.startswith("X ") and not self.broken:
+                    self.broken = line[2:]
                 elif not self.sanitizer and any(mark in line for mark in SANITIZER_MARKS):
                     self.sanitizer = line.strip()
 
     def found(self):
-        return self.hung or self.returncode != 0 or bool(self.sanitizer)
+        return self.hung or self.returncode != 0 or bool(self.sanitizer) or bool(self.broken)
 
     def describe(self):
         if self.hung:
             what = "hang"
         elif self.sanitizer:
             what = self.sanitizer
+        elif self.broken:
+            what = self.broken
         elif self.returncode < 0:
             what = "signal %s" % signal.Signals(-self.returncode).name
         else:

@@ -29,12 +29,12 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex);
 
 // Runs the finalizers queued so far, each in protected mode (an error goes to the log), and
 // those queued while they run; does nothing while they run already. Cheap when none is queued.
-// A chain of finalizers each making the next ends after a bounded number of runs, with one
-// line.
+// A chain of finalizers each making the next ends at a bounded depth, with one line; past a
+// bounded number of finalizers made by finalizers the rest wait for the next call.
 void luaRunPendingFinalizers(lua_State* L);
 
-// The state closes: the queued finalizers run now, and each one lua_close finalizes runs at
-// once, in protected mode.
+// The state closes: the queued finalizers run now, those waiting included, and each one
+// lua_close finalizes runs at once, in protected mode.
 void luaRunFinalizersAtOnce(lua_State* L);
 
 }  // namespace lua_binding

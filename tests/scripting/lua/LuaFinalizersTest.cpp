@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "LuaEngineFixture.h"
+#include "support/LogLines.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCPoolManager.h"
 
@@ -205,11 +207,45 @@ TEST_F(LuaFinalizers, TheCloseRunsTheScriptsLastCodeWithNoTraceLeft)
 namespace {
 
 int s_runs = 0;
+int s_temporaries = 0;
 
 int countRun(lua_State*)
 {
     ++s_runs;
     return 0;
+}
+
+int countTemporary(lua_State*)
+{
+    ++s_temporaries;
+    return 0;
+}
+
+const char* const kStackOverflow = "[LUA ERROR] a finalizer failed: stack overflow";
+const char* const kTooMany = "[LUA ERROR] a finalizer failed: too many finalizers";
+
+// The log's lines that hold the part (the capture ends here, so that what a case expects after
+// is seen).
+int linesWith(lantern_test::LogLines& log, const char* part)
+{
+    int count = 0;
+    for (const std::string& line : log.lines())
+        count += line.find(part) != std::string::npos;
+    return count;
+}
+
+// The collector at every call (the Release build's second pass) makes each Lua call a full
+// collection, milliseconds with thousands of proxies alive: the cases of thousands of objects
+// run there with a tenth of them, and those that meet a bound of 10,000 not at all.
+bool collectsAtEveryCall()
+{
+    const char* asked = getenv(lantern::CCLuaStack::kCollectEachCallVariable);
+    return asked && *asked;
+}
+
+int objectsFor(int count)
+{
+    return collectsAtEveryCall() ? count / 10 : count;
 }
 
 // Defines make(): a proxy whose finalizer counts its run and then does body (which may call
@@ -218,32 +254,43 @@ std::string chainMaker(const std::string& body)
 {
     return "function make()\n"
            "  local p = newproxy(true)\n"
-           "  getmetatable(p).__gc = function() countRun() if runs < 1000 then runs = runs + 1 " + body + " end end\n"
+           "  getmetatable(p).__gc = function(self) countRun() if runs < 1000 then runs = runs + 1 " + body +
+           " end end\n"
            "  return p\n"
            "end\n"
            "runs = 0\n";
 }
 
+// Defines temporary(): a proxy whose finalizer counts itself in C (countTemporary).
+const char* const kTemporaryMaker =
+    "local function counted() countTemporary() end\n"
+    "function temporary() local t = newproxy(true) getmetatable(t).__gc = counted end\n";
+
 }  // namespace
 
 // A finalizer that makes its successor and collects would run for ever, each run finalizing the
-// next: finalizers made by the finalizers of one call run at most 200 times in it, the rest of
-// the chain is left out, and the script goes on. A chain that ends sooner runs to its end, and
-// one whose links each wait for a collection of their own (a finalizer that only makes the
-// next) goes on as long as the script collects.
-TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEnds)
+// next: a chain of finalizers each made by the one before runs 200 deep in one call, the rest
+// of it is left out with one line, and the script goes on, also when each link shares its
+// maker's metatable. A chain that ends sooner runs to its end; finalizers that each make two
+// run a chain's worth of them and one more for the first, and the rest at the calls after;
+// and a chain whose links each wait for a collection of their own (a finalizer that only
+// makes the next) goes on as long as the script collects.
+TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtItsDepth)
 {
     struct Case
     {
         const char* body;   // what each finalizer does after it counts
         const char* drive;  // the script's own code after its first proxy
-        int runs;           // the runs, the first proxy's included
+        int runs;           // the runs in it, the first proxy's included
+        int runsInAll;      // the runs once the calls after it ran what waits
+        int overflows;      // "stack overflow" lines
     };
     const Case cases[] = {
-        {"make() collectgarbage()", "collectgarbage()", 201},
-        {"make() make() collectgarbage()", "collectgarbage()", 201},
-        {"if runs < 50 then make() collectgarbage() end", "collectgarbage()", 50},
-        {"make()", "for i = 1, 300 do collectgarbage() end", 300},
+        {"make() collectgarbage()", "collectgarbage()", 201, 201, 1},
+        {"do local q = newproxy(self) end collectgarbage()", "collectgarbage()", 201, 201, 1},
+        {"if runs < 50 then make() collectgarbage() end", "collectgarbage()", 50, 50, 0},
+        {"if runs < 150 then make() make() collectgarbage() end", "collectgarbage()", 202, 299, 0},
+        {"make()", "for i = 1, 300 do collectgarbage() end runs = 1000 collectgarbage()", 301, 301, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -251,16 +298,25 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEnds)
         lua_register(L(), "countRun", countRun);
         ASSERT_EQ(runLua(L(), chainMaker(c.body)), "");
         s_runs = 0;
-        ASSERT_EQ(runLua(L(), std::string("make() ") + c.drive), "");
-        EXPECT_EQ(s_runs, c.runs);
-        // nothing of the chain is left to run, and the script goes on
-        EXPECT_EQ(stack()->executeString("x = 1"), 0);
+        lantern_test::LogLines log;
+        const std::string error = runLua(L(), std::string("make() ") + c.drive);
+        const int runs = s_runs;
+        // the script goes on, and what waits runs at the calls after
+        int failedCalls = 0;
+        for (int call = 0; call < 20; ++call)
+            failedCalls += stack()->executeString("x = 1") != 0;
+        EXPECT_EQ(linesWith(log, kStackOverflow), c.overflows);
+        EXPECT_EQ(linesWith(log, kTooMany), 0);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(failedCalls, 0);
         EXPECT_EQ(global("x"), "1");
-        EXPECT_EQ(s_runs, c.runs);
+        EXPECT_EQ(s_runs, c.runsInAll);
     }
 }
 
-// The same chains at the close, where the finalizers run as the state goes.
+// The same chains at the close, where the finalizers run as the state goes and no later call
+// comes: what finalizers make there runs as in one call.
 TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
 {
     struct Case
@@ -270,8 +326,8 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
     };
     const Case cases[] = {
         {"make() collectgarbage()", 201},
-        {"make() make() collectgarbage()", 201},
         {"if runs < 50 then make() collectgarbage() end", 50},
+        {"make() make() collectgarbage()", 202},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -282,4 +338,183 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
         restartEngine();
         EXPECT_EQ(s_runs, c.runs);
     }
+}
+
+// Many finalizers that each make a temporary with a finalizer of its own, and collect or not:
+// every temporary's finalizer runs, in the call or once a collection after it finds the
+// temporary, and at the close at the latest.
+TEST_F(LuaFinalizers, EveryTemporaryAFinalizerMakesIsFinalized)
+{
+    struct Case
+    {
+        int objects;
+        const char* body;  // what each object's finalizer does
+    };
+    const Case cases[] = {
+        {10000, "temporary()"},
+        {1000, "temporary() collectgarbage()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const int count = objectsFor(c.objects);
+        const std::string objects =
+            std::string(kTemporaryMaker) + "local function finalizer() countRun() " + c.body + " end\n" +
+            "kept = {} for i = 1, " + std::to_string(count) +
+            " do local p = newproxy(true) getmetatable(p).__gc = finalizer kept[i] = p end\n";
+        for (bool atTheClose : {false, true}) {
+            SCOPED_TRACE(atTheClose ? "at the close" : "in calls");
+            restartEngine();
+            lua_register(L(), "countRun", countRun);
+            lua_register(L(), "countTemporary", countTemporary);
+            lantern_test::LogLines log;
+            std::string error = runLua(L(), objects);
+            s_runs = 0;
+            s_temporaries = 0;
+            int inTheCall = count;
+            if (atTheClose) {
+                restartEngine();
+            } else {
+                error += runLua(L(), "kept = nil collectgarbage()");
+                inTheCall = s_runs;
+                error += runLua(L(), "collectgarbage()");
+            }
+            EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(inTheCall, count);
+            EXPECT_EQ(s_runs, count);
+            EXPECT_EQ(s_temporaries, count);
+        }
+    }
+}
+
+// A handle whose finalizer releases the node it retained, made by the finalizers of many
+// objects: each node's retain count comes back.
+TEST_F(LuaFinalizers, HandlesMadeByFinalizersReleaseWhatTheyRetained)
+{
+    const int kNodes = 100;
+    struct Case
+    {
+        int objects;
+        const char* body;
+    };
+    const Case cases[] = {
+        {2000, "handle(nodes[i % #nodes + 1])"},
+        {500, "handle(nodes[i % #nodes + 1]) collectgarbage()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        restartEngine();
+        std::vector<lantern::CCNode*> nodes;
+        lua_newtable(L());
+        for (int i = 0; i < kNodes; ++i) {
+            nodes.push_back(new lantern::CCNode());
+            stack()->pushCCObject(nodes.back(), "CCNode");
+            lua_rawseti(L(), -2, i + 1);
+        }
+        lua_setglobal(L(), "nodes");
+        ASSERT_EQ(runLua(L(), std::string("function handle(node)\n"
+                                          "  node:retain()\n"
+                                          "  local h = newproxy(true)\n"
+                                          "  getmetatable(h).__gc = function() node:release() end\n"
+                                          "end\n"
+                                          "for i = 1, ") +
+                                  std::to_string(objectsFor(c.objects)) +
+                                  " do local p = newproxy(true) getmetatable(p).__gc = function() " + c.body +
+                                  " end end\n"
+                                  "collectgarbage() collectgarbage()"),
+                  "");
+        for (lantern::CCNode* node : nodes) {
+            EXPECT_EQ(node->retainCount(), 1u);
+            node->release();
+        }
+    }
+}
+
+// Finalizers that make many temporaries and collect: a chain's worth of the temporaries'
+// finalizers, and one more for each of the finalizers, runs in the call, and the rest wait for
+// the calls after, or the close, in order. One finalizer's descendants run 10,000 times at
+// most, and at most 10,000 wait at once: past either the rest are left out, with one line.
+TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
+{
+    struct Case
+    {
+        int objects;      // finalizers that make temporaries
+        int temporaries;  // each makes
+        bool atTheClose;
+        int inTheCall;    // temporaries run in the call that collected
+        int inAll;        // temporaries run by the calls after, or the close
+        int tooMany;      // lines saying some are left out
+    };
+    const Case cases[] = {
+        {1, 1000, false, 201, 1000, 0},
+        {1, 1000, true, 201, 1000, 0},
+        // past here: the bounds of 10,000
+        {1, 10000, false, 201, 10000, 0},
+        {1, 10001, false, 201, 10000, 1},
+        {100, 103, false, 300, 10300, 0},
+        {100, 104, false, 300, 10300, 1},
+    };
+    for (const Case& c : cases) {
+        if (collectsAtEveryCall() && c.objects * c.temporaries > 1000)
+            continue;
+        SCOPED_TRACE(std::to_string(c.objects) + " x " + std::to_string(c.temporaries) +
+                     (c.atTheClose ? " at the close" : ""));
+        restartEngine();
+        lua_register(L(), "countTemporary", countTemporary);
+        lantern_test::LogLines log;
+        s_temporaries = 0;
+        const std::string error =
+            runLua(L(), std::string(kTemporaryMaker) + "local function finalizer() for i = 1, " +
+                            std::to_string(c.temporaries) + " do temporary() end collectgarbage() end\n" +
+                            "for i = 1, " + std::to_string(c.objects) +
+                            " do local p = newproxy(true) getmetatable(p).__gc = finalizer end\n"
+                            "collectgarbage()");
+        const int inTheCall = s_temporaries;
+        int failedCalls = 0;
+        if (c.atTheClose) {
+            restartEngine();
+        } else {
+            for (int call = 0; call < 60; ++call)
+                failedCalls += stack()->executeString("x = 1") != 0;
+        }
+        EXPECT_EQ(linesWith(log, kTooMany), c.tooMany);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(inTheCall, c.inTheCall);
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_EQ(s_temporaries, c.inAll);
+    }
+}
+
+// Finalizers that each make a hundred successors and collect, for ever: each call ends, having
+// run a chain's worth of them, with one line when it leaves some out; the first finalizer's
+// descendants end after 10,000 runs, and those that wait run at the close.
+TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
+{
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "10,000 proxies alive at every call's collection";
+    lua_register(L(), "countRun", countRun);
+    lantern_test::LogLines log;
+    s_runs = 0;
+    std::string error = runLua(L(), "function make()\n"
+                                    "  local p = newproxy(true)\n"
+                                    "  getmetatable(p).__gc = function()\n"
+                                    "    countRun()\n"
+                                    "    if stop then return end\n"
+                                    "    for i = 1, 100 do make() end\n"
+                                    "    collectgarbage()\n"
+                                    "  end\n"
+                                    "end\n"
+                                    "make() collectgarbage()");
+    const int inTheCall = s_runs;
+    const int failedCalls = stack()->executeString("x = 1") != 0;
+    const int inTheNextCall = s_runs;
+    // those that wait make no more from here on
+    error += runLua(L(), "stop = true");
+    restartEngine();
+    EXPECT_EQ(linesWith(log, kTooMany), 2);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(inTheCall, 202);
+    EXPECT_EQ(inTheNextCall, 402);
+    EXPECT_EQ(failedCalls, 0);
+    EXPECT_EQ(s_runs, 10001);
 }
