@@ -248,13 +248,19 @@ void GameManager::update(float dt)
 void GameManager::runQueuedCalls()
 {
     // Taken out under the lock and run without it, so a call may queue another (which
-    // runs later in this pass) and other threads never wait on Lua.
-    for (;;)
+    // runs later in this pass, up to kMaxQueuedCallRounds rounds) and other threads never
+    // wait on Lua.
+    for (int round = 0;; ++round)
     {
         {
             std::lock_guard<std::mutex> lock(m_callMutex);
             if (m_queuedCalls.empty())
             {
+                return;
+            }
+            if (round == kMaxQueuedCallRounds)
+            {
+                logRoundLimit();
                 return;
             }
             m_runningCalls.swap(m_queuedCalls);
@@ -265,6 +271,17 @@ void GameManager::runQueuedCalls()
         }
         m_runningCalls.clear();
     }
+}
+
+void GameManager::logRoundLimit()
+{
+    if (m_roundLimitLogged)
+    {
+        return;
+    }
+    m_roundLimitLogged = true;
+    CCLog("GameManager: queued calls queued others %d times in one frame; the rest run next frame",
+          kMaxQueuedCallRounds);
 }
 
 void GameManager::queueCall(QueuedCall call)

@@ -136,6 +136,12 @@ public:
     lantern::CCGLProgram* getHalfProgram() const { return m_halfProgram; }
 
 private:
+    // Rounds of queued calls one update runs: the calls queued before it, then those they
+    // queued, and so on. A handler that asks again for its own result (RoleNameCheckResult
+    // calling checkRoleName) would otherwise keep the frame from ever ending; what is left
+    // runs at the next update.
+    static constexpr int kMaxQueuedCallRounds = 8;
+
     struct QueuedCall
     {
         std::string function;
@@ -144,6 +150,7 @@ private:
 
     void queueCall(QueuedCall call);
     void runQueuedCalls();
+    void logRoundLimit();
     void buildPrograms();
     void releasePrograms();
     bool holdsTable(TableFile* table, const char* operation) const;
@@ -160,6 +167,7 @@ private:
     std::vector<QueuedCall> m_queuedCalls;
     // The calls of the pass running now, kept so their storage is reused every frame.
     std::vector<QueuedCall> m_runningCalls;
+    bool m_roundLimitLogged = false;
     int m_prevMsgTime = -1;
     std::unordered_set<TableFile*> m_tables;
 };

@@ -76,6 +76,35 @@ TEST_F(GameManagerCalls, ACallQueuedDuringThePassRunsOnceAfterTheOthers)
     EXPECT_EQ(eval("#log"), "3");
 }
 
+// A handler asking again for its own result ends the frame after eight rounds, with one
+// line for the process; the rest runs at the next update, and chains of fewer rounds run
+// whole in their frame.
+TEST_F(GameManagerCalls, CallsQueuedByQueuedCallsRunEightRoundsAFrame)
+{
+    ASSERT_EQ(run("depth = 0 function RoleNameCheckResult(name) depth = depth + 1"
+                  " if name == 'again' or depth < 8 then GameManager:checkRoleName(name) end end"),
+              "");
+    manager().roleNameCheckResult("chain", 1);
+    manager().update(0);
+    EXPECT_EQ(eval("depth"), "8");
+    manager().update(0);
+    EXPECT_EQ(eval("depth"), "8");
+
+    ASSERT_EQ(run("depth = 0"), "");
+    LogLines lines;
+    manager().roleNameCheckResult("again", 1);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        manager().update(0);
+        EXPECT_EQ(eval("depth"), std::to_string(8 * frame));
+    }
+    ASSERT_EQ(lines.lines().size(), 1u);
+    EXPECT_NE(lines.lines()[0].find("queued calls queued others 8 times in one frame"), std::string::npos)
+        << lines.lines()[0];
+    ASSERT_EQ(run("function RoleNameCheckResult() end"), "");
+    manager().update(0);
+}
+
 TEST_F(GameManagerCalls, AFailingCallIsDroppedWithOneLineAndTheRestRun)
 {
     ASSERT_EQ(run("function RoleNameCheckResult() error('broken handler') end"), "");
