@@ -1,17 +1,24 @@
 // Changing a label's text: microseconds per setString for each kind of label, alternating two
 // texts of the same length so every call really changes the glyphs. The bitmap labels use the
 // demo's title font (12 glyphs, and 25 wrapped at 150 points), the char-map label the
-// director's statistics digits (8 glyphs), the TTF label the fallback font at 24 pixels.
+// director's statistics digits (8 glyphs), the TTF labels the fallback font at 24 pixels: a
+// Latin sentence of 19 characters, and sentences as long in Chinese (its font the fallback's),
+// Hebrew (ordered right to left) and Arabic (ordered and joined), each with its allocations
+// per call.
 //
 // Reference: what any label must at least do for the same text, a std::string assign and one
-// glBufferSubData of that many quads into a kept vertex buffer.
+// glBufferSubData of that many quads into a kept vertex buffer; the TTF label of the Latin
+// sentence is the one the other TTF labels stand beside.
 //
 // Runs on a 640 x 960 headless surface with the director set up; the labels are not drawn.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 #include "CCDirector.h"
 #include "label_nodes/CCLabelAtlas.h"
@@ -31,6 +38,13 @@ const char* const kTitle[] = {"LANTERN DEMO", "DEMO LANTERN"};
 const char* const kWrapped[] = {"LANTERN DEMO LANTERN DEMO", "DEMO LANTERN DEMO LANTERN"};
 const char* const kDigits[] = {"59.9/016", "60.0/017"};
 const char* const kSentence[] = {"Score 12345 lives 3", "Score 54321 lives 2"};
+// As many characters as the Latin sentence.
+const char* const kChineseSentence[] = {"\u5f97\u5206 12345 \u751f\u547d 3 \u52a0\u6cb9\u5427\u554a\uff01",
+                                        "\u5f97\u5206 54321 \u751f\u547d 2 \u52a0\u6cb9\u5427\u554a\uff01"};
+const char* const kHebrewSentence[] = {"\u05e0\u05d9\u05e7\u05d5\u05d3 12345 \u05d7\u05d9\u05d9\u05dd 3!",
+                                       "\u05e0\u05d9\u05e7\u05d5\u05d3 54321 \u05d7\u05d9\u05d9\u05dd 2!"};
+const char* const kArabicSentence[] = {"\u0627\u0644\u0646\u0642\u0627\u0637 12345 \u062d\u064a\u0627\u0629 3",
+                                       "\u0627\u0644\u0646\u0642\u0627\u0637 54321 \u062d\u064a\u0627\u0629 2"};
 
 bool startEngine()
 {
@@ -62,12 +76,15 @@ void alternate(benchmark::State& state, Label* label, const char* const texts[2]
     }
     label->retain();
     size_t i = 0;
+    const unsigned long long allocationsBefore = lantern_bench::threadAllocations();
     for (auto _ : state)
     {
         label->setString(texts[i++ & 1]);
     }
+    const unsigned long long allocations = lantern_bench::threadAllocations() - allocationsBefore;
     label->release();
     state.counters["glyphs"] = static_cast<double>(std::string(texts[0]).size());
+    state.counters["allocs_per_call"] = static_cast<double>(allocations) / std::max<size_t>(i, 1);
 }
 
 // The label make gives, once the engine runs.
@@ -115,6 +132,21 @@ void BM_SetStringTTF(benchmark::State& state)
     alternateOn(state, kSentence, [] { return CCLabelTTF::create(kSentence[0], "Arial", 24); });
 }
 
+void BM_SetStringTTFChinese(benchmark::State& state)
+{
+    alternateOn(state, kChineseSentence, [] { return CCLabelTTF::create(kChineseSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringTTFHebrew(benchmark::State& state)
+{
+    alternateOn(state, kHebrewSentence, [] { return CCLabelTTF::create(kHebrewSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringTTFArabic(benchmark::State& state)
+{
+    alternateOn(state, kArabicSentence, [] { return CCLabelTTF::create(kArabicSentence[0], "Arial", 24); });
+}
+
 // state.range(0) quads.
 void BM_ReferenceAssignAndUpload(benchmark::State& state)
 {
@@ -151,6 +183,9 @@ BENCHMARK(BM_SetStringBitmap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmapWithWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringAtlas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTF)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringTTFChinese)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringTTFHebrew)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringTTFArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAssignAndUpload)->Arg(8)->Arg(12)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

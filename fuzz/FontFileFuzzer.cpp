@@ -1,10 +1,14 @@
-// Reads the input as a TTF (or any FreeType) font file through the text renderer the labels
-// use: takes its face at two sizes, measures text wrapped to a width and draws it, with a
-// stroke and a shadow, into a small bitmap.
+// Reads the input as a text, a zero byte and a TTF (or any FreeType) font file (an input
+// without a zero byte is all font) through the text renderer the labels use: takes the
+// font's face at two sizes, measures texts wrapped to a width and draws them, with a stroke
+// and a shadow, into a small bitmap: the harness's own texts, one of them ordered right to
+// left and shaped (on the font when it has those characters, else on the fonts it falls
+// back to), and the input's text.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@ namespace {
 
 const unsigned int kCanvasWidth = 96;
 const unsigned int kCanvasHeight = 48;
+// Latin, Hebrew and digits in one line, Arabic joined, a Devanagari vowel sign, an isolate.
+const char* const kShapedText = "abc \u05d0\u05d1\u05d2 123\n\u0628\u0628 \u0915\u093f \u2067\u05d0 x\u2069";
 
 void drawWith(lantern::CCTextRendererLinux& renderer, const std::string& text, bool effects)
 {
@@ -55,14 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The renderer keeps faces open by path: each input gets a file of its own, gone once read
     // (an open face keeps its mapping).
     static unsigned long s_inputs = 0;
-    const std::string path = lantern_fuzz::writeInput(data, size, "-" + std::to_string(s_inputs++) + ".ttf");
-    for (float size : {12.0f, 48.0f})
+    const uint8_t* zero = static_cast<const uint8_t*>(memchr(data, 0, size));
+    const std::string text = zero ? std::string(reinterpret_cast<const char*>(data), zero - data) : std::string();
+    const uint8_t* font = zero ? zero + 1 : data;
+    const std::string path =
+        lantern_fuzz::writeInput(font, size - (font - data), "-" + std::to_string(s_inputs++) + ".ttf");
+    for (float fontSize : {12.0f, 48.0f})
     {
         lantern::CCTextRendererLinux renderer;
-        if (renderer.selectFontFile(path, 0, size))
+        if (renderer.selectFontFile(path, 0, fontSize))
         {
             drawWith(renderer, "Lantern 17 Wg", false);
             drawWith(renderer, "Ag ~\n{|}", true);
+            drawWith(renderer, kShapedText, true);
+            drawWith(renderer, text, true);
         }
     }
     unlink(path.c_str());

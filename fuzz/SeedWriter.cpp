@@ -1,6 +1,7 @@
 // Writes the seed folders of the harnesses: small valid inputs of each format, the
 // broken inputs that once crashed or exhausted the engine, and a few near misses.
 // Usage: fuzz_seed_writer <seeds folder>; each harness's seeds go to <folder>/<harness>/.
+#include <hb-subset.h>
 #include <minizip/zip.h>
 #include <sndfile.h>
 #include <tiffio.h>
@@ -1347,17 +1348,117 @@ Bytes trueTypeFont()
     return font;
 }
 
+// The glyphs, and the substitutions and positions between them, of an installed font (one of
+// the tests' set) that the text needs: a small font HarfBuzz shapes the text with.
+Bytes subsetFont(const char* path, const std::u32string& text)
+{
+    Bytes font;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    hb_face_t* subset = nullptr;
+    if (input)
+    {
+        for (char32_t c : text)
+        {
+            hb_set_add(hb_subset_input_unicode_set(input), c);
+        }
+        subset = hb_subset_or_fail(face, input);
+        hb_subset_input_destroy(input);
+    }
+    if (subset)
+    {
+        hb_blob_t* bytes = hb_face_reference_blob(subset);
+        unsigned int length = 0;
+        const char* data = hb_blob_get_data(bytes, &length);
+        font.assign(data, data + length);
+        hb_blob_destroy(bytes);
+        hb_face_destroy(subset);
+    }
+    else
+    {
+        fprintf(stderr, "hb-subset can not cut %s\n", path);
+    }
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return font;
+}
+
+// The harness reads a text, a zero byte, then the font.
+Bytes textAndFont(const std::string& text, const Bytes& font)
+{
+    Bytes input(text.begin(), text.end());
+    input.push_back(0);
+    input.insert(input.end(), font.begin(), font.end());
+    return input;
+}
+
 void writeFontFileSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "ttf_font");
     const Bytes font = trueTypeFont();
-    seeds.add("ascii.ttf", font);
-    seeds.add("cut.ttf", Bytes(font.begin(), font.begin() + font.size() / 2));
-    // A bitmap font: FreeType opens it, and the renderer draws no bitmaps.
+    seeds.add("ascii.ttf", textAndFont("", font));
+    seeds.add("cut.ttf", textAndFont("", Bytes(font.begin(), font.begin() + font.size() / 2)));
+    // A bitmap font: FreeType opens it, and the renderer draws no bitmaps. No zero byte: all font.
     seeds.add("bitmap.bdf", std::string("STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
                                         "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nCHARS 1\nSTARTCHAR A\n"
                                         "ENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
                                         "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\nENDFONT\n"));
+
+    // Texts ordered and shaped on the fonts the ASCII font falls back to.
+    const std::string deepEmbedding = [] {
+        std::string text;
+        for (int i = 0; i < 130; ++i)
+        {
+            text += i % 2 ? "\u202b" : "\u202a";
+        }
+        text += "abc \u05d0\u05d1";
+        for (int i = 0; i < 130; ++i)
+        {
+            text += "\u202c";
+        }
+        return text;
+    }();
+    const std::string deepIsolates = [] {
+        std::string text;
+        for (int i = 0; i < 130; ++i)
+        {
+            text += i % 3 == 0 ? "\u2067" : i % 3 == 1 ? "\u2066" : "\u2068";
+        }
+        return text + "\u05d0 1 a" + std::string("\u2069\u2069\u2069");
+    }();
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"hebrew", "\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd"},
+        {"arabic", "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 \u0661\u0662"},
+        {"devanagari", "\u0915\u093f \u0939\u093f\u0928\u094d\u0926\u0940 \u0915\u094d\u200d\u0937"},
+        {"mixed", "abc \u05d0\u05d1\u05d2 123 (\u0628\u0628] \u4e2d\u6587 \u05d0\n\u05d1 x"},
+        {"overrides", "\u202eabc\u202c \u202dxyz \u05d0\u05d1\u202c \u202b123\u202c\u200f\u200e"},
+        {"isolates", "\u2067abc\u2069 \u2066\u05d0\u2069 \u2068\u0628 1\u2069 \u2069\u2067"},
+        {"deep-embedding", deepEmbedding},
+        {"deep-isolates", deepIsolates},
+        {"invalid-utf8", "\u0628\xd8\u0628 \xe0\xa4 \u05d0\xff\xfe\x80 \xf0\x9f"},
+        {"joiners", "\u0628\u200d \u200c\u0628\u200c\u0628 \u0915\u094d\u200c\u0937"},
+        {"marks", "\u05d1\u05bc\u05b8 \u0628\u0651\u064e e\u0301 \u093f\u0915"},
+    };
+    for (const auto& t : texts)
+    {
+        seeds.add(std::string("ascii-") + t.name, textAndFont(t.text, font));
+    }
+
+    // Fonts with their own substitutions and positions, cut from the tests' fonts.
+    const std::u32string arabicHebrew = U"\u0628\u0633\u0644\u0627\u0645 \u0639\u064a\u0643\u0651\u064e"
+                                        U"\u05d0\u05d1\u05d2\u05bc\u05b8abc123";
+    const std::u32string devanagari = U"\u0915\u093f\u0939\u0928\u094d\u0926\u0940\u0937\u200d\u200c ";
+    seeds.add("dejavu-arabic-hebrew.ttf",
+              textAndFont("\u0633\u0644\u0627\u0645 \u0628\u0651\u064e\u0628 abc \u05d1\u05bc\u05b8\u05d0 123",
+                          subsetFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", arabicHebrew)));
+    seeds.add("lohit-devanagari.ttf",
+              textAndFont("\u0915\u093f \u0939\u093f\u0928\u094d\u0926\u0940 \u0915\u094d\u0937",
+                          subsetFont("/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", devanagari)));
 }
 
 // Frames of a tone at 8000 Hz in the format, as libsndfile writes it.

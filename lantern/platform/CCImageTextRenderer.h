@@ -2,7 +2,8 @@
 #define LANTERN_CCIMAGETEXTRENDERER_H
 
 // The platform's font engine behind CCImage's text: picks a font by family name,
-// measures word-wrapped text and draws it into a premultiplied RGBA8888 bitmap.
+// measures word-wrapped text and draws it into a premultiplied RGBA8888 bitmap, in the
+// order and forms its scripts ask for (right to left, joined letters, vowel signs placed).
 // One renderer serves one piece of text on one thread.
 
 #include <memory>
@@ -67,7 +68,8 @@ public:
     // least one), in whole pixels.
     virtual CCSize measure(const std::string& text, float maxWidth, float maxHeight) = 0;
 
-    // Draws text, whose "\n" start new lines, with the selected font.
+    // Draws text, whose "\n" start new lines, with the selected font. Lines are broken in the
+    // order of the text, then each is drawn in the order it is read, left to right on the bitmap.
     virtual void draw(const std::string& text, const CCTextDrawing& drawing,
                       const CCTextCanvas& canvas) = 0;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <tuple>
 
@@ -378,6 +379,22 @@ void layCoverage(FT_Outline* outline, int originX, int baseline, std::vector<uns
     FT_Outline_Render(FaceCache::shared().library(), outline, &params);
 }
 
+// No outline reaches this far from its glyph's origin (its 16-bit units scaled to a label's
+// sizes), so a glyph placed farther out, by a wild shaping offset, leaves no ink: it is skipped
+// and the rasteriser's clip box stays well inside int.
+const float kFarthestOrigin = 1 << 24;
+
+bool placeGlyph(float x, float y, int& originX, int& originY)
+{
+    if (!(std::fabs(x) < kFarthestOrigin) || !(std::fabs(y) < kFarthestOrigin))
+    {
+        return false;
+    }
+    originX = static_cast<int>(std::lround(x));
+    originY = static_cast<int>(std::lround(y));
+    return true;
+}
+
 // One box blur along rows (step 1) or columns (step = width), edges fading to nothing.
 void boxBlurLines(std::vector<float>& values, int lineCount, int lineLength, size_t lineStride, size_t step,
                   int radius)
@@ -647,11 +664,131 @@ std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsOf(const std:
 {
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());
+    if (CCTextShaperLinux::needsShaping(text))
+    {
+        orderedGlyphsOf(text, glyphs);
+        return glyphs;
+    }
     for (char32_t c : text)
     {
         glyphs.push_back(glyphFor(c));
     }
     return glyphs;
+}
+
+void CCTextRendererLinux::orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs)
+{
+    CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
+    std::lock_guard<std::mutex> lock(shaper.mutex());
+    size_t begin = 0;
+    for (;;)
+    {
+        const size_t newline = text.find(U'\n', begin);
+        const size_t end = newline == std::u32string::npos ? text.size() : newline;
+        appendParagraph(shaper, text, begin, end, glyphs);
+        if (end == text.size())
+        {
+            return;
+        }
+        glyphs.push_back(glyphFor(U'\n'));
+        begin = end + 1;
+    }
+}
+
+CCTextRendererLinux::Glyph CCTextRendererLinux::orderedGlyphFor(char32_t character, int level, int paragraphLevel)
+{
+    // Direction controls show nothing, whichever font holds them.
+    Glyph glyph = CCTextShaperLinux::isDirectionControl(character) ? Glyph() : glyphFor(character);
+    glyph.level = static_cast<unsigned char>(level);
+    glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
+    glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
+    return glyph;
+}
+
+FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
+{
+    if (CCTextShaperLinux::scriptOf(character) == HB_SCRIPT_INHERITED && FT_Get_Char_Index(runFace, character) != 0)
+    {
+        return runFace;
+    }
+    return CCTextShaperLinux::isDirectionControl(character) ? nullptr : glyphFor(character).face;
+}
+
+// Runs of one level, script and face are shaped; characters of scripts drawn a glyph each at
+// level 0 keep their own glyphs, as in text that is not reordered.
+void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin,
+                                          size_t end, std::vector<Glyph>& glyphs)
+{
+    const int paragraphLevel = shaper.resolveLevels(text, begin, end);
+    shaper.resolveScripts(text, begin, end);
+    const std::vector<signed char>& levels = shaper.levels();
+    const std::vector<hb_script_t>& scripts = shaper.scripts();
+    size_t i = begin;
+    while (i < end)
+    {
+        const int level = levels[i - begin];
+        const hb_script_t script = scripts[i - begin];
+        FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
+        if (!face || (level == 0 && !CCTextShaperLinux::isShapedScript(script)))
+        {
+            glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+            ++i;
+            continue;
+        }
+        size_t runEnd = i + 1;
+        while (runEnd < end && levels[runEnd - begin] == level && scripts[runEnd - begin] == script
+               && faceInRun(text[runEnd], face) == face)
+        {
+            ++runEnd;
+        }
+        appendShapedRun(shaper, text, begin, end, i, runEnd, face, paragraphLevel, glyphs);
+        i = runEnd;
+    }
+}
+
+void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text,
+                                          size_t paragraphBegin, size_t paragraphEnd, size_t begin, size_t end,
+                                          FT_Face face, int paragraphLevel, std::vector<Glyph>& glyphs)
+{
+    const int level = shaper.levels()[begin - paragraphBegin];
+    if (!shaper.shape(face, text, paragraphBegin, paragraphEnd, begin, end, level,
+                      shaper.scripts()[begin - paragraphBegin]))
+    {
+        for (size_t i = begin; i < end; ++i)
+        {
+            glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+        }
+        return;
+    }
+    // HarfBuzz gives a right-to-left run from its end: it is kept in the text's order, and
+    // its line turns it back.
+    const std::vector<CCTextShaperLinux::Glyph>& shaped = shaper.glyphs();
+    const bool rightToLeft = level % 2 != 0;
+    const size_t first = glyphs.size();
+    for (size_t k = 0; k < shaped.size(); ++k)
+    {
+        const CCTextShaperLinux::Glyph& s = shaped[k];
+        const size_t before = rightToLeft ? k + 1 : k - 1;
+        const bool continues = before < shaped.size() && shaped[before].cluster == s.cluster;
+        const char32_t character = text[s.cluster];
+        Glyph glyph;
+        glyph.face = face;
+        glyph.index = s.index;
+        glyph.advance = s.advance / kFixedPointScale;
+        glyph.offsetX = s.offsetX / kFixedPointScale;
+        glyph.offsetY = s.offsetY / kFixedPointScale;
+        glyph.space = isSpace(character);
+        glyph.breaksAround = !continues && breaksAround(character);
+        glyph.level = static_cast<unsigned char>(level);
+        glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
+        glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
+        glyph.continuesCluster = continues;
+        glyphs.push_back(glyph);
+    }
+    if (rightToLeft)
+    {
+        std::reverse(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.end());
+    }
 }
 
 void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
@@ -683,7 +820,7 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
                 breakAt = i;
                 widthAtBreak = width;
             }
-            if (width + g.advance > maxWidth && i > lineStart)
+            if (width + g.advance > maxWidth && i > lineStart && !g.continuesCluster)
             {
                 break;
             }
@@ -702,6 +839,54 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
             ++lineStart;
         }
     } while (lineStart < end);
+}
+
+bool CCTextRendererLinux::visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order)
+{
+    const auto begin = glyphs.begin() + static_cast<std::ptrdiff_t>(line.begin);
+    const auto end = glyphs.begin() + static_cast<std::ptrdiff_t>(line.end);
+    if (std::all_of(begin, end, [](const Glyph& g) { return g.level == 0 && g.paragraphLevel == 0; }))
+    {
+        return false;
+    }
+    // L1: white space and direction controls that close the line take the paragraph's level.
+    const size_t count = line.end - line.begin;
+    std::vector<unsigned char> levels(count);
+    bool closing = true;
+    for (size_t n = count; n-- > 0;)
+    {
+        const Glyph& g = glyphs[line.begin + n];
+        closing = closing && g.resetsAtLineEnd;
+        levels[n] = closing ? g.paragraphLevel : g.level;
+    }
+    order.resize(count);
+    for (size_t n = 0; n < count; ++n)
+    {
+        order[n] = line.begin + n;
+    }
+    // L2: from the highest level down to the lowest odd one, each run at that level or above
+    // is reversed. A run stays in place as a whole, so the levels need not move with it.
+    const int highest = *std::max_element(levels.begin(), levels.end());
+    int lowestOdd = highest + 1;
+    for (unsigned char level : levels)
+    {
+        lowestOdd = level % 2 ? std::min(lowestOdd, static_cast<int>(level)) : lowestOdd;
+    }
+    for (int level = highest; level >= lowestOdd; --level)
+    {
+        size_t n = 0;
+        while (n < count)
+        {
+            size_t runEnd = n;
+            while (runEnd < count && levels[runEnd] >= level)
+            {
+                ++runEnd;
+            }
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(n), order.begin() + static_cast<std::ptrdiff_t>(runEnd));
+            n = runEnd + 1;
+        }
+    }
+    return true;
 }
 
 std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::vector<Glyph>& glyphs, float maxWidth)
@@ -759,6 +944,7 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
     const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
     const std::vector<Line> lines = layout(glyphs, drawing.width);
     const int height = lineHeight();
+    std::vector<size_t> order;
     for (size_t k = 0; k < lines.size(); ++k)
     {
         if (k > 0 && static_cast<float>((k + 1) * height) > drawing.height)
@@ -776,12 +962,15 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
             penX += drawing.width - line.width;
         }
         const int baseline = static_cast<int>(std::lround(drawing.y)) + static_cast<int>(k) * height + m_ascender;
+        const bool reordered = visualOrder(glyphs, line, order);
         for (size_t i = line.begin; i < line.end; ++i)
         {
-            const Glyph& g = glyphs[i];
-            if (g.face && !g.space && FT_Load_Glyph(g.face, g.index, kGlyphLoadFlags) == 0)
+            const Glyph& g = glyphs[reordered ? order[i - line.begin] : i];
+            int originX = 0;
+            int originY = 0;
+            if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY)
+                && FT_Load_Glyph(g.face, g.index, kGlyphLoadFlags) == 0)
             {
-                const int originX = static_cast<int>(std::lround(penX));
                 GlyphOwner outline;
                 if (stroker && stroker->get() && FT_Get_Glyph(g.face->glyph, &outline.glyph) != 0)
                 {
@@ -789,12 +978,12 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
                 }
                 if (g.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 {
-                    layCoverage(&g.face->glyph->outline, originX, baseline, fillMask, maskWidth, maskHeight);
+                    layCoverage(&g.face->glyph->outline, originX, originY, fillMask, maskWidth, maskHeight);
                 }
                 if (outline.glyph && FT_Glyph_Stroke(&outline.glyph, stroker->get(), 1) == 0
                     && outline.glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 {
-                    layCoverage(&reinterpret_cast<FT_OutlineGlyph>(outline.glyph)->outline, originX, baseline,
+                    layCoverage(&reinterpret_cast<FT_OutlineGlyph>(outline.glyph)->outline, originX, originY,
                                 strokeMask, maskWidth, maskHeight);
                 }
             }

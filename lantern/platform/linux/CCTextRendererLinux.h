@@ -3,8 +3,10 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters. While a renderer lives it holds the process-wide
-// FreeType faces, so renderers on several threads take turns.
+// at spaces and around CJK characters. Text with right-to-left or shaped scripts in it is
+// ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph
+// per character. While a renderer lives it holds the process-wide FreeType faces, so
+// renderers on several threads take turns.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,6 +20,7 @@
 
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCFontResolverLinux.h"
+#include "platform/linux/CCTextShaperLinux.h"
 
 NS_CC_BEGIN
 
@@ -59,6 +62,14 @@ private:
         bool space = false;
         bool newline = false;
         bool breaksAround = false;  // a line may break before and after it (CJK)
+        // Shaped glyphs are drawn this far from the pen (y up).
+        float offsetX = 0;
+        float offsetY = 0;
+        // Bidirectional levels, all 0 in text that is not reordered.
+        unsigned char level = 0;
+        unsigned char paragraphLevel = 0;
+        bool resetsAtLineEnd = false;   // white space and direction controls: rule L1
+        bool continuesCluster = false;  // a glyph of the same characters as the one before
     };
     struct Line
     {
@@ -70,10 +81,25 @@ private:
     Glyph glyphFor(char32_t character);
     FT_Face faceFor(char32_t character, FT_UInt& index);
     std::vector<Glyph> glyphsOf(const std::u32string& text);
+    // Glyphs in the order of the text, each paragraph's levels resolved and its runs that
+    // need it shaped; lines put them in visual order.
+    void orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs);
+    void appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin, size_t end,
+                         std::vector<Glyph>& glyphs);
+    // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
+    FT_Face faceInRun(char32_t character, FT_Face runFace);
+    void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
+                         size_t paragraphEnd, size_t begin, size_t end, FT_Face face, int paragraphLevel,
+                         std::vector<Glyph>& glyphs);
+    // One character's own glyph at its levels.
+    Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // Wraps every paragraph of the glyphs (split at newlines) to maxWidth.
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);
     void layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end, float maxWidth,
                          std::vector<Line>& lines);
+    // The line's glyphs in the order they are drawn, left to right; false when that is the
+    // order of the text (order is then left as it was).
+    static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);
 
     std::unique_lock<std::mutex> m_faceLock;
     FT_Face m_face;

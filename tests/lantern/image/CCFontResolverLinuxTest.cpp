@@ -23,10 +23,11 @@ const std::string kSerif = kFonts + "dejavu/DejaVuSerif.ttf";
 const std::string kSerifBold = kFonts + "dejavu/DejaVuSerif-Bold.ttf";
 const std::string kMono = kFonts + "dejavu/DejaVuSansMono.ttf";
 const std::string kCJK = kFonts + "wqy/wqy-microhei.ttc";
+const std::string kDevanagari = kFonts + "lohit-devanagari/Lohit-Devanagari.ttf";
 
 const std::set<std::string> kProjectFonts = {
     kSans, kFonts + "dejavu/DejaVuSans-Bold.ttf", kMono, kFonts + "dejavu/DejaVuSansMono-Bold.ttf",
-    kSerif, kSerifBold, kCJK,
+    kSerif, kSerifBold, kCJK, kDevanagari,
 };
 
 struct ConfigDeleter
@@ -166,8 +167,8 @@ TEST(TestFonts, AFallbackFontIsTheOneAMatchOverEveryFontGives)
         {U'\u2603', &kSans},      {U'\u2654', &kSans},       {U'\u2200', &kSans},       {U'\U0001d7d8', &kSans},
         {U'\U0001d400', &kSerifBold},                         {U'\u2312', &kCJK},        {U'\u4e2d', &kCJK},
         {U'\u9f8d', &kCJK},       {U'\u3042', &kCJK},        {U'\uac00', &kCJK},        {U'\uff21', &kCJK},
-        {U'\u3001', &kCJK},       {U'\u0e01', nullptr},      {U'\u0905', nullptr},      {U'\ue000', nullptr},
-        {U'\U00020000', nullptr}, {U'\U0010fffd', nullptr},  {U'\U00110000', nullptr},
+        {U'\u3001', &kCJK},       {U'\u0e01', nullptr},      {U'\u0905', &kDevanagari}, {U'\u0628', &kSans},
+        {U'\ue000', nullptr},     {U'\U00020000', nullptr}, {U'\U0010fffd', nullptr},  {U'\U00110000', nullptr},
     };
     lantern::CCFontResolverLinux resolver;
     for (const auto& c : cases)

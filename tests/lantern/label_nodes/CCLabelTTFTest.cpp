@@ -349,3 +349,29 @@ TEST_F(LabelTTF, ALabelDrawsItsText)
     const lantern_test::RGBAImage frame = render(label, 200, 40);
     EXPECT_TRUE(lantern_test::matchesReference(frame, "labels_ttf", 8));
 }
+
+// A label of right-to-left or shaped text is as large as what it draws: the size of Pillow's
+// drawing of the same text through raqm (tools/make-text-references.py), joined Arabic letters
+// narrower than the lone ones side by side.
+TEST_F(LabelTTF, AShapedTextIsAsLargeAsItsReference)
+{
+    const struct
+    {
+        const char* text;
+        const char* reference;
+    } cases[] = {
+        {"\u05d0\u05d1", "text_hebrew_right_to_left"},
+        {"\u0628\u0628", "text_arabic_joined"},
+        {"\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645", "text_arabic_greeting"},
+        {"abc \u05d0\u05d1\u05d2 123", "text_mixed_runs"},
+        {"\u0915\u093f", "text_devanagari_vowel_sign"},
+    };
+    for (const auto& c : cases)
+    {
+        lantern_test::RGBAImage reference;
+        ASSERT_TRUE(lantern_test::readPng(lantern_test::referenceDirectory() + "/" + c.reference + ".png", &reference));
+        CCLabelTTF* label = CCLabelTTF::create(c.text, "Helvetica", 32);
+        EXPECT_EQ(label->getContentSize().width, reference.width) << c.reference;
+        EXPECT_EQ(label->getContentSize().height, reference.height) << c.reference;
+    }
+}

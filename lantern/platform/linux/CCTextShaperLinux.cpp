@@ -1,0 +1,209 @@
+#include "platform/linux/CCTextShaperLinux.h"
+
+#include <fribidi.h>
+#include <hb-ft.h>
+
+#include <algorithm>
+#include <climits>
+#include <type_traits>
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+static_assert(std::is_same<FriBidiCharType, uint32_t>::value && std::is_same<FriBidiBracketType, uint32_t>::value,
+              "FriBidi's types are the shaper's buffers");
+static_assert(sizeof(char32_t) == sizeof(FriBidiChar) && sizeof(char32_t) == sizeof(uint32_t),
+              "text goes to FriBidi and HarfBuzz as it is");
+
+// Below Hebrew only Latin, Greek, Coptic, Cyrillic and Armenian letters, left to right,
+// with digits, punctuation and combining marks: nothing there is reordered or shaped.
+const char32_t kFirstShapedCharacter = 0x0590;
+// HarfBuzz reads at most this many characters on each side of a run as its context.
+const size_t kShapingContext = 5;
+
+// Scripts that keep their glyph-per-character layout; HB_SCRIPT_COMMON and
+// HB_SCRIPT_INHERITED take the script around them.
+const hb_script_t kUnshapedScripts[] = {
+    HB_SCRIPT_COMMON,   HB_SCRIPT_INHERITED, HB_SCRIPT_UNKNOWN,  HB_SCRIPT_LATIN,    HB_SCRIPT_GREEK,
+    HB_SCRIPT_COPTIC,   HB_SCRIPT_CYRILLIC,  HB_SCRIPT_ARMENIAN, HB_SCRIPT_GEORGIAN, HB_SCRIPT_HAN,
+    HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA,  HB_SCRIPT_BOPOMOFO, HB_SCRIPT_HANGUL,   HB_SCRIPT_YI,
+    HB_SCRIPT_BRAILLE,
+};
+
+// Right-to-left letters, Arabic digits and the explicit direction controls.
+bool isReordered(char32_t character)
+{
+    const FriBidiCharType type = fribidi_get_bidi_type(character);
+    return FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
+}
+
+// The HarfBuzz font of a FreeType face lives on the face: FreeType drops it with the face.
+void dropFont(void* object)
+{
+    FT_Face face = static_cast<FT_Face>(object);
+    hb_font_destroy(static_cast<hb_font_t*>(face->generic.data));
+    face->generic.data = nullptr;
+}
+
+// HarfBuzz places glyphs at their outlines' own advances, unrounded, as the platform's string
+// drawing places text (hinting rounds each advance to a whole pixel, which would open the
+// joins of Arabic letters and move marks off their bases).
+hb_font_t* fontOf(FT_Face face)
+{
+    if (face->generic.data)
+    {
+        return static_cast<hb_font_t*>(face->generic.data);
+    }
+    hb_font_t* font = hb_ft_font_create(face, nullptr);
+    face->generic.data = font;
+    face->generic.finalizer = dropFont;
+    return font;
+}
+
+}  // namespace
+
+CCTextShaperLinux& CCTextShaperLinux::sharedShaper()
+{
+    static CCTextShaperLinux shaper;
+    return shaper;
+}
+
+CCTextShaperLinux::CCTextShaperLinux() : m_buffer(hb_buffer_create())
+{
+    if (!hb_buffer_allocation_successful(m_buffer))
+    {
+        CCLog("HarfBuzz: can not make a buffer");
+    }
+}
+
+CCTextShaperLinux::~CCTextShaperLinux()
+{
+    hb_buffer_destroy(m_buffer);
+}
+
+bool CCTextShaperLinux::needsShaping(const std::u32string& text)
+{
+    for (char32_t c : text)
+    {
+        if (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+hb_script_t CCTextShaperLinux::scriptOf(char32_t character)
+{
+    return hb_unicode_script(hb_unicode_funcs_get_default(), character);
+}
+
+bool CCTextShaperLinux::isShapedScript(hb_script_t script)
+{
+    return std::find(std::begin(kUnshapedScripts), std::end(kUnshapedScripts), script) == std::end(kUnshapedScripts);
+}
+
+bool CCTextShaperLinux::resetsAtLineEnd(char32_t character)
+{
+    const FriBidiCharType type = fribidi_get_bidi_type(character);
+    return FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(type) || FRIBIDI_IS_ISOLATE(type);
+}
+
+bool CCTextShaperLinux::isDirectionControl(char32_t character)
+{
+    const FriBidiCharType type = fribidi_get_bidi_type(character);
+    return FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
+}
+
+int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end)
+{
+    const size_t length = end - begin;
+    m_levels.assign(length, 0);
+    if (length == 0)
+    {
+        return 0;
+    }
+    if (length > static_cast<size_t>(INT_MAX))
+    {
+        CCLog("FriBidi: a paragraph of %zu characters is too long to order", length);
+        return 0;
+    }
+    const FriBidiChar* characters = reinterpret_cast<const FriBidiChar*>(text.data() + begin);
+    const FriBidiStrIndex count = static_cast<FriBidiStrIndex>(length);
+    m_bidiTypes.resize(length);
+    m_bracketTypes.resize(length);
+    fribidi_get_bidi_types(characters, count, m_bidiTypes.data());
+    fribidi_get_bracket_types(characters, count, m_bidiTypes.data(), m_bracketTypes.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(m_bidiTypes.data(), m_bracketTypes.data(), count, &direction,
+                                            m_levels.data()) == 0)
+    {
+        CCLog("FriBidi: can not order a paragraph of %zu characters", length);
+        m_levels.assign(length, 0);
+        return 0;
+    }
+    return FRIBIDI_IS_RTL(direction) ? 1 : 0;
+}
+
+void CCTextShaperLinux::resolveScripts(const std::u32string& text, size_t begin, size_t end)
+{
+    m_scripts.resize(end - begin);
+    // Marks and shared characters take the script before them; those at the start the first after them.
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const hb_script_t own = scriptOf(text[i]);
+        if (own != HB_SCRIPT_COMMON && own != HB_SCRIPT_INHERITED)
+        {
+            if (current == HB_SCRIPT_COMMON)
+            {
+                std::fill(m_scripts.begin(), m_scripts.begin() + (i - begin), own);
+            }
+            current = own;
+        }
+        m_scripts[i - begin] = current;
+    }
+}
+
+bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t contextBegin,
+                              size_t contextEnd, size_t begin, size_t end, int level, hb_script_t script)
+{
+    m_glyphs.clear();
+    if (end - begin > static_cast<size_t>(INT_MAX) - 2 * kShapingContext)
+    {
+        CCLog("HarfBuzz: a run of %zu characters is too long to shape", end - begin);
+        return false;
+    }
+    const size_t from = std::max(contextBegin, begin - std::min(begin, kShapingContext));
+    const size_t to = std::min(contextEnd, end + kShapingContext);
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_add_utf32(m_buffer, reinterpret_cast<const uint32_t*>(text.data() + from), static_cast<int>(to - from),
+                        static_cast<unsigned int>(begin - from), static_cast<int>(end - begin));
+    hb_buffer_set_direction(m_buffer, level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(m_buffer, script);
+    unsigned int flags = HB_BUFFER_FLAG_DEFAULT;
+    flags |= begin == contextBegin ? HB_BUFFER_FLAG_BOT : 0;
+    flags |= end == contextEnd ? HB_BUFFER_FLAG_EOT : 0;
+    hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    hb_shape(fontOf(face), m_buffer, nullptr, 0);
+    if (!hb_buffer_allocation_successful(m_buffer))
+    {
+        CCLog("HarfBuzz: can not shape a run of %zu characters", end - begin);
+        return false;
+    }
+    unsigned int count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+    m_glyphs.reserve(count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        m_glyphs.push_back(Glyph{infos[i].codepoint, from + infos[i].cluster, positions[i].x_advance,
+                                 positions[i].x_offset, positions[i].y_offset});
+    }
+    return true;
+}
+
+NS_CC_END

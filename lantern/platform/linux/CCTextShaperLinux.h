@@ -1,0 +1,98 @@
+#ifndef LANTERN_CCTEXTSHAPERLINUX_H
+#define LANTERN_CCTEXTSHAPERLINUX_H
+
+// Orders and shapes the text that needs it: FriBidi gives each character of a paragraph its
+// bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
+// of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
+// they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
+// with nothing right to left in it never comes here. One shaper serves the process: its
+// buffers are reused from one text to the next, under its lock.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <hb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+class CCTextShaperLinux
+{
+public:
+    // The deepest explicit embedding the bidirectional algorithm keeps (deeper ones are
+    // ignored by it), so the highest level a character can have.
+    static const int kMaxBidiLevel = 125;
+
+    // One glyph as HarfBuzz places it, in 26.6 pixels: the pen moves by advance and the glyph
+    // is drawn offset from the pen (y up). cluster is the index in the text of its first character.
+    struct Glyph
+    {
+        FT_UInt index;
+        size_t cluster;
+        int advance;
+        int offsetX;
+        int offsetY;
+    };
+
+    static CCTextShaperLinux& sharedShaper();
+
+    CCTextShaperLinux();
+    ~CCTextShaperLinux();
+    CCTextShaperLinux(const CCTextShaperLinux&) = delete;
+    CCTextShaperLinux& operator=(const CCTextShaperLinux&) = delete;
+
+    // Held while the levels and glyphs handed out are read.
+    std::mutex& mutex() { return m_mutex; }
+
+    // Whether some character of the text is ordered right to left, sets a direction, or
+    // belongs to a script that is shaped.
+    static bool needsShaping(const std::u32string& text);
+    // The character's script, HB_SCRIPT_COMMON or HB_SCRIPT_INHERITED for those that take
+    // the script around them.
+    static hb_script_t scriptOf(char32_t character);
+    // Scripts drawn a glyph per character, left to right, are not shaped.
+    static bool isShapedScript(hb_script_t script);
+
+    // Resolves the levels of text[begin, end), one paragraph, and gives its own level (0 left
+    // to right, 1 right to left); levels() then holds a level per character.
+    int resolveLevels(const std::u32string& text, size_t begin, size_t end);
+    const std::vector<signed char>& levels() const { return m_levels; }
+    // Whether the character goes to the paragraph's level at the end of a line (white space,
+    // direction controls: rule L1 of the bidirectional algorithm).
+    static bool resetsAtLineEnd(char32_t character);
+    // The explicit embeddings, overrides and isolates: they order the text and show nothing.
+    static bool isDirectionControl(char32_t character);
+
+    // Resolves the script of each character of text[begin, end): a mark or a character that
+    // scripts share takes the script before it (at the start, the first one after it).
+    void resolveScripts(const std::u32string& text, size_t begin, size_t end);
+    const std::vector<hb_script_t>& scripts() const { return m_scripts; }
+
+    // Shapes text[begin, end) with the face (its neighbours within [contextBegin, contextEnd)
+    // as context, so joining sees across a change of font) in the direction of the level.
+    // The glyphs are in visual order, left to right; they stay valid until the next call.
+    // False, with a log line, when HarfBuzz could not shape it.
+    bool shape(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
+               size_t end, int level, hb_script_t script);
+    const std::vector<Glyph>& glyphs() const { return m_glyphs; }
+
+private:
+    std::mutex m_mutex;
+    hb_buffer_t* m_buffer;
+    std::vector<uint32_t> m_bidiTypes;
+    std::vector<uint32_t> m_bracketTypes;
+    std::vector<signed char> m_levels;
+    std::vector<hb_script_t> m_scripts;
+    std::vector<Glyph> m_glyphs;
+};
+
+NS_CC_END
+
+#endif

@@ -1,0 +1,243 @@
+// Text in scripts that are written right to left or shaped is drawn as the platform's string
+// drawing draws it: in the order a reader reads it, letters joined, vowel signs where they are
+// read. The references are Pillow's drawings of the same text through raqm (FriBidi and
+// HarfBuzz, none of the client's code), made by tools/make-text-references.py.
+
+#include <gtest/gtest.h>
+
+#include <fribidi.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "ImageFixtures.h"
+#include "platform/CCImage.h"
+#include "platform/linux/CCTextShaperLinux.h"
+#include "support/GLPixels.h"
+
+using namespace lantern;
+
+namespace {
+
+const char* const kFont = "Helvetica";
+const int kFontSize = 32;
+
+std::unique_ptr<CCImage> render(const std::string& text, int width = 0, CCImage::ETextAlign align = CCImage::kAlignTopLeft)
+{
+    std::unique_ptr<CCImage> image(new CCImage());
+    EXPECT_TRUE(image->initWithString(text.c_str(), width, 0, align, kFont, kFontSize)) << text;
+    return image;
+}
+
+lantern_test::RGBAImage pixelsOf(CCImage& image)
+{
+    lantern_test::RGBAImage pixels;
+    pixels.width = image.getWidth();
+    pixels.height = image.getHeight();
+    const unsigned char* data = image.getData();
+    pixels.pixels.assign(data, data + static_cast<size_t>(pixels.width) * pixels.height * 4);
+    return pixels;
+}
+
+// Explicit embeddings nested past the deepest level the algorithm keeps, around a text.
+std::string nestedPastTheDeepestLevel(const std::string& text)
+{
+    std::string nested;
+    for (int i = 0; i < CCTextShaperLinux::kMaxBidiLevel + 5; ++i)
+    {
+        nested += i % 2 ? "\u202b" : "\u202a";
+    }
+    nested += text;
+    for (int i = 0; i < CCTextShaperLinux::kMaxBidiLevel + 5; ++i)
+    {
+        nested += "\u202c";
+    }
+    return nested;
+}
+
+struct ReferenceCase
+{
+    const char* reference;
+    std::string text;
+    int boxWidth;  // 0: the image is the measured text
+    CCImage::ETextAlign align;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.reference;
+}
+
+class TextShaping : public ::testing::TestWithParam<ReferenceCase>
+{
+};
+
+// The image is as large as raqm measures the text, and each pixel's coverage is within a
+// few levels of Pillow's (both rasterise the same hinted outlines at the same places).
+TEST_P(TextShaping, DrawsTheTextAsRaqmDrawsIt)
+{
+    const ReferenceCase& c = GetParam();
+    const std::unique_ptr<CCImage> image = render(c.text, c.boxWidth, c.align);
+    EXPECT_TRUE(lantern_test::matchesReference(pixelsOf(*image), c.reference, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TextShaping,
+    ::testing::Values(
+        // Alef is read first, so it stands right of bet.
+        ReferenceCase{"text_hebrew_right_to_left", "\u05d0\u05d1", 0, CCImage::kAlignTopLeft},
+        // Two behs join (initial and final forms), narrower than two lone ones.
+        ReferenceCase{"text_arabic_joined", "\u0628\u0628", 0, CCImage::kAlignTopLeft},
+        ReferenceCase{"text_arabic_greeting", "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645", 0,
+                      CCImage::kAlignTopLeft},
+        // A Hebrew run inside Latin text, with the digits after it: "abc 123 GBA" as it is seen.
+        ReferenceCase{"text_mixed_runs", "abc \u05d0\u05d1\u05d2 123", 0, CCImage::kAlignTopLeft},
+        // In a right-to-left paragraph the Latin and the digits form one run: "abc 123 GBA".
+        ReferenceCase{"text_mixed_right_to_left_paragraph", "\u05d0\u05d1\u05d2 abc 123", 0, CCImage::kAlignTopLeft},
+        // The vowel sign i stands left of ka, though it is stored after it; from the
+        // Devanagari font the sans font falls back to.
+        ReferenceCase{"text_devanagari_vowel_sign", "\u0915\u093f", 0, CCImage::kAlignTopLeft},
+        // Lines are broken in the order of the text, then each is ordered on its own; the
+        // alignment stays the one asked for.
+        ReferenceCase{"text_hebrew_wrapped_left",
+                      "\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd \u05d7\u05d1\u05e8\u05d9\u05dd "
+                      "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd",
+                      180, CCImage::kAlignTopLeft},
+        ReferenceCase{"text_hebrew_wrapped_right",
+                      "\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd \u05d7\u05d1\u05e8\u05d9\u05dd "
+                      "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd",
+                      180, CCImage::kAlignTopRight},
+        ReferenceCase{"text_arabic_wrapped_left",
+                      "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 "
+                      "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647 "
+                      "\u0648\u0628\u0631\u0643\u0627\u062a\u0647",
+                      200, CCImage::kAlignTopLeft},
+        // The embeddings past the deepest level are ignored, and none of them shows.
+        ReferenceCase{"text_nested_embeddings", nestedPastTheDeepestLevel("abc \u05d0\u05d1"), 0,
+                      CCImage::kAlignTopLeft}));
+
+TEST(TextShapingLines, AClusterIsNeverSplitAcrossLines)
+{
+    // A box narrower than one syllable: each line holds a whole one, its vowel sign before ka.
+    const std::unique_ptr<CCImage> one = render("\u0915\u093f", 10);
+    const std::unique_ptr<CCImage> three = render("\u0915\u093f\u0915\u093f\u0915\u093f", 10);
+    ASSERT_EQ(three->getWidth(), one->getWidth());
+    ASSERT_EQ(three->getHeight(), 3 * one->getHeight());
+    const size_t lineBytes = static_cast<size_t>(one->getWidth()) * one->getHeight() * 4;
+    for (size_t line = 0; line < 3; ++line)
+    {
+        EXPECT_TRUE(std::equal(one->getData(), one->getData() + lineBytes, three->getData() + line * lineBytes))
+            << "line " << line;
+    }
+}
+
+// Whether every pixel the reference covers whole is inked in the image with the reference at (dx, dy).
+bool coversTheReference(CCImage& image, const lantern_test::RGBAImage& reference, int dx, int dy)
+{
+    const int kInked = 240;
+    for (int y = 0; y < reference.height; ++y)
+    {
+        for (int x = 0; x < reference.width; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y + dy) * image.getWidth() + x + dx) * 4 + 3;
+            if (reference.at(x, y)[3] == 255 && image.getData()[at] < kInked)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(TextShapingLines, StrokeFollowsTheShapedGlyphs)
+{
+    // The joined letters as raqm draws them stay inked under a stroke of their own colour,
+    // which widens the image as it widens any text.
+    lantern_test::RGBAImage reference;
+    ASSERT_TRUE(lantern_test::readPng(lantern_test::referenceDirectory() + "/text_arabic_joined.png", &reference));
+    CCImage stroked;
+    ASSERT_TRUE(stroked.initWithStringShadowStroke("\u0628\u0628", 0, 0, CCImage::kAlignTopLeft, kFont, kFontSize, 1, 1,
+                                                   1, false, 0, 0, 0, 0, true, 1, 1, 1, 2));
+    const int padX = static_cast<int>(stroked.getWidth()) - reference.width;
+    const int padY = static_cast<int>(stroked.getHeight()) - reference.height;
+    ASSERT_GT(padX, 0);
+    ASSERT_EQ(padX, padY);
+    bool covered = false;
+    for (int dy = 0; dy <= padY && !covered; ++dy)
+    {
+        for (int dx = 0; dx <= padX && !covered; ++dx)
+        {
+            covered = coversTheReference(stroked, reference, dx, dy);
+        }
+    }
+    EXPECT_TRUE(covered);
+}
+
+TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
+{
+    const struct
+    {
+        const char32_t* text;
+        bool shaped;
+    } cases[] = {
+        {U"Lantern 17 Wg ~{|}", false},
+        {U"\u00e9\u0301 \u03a9\u0416 \u0531", false},
+        {U"\u4e2d\u6587\u3001\u3042\u30a2\uac00\uff21", false},
+        {U"\u2014\u20ac\u2603\ufffd\u200e", false},
+        {U"abc \u05d0", true},
+        {U"\u0628", true},
+        {U"\u0661", true},
+        {U"\u0915\u093f", true},
+        {U"\u0e01", true},
+        {U"abc\u200f", true},
+        {U"\u202eabc", true},
+        {U"\u2067abc", true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CCTextShaperLinux::needsShaping(c.text), c.shaped) << static_cast<unsigned int>(c.text[0]);
+    }
+    // Below Hebrew nothing is right to left or in a shaped script, however it is asked.
+    for (char32_t c = 0; c < 0x0590; ++c)
+    {
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        ASSERT_FALSE(FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type)) << c;
+        ASSERT_FALSE(CCTextShaperLinux::isShapedScript(CCTextShaperLinux::scriptOf(c))) << c;
+    }
+}
+
+TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
+{
+    // Controls out of place, invalid bytes inside joined letters, marks on nothing, and the
+    // longest text a game shows: a page of Arabic in a box.
+    std::string page;
+    for (int i = 0; i < 250; ++i)
+    {
+        page += "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 ";
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"closings without openings", "\u202c\u2069\u202cabc \u05d0\u2069"},
+        {"openings without closings", "\u2067\u202b\u202e\u05d0 abc \u2066 123"},
+        {"isolates past the deepest level", std::string(400, 'x') + nestedPastTheDeepestLevel("\u2067\u05d0\u2069")},
+        {"invalid bytes in joined letters", "\u0628\xd8\u0628\xff \xe0\xa4\u0915\u093f"},
+        {"marks on nothing", "\u093f\u064e\u05bc \u0301"},
+        {"paragraphs of both directions", "\u05d0\u05d1 abc\nabc \u05d0\u05d1\n\n\u0628\u0628"},
+        {"a page of Arabic", page},
+    };
+    const int box = 300;
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<CCImage> image = render(c.text, box, CCImage::kAlignTopRight);
+        ASSERT_NE(image->getData(), nullptr) << c.name;
+        EXPECT_EQ(static_cast<int>(image->getWidth()), box) << c.name;
+        image_test::InkBounds ink = {};
+        EXPECT_TRUE(image_test::inkBounds(image->getData(), image->getWidth(), image->getHeight(), ink)) << c.name;
+    }
+}
+
+}  // namespace
