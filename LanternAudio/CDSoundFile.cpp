@@ -1,12 +1,12 @@
 #include "LanternAudio/CDSoundFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 #include "platform/linux/CCFileSystem.h"
 
@@ -67,11 +67,11 @@ void saturate(const float* samples, size_t count, short* out)
 CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* reason)
 {
     m_file.reset();
+    m_range.reset();
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
     // A script names the file: a FIFO would hold the open for ever and a device would never
-    // end, so only a regular file is opened. The headers are checked through the descriptor
-    // libsndfile then reads: the same file.
+    // end, so only a regular file is opened.
     struct stat status;
     const int fd = lantern::CCFileSystem::openRegularFile(path, status, *reason);
     if (fd < 0)
@@ -80,22 +80,37 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
         return kUnreadable;
     }
     const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
-    const CDOggPageReader::ReadAt read = CDOggPageReader::readerOf(fd);
-    if (!CDVorbisHeaderCheck::accepts(read, size, reason) || !CDFlacHeaderCheck::accepts(read, size, reason))
+    const CDSoundTags::Range stream = CDSoundTags::streamOf(CDOggPageReader::readerOf(fd), size);
+    m_range.reset(new CDFileRange(fd, stream.start, stream.end));
+    if (!headersAccepted(stream.start > 0, reason))
     {
-        ::close(fd);
+        m_range.reset();
         return kRefused;
     }
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &m_info, SF_TRUE);
+    SNDFILE* file = m_range->open(&m_info, &m_errorCode);
     if (!file)
     {
-        m_errorCode = sf_error(nullptr);
         *reason = sf_strerror(nullptr);
+        m_range.reset();
         return kUnreadable;
     }
     m_file.reset(file);
     m_floatData = carriesFloats(m_info.format);
     return kOpened;
+}
+
+bool CDSoundFile::headersAccepted(bool tagged, std::string* reason) const
+{
+    const CDOggPageReader::ReadAt read = m_range->reader();
+    // libsndfile never played an Ogg stream behind a tag: it refused one inside another file
+    // once libvorbis had read its headers. It stays refused, unread.
+    if (tagged && CDOggPageReader::captureAt(read, 0))
+    {
+        *reason = "an Ogg stream behind an ID3 tag";
+        return false;
+    }
+    return CDVorbisHeaderCheck::accepts(read, m_range->size(), reason) &&
+           CDFlacHeaderCheck::accepts(read, m_range->size(), reason);
 }
 
 sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)

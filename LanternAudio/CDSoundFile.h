@@ -2,16 +2,21 @@
 #define LANTERN_AUDIO_CDSOUNDFILE_H
 
 // A sound file open for reading through libsndfile, the one way the audio engine's decoders
-// open one: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck first and a FLAC file's
-// metadata CDFlacHeaderCheck, and samples come out as 16 bits that saturate at full scale. libsndfile's own conversion of float data
-// (Vorbis, Opus, MP3, float files) to 16 bits wraps a sample past full scale round to the
-// other sign, and reads a float file at a scale of one.
+// open one. libsndfile reads only the file's stream, past the ID3 tags at its start and before
+// the tags at its end (CDSoundTags), through a range of the file (CDFileRange) that the header
+// checks read first: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck and a FLAC file's
+// metadata CDFlacHeaderCheck, so a decoder meets no byte they did not. Samples come out as 16
+// bits that saturate at full scale. libsndfile's own conversion of float data (Vorbis, Opus,
+// MP3, float files) to 16 bits wraps a sample past full scale round to the other sign, and
+// reads a float file at a scale of one.
 
 #include <sndfile.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "LanternAudio/CDFileRange.h"
 
 namespace LanternAudio {
 
@@ -51,8 +56,11 @@ private:
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
 
+    bool headersAccepted(bool tagged, std::string* reason) const;
     sf_count_t readSaturated(short* out, sf_count_t frames);
 
+    // Declared before the file it outlives.
+    std::unique_ptr<CDFileRange> m_range;
     std::unique_ptr<SNDFILE, Closer> m_file;
     SF_INFO m_info = {};
     int m_errorCode = SF_ERR_NO_ERROR;

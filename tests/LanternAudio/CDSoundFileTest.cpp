@@ -21,9 +21,11 @@
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
+using lantern_test::Bytes;
 using lantern_test::NoticeCounter;
 
 namespace {
@@ -202,6 +204,10 @@ TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEver
         {"page-tag-gigabyte.ogg",
          lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(gigabyteBytes), gigabyteBytes), tagged},
         {"claims.oga", oggFlac, "an Ogg FLAC stream"},
+        // The tag walk stopped at 16 and let the rest on, where libsndfile skips any number.
+        {"overflow-17-tags.wav", lantern_test::behindTags(17, overflowingBytes), tagged},
+        {"gigabyte-17-tags.ogg", lantern_test::behindTags(17, gigabyteBytes), tagged},
+        {"claims-17-tags.flac", lantern_test::behindTags(17, lantern_test::readSoundBytes(flac)), claiming},
     };
     for (const auto& f : files) {
         reason = f.reason;
