@@ -70,6 +70,7 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
     m_range.reset();
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
+    m_position = 0;
     // A script names the file: a FIFO would hold the open for ever and a device would never
     // end, so only a regular file is opened.
     struct stat status;
@@ -115,16 +116,20 @@ bool CDSoundFile::headersAccepted(bool tagged, std::string* reason) const
 
 sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
 {
+    const sf_count_t known = knownFrames();
+    if (known >= 0)
+    {
+        frames = std::min(frames, known - m_position);
+    }
     if (!m_file || frames <= 0)
     {
         return 0;
     }
-    if (!m_floatData)
-    {
-        // Integer data narrows by a shift: it can not wrap.
-        return std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
-    }
-    return readSaturated(out, frames);
+    // Integer data narrows by a shift: it can not wrap.
+    const sf_count_t got = m_floatData ? readSaturated(out, frames)
+                                       : std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
+    m_position += got;
+    return got;
 }
 
 sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
@@ -180,9 +185,10 @@ sf_count_t CDSoundFile::countFrames(sf_count_t limit)
 
 void CDSoundFile::seek(sf_count_t frame)
 {
-    if (m_file)
+    const sf_count_t at = m_file ? sf_seek(m_file.get(), frame, SEEK_SET) : -1;
+    if (at >= 0)
     {
-        sf_seek(m_file.get(), frame, SEEK_SET);
+        m_position = at;
     }
 }
 

@@ -36,7 +36,8 @@ public:
     const SF_INFO& info() const { return m_info; }
     // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
     // length is not written, an Ogg stream whose last page is lost): such a stream is sized
-    // by reading it. A header that gives a count is read no further than it.
+    // by reading it. A header that gives a count is read no further than it: past its last
+    // frame libFLAC would take a tag or padding for a frame it lost.
     sf_count_t knownFrames() const;
     // Reads from the start to the end, at most limit frames, and goes back to the start: the
     // frames the file holds, or limit + 1 when it holds more.
@@ -65,6 +66,7 @@ private:
     SF_INFO m_info = {};
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
+    sf_count_t m_position = 0;  // the frame the next read starts at
     // Float frames read at a time, allocated at open: reads allocate nothing.
     std::vector<float> m_floats;
 };
