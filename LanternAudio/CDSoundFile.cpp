@@ -161,35 +161,26 @@ sf_count_t CDSoundFile::knownFrames() const
     return m_info.frames == SF_COUNT_MAX || m_info.frames < 0 ? -1 : m_info.frames;
 }
 
-sf_count_t CDSoundFile::countFrames(sf_count_t limit)
+bool CDSoundFile::seek(sf_count_t frame)
 {
     if (!m_file)
     {
-        return 0;
+        return false;
     }
-    // Decoded a chunk at a time into the conversion's block and dropped: only the count stays.
-    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * static_cast<size_t>(m_info.channels));
-    sf_count_t counted = 0;
-    while (counted <= limit)
-    {
-        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), kFloatChunkFrames);
-        if (got <= 0)
-        {
-            break;
-        }
-        counted += got;
-    }
-    seek(0);
-    return std::min(counted, limit + 1);
-}
-
-void CDSoundFile::seek(sf_count_t frame)
-{
-    const sf_count_t at = m_file ? sf_seek(m_file.get(), frame, SEEK_SET) : -1;
+    const sf_count_t at = sf_seek(m_file.get(), frame, SEEK_SET);
     if (at >= 0)
     {
         m_position = at;
+        return true;
     }
+    // libFLAC, once a seek in a stream of unwritten length failed (at or past its end), reads
+    // and seeks nothing more: the range is opened again, at its start.
+    m_file.reset();
+    m_position = 0;
+    SF_INFO info = {};
+    int errorCode = SF_ERR_NO_ERROR;
+    m_file.reset(m_range->open(&info, &errorCode));
+    return false;
 }
 
 int CDSoundFile::error() const

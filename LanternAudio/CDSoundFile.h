@@ -35,19 +35,17 @@ public:
 
     const SF_INFO& info() const { return m_info; }
     // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
-    // length is not written, an Ogg stream whose last page is lost): such a stream is sized
-    // by reading it. A header that gives a count is read no further than it: past its last
-    // frame libFLAC would take a tag or padding for a frame it lost.
+    // length is not written, an Ogg stream whose last page is lost): such a stream ends where
+    // its decoder finds no more. A header that gives a count is read no further than it: past
+    // its last frame libFLAC would take a tag or padding for a frame it lost.
     sf_count_t knownFrames() const;
-    // Reads from the start to the end, at most limit frames, and goes back to the start: the
-    // frames the file holds, or limit + 1 when it holds more.
-    sf_count_t countFrames(sf_count_t limit);
     int errorCode() const { return m_errorCode; }
 
     // Up to frames frames into out (frames x channels samples): the count read, short of
     // frames at the end of the file or on an error.
     sf_count_t readFrames(short* out, sf_count_t frames);
-    void seek(sf_count_t frame);
+    // False when libsndfile can not go there: reading goes on from the start.
+    bool seek(sf_count_t frame);
     // libsndfile's error state of the open file.
     int error() const;
 

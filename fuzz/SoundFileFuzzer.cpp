@@ -34,7 +34,7 @@ void stream(const std::string& path)
     {
         decoder.read(out.data(), kChunkFrames);
     }
-    decoder.seek(decoder.totalFrames() / 2);
+    decoder.seek(decoder.knownFrames() / 2);
     decoder.setLoopsLeft(1);
     decoder.read(out.data(), kChunkFrames);
 }
