@@ -62,7 +62,7 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
     {
         return false;
     }
-    m_totalFrames = m_decoder.totalFrames();
+    takeDecoderLength();
     m_channels = m_decoder.channels();
     m_sampleRate = m_decoder.sampleRate();
     m_context = CDSoundEngine::createContext(device);
@@ -130,13 +130,13 @@ bool CDAudioPlayer::play()
     {
         return true;
     }
-    if (m_totalFrames <= 0)
-    {
-        return false;
-    }
     {
         ContextScope scope(m_context);
         std::lock_guard<std::mutex> lock(m_streamMutex);
+        if (m_stream.knownFrames <= 0)
+        {
+            return false;
+        }
         unqueueHeard();
         m_stream.feeding = true;
         m_stream.ended = false;
@@ -174,16 +174,17 @@ void CDAudioPlayer::stop()
 
 double CDAudioPlayer::duration() const
 {
-    return static_cast<double>(m_totalFrames) / m_sampleRate;
+    std::lock_guard<std::mutex> lock(m_streamMutex);
+    return static_cast<double>(m_stream.knownFrames) / m_sampleRate;
 }
 
 double CDAudioPlayer::currentTime()
 {
     ContextScope scope(m_context);
     std::lock_guard<std::mutex> lock(m_streamMutex);
-    if (m_stream.queue.empty() || m_totalFrames <= 0)
+    if (m_stream.queue.empty() || m_stream.knownFrames <= 0)
     {
-        return static_cast<double>(m_stream.position) / m_sampleRate;
+        return static_cast<double>(std::min(m_stream.position, m_stream.knownFrames)) / m_sampleRate;
     }
     // The offset before the state: a source that stops in between reads as stopped, never
     // as one at the start of its queue.
@@ -191,33 +192,44 @@ double CDAudioPlayer::currentTime()
     alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
     if (sourceState() != AL_STOPPED)
     {
-        return static_cast<double>((m_stream.queue.front().startFrame + offset) % m_totalFrames) / m_sampleRate;
+        return static_cast<double>(placeInFile(m_stream.queue.front().startFrame + offset)) / m_sampleRate;
     }
     // Stopped by itself, it stands past what it was going with: at the first buffer queued
     // after, or where the decoder does.
     if (m_stream.goingWith < m_stream.queue.size())
     {
-        return static_cast<double>(m_stream.queue[m_stream.goingWith].startFrame % m_totalFrames) / m_sampleRate;
+        return static_cast<double>(placeInFile(m_stream.queue[m_stream.goingWith].startFrame)) / m_sampleRate;
     }
-    return static_cast<double>(m_stream.position) / m_sampleRate;
+    return static_cast<double>(std::min(m_stream.position, m_stream.knownFrames)) / m_sampleRate;
+}
+
+long long CDAudioPlayer::placeInFile(long long frame) const
+{
+    // A buffer runs past the end only once the decoder found it: the length is known then.
+    if (m_stream.lengthKnown && m_stream.knownFrames > 0)
+    {
+        return frame % m_stream.knownFrames;
+    }
+    return std::min(frame, m_stream.knownFrames);
 }
 
 void CDAudioPlayer::setCurrentTime(double seconds)
 {
-    // Clamped before the conversion, which a time past the range of long long would overflow.
     const double wanted = seconds * m_sampleRate;
-    long long frame = m_totalFrames;
-    if (!(wanted > 0))
-    {
-        frame = 0;
-    }
-    else if (wanted < static_cast<double>(m_totalFrames))
-    {
-        frame = static_cast<long long>(wanted);
-    }
     {
         ContextScope scope(m_context);
         std::lock_guard<std::mutex> lock(m_streamMutex);
+        // Within what is known of the file, clamped before the conversion, which a time past
+        // the range of long long would overflow.
+        long long frame = m_stream.knownFrames;
+        if (!(wanted > 0))
+        {
+            frame = 0;
+        }
+        else if (wanted < static_cast<double>(m_stream.knownFrames))
+        {
+            frame = static_cast<long long>(wanted);
+        }
         alSourceStop(m_source);
         clearQueue();
         alSourceRewind(m_source);
@@ -354,6 +366,8 @@ bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
     const long long startFrame = m_decoder.position();
     const long long frames = read ? m_decoder.read(m_scratch.data(), kFramesPerBuffer) : 0;
     lock.lock();
+    // What was read of the file is known, whatever came meanwhile.
+    takeDecoderLength();
 
     if (generation != m_stream.generation)
     {
@@ -404,6 +418,12 @@ void CDAudioPlayer::keepSourceGoing()
         m_stream.feeding = false;
         m_stream.ended = true;
     }
+}
+
+void CDAudioPlayer::takeDecoderLength()
+{
+    m_stream.knownFrames = m_decoder.knownFrames();
+    m_stream.lengthKnown = m_decoder.lengthKnown();
 }
 
 void CDAudioPlayer::waitForWork(std::unique_lock<std::mutex>& lock, bool timed)

@@ -60,6 +60,8 @@ public:
     void stop();
     bool isPlaying() const { return m_playing; }
 
+    // Within what is known of the file: a file whose length is not written lasts as far as
+    // it was read, until its end is found, and a time past that goes there.
     double currentTime();
     void setCurrentTime(double seconds);
     double duration() const;
@@ -106,6 +108,10 @@ private:
         // Where the decoder stands (or will, after a pending seek): the time while nothing
         // is queued.
         long long position = 0;
+        // The decoder's frames known and whether that is the file's length: a file whose
+        // length is not written plays to the end it finds, and is known as far as it was read.
+        long long knownFrames = 0;
+        bool lengthKnown = false;
         // Calls of waitUntilFed so far, and the last one a turn with nothing to do answered.
         std::uint64_t fedWaits = 0;
         std::uint64_t fedAnswered = 0;
@@ -125,6 +131,11 @@ private:
     void keepSourceGoing();
     void waitForWork(std::unique_lock<std::mutex>& lock, bool timed);
     void answerFedWaits(std::uint64_t turn);
+    void takeDecoderLength();
+
+    // Under m_streamMutex: the place in the file of a frame counted on from a buffer's start,
+    // which may be past a loop's end.
+    long long placeInFile(long long frame) const;
 
     // Under m_streamMutex, with the player's context current. unqueueHeard lets go of the
     // buffers the source heard and gives the state it found: AL_STOPPED when it had gone
@@ -136,7 +147,6 @@ private:
     ALint sourceState() const;
 
     // Set by open, before the feeder starts; read-only after.
-    long long m_totalFrames = 0;
     int m_channels = 0;
     int m_sampleRate = 0;
     ALCcontext* m_context = nullptr;
@@ -147,7 +157,7 @@ private:
     CDStreamDecoder m_decoder;
     std::vector<short> m_scratch;
 
-    std::mutex m_streamMutex;
+    mutable std::mutex m_streamMutex;
     Stream m_stream;
     std::condition_variable m_streamWake;
     std::condition_variable m_fedWake;

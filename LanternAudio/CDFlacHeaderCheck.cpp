@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "LanternAudio/CDId3Tags.h"
-
 namespace LanternAudio {
 
 namespace {
@@ -27,15 +25,8 @@ bool CDFlacHeaderCheck::accepts(const CDOggPageReader::ReadAt& read, uint64_t si
         *reason = "an Ogg FLAC stream";
         return false;
     }
-    for (const uint64_t start : CDId3Tags::ends(read))
-    {
-        if (CDOggPageReader::markedAt(read, start, kFlacMarker, sizeof(kFlacMarker)) &&
-            !blocksWithin(read, start + sizeof(kFlacMarker), size, reason))
-        {
-            return false;
-        }
-    }
-    return true;
+    return !CDOggPageReader::markedAt(read, 0, kFlacMarker, sizeof(kFlacMarker)) ||
+           blocksWithin(read, sizeof(kFlacMarker), size, reason);
 }
 
 bool CDFlacHeaderCheck::firstOggPacketIsFlac(const CDOggPageReader::ReadAt& read, uint64_t size)

@@ -14,6 +14,8 @@ namespace {
 const size_t kHeaderBytes = 27;
 const size_t kChecksumOffset = 22;
 const unsigned char kCapture[4] = {'O', 'g', 'g', 'S'};
+// The longest marker looked for: an APEv2 tag's.
+const size_t kMaxMarkerBytes = 8;
 // Two pages: a page that starts anywhere in the window is whole in it once the window starts there.
 const size_t kWindowBytes = 2 * CDOggPageReader::kMaxPageBytes;
 
@@ -90,7 +92,7 @@ CDOggPageReader::ReadAt CDOggPageReader::readerOf(const unsigned char* data, siz
 
 bool CDOggPageReader::markedAt(const ReadAt& read, uint64_t offset, const unsigned char* marker, size_t count)
 {
-    unsigned char bytes[sizeof(kCapture)] = {};
+    unsigned char bytes[kMaxMarkerBytes] = {};
     return count <= sizeof(bytes) && read(offset, bytes, count) == count && std::memcmp(bytes, marker, count) == 0;
 }
 

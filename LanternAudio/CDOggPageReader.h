@@ -42,7 +42,7 @@ public:
     static ReadAt readerOf(int fd);
     static ReadAt readerOf(const unsigned char* data, size_t size);
 
-    // Whether the data holds the marker (at most four bytes) at the offset.
+    // Whether the data holds the marker (at most eight bytes) at the offset.
     static bool markedAt(const ReadAt& read, uint64_t offset, const unsigned char* marker, size_t count);
     // Whether a capture pattern ("OggS") starts at the offset: where libsndfile finds one at
     // the start of a file, past any ID3 tags, it reads the file as Ogg.

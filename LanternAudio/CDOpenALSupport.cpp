@@ -119,22 +119,23 @@ struct Samples
 };
 
 // Reads the file's frames as 16 bits, to its end but no further than the frames its header
-// gives (as libsndfile reads) or, where it gives none, than limitFrames. The block is sized
-// once for those and left uninitialised: only what the file fills is ever touched, so memory
-// follows what the file holds, and each sample is written once.
+// gives or, where it gives none, than limitFrames. The block is sized once for those and left
+// uninitialised: only what the file fills is ever touched, so memory follows what the file
+// holds, and each sample is written once.
 Samples readSamples(CDSoundFile& file, sf_count_t limitFrames)
 {
     const size_t channels = static_cast<size_t>(file.info().channels);
     const size_t frameBytes = channels * sizeof(short);
     const sf_count_t known = file.knownFrames();
-    const sf_count_t capacity = known >= 0 ? std::min(known, limitFrames) : limitFrames;
+    // Past a count nothing is read: libFLAC would take a tag or padding there for a frame
+    // whose sync it lost. Without one, a frame past the limit shows the file holds more.
+    const sf_count_t wanted = known >= 0 ? std::min(known, limitFrames) : limitFrames + 1;
     Samples samples;
-    // A frame more than the capacity: filling it shows the file holds more.
-    samples.block.reset(newSampleBlock(static_cast<size_t>(capacity + 1) * frameBytes));
+    samples.block.reset(newSampleBlock(static_cast<size_t>(wanted) * frameBytes));
     sf_count_t done = 0;
-    while (done <= capacity)
+    while (done < wanted)
     {
-        const sf_count_t chunk = std::min(kReadChunkFrames, capacity + 1 - done);
+        const sf_count_t chunk = std::min(kReadChunkFrames, wanted - done);
         short* out = reinterpret_cast<short*>(samples.block.get()) + static_cast<size_t>(done) * channels;
         const sf_count_t got = file.readFrames(out, chunk);
         done += got;
@@ -143,18 +144,20 @@ Samples readSamples(CDSoundFile& file, sf_count_t limitFrames)
             samples.overBudget = true;
             break;
         }
+        // The end, also where the decoder met bytes past a stream of unwritten length that it
+        // could not take for audio (padding, a tag), which libFLAC reports as a sync lost.
+        if (got < chunk)
+        {
+            break;
+        }
         if (file.error() != SF_ERR_NO_ERROR)
         {
             samples.failed = true;
             break;
         }
-        if (got < chunk)
-        {
-            break;
-        }
     }
-    samples.pastLimit = done > capacity && capacity == limitFrames;
-    samples.count = static_cast<size_t>(std::min(done, capacity)) * channels;
+    samples.pastLimit = done > limitFrames;
+    samples.count = static_cast<size_t>(std::min(done, limitFrames)) * channels;
     return samples;
 }
 

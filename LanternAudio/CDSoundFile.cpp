@@ -1,12 +1,12 @@
 #include "LanternAudio/CDSoundFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 #include "platform/linux/CCFileSystem.h"
 
@@ -67,11 +67,12 @@ void saturate(const float* samples, size_t count, short* out)
 CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* reason)
 {
     m_file.reset();
+    m_range.reset();
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
+    m_position = 0;
     // A script names the file: a FIFO would hold the open for ever and a device would never
-    // end, so only a regular file is opened. The headers are checked through the descriptor
-    // libsndfile then reads: the same file.
+    // end, so only a regular file is opened.
     struct stat status;
     const int fd = lantern::CCFileSystem::openRegularFile(path, status, *reason);
     if (fd < 0)
@@ -80,17 +81,18 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
         return kUnreadable;
     }
     const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
-    const CDOggPageReader::ReadAt read = CDOggPageReader::readerOf(fd);
-    if (!CDVorbisHeaderCheck::accepts(read, size, reason) || !CDFlacHeaderCheck::accepts(read, size, reason))
+    const CDSoundTags::Range stream = CDSoundTags::streamOf(CDOggPageReader::readerOf(fd), size);
+    m_range.reset(new CDFileRange(fd, stream.start, stream.end));
+    if (!headersAccepted(stream.start > 0, reason))
     {
-        ::close(fd);
+        m_range.reset();
         return kRefused;
     }
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &m_info, SF_TRUE);
+    SNDFILE* file = m_range->open(&m_info, &m_errorCode);
     if (!file)
     {
-        m_errorCode = sf_error(nullptr);
         *reason = sf_strerror(nullptr);
+        m_range.reset();
         return kUnreadable;
     }
     m_file.reset(file);
@@ -98,18 +100,36 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
     return kOpened;
 }
 
+bool CDSoundFile::headersAccepted(bool tagged, std::string* reason) const
+{
+    const CDOggPageReader::ReadAt read = m_range->reader();
+    // libsndfile never played an Ogg stream behind a tag: it refused one inside another file
+    // once libvorbis had read its headers. It stays refused, unread.
+    if (tagged && CDOggPageReader::captureAt(read, 0))
+    {
+        *reason = "an Ogg stream behind an ID3 tag";
+        return false;
+    }
+    return CDVorbisHeaderCheck::accepts(read, m_range->size(), reason) &&
+           CDFlacHeaderCheck::accepts(read, m_range->size(), reason);
+}
+
 sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
 {
+    const sf_count_t known = knownFrames();
+    if (known >= 0)
+    {
+        frames = std::min(frames, known - m_position);
+    }
     if (!m_file || frames <= 0)
     {
         return 0;
     }
-    if (!m_floatData)
-    {
-        // Integer data narrows by a shift: it can not wrap.
-        return std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
-    }
-    return readSaturated(out, frames);
+    // Integer data narrows by a shift: it can not wrap.
+    const sf_count_t got = m_floatData ? readSaturated(out, frames)
+                                       : std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
+    m_position += got;
+    return got;
 }
 
 sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
@@ -141,34 +161,26 @@ sf_count_t CDSoundFile::knownFrames() const
     return m_info.frames == SF_COUNT_MAX || m_info.frames < 0 ? -1 : m_info.frames;
 }
 
-sf_count_t CDSoundFile::countFrames(sf_count_t limit)
+bool CDSoundFile::seek(sf_count_t frame)
 {
     if (!m_file)
     {
-        return 0;
+        return false;
     }
-    // Decoded a chunk at a time into the conversion's block and dropped: only the count stays.
-    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * static_cast<size_t>(m_info.channels));
-    sf_count_t counted = 0;
-    while (counted <= limit)
+    const sf_count_t at = sf_seek(m_file.get(), frame, SEEK_SET);
+    if (at >= 0)
     {
-        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), kFloatChunkFrames);
-        if (got <= 0)
-        {
-            break;
-        }
-        counted += got;
+        m_position = at;
+        return true;
     }
-    seek(0);
-    return std::min(counted, limit + 1);
-}
-
-void CDSoundFile::seek(sf_count_t frame)
-{
-    if (m_file)
-    {
-        sf_seek(m_file.get(), frame, SEEK_SET);
-    }
+    // libFLAC, once a seek in a stream of unwritten length failed (at or past its end), reads
+    // and seeks nothing more: the range is opened again, at its start.
+    m_file.reset();
+    m_position = 0;
+    SF_INFO info = {};
+    int errorCode = SF_ERR_NO_ERROR;
+    m_file.reset(m_range->open(&info, &errorCode));
+    return false;
 }
 
 int CDSoundFile::error() const

@@ -2,16 +2,21 @@
 #define LANTERN_AUDIO_CDSOUNDFILE_H
 
 // A sound file open for reading through libsndfile, the one way the audio engine's decoders
-// open one: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck first and a FLAC file's
-// metadata CDFlacHeaderCheck, and samples come out as 16 bits that saturate at full scale. libsndfile's own conversion of float data
-// (Vorbis, Opus, MP3, float files) to 16 bits wraps a sample past full scale round to the
-// other sign, and reads a float file at a scale of one.
+// open one. libsndfile reads only the file's stream, past the ID3 tags at its start and before
+// the tags at its end (CDSoundTags), through a range of the file (CDFileRange) that the header
+// checks read first: an Ogg file's Vorbis headers pass CDVorbisHeaderCheck and a FLAC file's
+// metadata CDFlacHeaderCheck, so a decoder meets no byte they did not. Samples come out as 16
+// bits that saturate at full scale. libsndfile's own conversion of float data (Vorbis, Opus,
+// MP3, float files) to 16 bits wraps a sample past full scale round to the other sign, and
+// reads a float file at a scale of one.
 
 #include <sndfile.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "LanternAudio/CDFileRange.h"
 
 namespace LanternAudio {
 
@@ -30,18 +35,17 @@ public:
 
     const SF_INFO& info() const { return m_info; }
     // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
-    // length is not written, an Ogg stream whose last page is lost): such a stream is sized
-    // by reading it. A header that gives a count is read no further than it.
+    // length is not written, an Ogg stream whose last page is lost): such a stream ends where
+    // its decoder finds no more. A header that gives a count is read no further than it: past
+    // its last frame libFLAC would take a tag or padding for a frame it lost.
     sf_count_t knownFrames() const;
-    // Reads from the start to the end, at most limit frames, and goes back to the start: the
-    // frames the file holds, or limit + 1 when it holds more.
-    sf_count_t countFrames(sf_count_t limit);
     int errorCode() const { return m_errorCode; }
 
     // Up to frames frames into out (frames x channels samples): the count read, short of
     // frames at the end of the file or on an error.
     sf_count_t readFrames(short* out, sf_count_t frames);
-    void seek(sf_count_t frame);
+    // False when libsndfile can not go there: reading goes on from the start.
+    bool seek(sf_count_t frame);
     // libsndfile's error state of the open file.
     int error() const;
 
@@ -51,12 +55,16 @@ private:
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
 
+    bool headersAccepted(bool tagged, std::string* reason) const;
     sf_count_t readSaturated(short* out, sf_count_t frames);
 
+    // Declared before the file it outlives.
+    std::unique_ptr<CDFileRange> m_range;
     std::unique_ptr<SNDFILE, Closer> m_file;
     SF_INFO m_info = {};
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
+    sf_count_t m_position = 0;  // the frame the next read starts at
     // Float frames read at a time, allocated at open: reads allocate nothing.
     std::vector<float> m_floats;
 };

@@ -1,6 +1,6 @@
 #include "LanternAudio/CDStreamDecoder.h"
 
-#include "LanternAudio/CDOpenALSupport.h"
+#include <algorithm>
 
 namespace LanternAudio {
 
@@ -16,23 +16,37 @@ bool CDStreamDecoder::open(const std::string& path, std::string* error)
         *error = "only mono and stereo files play";
         return false;
     }
-    m_totalFrames = m_file.knownFrames();
-    if (m_totalFrames < 0)
-    {
-        // A length not written is read, within what an effect may hold: a few kilobytes may
-        // decode for hours.
-        const long long limit = kMaxDecodedBytes / (static_cast<long long>(info.channels) * sizeof(short));
-        m_totalFrames = m_file.countFrames(limit);
-        if (m_totalFrames > limit)
-        {
-            *error = "its length is not written and it holds more than " + std::to_string(kMaxDecodedBytes) +
-                     " bytes of audio";
-            return false;
-        }
-    }
     m_channels = info.channels;
     m_sampleRate = info.samplerate;
+    const long long written = m_file.knownFrames();
+    m_lengthKnown = written >= 0;
+    m_knownFrames = m_lengthKnown ? written : 0;
+    if (!m_lengthKnown && !holdsAFrame())
+    {
+        // Nothing to play: it lasts nothing, as a header giving no frames says.
+        m_lengthKnown = true;
+    }
     return true;
+}
+
+bool CDStreamDecoder::holdsAFrame()
+{
+    short frame[2];  // of at most two channels, as open checked
+    if (m_file.readFrames(frame, 1) != 1)
+    {
+        return false;
+    }
+    m_knownFrames = 1;
+    rewind();
+    return true;
+}
+
+void CDStreamDecoder::rewind()
+{
+    // Where libsndfile can not go back, the file is opened again: at its start either way.
+    m_file.seek(0);
+    m_position = 0;
+    m_lost = false;
 }
 
 void CDStreamDecoder::setLoopsLeft(int loops)
@@ -46,15 +60,11 @@ void CDStreamDecoder::setLoopsLeft(int loops)
 
 void CDStreamDecoder::seek(long long frame)
 {
-    if (frame < 0)
-    {
-        frame = 0;
-    }
-    if (frame > m_totalFrames)
-    {
-        frame = m_totalFrames;
-    }
-    m_file.seek(frame);
+    frame = std::max(0LL, std::min(frame, m_knownFrames));
+    // At the known end the next read finds the end unread: libFLAC fails a seek there in a
+    // stream of unwritten length, and the file would be opened again.
+    const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
+    m_lost = !atKnownEnd && !m_file.seek(frame) && frame > 0;
     m_position = frame;
     m_atEnd = false;
 }
@@ -64,13 +74,15 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
     long long got = 0;
     while (got < maxFrames && !m_atEnd)
     {
-        const sf_count_t n = m_file.readFrames(out + got * m_channels, maxFrames - got);
+        const long long n = readFile(out + got * m_channels, maxFrames - got);
         if (n > 0)
         {
             got += n;
             m_position += n;
+            m_knownFrames = std::max(m_knownFrames, m_position);
             continue;
         }
+        reachedEnd();
         // Nothing from the very start (an empty or unreadable file) is an end, never a loop.
         if (m_loopsLeft == 0 || m_position == 0)
         {
@@ -81,10 +93,33 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
         {
             --m_loopsLeft;
         }
-        m_file.seek(0);
-        m_position = 0;
+        rewind();
     }
     return got;
+}
+
+long long CDStreamDecoder::readFile(short* out, long long maxFrames)
+{
+    if (m_lost)
+    {
+        return 0;
+    }
+    if (m_lengthKnown)
+    {
+        maxFrames = std::min(maxFrames, m_knownFrames - m_position);
+    }
+    return maxFrames > 0 ? m_file.readFrames(out, maxFrames) : 0;
+}
+
+void CDStreamDecoder::reachedEnd()
+{
+    // Where the header gave no length, the end the file was read on to is its length.
+    if (m_lengthKnown || m_lost || m_position == 0)
+    {
+        return;
+    }
+    m_lengthKnown = true;
+    m_knownFrames = m_position;
 }
 
 }

@@ -2,8 +2,10 @@
 #define LANTERN_AUDIO_CDSTREAMDECODER_H
 
 // Reads a long file (WAV, OGG, FLAC, MP3 through libsndfile) a chunk at a time as 16-bit
-// frames, going back to its start as often as the loop count allows. Not thread-safe: the
-// music player's feeder is its only user once it is open.
+// frames, going back to its start as often as the loop count allows. A file whose length is
+// not written streams to the end its decoder finds, which is then its length: nothing reads
+// it ahead to size it. Not thread-safe: the music player's feeder is its only user once it is
+// open.
 
 #include <string>
 
@@ -20,12 +22,16 @@ public:
 
     int channels() const { return m_channels; }
     int sampleRate() const { return m_sampleRate; }
-    long long totalFrames() const { return m_totalFrames; }
+    // Whether the file's length is known: its header gives it, or a read reached its end.
+    bool lengthKnown() const { return m_lengthKnown; }
+    // The frames known to be in the file: its length once known, else as far as it has been
+    // read.
+    long long knownFrames() const { return m_knownFrames; }
 
     // -1 goes back to the start forever, n goes back n more times. Any loop left reads on
     // past an end already reached.
     void setLoopsLeft(int loops);
-    // Clamped to the file; reading goes on from there.
+    // Clamped to the frames known; reading goes on from there.
     void seek(long long frame);
     // Up to maxFrames frames into out (maxFrames x channels samples); 0 once the last loop
     // has ended.
@@ -36,13 +42,23 @@ public:
     bool atEnd() const { return m_atEnd; }
 
 private:
+    bool holdsAFrame();
+    void rewind();
+    // Frames read from the file, no further than its known length; 0 at its end.
+    long long readFile(short* out, long long maxFrames);
+    void reachedEnd();
+
     CDSoundFile m_file;
-    long long m_totalFrames = 0;
+    bool m_lengthKnown = false;
+    long long m_knownFrames = 0;
     int m_channels = 0;
     int m_sampleRate = 0;
     long long m_position = 0;
     int m_loopsLeft = 0;
     bool m_atEnd = false;
+    // A seek libsndfile could not make left the file at its start, not where the position
+    // says: the next read finds the end there, as at the known end.
+    bool m_lost = false;
 };
 
 }

@@ -6,11 +6,8 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
-
-#include "LanternAudio/CDId3Tags.h"
 
 namespace LanternAudio {
 
@@ -227,18 +224,7 @@ bool CDVorbisHeaderCheck::acceptsBytes(const unsigned char* data, size_t size, s
 
 bool CDVorbisHeaderCheck::accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason)
 {
-    // libsndfile skips the tags and hands libvorbis the headers it finds there before it
-    // refuses an Ogg stream so embedded: such a file is refused unread.
-    const std::array<uint64_t, 2> starts = CDId3Tags::ends(read);
-    for (const uint64_t start : starts)
-    {
-        if (start > 0 && CDOggPageReader::captureAt(read, start))
-        {
-            *reason = "an Ogg stream behind an ID3 tag";
-            return false;
-        }
-    }
-    if (starts[0] > 0 || starts[1] > 0 || !CDOggPageReader::captureAt(read, 0))
+    if (!CDOggPageReader::captureAt(read, 0))
     {
         return true;
     }

@@ -34,10 +34,9 @@ public:
     // A sound carries one logical stream, a few when multiplexed or chained.
     static const size_t kMaxStreams = 64;
 
-    // True when libsndfile may open the file: it is no Ogg file, or every Vorbis stream in it
-    // has its three headers, which libvorbis takes, declaring codebooks within the bounds.
-    // False with the reason otherwise, for an Ogg stream behind ID3 tags (which libsndfile
-    // refuses once libvorbis has read its headers), and when the file can not be read through.
+    // True when libsndfile may open the data as a file: it is no Ogg stream, or every Vorbis
+    // stream in it has its three headers, which libvorbis takes, declaring codebooks within
+    // the bounds. False with the reason otherwise, and when the data can not be read through.
     static bool acceptsFile(int fd, std::string* reason);
     static bool acceptsBytes(const unsigned char* data, size_t size, std::string* reason);
     static bool accepts(CDOggPageReader::ReadAt read, uint64_t size, std::string* reason);

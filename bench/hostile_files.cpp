@@ -35,7 +35,9 @@
 // extra fields past its end (101 bytes); a FLAC file whose header claims eight million frames
 // for 800; Ogg Vorbis headers declaring one codebook of 8,388,607 entries (157 bytes), 255
 // of them cut after the books (3.1 KB), and four books at the header check's bounds; those
-// two behind an ID3 tag holding an Ogg page header over the real pages; effects of 4.5 KB
+// two behind an ID3 tag holding an Ogg page header over the real pages, and behind 17 ID3v2
+// tags (555 bytes and 3.6 KB), with a FLAC file whose metadata claims 16 MiB; an effect behind
+// 64 KiB of empty tags; a 200 s track of unwritten length opened as music; effects of 4.5 KB
 // decoding to 33 MB (Vorbis of 2,040 one-byte packets, Opus of 1,456 empty packets), beside
 // libsndfile's own decode of them; a layout playing sixteen such Opus effects (75 KB in all).
 
@@ -67,6 +69,7 @@
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 #include "TMXFixtures.h"
 #include "cocoa/CCDictionary.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -878,6 +881,72 @@ void BM_VorbisOf255HugeBooksBehindATag(benchmark::State& state)
     compareVorbis(state, behindPageInATag(lantern_test::gigabyteVorbis()));
 }
 
+// Behind 17 ID3v2 tags, where the tag walk once stopped at 16 and let the file on to
+// libsndfile, which skips any number.
+void BM_VorbisBookOf8388607EntriesBehind17Tags(benchmark::State& state)
+{
+    compareVorbis(state, lantern_test::behindTags(17, lantern_test::stackOverflowingVorbis()));
+}
+
+void BM_VorbisOf255HugeBooksBehind17Tags(benchmark::State& state)
+{
+    compareVorbis(state, lantern_test::behindTags(17, lantern_test::gigabyteVorbis()));
+}
+
+void BM_FlacClaimingMetadataBehind17Tags(benchmark::State& state)
+{
+    const std::string claiming = fixtureFolder() + "/claims-metadata.flac";
+    const std::string reference = fixtureFolder() + "/reference.flac";
+    if (!lantern_test::writeClaimingFlac(claiming, 800, 800) || !lantern_test::claimFlacMetadata(claiming, 16282632) ||
+        !lantern_test::writeClaimingFlac(reference, 800, 800))
+    {
+        state.SkipWithError("no FLAC writer");
+        return;
+    }
+    const std::string row = write("claims-behind-tags.flac", lantern_test::behindTags(17, lantern_test::readSoundBytes(claiming)));
+    compare(state, [&] { loadEffect(row); }, [&] { loadEffect(reference); });
+}
+
+// 64 KiB of ten-byte tags before an honest effect: the walk past them, beside the bare effect.
+void BM_EffectBehindManyTags(benchmark::State& state)
+{
+    const std::string reference = fixtureFolder() + "/bare.wav";
+    if (!lantern_test::writeTone(reference, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 0.1}))
+    {
+        state.SkipWithError("no WAV writer");
+        return;
+    }
+    const Bytes emptyTag = lantern_test::id3v2Tag(3, {});
+    Bytes tagged;
+    for (int i = 0; i < 6553; ++i)
+    {
+        tagged.insert(tagged.end(), emptyTag.begin(), emptyTag.end());
+    }
+    const std::string row = write("tagged.wav", lantern_test::followedBy(tagged, lantern_test::readSoundBytes(reference)));
+    compare(state, [&] { loadEffect(row); }, [&] { loadEffect(reference); });
+}
+
+// Opening a 200 s track whose length is not written (35 MB decoded), beside the same track
+// with its length written: once sized by reading it, within an effect's cap, and refused.
+void BM_MusicOfUnwrittenLength(benchmark::State& state)
+{
+    const std::string row = fixtureFolder() + "/unwritten.flac";
+    const std::string reference = fixtureFolder() + "/written.flac";
+    const lantern_test::Tone track{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 200, 440, 0.3};
+    if (!lantern_test::writeTone(reference, track) || !lantern_test::writeTone(row, track) ||
+        !lantern_test::setFlacTotalFrames(row, 0))
+    {
+        state.SkipWithError("no FLAC writer");
+        return;
+    }
+    auto open = [](const std::string& path) {
+        LanternAudio::CDStreamDecoder music;
+        std::string error;
+        music.open(path, &error);
+    };
+    compare(state, [&] { open(row); }, [&] { open(reference); });
+}
+
 // libsndfile's own decode of a file to 16 bits: into one block of all its frames, as a
 // program takes a file whole, or chunk by chunk into one small buffer, the decode alone.
 void sndfileDecode(const std::string& path, bool whole)
@@ -1047,6 +1116,11 @@ BENCHMARK(BM_VorbisOf255HugeBooksCut)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBooksAtTheBounds)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBookOf8388607EntriesBehindATag)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisOf255HugeBooksBehindATag)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisBookOf8388607EntriesBehind17Tags)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VorbisOf255HugeBooksBehind17Tags)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FlacClaimingMetadataBehind17Tags)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EffectBehindManyTags)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MusicOfUnwrittenLength)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EffectOfOneByteVorbisPackets)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EffectOfEmptyOpusPackets)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutPlayingManyEffects)->UseManualTime()->Iterations(3);

@@ -25,6 +25,7 @@
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 #include "support/BinaryPropertyList.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
@@ -1563,6 +1564,42 @@ void addVorbisSetupSeeds(const SeedFolder& seeds)
     seeds.add("vorbis-chained.ogg", chained);
 }
 
+// Sounds among the tags taggers write, and many tags before a stream: libsndfile skips any
+// number of ID3v2 tags, where the tag walk once stopped at 16 and let the rest on unchecked.
+void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
+{
+    using lantern_test::behindTags;
+    using lantern_test::followedBy;
+    const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    const Bytes flacTone = toneFile(scratch, flac, 1);
+    const Bytes unwritten = toneFile(scratch, flac, 1, [](const std::string& path) {
+        return lantern_test::setFlacTotalFrames(path, 0);
+    });
+    const Bytes v1 = lantern_test::id3v1Tag();
+    const Bytes ape = lantern_test::apeTag();
+    seeds.add("flac-id3v1-after", followedBy(flacTone, v1));
+    seeds.add("flac-ape-id3v1-after", followedBy(followedBy(flacTone, ape), v1));
+    seeds.add("flac-zero-padding-after", followedBy(flacTone, Bytes(256, 0)));
+    seeds.add("flac-unwritten-length-id3v1-after", followedBy(unwritten, v1));
+    seeds.add("flac-unwritten-length-zero-padding-after", followedBy(unwritten, Bytes(256, 0)));
+    seeds.add("flac-behind-cover-art-id3v1-after",
+              followedBy(followedBy(lantern_test::coverArtTag(8000), flacTone), v1));
+    seeds.add("ogg-vorbis-id3v1-after", followedBy(toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1), v1));
+    seeds.add("wav-behind-40-tags-ape-after",
+              followedBy(behindTags(40, toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1)), ape));
+    seeds.add("flac-behind-17-tags", behindTags(17, flacTone));
+    seeds.add("flac-behind-v24-tag-with-footer", followedBy(lantern_test::id3v2Tag(4, Bytes(16, 0), true), flacTone));
+    const Bytes overflowing = lantern_test::stackOverflowingVorbis();
+    seeds.add("vorbis-8388607-entries-behind-17-tags.wav", behindTags(17, overflowing));
+    seeds.add("vorbis-255-books-behind-17-tags.ogg", behindTags(17, lantern_test::gigabyteVorbis()));
+    seeds.add("vorbis-8388607-entries-behind-300-tags.ogg", behindTags(300, overflowing));
+    const std::string claims = (scratch / "claims.flac").string();
+    if (lantern_test::writeClaimingFlac(claims, 800, 800) && lantern_test::claimFlacMetadata(claims, 16282632))
+    {
+        seeds.add("flac-claims-16MiB-metadata-behind-17-tags", behindTags(17, image_test::readFile(claims)));
+    }
+}
+
 void writeSoundSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "sound_file");
@@ -1592,6 +1629,7 @@ void writeSoundSeeds(const std::filesystem::path& root)
     seeds.add("flac-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, flac, 1)));
     seeds.add("wav-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1)));
     seeds.add("opus-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_OPUS, 1)));
+    addTaggedSoundSeeds(seeds, scratch);
     std::filesystem::remove_all(scratch);
     addFormatAndClaimSeeds(seeds);
     addVorbisSetupSeeds(seeds);

@@ -1,7 +1,8 @@
 // Reads the input as a sound file, as the music and the effects read theirs: the music's
 // stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
-// decoders read it whole, as a WAV and as any other file. Each opens it through the Vorbis
-// and FLAC header checks, which also read the bytes alone.
+// decoders read it whole, as a WAV and as any other file. Each opens it through the tag walk
+// and the Vorbis and FLAC header checks of the stream between the tags, which also read the
+// bytes alone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 
@@ -32,7 +34,7 @@ void stream(const std::string& path)
     {
         decoder.read(out.data(), kChunkFrames);
     }
-    decoder.seek(decoder.totalFrames() / 2);
+    decoder.seek(decoder.knownFrames() / 2);
     decoder.setLoopsLeft(1);
     decoder.read(out.data(), kChunkFrames);
 }
@@ -50,9 +52,13 @@ void whole(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    using LanternAudio::CDOggPageReader;
+    const LanternAudio::CDSoundTags::Range range = LanternAudio::CDSoundTags::streamOf(CDOggPageReader::readerOf(data, size), size);
+    const uint8_t* between = data + range.start;
+    const size_t length = static_cast<size_t>(range.end - range.start);
     std::string reason;
-    LanternAudio::CDVorbisHeaderCheck::acceptsBytes(data, size, &reason);
-    LanternAudio::CDFlacHeaderCheck::accepts(LanternAudio::CDOggPageReader::readerOf(data, size), size, &reason);
+    LanternAudio::CDVorbisHeaderCheck::acceptsBytes(between, length, &reason);
+    LanternAudio::CDFlacHeaderCheck::accepts(CDOggPageReader::readerOf(between, length), length, &reason);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

@@ -125,6 +125,21 @@ bool breakLastOggPage(const std::string& path)
     return writeBytes(path, bytes, bytes.size());
 }
 
+long long framesReadBySndfile(const std::string& path, long long* claimed)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return -1;
+    *claimed = info.frames;
+    std::vector<short> chunk(4096 * static_cast<size_t>(info.channels));
+    long long frames = 0;
+    for (sf_count_t got; (got = sf_readf_short(file, chunk.data(), 4096)) > 0;)
+        frames += got;
+    sf_close(file);
+    return frames;
+}
+
 std::vector<short> readMono(const std::string& path, int* sampleRate)
 {
     SF_INFO info;

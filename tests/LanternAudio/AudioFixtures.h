@@ -42,6 +42,10 @@ bool claimFlacMetadata(const std::string& path, uint32_t length);
 // SF_COUNT_MAX frames. False when the file is no Ogg file of several pages.
 bool breakLastOggPage(const std::string& path);
 
+// The frames libsndfile gives of the file, read to its end, and the count its header gave;
+// -1 when it does not open.
+long long framesReadBySndfile(const std::string& path, long long* claimed);
+
 // The samples of a mono 16-bit file, as libsndfile reads them.
 std::vector<short> readMono(const std::string& path, int* sampleRate);
 

@@ -113,21 +113,65 @@ TEST_F(PlayerTest, AFileThatClaimsFramesButHoldsNoneEndsEvenWhenLooped)
     EXPECT_EQ(music->currentTime(), 0.0);
 }
 
-TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenLastsWhatItHolds)
+TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
 {
-    // Once read as 9223372036854775807 frames: its time never went back at a loop's end.
-    const std::string unwritten = tone("unwritten.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 0.5, 440, 0.3});
+    // Once read as 9223372036854775807 frames: its time never went back at a loop's end. Then
+    // sized by reading it, within an effect's cap, before it played: longer music was refused.
+    const std::string unwritten = tone("unwritten.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 3.0, 440, 0.3});
     ASSERT_TRUE(lantern_test::setFlacTotalFrames(unwritten, 0));
     PlayerHandle music = player(unwritten);
     ASSERT_NE(music, nullptr);
-    EXPECT_DOUBLE_EQ(music->duration(), 0.5);
+    // At most what the feeder queued ahead is known, and a seek goes no further.
+    const double queuedAhead = static_cast<double>(CDAudioPlayer::kStreamBuffers * CDAudioPlayer::kFramesPerBuffer) / 44100;
+    EXPECT_LE(music->duration(), queuedAhead);
+    music->setCurrentTime(2.5);
+    EXPECT_LE(music->currentTime(), music->duration());
+    music->setCurrentTime(0);
     music->setNumberOfLoops(1);
     ASSERT_TRUE(music->play());
-    EXPECT_EQ(wrapsUntilTheEnd(music.get()), 1);
+    int wraps = 0;
+    double previous = 0;
+    ASSERT_TRUE(framesUntil([&] {
+        const double now = music->currentTime();
+        EXPECT_LE(now, music->duration());
+        if (now < previous && music->isPlaying())
+            ++wraps;
+        previous = now;
+        return !music->isPlaying();
+    }));
+    EXPECT_EQ(wraps, 1);
+    EXPECT_DOUBLE_EQ(music->duration(), 3.0);
     EXPECT_EQ(music->currentTime(), 0.0);
     // One whose one page of sound is lost holds nothing: it lasts nothing and does not play.
     PlayerHandle empty = player(oggOfUnknownLength());
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->duration(), 0.0);
     EXPECT_FALSE(empty->play());
+}
+
+TEST_F(PlayerTest, ATrackOf200SecondsWhoseLengthIsNotWrittenPlaysWholeAndLoops)
+{
+    // 35 MB once decoded, past an effect's 32 MiB: refused as music while such music was sized
+    // by reading it. Heard with the main thread stalled, the feeder playing on.
+    const std::string track = tone("long.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 200, 440, 0.3});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(track, 0));
+    PlayerHandle music = player(track);
+    ASSERT_NE(music, nullptr);
+    music->setNumberOfLoops(1);
+    ASSERT_TRUE(music->play());
+    hear(199.0);
+    EXPECT_GT(music->currentTime(), 198.9);
+    EXPECT_LE(music->currentTime(), music->duration());
+    EXPECT_LT(music->duration(), 200.0);
+    // Past its end it goes round, its length now known.
+    hear(2.0);
+    frame();
+    EXPECT_DOUBLE_EQ(music->duration(), 200.0);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(music->currentTime(), 0.5);
+    EXPECT_LT(music->currentTime(), 1.5);
+    // Known whole, a seek reaches its last second, and the last loop ends there.
+    music->setCurrentTime(199.5);
+    ASSERT_TRUE(framesUntil([&music] { return !music->isPlaying(); }));
+    EXPECT_EQ(music->currentTime(), 0.0);
 }

@@ -1,8 +1,7 @@
-// The FLAC header check: metadata blocks that claim more than the file holds are refused,
-// where libsndfile finds the FLAC stream (at the start or behind ID3 tags, however their
-// sizes are read); an Ogg stream whose first packet is FLAC, which libsndfile hands to
-// libFLAC as a bare stream, is refused unread; a real file, one without metadata past its
-// stream information, and other files pass.
+// The FLAC header check: metadata blocks that claim more than the stream holds are refused
+// (behind ID3 tags too: CDSoundTagsTest); an Ogg stream whose first packet is FLAC, which
+// libsndfile hands to libFLAC as a bare stream, is refused unread; a real file, one without
+// metadata past its stream information, and other files pass.
 
 #include <sndfile.h>
 
@@ -43,15 +42,9 @@ Bytes joined(Bytes first, const Bytes& second)
     return first;
 }
 
-Bytes id3Tag(unsigned char flags, const unsigned char (&size)[4])
-{
-    Bytes tag = {'I', 'D', '3', 4, 0, flags, size[0], size[1], size[2], size[3]};
-    return tag;
 }
 
-}
-
-TEST_F(AudioTest, FlacMetadataPastTheEndOfTheFileIsRefusedWhereverLibsndfileFindsIt)
+TEST_F(AudioTest, FlacMetadataPastTheEndOfTheStreamIsRefused)
 {
     const std::string real = tone("real.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.2});
     const Bytes good = lantern_test::readSoundBytes(real);
@@ -59,16 +52,6 @@ TEST_F(AudioTest, FlacMetadataPastTheEndOfTheFileIsRefusedWhereverLibsndfileFind
     ASSERT_TRUE(lantern_test::claimFlacMetadata(claiming, 16282632));
     const Bytes bad = lantern_test::readSoundBytes(claiming);
     const std::string refused = "a FLAC metadata block of 16282632 bytes past the end of the file";
-    const auto behind = [](Bytes tags, const Bytes& file) {
-        tags.insert(tags.end(), file.begin(), file.end());
-        return tags;
-    };
-    Bytes twoTags = id3Tag(0, {0, 0, 0, 2});
-    twoTags.resize(12, 0);
-    const Bytes next = id3Tag(0, {0, 0, 0, 0});
-    twoTags.insert(twoTags.end(), next.begin(), next.end());
-    Bytes wideSize = id3Tag(0, {0, 0, 0, 0x80});  // 128 bytes read eight bits a byte, 0 read seven
-    wideSize.resize(wideSize.size() + 128, 0);
     const struct
     {
         const char* name;
@@ -77,11 +60,6 @@ TEST_F(AudioTest, FlacMetadataPastTheEndOfTheFileIsRefusedWhereverLibsndfileFind
     } cases[] = {
         {"a real file", good, ""},
         {"a block past the end", bad, refused},
-        {"behind an ID3 tag", behind(id3Tag(0, {0, 0, 0, 0}), bad), refused},
-        // libsndfile skips ten bytes and the size, a footer flag or not.
-        {"behind a tag flagging a footer", behind(id3Tag(0x10, {0, 0, 0, 0}), bad), refused},
-        {"behind two tags", behind(twoTags, bad), refused},
-        {"behind a tag whose size is no seven-bit number", behind(wideSize, bad), refused},
         {"cut after its stream information", Bytes(good.begin(), good.begin() + 42), ""},
         {"no FLAC file", Bytes{'R', 'I', 'F', 'F'}, ""},
         {"empty", Bytes{}, ""},

@@ -42,22 +42,6 @@ Decoded decode(const std::string& file)
     return d;
 }
 
-// The frames libsndfile gives of the file, read to its end, and the count its header gave.
-sf_count_t framesReadBySndfile(const std::string& path, sf_count_t* claimed)
-{
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        return -1;
-    *claimed = info.frames;
-    std::vector<short> chunk(4096 * static_cast<size_t>(info.channels));
-    sf_count_t frames = 0;
-    for (sf_count_t got; (got = sf_readf_short(file, chunk.data(), 4096)) > 0;)
-        frames += got;
-    sf_close(file);
-    return frames;
-}
-
 const char* const kMoreThanStereo = "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo\n";
 const char* const kNotLittleEndianPcm = "MyGetOpenALAudioData - Unsupported Format, must be little-endian PCM\n";
 const char* const kNot8Or16 = "MyGetOpenALAudioData - Unsupported Format, must be 8 or 16 bit PCM\n";
@@ -195,7 +179,7 @@ TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsSizedByReadingIt)
 {
     // libsndfile gives SF_COUNT_MAX frames for each: a FLAC stream whose total is 0, as
     // streaming encoders write it, and Ogg streams whose last page is lost. The effect holds
-    // and the music lasts what the file holds.
+    // what the file holds, and the music lasts as long.
     const std::string flac = path("unwritten.flac");
     ASSERT_TRUE(lantern_test::writeClaimingFlac(flac, 4000, 0));
     // Music of several pages, the last one lost.
@@ -217,28 +201,32 @@ TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsSizedByReadingIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        sf_count_t claimed = 0;
-        const sf_count_t frames = framesReadBySndfile(c.file, &claimed);
+        long long claimed = 0;
+        const long long frames = lantern_test::framesReadBySndfile(c.file, &claimed);
         ASSERT_EQ(claimed, SF_COUNT_MAX);
         ASSERT_GT(frames, 0);
         Decoded d = decode(c.file);
         ASSERT_NE(d.data, nullptr) << d.log;
         EXPECT_EQ(d.format, c.format);
         EXPECT_EQ(d.size, frames * c.bytesPerFrame);
+        // The music streams to the same end, which is then its length.
         CDStreamDecoder music;
         std::string error;
         ASSERT_TRUE(music.open(c.file, &error)) << error;
-        EXPECT_EQ(music.totalFrames(), frames);
-        // And it reads from its start.
-        std::vector<short> first(64 * static_cast<size_t>(music.channels()));
-        EXPECT_EQ(music.read(first.data(), 64), 64);
+        std::vector<short> chunk(4096 * static_cast<size_t>(music.channels()));
+        long long streamed = 0;
+        for (long long got; (got = music.read(chunk.data(), 4096)) > 0;)
+            streamed += got;
+        EXPECT_EQ(streamed, frames);
+        EXPECT_TRUE(music.lengthKnown());
+        EXPECT_EQ(music.knownFrames(), frames);
     }
 }
 
-TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsReadNoFurtherThanTheLimit)
+TEST_F(AudioTest, AnEffectWhoseLengthIsNotWrittenIsReadNoFurtherThanTheLimit)
 {
-    // One frame past 32 MiB once decoded, its length not written: refused as an effect and as
-    // music once the limit is read, never read on to its end.
+    // One frame past 32 MiB once decoded, its length not written: refused as an effect once
+    // the limit is read, never read on to its end. Music streams it (CDStreamDecoderTest).
     const ALsizei frames = kMaxDecodedBytes / 2 + 1;
     const std::string file = tone("long.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100,
                                                  static_cast<double>(frames) / 44100, 0, 0});
@@ -246,10 +234,6 @@ TEST_F(AudioTest, AStreamWhoseLengthIsNotWrittenIsReadNoFurtherThanTheLimit)
     Decoded d = decode(file);
     EXPECT_EQ(d.data, nullptr);
     EXPECT_NE(d.log.find("holds more than 33554432 bytes of audio, refused"), std::string::npos) << d.log;
-    CDStreamDecoder music;
-    std::string error;
-    EXPECT_FALSE(music.open(file, &error));
-    EXPECT_EQ(error, "its length is not written and it holds more than 33554432 bytes of audio");
     remove(file.c_str());
 }
 

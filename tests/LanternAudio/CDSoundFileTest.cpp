@@ -21,9 +21,11 @@
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
+using lantern_test::Bytes;
 using lantern_test::NoticeCounter;
 
 namespace {
@@ -202,6 +204,10 @@ TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEver
         {"page-tag-gigabyte.ogg",
          lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(gigabyteBytes), gigabyteBytes), tagged},
         {"claims.oga", oggFlac, "an Ogg FLAC stream"},
+        // The tag walk stopped at 16 and let the rest on, where libsndfile skips any number.
+        {"overflow-17-tags.wav", lantern_test::behindTags(17, overflowingBytes), tagged},
+        {"gigabyte-17-tags.ogg", lantern_test::behindTags(17, gigabyteBytes), tagged},
+        {"claims-17-tags.flac", lantern_test::behindTags(17, lantern_test::readSoundBytes(flac)), claiming},
     };
     for (const auto& f : files) {
         reason = f.reason;
@@ -222,4 +228,59 @@ TEST_F(AudioTest, HeadersThatWouldCostTheDecodersDearAreRefusedWithOneLineOnEver
     // And the client goes on: an honest effect still plays.
     EXPECT_NE(audio->playEffect(tone("beep.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.1}).c_str()),
               kCDEffectNotPlayed);
+}
+
+TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
+{
+    // A FLAC effect carrying an ID3v1 tag at its end, as the id3v2 tagger writes by default,
+    // was refused ("ExtAudioFileRead FAILED"): the loader read a frame past the header's
+    // count and libFLAC, meeting the tag, reported its sync lost. Music played such files.
+    const Bytes v1 = lantern_test::id3v1Tag();
+    const Bytes ape = lantern_test::apeTag();
+    const Bytes cover = lantern_test::coverArtTag(40000);
+    const struct
+    {
+        const char* name;
+        Bytes before;
+        Bytes after;
+    } decorations[] = {
+        {"an ID3v1 tag after", {}, v1},
+        {"an APEv2 tag after", {}, ape},
+        {"an APEv2 tag and an ID3v1 tag after", {}, lantern_test::followedBy(ape, v1)},
+        {"zero padding after", {}, Bytes(1000, 0)},
+        {"a cover picture before and an ID3v1 tag after", cover, v1},
+        {"200 tags before", lantern_test::behindTags(200, {}), {}},
+    };
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        int format;
+        bool unwritten;   // the FLAC stream's length is not written
+        bool tagsBefore;  // an Ogg stream behind a tag is refused
+    } formats[] = {
+        {"WAV", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false, true},
+        {"FLAC", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false, true},
+        {"FLAC of unwritten length", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, true},
+        {"Ogg Vorbis", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false, false},
+        {"MP3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, true},
+    };
+    for (const auto& f : formats) {
+        const std::string plain = tone(std::string("plain.") + f.extension, {f.format, 2, 22050, 0.25, 440, 0.5});
+        ASSERT_TRUE(!f.unwritten || lantern_test::setFlacTotalFrames(plain, 0)) << f.name;
+        const Bytes bytes = lantern_test::readSoundBytes(plain);
+        const std::vector<short> effect = effectSamples(plain);
+        const std::vector<short> music = musicSamples(plain);
+        ASSERT_EQ(effect.size(), 2u * 5512) << f.name;
+        ASSERT_EQ(music, effect) << f.name;
+        for (const auto& d : decorations) {
+            if (!f.tagsBefore && !d.before.empty())
+                continue;
+            SCOPED_TRACE(std::string(f.name) + " with " + d.name);
+            const std::string file = path(std::string("decorated.") + f.extension);
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(lantern_test::followedBy(d.before, bytes), d.after)));
+            EXPECT_EQ(effectSamples(file), effect);
+            EXPECT_EQ(musicSamples(file), music);
+        }
+    }
 }

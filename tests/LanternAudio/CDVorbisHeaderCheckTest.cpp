@@ -1,9 +1,8 @@
 // The Vorbis header check: every file a real encoder writes passes; codebooks past the
 // bounds are refused wherever libogg would find them (behind junk, behind a page whose
-// checksum fails, in a second stream or a later link, across pages); an Ogg stream behind
-// ID3 tags, whose headers libsndfile hands libvorbis before refusing it, is refused unread;
-// headers whose pages libogg could take more than one way are refused; other files pass
-// unread.
+// checksum fails, in a second stream or a later link, across pages); headers whose pages
+// libogg could take more than one way are refused; other files pass unread. What lies
+// behind ID3 tags is the opener's (CDSoundTagsTest).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -155,48 +154,6 @@ TEST(CDVorbisHeaderCheck, OverflowingBooksAreFoundWhereverLiboggWouldFindThem)
         EXPECT_EQ(verdict(c.file), kOverflowing);
     }
     EXPECT_EQ(lantern_test::oggPageOffsets(paged).size(), 3u);
-}
-
-TEST(CDVorbisHeaderCheck, AnOggStreamBehindId3TagsIsRefusedUnread)
-{
-    // libsndfile skips the tags by their sizes and hands libvorbis the headers it finds there,
-    // then refuses the file: what the tags hold never decides.
-    const Bytes bad = lantern_test::stackOverflowingVorbis();
-    const Bytes good = vorbisHeaders({Codebook{256}}, true);
-    const Bytes opus = lantern_test::emptyOpusPackets(1);
-    const std::string refused = "an Ogg stream behind an ID3 tag";
-    Bytes eightBitSize = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0x80};  // 128 bytes read eight bits a byte
-    eightBitSize.resize(eightBitSize.size() + 128, 0);
-    const struct
-    {
-        const char* name;
-        Bytes file;
-        std::string verdict;
-    } cases[] = {
-        {"an honest stream", lantern_test::behindId3Tag(Bytes(20, 0), good), refused},
-        {"the tag holding a page cut short by the end of the file",
-         lantern_test::behindId3Tag(lantern_test::cutOggPageHeader(), bad), refused},
-        {"the tag holding a whole page's header, its body the real pages",
-         lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(bad), bad), refused},
-        {"255 huge books behind such a tag",
-         lantern_test::behindId3Tag(lantern_test::oggPageHeaderOver(lantern_test::gigabyteVorbis()),
-                                    lantern_test::gigabyteVorbis()),
-         refused},
-        {"behind two tags", lantern_test::behindId3Tag(Bytes(4, 0), lantern_test::behindId3Tag(Bytes(7, 0), bad)),
-         refused},
-        {"behind a tag whose size is no seven-bit number", joined({eightBitSize, bad}), refused},
-        {"an Opus stream", lantern_test::behindId3Tag(Bytes(20, 0), opus), refused},
-        // What libsndfile finds past the tags is no Ogg stream: no Vorbis decoder sees it.
-        {"a WAV header", lantern_test::behindId3Tag(Bytes(20, 0), kWaveHeader), ""},
-        {"junk between the tag and the stream", lantern_test::behindId3Tag(Bytes(20, 0), joined({Bytes(5, 0), bad})),
-         ""},
-        {"a tag claiming more than the file holds", Bytes{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 'O', 'g', 'g', 'S'},
-         ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(verdict(c.file), c.verdict);
-    }
 }
 
 TEST(CDVorbisHeaderCheck, HeaderPagesLiboggCouldTakeAnotherWayAreRefused)

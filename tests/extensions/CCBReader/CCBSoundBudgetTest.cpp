@@ -14,6 +14,7 @@
 #include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 #include "base_nodes/CCNode.h"
 #include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
@@ -128,6 +129,24 @@ TEST_F(SoundBudgetTest, ALayoutOfManyEffectsStopsAtItsBudgetWithOneLine)
     // The effect past the budget was opened; the rest never reached the engine.
     EXPECT_EQ(linesWith(lines, "Loading openAL buffer"), 2u);
     EXPECT_EQ(managerOf(root)->getSoundBudget()->taken(), 1456ull * 5760 * 2 * sizeof(short));
+    root->onExit();
+}
+
+TEST_F(SoundBudgetTest, AHostileSoundKeyframeIsRefusedWithOneLineAndTheNextPlays)
+{
+    // One codebook of 8,388,607 entries in 157 bytes of Vorbis behind 17 ID3v2 tags, named
+    // .wav (libsndfile reads by content): a keyframe playing it ended the client.
+    const lantern_test::Bytes hostile = lantern_test::behindTags(17, lantern_test::stackOverflowingVorbis());
+    writeBundleFile("res/hostile.wav", std::string(hostile.begin(), hostile.end()));
+    const std::string honest = writeBundleFile("res/honest.wav", "");
+    ASSERT_TRUE(lantern_test::writeFloats(honest, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050,
+                                          lantern_test::pluckedStrings(1, 22050, 0.2, 0.8f)));
+    writeLayout("res/effects.ccbi", lantern_test::effectsDocument({"res/hostile.wav", "res/honest.wav"}, 0.1f));
+    CCNode* root = nullptr;
+    const std::vector<std::string> lines = play("res/effects.ccbi", 12, &root);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(linesWith(lines, "hostile.wav refused: an Ogg stream behind an ID3 tag"), 1u);
+    EXPECT_EQ(linesWith(lines, "CDBufferManager buffer loaded"), 1u);
     root->onExit();
 }
 

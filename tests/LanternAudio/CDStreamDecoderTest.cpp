@@ -1,0 +1,113 @@
+// The music's stream decoder on a file whose length is not written: it streams it to the end
+// its decoder finds and loops, knows it as far as it has read it, clamps seeks there, and
+// never reads it ahead to size it. A 200 s track decoding to 35 MB, past an effect's 32 MiB,
+// was refused as music; an effect of it still is.
+
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AudioFixtures.h"
+#include "AudioTestFixture.h"
+#include "LanternAudio/CDOpenALSupport.h"
+#include "LanternAudio/CDStreamDecoder.h"
+
+using namespace LanternAudio;
+using lantern_test::AudioTest;
+
+namespace {
+
+const long long kChunk = 8192;
+
+}
+
+TEST_F(AudioTest, MusicWhoseLengthIsNotWrittenStreamsToItsEndAndLoops)
+{
+    const lantern_test::Tone track{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 200, 440, 0.3};
+    const std::string flac = tone("unwritten.flac", track);
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(flac, 0));
+    lantern_test::Tone vorbisTrack = track;
+    vorbisTrack.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const std::string vorbis = tone("unended.ogg", vorbisTrack);
+    ASSERT_TRUE(lantern_test::breakLastOggPage(vorbis));
+    for (const std::string& file : {flac, vorbis}) {
+        SCOPED_TRACE(file);
+        long long claimed = 0;
+        const long long frames = lantern_test::framesReadBySndfile(file, &claimed);
+        ASSERT_EQ(claimed, SF_COUNT_MAX);
+        ASSERT_GT(frames * 2 * 2, kMaxDecodedBytes);
+        // An effect is still sized by reading it within its cap.
+        ::testing::internal::CaptureStdout();
+        ALsizei size = 0;
+        ALenum format = 0;
+        ALsizei rate = 0;
+        EXPECT_EQ(CDGetOpenALAudioData(file, &size, &format, &rate), nullptr);
+        EXPECT_NE(::testing::internal::GetCapturedStdout().find("holds more than 33554432 bytes of audio, refused"),
+                  std::string::npos);
+
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        // Opened without reading it through: what is known is its first frame, and a seek
+        // goes no further.
+        EXPECT_FALSE(music.lengthKnown());
+        EXPECT_EQ(music.knownFrames(), 1);
+        music.seek(frames / 2);
+        EXPECT_EQ(music.position(), 1);
+        music.seek(0);
+        music.setLoopsLeft(1);
+        std::vector<short> first(kChunk * 2);
+        ASSERT_EQ(music.read(first.data(), kChunk), kChunk);
+        // Read on to its end, known as far as it was read.
+        std::vector<short> chunk(kChunk * 2);
+        long long streamed = kChunk;
+        long long got = 0;
+        while (!music.lengthKnown()) {
+            EXPECT_EQ(music.knownFrames(), streamed);
+            got = music.read(chunk.data(), kChunk);
+            ASSERT_EQ(got, kChunk);
+            streamed += got;
+        }
+        EXPECT_EQ(music.knownFrames(), frames);
+        // The chunk that found the end went on with the next loop, from the start.
+        const long long intoLoop = streamed - frames;
+        ASSERT_GT(intoLoop, 0);
+        EXPECT_EQ(music.position(), intoLoop);
+        EXPECT_TRUE(std::equal(chunk.begin() + (kChunk - intoLoop) * 2, chunk.end(), first.begin()));
+        for (; (got = music.read(chunk.data(), kChunk)) > 0;)
+            streamed += got;
+        EXPECT_EQ(streamed, 2 * frames);
+        EXPECT_TRUE(music.atEnd());
+        // Now known whole, a seek reaches anywhere in it, and no further.
+        music.setLoopsLeft(0);
+        music.seek(frames + 1000);
+        EXPECT_EQ(music.position(), frames);
+        music.seek(frames / 2);
+        EXPECT_EQ(music.read(chunk.data(), kChunk), kChunk);
+    }
+}
+
+TEST_F(AudioTest, ASeekToTheEndOfAStreamOfUnwrittenLengthGoesOnFromItsStart)
+{
+    // Read exactly to its end, its length not yet found: libFLAC fails a seek there, and then
+    // read and sought nothing more, so the music went silent for good.
+    const std::string flac = path("unwritten.flac");
+    ASSERT_TRUE(lantern_test::writeClaimingFlac(flac, 4000, 0));
+    CDStreamDecoder music;
+    std::string error;
+    ASSERT_TRUE(music.open(flac, &error)) << error;
+    std::vector<short> all(4000);
+    ASSERT_EQ(music.read(all.data(), 4000), 4000);
+    EXPECT_FALSE(music.lengthKnown());
+    music.seek(4000);
+    music.setLoopsLeft(1);
+    std::vector<short> again(4000);
+    EXPECT_EQ(music.read(again.data(), 4000), 4000);
+    EXPECT_EQ(again, all);
+    EXPECT_EQ(music.read(again.data(), 4000), 0);
+    EXPECT_TRUE(music.lengthKnown());
+    EXPECT_EQ(music.knownFrames(), 4000);
+}
