@@ -78,6 +78,7 @@
 #include "support/BinaryPropertyList.h"
 #include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
+#include "support/Utf8Text.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 
 using namespace lantern;

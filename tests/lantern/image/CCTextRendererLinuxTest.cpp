@@ -14,7 +14,7 @@
 #include "ImageFixtures.h"
 #include "platform/linux/CCTextRendererLinux.h"
 #include "support/FileContents.h"
-#include "support/FixtureBytes.h"
+#include "support/Utf8Text.h"
 
 namespace {
 
