@@ -162,6 +162,16 @@ public:
     // walked at each change, glyph or not, in some tens of nanoseconds a character.
     static constexpr unsigned long long kLayoutBytesPerCharacter = 16;
 
+    // Each font face a TTF label's render opens costs this much: a render opens a face of
+    // each font its text takes at each size no earlier render left open (a text of one
+    // character from each of forty fallback fonts: forty, again at each new size). Opening
+    // one and loading its first glyph at the size takes some 60 microseconds of CPU (the Latin
+    // font's hinting programs; 31 for the CJK collection) and holds 16 KiB while it stays open
+    // (bench_labels, BM_FaceOpenedAtANewSize). The charge is that memory, above the time at
+    // the rate the budget stands for (a few tenths of a second in all: some 6 KiB for 60
+    // microseconds), so the budget holds 2,048 faces, some 0.12 s of opening.
+    static constexpr unsigned long long kRenderBytesPerFaceOpened = 16ull << 10;
+
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
               CCBSelectorResolver* pCCBSelectorResolver = nullptr,
@@ -198,10 +208,10 @@ public:
     // A count of records that follow; one above the bytes left fails the read.
     int readCount();
     bool hasFailed() const { return m_bFailed; }
-    // Charges the text rendered and laid out, the glyphs made since the last charge and the
-    // children of the node a property was just set on to the read's node cost and node
-    // budget (a loader calls it after each property); false, the read failed with one line,
-    // past either.
+    // Charges the text rendered and laid out, the font faces opened, the glyphs made since the
+    // last charge and the children of the node a property was just set on to the read's node
+    // cost and node budget (a loader calls it after each property); false, the read failed
+    // with one line, past either.
     bool takeRenderBudget(lantern::CCNode* node);
     // Whether the read's node cost has room for a TTF label to render that many bytes of
     // text; false, the read failed with one line, when not, so a long text fails it before
@@ -307,6 +317,8 @@ private:
     unsigned long long m_nGlyphsSeen;
     unsigned long long m_nTextLaidOutSeen;
     unsigned long long m_nCharactersSeen;
+    // Font faces the process's text renderers had opened when last charged.
+    unsigned long long m_nFacesSeen;
     // The nodes each manager's keyframes touch, as last charged (outermost reader only).
     std::map<const CCBAnimationManager*, unsigned long long> m_keyframeTouchesCharged;
 

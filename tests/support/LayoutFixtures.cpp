@@ -188,12 +188,13 @@ int keyframeType(const std::string& property)
     return property == "opacity" ? kByte : kScaleLock;
 }
 
-// A 12-point TTF label in the box showing the text.
-CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight)
+// A TTF label in the font at the size, in the box, showing the text.
+CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight, const std::string& font = "Helvetica",
+                        float fontSize = 12)
 {
     CCBNodeSpec label{"CCLabelTTF"};
-    label.properties = {{kFontTTF, "fontName", cachedString("Helvetica")},
-                        {kFloatScale, "fontSize", floatScale(12, 0)},
+    label.properties = {{kFontTTF, "fontName", cachedString(font)},
+                        {kFloatScale, "fontSize", floatScale(fontSize, 0)},
                         {kSize, "dimensions", size(boxWidth, boxHeight, 0)},
                         {kText, "string", cachedString(text)}};
     return label;
@@ -220,6 +221,26 @@ std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const 
         label.properties.push_back({kText, "string", cachedString(i % 2 ? second : first)});
     }
     return documentOf(label);
+}
+
+std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::vector<float>& sizes)
+{
+    CCBNodeSpec label = textLabelOf(text, 0, 0);
+    for (float fontSize : sizes)
+    {
+        label.properties.push_back({kFloatScale, "fontSize", floatScale(fontSize, 0)});
+    }
+    return documentOf(label);
+}
+
+std::vector<uint8_t> ttfLabelsDocument(const std::vector<TTFLabelSpec>& labels)
+{
+    CCBNodeSpec root{"CCNode"};
+    for (const TTFLabelSpec& label : labels)
+    {
+        root.children.push_back(textLabelOf(label.text, 0, 0, label.font, label.size));
+    }
+    return documentOf(root);
 }
 
 std::vector<uint8_t> bitmapFontTimelineDocument(const std::string& fntFile, const std::string& text,
