@@ -24,7 +24,9 @@
 // colour segments (62 KiB each); layouts of a TTF label in an 8 x 8 box whose text of 8,000
 // characters is set 9,000 times, or its font size 5,000 times or its box 4,000 times (48-61
 // KiB), and whose two texts of 8,000 distinct ideographs are set 30 times, in that box and in
-// a wide one, and such a label of 8,000 distinct ideographs made directly; layouts of a
+// a wide one, and such a label of 8,000 distinct ideographs made directly; a TTF label of
+// one character from each of forty fallback fonts (134 bytes) made 60 times, and a layout
+// setting its font size 20 times; layouts of a
 // label of 8,000 glyphs whose colour, opacity or scale timeline holds
 // 11,000 to 18,000 keyframes at time 0, read and played two frames; a layout setting a particle
 // count 8,000 times, growing (56 KiB), and a nine-slice sprite's frame 10,000 times (50 KB); a
@@ -79,8 +81,10 @@
 #include "platform/linux/CCPlatformPaths.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/BinaryPropertyList.h"
+#include "support/FallbackFonts.h"
 #include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
+#include "support/Utf8Text.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 
 using namespace lantern;
@@ -576,6 +580,77 @@ void BM_TTFLabelOfDistinctIdeographs(benchmark::State& state)
 void BM_TTFLabelOfDistinctIdeographsInAWideBox(benchmark::State& state)
 {
     compareIdeographLabel(state, 2000, 0);
+}
+
+// Forty fonts of 1.3 MiB holding one character each, as a machine with many fonts installed
+// gives a text (52 MiB in all, within what the renderer holds), made fontconfig's fonts for
+// the rows that render them and no others.
+class ScopedFallbackFonts
+{
+public:
+    ScopedFallbackFonts()
+        : m_fonts(fixtureFolder() + "/fallback-fonts", kCount, kBytesEach)
+        , m_previous(std::getenv("FONTCONFIG_FILE") ? std::getenv("FONTCONFIG_FILE") : "")
+    {
+        m_fonts.use();
+    }
+    ~ScopedFallbackFonts()
+    {
+        if (m_previous.empty())
+        {
+            unsetenv("FONTCONFIG_FILE");
+            return;
+        }
+        setenv("FONTCONFIG_FILE", m_previous.c_str(), 1);
+    }
+    bool written() const { return m_fonts.written(); }
+    // A label's text of one character from each font, between words of its own (134 bytes).
+    std::string labelText() const { return "Score " + m_fonts.text() + " lives 3"; }
+
+private:
+    static const int kCount = 40;
+    static const size_t kBytesEach = 1300u << 10;
+    lantern_test::FallbackFonts m_fonts;
+    std::string m_previous;
+};
+
+// The label of forty fallback fonts made 60 times, as a script may, each render opening its
+// forty faces, against the same label made once.
+void BM_TTFLabelOfFortyFallbackFontsMadeAgain(benchmark::State& state)
+{
+    const ScopedFallbackFonts fonts;
+    if (!fonts.written())
+    {
+        state.SkipWithError("the fonts could not be written");
+        return;
+    }
+    const std::string text = fonts.labelText();
+    auto make = [&text](int times) {
+        for (int i = 0; i < times; ++i)
+        {
+            CCLabelTTF::create(text.c_str(), "Helvetica", 16);
+        }
+    };
+    compare(state, [&] { make(60); }, [&] { make(1); });
+}
+
+// A layout of that label whose font size is set 20 times, alternating between two, each
+// render opening its forty faces again, against the label at one size.
+void BM_LayoutOfAFortyFallbackFontLabelsSizeSetAgain(benchmark::State& state)
+{
+    const ScopedFallbackFonts fonts;
+    if (!fonts.written())
+    {
+        state.SkipWithError("the fonts could not be written");
+        return;
+    }
+    std::vector<float> sizes;
+    for (int i = 0; i < 20; ++i)
+    {
+        sizes.push_back(i % 2 ? 13.0f : 12.0f);
+    }
+    compareLayouts(state, lantern_test::labelFontSizesDocument(fonts.labelText(), sizes),
+                   lantern_test::labelFontSizesDocument(fonts.labelText(), {}));
 }
 
 // Each frame slices a nine-slice sprite anew: 10,000 settings (50 KB), against one.
@@ -1096,6 +1171,8 @@ BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgain)->UseManualTime()->Iterations(3)
 BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgainInAWideBox)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDistinctIdeographs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDistinctIdeographsInAWideBox)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelOfFortyFallbackFontsMadeAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAFortyFallbackFontLabelsSizeSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphColourTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphOpacityTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphScaleTimelineAtTimeZero)->UseManualTime()->Iterations(3);

@@ -11,8 +11,15 @@
 // sentence is the one the other TTF labels stand beside.
 //
 // Runs on a 640 x 960 headless surface with the director set up; the labels are not drawn.
+//
+// Opening a font face, which a render does for each font and size no render left open: a
+// face of a file already held, at one size after another (more sizes than the cache keeps,
+// so each is opened again), for the Latin font and the CJK collection; the time and the heap
+// it takes while open. Layouts charge each face opened by these figures.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <string>
@@ -28,6 +35,7 @@
 #include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
+#include "platform/linux/CCTextRendererLinux.h"
 #include "textures/CCTextureCache.h"
 
 using namespace lantern;
@@ -177,8 +185,51 @@ void BM_ReferenceAssignAndUpload(benchmark::State& state)
     state.counters["glyphs"] = static_cast<double>(quads);
 }
 
+// Sizes enough that a face of each is opened again at its next turn.
+const int kFaceSizes = 96;
+// A face's first glyph at a size runs its font's programs for the size (hinting).
+const char* const kFirstGlyph = "A";
+
+// state.range(0): 0 the Latin font, 1 the CJK collection.
+void BM_FaceOpenedAtANewSize(benchmark::State& state)
+{
+    const char* const files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                 "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+    const std::string file = files[state.range(0)];
+    int size = 8;
+    {
+        // The file is read, and held, here.
+        CCTextRendererLinux renderer;
+        if (!renderer.selectFontFile(file, 0, static_cast<float>(size)))
+        {
+            state.SkipWithError("the font could not be opened");
+            return;
+        }
+    }
+    const unsigned long long opened = CCImageTextRenderer::facesOpened();
+    for (auto _ : state)
+    {
+        size = 8 + (size - 7) % kFaceSizes;
+        CCTextRendererLinux renderer;
+        renderer.selectFontFile(file, 0, static_cast<float>(size));
+        renderer.measure(kFirstGlyph, 1000, 1000);
+    }
+    state.counters["faces_opened_each"] =
+        static_cast<double>(CCImageTextRenderer::facesOpened() - opened) / static_cast<double>(state.iterations());
+    // The heap the faces of one renderer's turn hold, each at its own size.
+    CCTextRendererLinux renderer;
+    const size_t before = mallinfo2().uordblks;
+    for (int face = 0; face < kFaceSizes; ++face)
+    {
+        renderer.selectFontFile(file, 0, static_cast<float>(200 + face));
+        renderer.measure(kFirstGlyph, 1000, 1000);
+    }
+    state.counters["KiB_each"] = static_cast<double>(mallinfo2().uordblks - before) / 1024 / kFaceSizes;
 }
 
+}
+
+BENCHMARK(BM_FaceOpenedAtANewSize)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmapWithWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringAtlas)->Unit(benchmark::kMicrosecond);

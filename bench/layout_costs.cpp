@@ -39,6 +39,7 @@
 #include "support/CCBWriter.h"
 #include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
+#include "support/Utf8Text.h"
 
 using namespace lantern;
 using lantern::extension::CCBReader;

@@ -3,11 +3,13 @@
 // font's face at two sizes, measures texts wrapped to a width and draws them, with a stroke
 // and a shadow, into a small bitmap: the harness's own texts, one of them ordered right to
 // left and shaped (on the font when it has those characters, else on the fonts it falls
-// back to), and the input's text.
+// back to), one of a character from each of forty fallback fonts (more faces at each size
+// than the renderer's cache keeps), and the input's text.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "FuzzSupport.h"
 #include "platform/linux/CCFontResolverLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "support/FallbackFonts.h"
 
 namespace {
 
@@ -22,6 +25,10 @@ const unsigned int kCanvasWidth = 96;
 const unsigned int kCanvasHeight = 48;
 // Latin, Hebrew and digits in one line, Arabic joined, a Devanagari vowel sign, an isolate.
 const char* const kShapedText = "abc \u05d0\u05d1\u05d2 123\n\u0628\u0628 \u0915\u093f \u2067\u05d0 x\u2069";
+const int kFallbackFonts = 40;
+
+// "Ag" and a character of each fallback font.
+std::string s_fallbackText;
 
 void drawWith(lantern::CCTextRendererLinux& renderer, const std::string& text, bool effects)
 {
@@ -48,8 +55,16 @@ void drawWith(lantern::CCTextRendererLinux& renderer, const std::string& text, b
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A character a font lacks is looked for in the installed fonts: fontconfig loads its
-    // configuration once, before the inputs whose memory is watched.
+    // A character a font lacks is looked for in the installed fonts and the fallback fonts
+    // written here: fontconfig loads its configuration once, before the inputs whose memory
+    // is watched.
+    const lantern_test::FallbackFonts fonts(lantern_fuzz::inputFolder() + "/fallback-fonts", kFallbackFonts);
+    if (!fonts.written())
+    {
+        abort();
+    }
+    fonts.use();
+    s_fallbackText = "Ag " + fonts.text();
     lantern::CCFontFile file;
     lantern::CCFontResolverLinux::sharedResolver().systemFontFile(file);
     lantern::CCFontResolverLinux::sharedResolver().fileForCharacter(0x4E2D, file);
@@ -58,8 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The renderer keeps faces open by path: each input gets a file of its own, gone once read
-    // (an open face keeps its mapping).
+    // The renderer keeps faces open and files held by path: each input gets a file of its own,
+    // gone once read (an open face keeps its mapping).
     static unsigned long s_inputs = 0;
     const uint8_t* zero = static_cast<const uint8_t*>(memchr(data, 0, size));
     const std::string text = zero ? std::string(reinterpret_cast<const char*>(data), zero - data) : std::string();
@@ -75,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, "Ag ~\n{|}", true);
             drawWith(renderer, kShapedText, true);
             drawWith(renderer, text, true);
+            drawWith(renderer, s_fallbackText, false);
         }
     }
     unlink(path.c_str());

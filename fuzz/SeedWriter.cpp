@@ -10,7 +10,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
 #include "support/SamWriter.h"
+#include "support/TrueTypeWriter.h"
 #include "support/zip_support/ZipUtils.h"
 #include "ZipFixtures.h"
 
@@ -1202,153 +1202,6 @@ void writeSuperAnimSeeds(const std::filesystem::path& root)
     seeds.add("many-copies", samBytes(objectsOverFrames(9, 32767)));
 }
 
-void append16(Bytes& out, int value)
-{
-    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-    out.push_back(static_cast<unsigned char>(value & 0xFF));
-}
-
-void append32(Bytes& out, uint32_t value)
-{
-    append16(out, static_cast<int>(value >> 16));
-    append16(out, static_cast<int>(value & 0xFFFF));
-}
-
-// A glyph of one contour through the points (x, y, on the curve), with its bounding box.
-Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points)
-{
-    int xMin = points[0][0], xMax = xMin, yMin = points[0][1], yMax = yMin;
-    for (const auto& point : points)
-    {
-        xMin = std::min(xMin, point[0]);
-        xMax = std::max(xMax, point[0]);
-        yMin = std::min(yMin, point[1]);
-        yMax = std::max(yMax, point[1]);
-    }
-    Bytes glyph;
-    for (int value : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, 0})
-    {
-        append16(glyph, value);
-    }
-    for (const auto& point : points)
-    {
-        glyph.push_back(static_cast<unsigned char>(point[2]));  // two-byte deltas, on or off the curve
-    }
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        int last = 0;
-        for (const auto& point : points)
-        {
-            append16(glyph, point[axis] - last);
-            last = point[axis];
-        }
-    }
-    if (glyph.size() % 2)
-    {
-        glyph.push_back(0);
-    }
-    return glyph;
-}
-
-// A TrueType font of the printable ASCII characters: each a box as wide as its code says,
-// 'O' with curves, '~' made of 'A' moved; 1000 units to the em.
-Bytes trueTypeFont()
-{
-    const int first = 0x20;
-    const int last = 0x7E;
-    const int glyphCount = last - first + 2;  // .notdef first
-    std::vector<Bytes> glyphs = {Bytes()};
-    for (int c = first; c <= last; ++c)
-    {
-        const int width = 100 + (c % 7) * 80;
-        if (c == 'O')
-        {
-            glyphs.push_back(simpleGlyph({{50, 350, 1}, {50, 700, 0}, {400, 700, 1}, {750, 700, 0}, {750, 350, 1},
-                                          {750, 0, 0}, {400, 0, 1}, {50, 0, 0}}));
-        }
-        else if (c == '~')
-        {
-            Bytes composite;
-            for (int value : {-1, 0, 0, 700, 700, 0x0003, 'A' - first + 1, 100, 50})
-            {
-                append16(composite, value);
-            }
-            glyphs.push_back(composite);
-        }
-        else
-        {
-            glyphs.push_back(simpleGlyph({{50, 0, 1}, {50, 700, 1}, {50 + width, 700, 1}, {50 + width, 0, 1}}));
-        }
-    }
-    Bytes glyf;
-    Bytes loca;
-    for (const Bytes& glyph : glyphs)
-    {
-        append16(loca, static_cast<int>(glyf.size() / 2));
-        glyf.insert(glyf.end(), glyph.begin(), glyph.end());
-    }
-    append16(loca, static_cast<int>(glyf.size() / 2));
-    Bytes head;
-    append32(head, 0x00010000);
-    append32(head, 0x00010000);
-    append32(head, 0);
-    append32(head, 0x5F0F3CF5);
-    for (int value : {0x000B, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 1000, 0, 8, 2, 0, 0})
-    {
-        append16(head, value);
-    }
-    Bytes hhea;
-    append32(hhea, 0x00010000);
-    for (int value : {800, -200, 0, 1000, 0, 0, 1000, 1, 0, 0, 0, 0, 0, 0, 0, glyphCount})
-    {
-        append16(hhea, value);
-    }
-    Bytes maxp;
-    append32(maxp, 0x00010000);
-    for (int value : {glyphCount, 64, 4, 64, 4, 2, 0, 0, 0, 0, 0, 0, 2, 1})
-    {
-        append16(maxp, value);
-    }
-    Bytes hmtx;
-    for (int g = 0; g < glyphCount; ++g)
-    {
-        append16(hmtx, 300 + (g % 7) * 80);
-        append16(hmtx, 50);
-    }
-    Bytes cmap;
-    for (int value : {0, 1, 3, 1})
-    {
-        append16(cmap, value);
-    }
-    append32(cmap, 12);
-    // Format 4: the printable range, then the closing segment.
-    for (int value : {4, 32, 0, 4, 4, 1, 0, last, 0xFFFF, 0, first, 0xFFFF, (1 - first) & 0xFFFF, 1, 0, 0})
-    {
-        append16(cmap, value);
-    }
-    const std::vector<std::pair<std::string, Bytes>> tables = {
-        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
-    Bytes font;
-    append32(font, 0x00010000);
-    for (int value : {static_cast<int>(tables.size()), 64, 2, static_cast<int>(tables.size()) * 16 - 64})
-    {
-        append16(font, value);
-    }
-    size_t offset = 12 + tables.size() * 16;
-    Bytes body;
-    for (const auto& table : tables)
-    {
-        font.insert(font.end(), table.first.begin(), table.first.end());
-        append32(font, 0);
-        append32(font, static_cast<uint32_t>(offset + body.size()));
-        append32(font, static_cast<uint32_t>(table.second.size()));
-        body.insert(body.end(), table.second.begin(), table.second.end());
-        body.resize((body.size() + 3) / 4 * 4, 0);
-    }
-    font.insert(font.end(), body.begin(), body.end());
-    return font;
-}
-
 // The glyphs, and the substitutions and positions between them, of an installed font (one of
 // the tests' set) that the text needs: a small font HarfBuzz shapes the text with.
 Bytes subsetFont(const char* path, const std::u32string& text)
@@ -1397,7 +1250,8 @@ Bytes textAndFont(const std::string& text, const Bytes& font)
 void writeFontFileSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "ttf_font");
-    const Bytes font = trueTypeFont();
+    const std::vector<uint8_t> written = lantern_test::trueTypeFont(0x20, 0x7E);
+    const Bytes font(written.begin(), written.end());
     seeds.add("ascii.ttf", textAndFont("", font));
     seeds.add("cut.ttf", textAndFont("", Bytes(font.begin(), font.begin() + font.size() / 2)));
     // A bitmap font: FreeType opens it, and the renderer draws no bitmaps. No zero byte: all font.

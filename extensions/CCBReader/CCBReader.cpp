@@ -29,6 +29,7 @@
 #include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageTextRenderer.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
@@ -83,7 +84,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
       m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_nTextLaidOutSeen(0),
-      m_nCharactersSeen(0), m_pOwner(nullptr),
+      m_nCharactersSeen(0), m_nFacesSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -394,6 +395,7 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nGlyphsSeen = CCLabelBMFont::glyphsMade();
     m_nTextLaidOutSeen = CCLabelTTF::textBytesLaidOut();
     m_nCharactersSeen = CCLabelBMFont::charactersLaidOut();
+    m_nFacesSeen = CCImageTextRenderer::facesOpened();
     ccReplaceRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
@@ -989,10 +991,11 @@ bool CCBReader::takeRenderBudget(CCNode* node)
     const unsigned long long glyphs = gainOf(CCLabelBMFont::glyphsMade(), outermost->m_nGlyphsSeen);
     const unsigned long long text = gainOf(CCLabelTTF::textBytesLaidOut(), outermost->m_nTextLaidOutSeen);
     const unsigned long long characters = gainOf(CCLabelBMFont::charactersLaidOut(), outermost->m_nCharactersSeen);
+    const unsigned long long faces = gainOf(CCImageTextRenderer::facesOpened(), outermost->m_nFacesSeen);
     const unsigned long long children = node ? node->getChildrenCount() : 0;
     return chargeCost(bitmaps, kRenderBytesPerBitmapByte) && chargeCost(text, kRenderBytesPerTextByte) &&
-           chargeCost(characters, kLayoutBytesPerCharacter) && chargeCost(children, kPropertyBytesPerChild) &&
-           takeNodeBudget(glyphs);
+           chargeCost(faces, kRenderBytesPerFaceOpened) && chargeCost(characters, kLayoutBytesPerCharacter) &&
+           chargeCost(children, kPropertyBytesPerChild) && takeNodeBudget(glyphs);
 }
 
 // A particle's buffers hold its state, its quad and its six indices.

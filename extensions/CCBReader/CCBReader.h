@@ -190,6 +190,14 @@ public:
     static constexpr unsigned long long kParticleWorkBytes = 384;
     static const unsigned long long kParticleCostBytes;
 
+    // Each font face a TTF label's render opens costs this much: a render opens a face of
+    // each font its text takes at each size no earlier render left open (a text of one
+    // character from each of forty fallback fonts: forty, again at each new size). Opening
+    // one and loading its first glyph at the size took some 60 us of CPU (the Latin font's
+    // hinting programs; 31 for the CJK collection) and holds 16 KiB while it stays open
+    // (bench_labels, BM_FaceOpenedAtANewSize): the time, the larger, with a margin.
+    static constexpr unsigned long long kRenderBytesPerFaceOpened = 64ull << 10;
+
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
               CCBSelectorResolver* pCCBSelectorResolver = nullptr,
@@ -228,10 +236,10 @@ public:
     bool hasFailed() const { return m_bFailed; }
     // What the read has been charged against kMaxNodeCostBytes so far (an outermost reader's).
     unsigned long long getCostBytes() const { return m_nCostBytes; }
-    // Charges the text rendered and laid out, the glyphs made since the last charge and the
-    // children of the node a property was just set on to the read's node cost and node
-    // budget (a loader calls it after each property); false, the read failed with one line,
-    // past either.
+    // Charges the text rendered and laid out, the font faces opened, the glyphs made since the
+    // last charge and the children of the node a property was just set on to the read's node
+    // cost and node budget (a loader calls it after each property); false, the read failed
+    // with one line, past either.
     bool takeRenderBudget(lantern::CCNode* node);
     // Whether the read's node cost has room for a TTF label to render that many bytes of
     // text; false, the read failed with one line, when not, so a long text fails it before
@@ -337,6 +345,8 @@ private:
     unsigned long long m_nGlyphsSeen;
     unsigned long long m_nTextLaidOutSeen;
     unsigned long long m_nCharactersSeen;
+    // Font faces the process's text renderers had opened when last charged.
+    unsigned long long m_nFacesSeen;
     // What each manager's keyframes cost, as last charged (outermost reader only).
     std::map<const CCBAnimationManager*, unsigned long long> m_keyframeCostCharged;
 

@@ -75,6 +75,11 @@ public:
 
     // A renderer of this platform.
     static std::unique_ptr<CCImageTextRenderer> createPlatformRenderer();
+
+    // Font faces this platform's renderers have opened so far (any thread), one for each
+    // size of each font a text took that no earlier render left open: readers of documents
+    // whose labels render text (layouts) charge them beside the text.
+    static unsigned long long facesOpened();
 };
 
 NS_CC_END

@@ -1,7 +1,7 @@
 #ifndef LANTERN_TEST_FIXTUREBYTES_H
 #define LANTERN_TEST_FIXTUREBYTES_H
 
-// Bytes that file fixtures are made of: base64 text, zlib or gzip streams, PNG files, UTF-8 text.
+// Bytes that file fixtures are made of: base64 text, zlib or gzip streams, PNG files.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +14,6 @@ std::string base64Encode(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& bytes, bool gzip);
 // An RGBA8 PNG file's bytes, rows top first.
 std::vector<uint8_t> pngBytes(int width, int height, const std::vector<uint8_t>& rgba);
-// count consecutive characters from first, in UTF-8.
-std::string utf8Characters(char32_t first, int count);
 
 }
 

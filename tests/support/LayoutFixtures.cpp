@@ -187,11 +187,12 @@ int keyframeType(const std::string& property)
     return property == "opacity" ? kByte : kScaleLock;
 }
 
-// A TTF label of the font size in the box showing the text.
-CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight, float fontSize = 12)
+// A TTF label in the font at the size, in the box, showing the text.
+CCBNodeSpec textLabelOf(const std::string& text, float boxWidth, float boxHeight, const std::string& font = "Helvetica",
+                        float fontSize = 12)
 {
     CCBNodeSpec label{"CCLabelTTF"};
-    label.properties = {{kFontTTF, "fontName", cachedString("Helvetica")},
+    label.properties = {{kFontTTF, "fontName", cachedString(font)},
                         {kFloatScale, "fontSize", floatScale(fontSize, 0)},
                         {kSize, "dimensions", size(boxWidth, boxHeight, 0)},
                         {kText, "string", cachedString(text)}};
@@ -213,7 +214,7 @@ std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, i
 std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
                                                 float boxHeight, int times, float fontSize)
 {
-    CCBNodeSpec label = textLabelOf(first, boxWidth, boxHeight, fontSize);
+    CCBNodeSpec label = textLabelOf(first, boxWidth, boxHeight, "Helvetica", fontSize);
     for (int i = 1; i <= times; ++i)
     {
         label.properties.push_back({kText, "string", cachedString(i % 2 ? second : first)});
@@ -225,6 +226,26 @@ std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, floa
 {
     CCBNodeSpec root{"CCNode"};
     root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight));
+    return documentOf(root);
+}
+
+std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::vector<float>& sizes)
+{
+    CCBNodeSpec label = textLabelOf(text, 0, 0);
+    for (float fontSize : sizes)
+    {
+        label.properties.push_back({kFloatScale, "fontSize", floatScale(fontSize, 0)});
+    }
+    return documentOf(label);
+}
+
+std::vector<uint8_t> ttfLabelsDocument(const std::vector<TTFLabelSpec>& labels)
+{
+    CCBNodeSpec root{"CCNode"};
+    for (const TTFLabelSpec& label : labels)
+    {
+        root.children.push_back(textLabelOf(label.text, 0, 0, label.font, label.size));
+    }
     return documentOf(root);
 }
 

@@ -57,6 +57,18 @@ std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const 
                                                 float boxHeight, int times, float fontSize = 12);
 // A root of count TTF labels, each showing the text in a box of that size (0: unlimited).
 std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight);
+// A TTF label without a box showing the text in Helvetica, whose font size is then set to
+// each of the sizes in turn.
+std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::vector<float>& sizes);
+// A TTF label of a layout without a box: its font, size and text.
+struct TTFLabelSpec
+{
+    std::string font;
+    float size;
+    std::string text;
+};
+// A root of the TTF labels.
+std::vector<uint8_t> ttfLabelsDocument(const std::vector<TTFLabelSpec>& labels);
 // A bitmap-font label in the font file showing the text, with a timeline of the property
 // ("color", "opacity" or "scale") that the document plays as it is read: keyframes of
 // alternating values, one every spacing seconds from time 0 (all at 0 when spacing is 0).

@@ -22,8 +22,14 @@ NS_CC_BEGIN
 
 namespace {
 
-// Faces stay open between renderers; past this many the next renderer starts the cache again.
+// Faces stay open between renderers; past this many, opening another closes the least recently
+// used of those no renderer holds. A render keeps every face it took, however many (a text of
+// forty fallback fonts takes forty), so its glyphs never lose their face.
 const size_t kMaxCachedFaces = 32;
+// Font files stay held once their faces close, so that a face opened again (at another size,
+// or after it made room for others) reads nothing: up to this many files, within the held
+// bytes' cap, the least recently used going first (with their faces) when one more needs room.
+const size_t kMaxHeldFontFiles = 128;
 // Outlines only: embedded bitmaps would come out monochrome.
 const FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 // The shadow is black at a third of full opacity, whatever opacity the caller asks for.
@@ -34,6 +40,7 @@ const char32_t kReplacementCharacter = 0xFFFD;
 const float kFixedPointScale = 64.0f;
 
 std::atomic<unsigned long long> s_fontFileReads(0);
+std::atomic<unsigned long long> s_facesOpened(0);
 
 // Reads count bytes at offset, or what the file holds of them.
 unsigned long readAt(int fd, unsigned long offset, unsigned char* buffer, unsigned long count)
@@ -77,6 +84,8 @@ struct HeldFile
 {
     std::unique_ptr<unsigned char[]> bytes;
     size_t size = 0;
+    // The last renderer's turn that took a face of it: none of this turn's is let go.
+    unsigned long long lastTurn = 0;
 };
 
 // Reads the file of the descriptor, which it closes.
@@ -95,6 +104,7 @@ bool readWhole(int fd, const std::string& path, unsigned long size, HeldFile& wh
 
 FT_Error openFaceWith(FT_Library library, const CCFontFile& file, const FT_Open_Args& args, FT_Face* face)
 {
+    s_facesOpened.fetch_add(1, std::memory_order_relaxed);
     const FT_Error error = FT_Open_Face(library, &args, file.index, face);
     if (error != 0)
     {
@@ -126,8 +136,9 @@ FT_Error openStreamedFace(FT_Library library, const CCFontFile& file, int fd, un
     return openFaceWith(library, file, args, face);
 }
 
-// FreeType faces opened so far, per file and pixel size. FreeType objects are not
-// thread-safe, so a renderer holds the mutex for as long as it lives.
+// FreeType faces opened so far, per file and pixel size, and the font files they read. FreeType
+// objects are not thread-safe, so a renderer holds the mutex for as long as it lives: renderers
+// take turns, and the faces of the turn going on are the only ones in use.
 class FaceCache
 {
 public:
@@ -140,47 +151,52 @@ public:
     std::mutex& mutex() { return m_mutex; }
     FT_Library library() const { return m_library; }
 
-    // The caller holds the mutex.
+    // A renderer that has just taken the mutex starts its turn.
+    void beginTurn() { ++m_turn; }
+
+    // The caller holds the mutex. The face stays open until the end of the caller's turn.
     FT_Face face(const CCFontFile& file, int pixelSize)
     {
         const Key key(file.path, file.index, pixelSize);
         auto found = m_faces.find(key);
         if (found != m_faces.end())
         {
-            return found->second;
+            use(found->second);
+            return found->second.face;
         }
         if (!m_library)
         {
             return nullptr;
         }
-        FT_Face face = nullptr;
+        makeRoomForFace();
+        CachedFace cached;
         // Logged by the open.
-        if (!open(file, &face))
+        if (!open(file, cached))
         {
             return nullptr;
         }
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        if (FT_Set_Pixel_Sizes(cached.face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
         {
             CCLog("FreeType: %s has no size %d", file.path.c_str(), pixelSize);
-            FT_Done_Face(face);
+            closeFace(cached);
             return nullptr;
         }
-        m_faces[key] = face;
-        return face;
-    }
-
-    // Faces handed out stay valid while their renderer lives, so only a renderer that
-    // holds the mutex and has no faces yet may start the cache again.
-    void trimIfFull()
-    {
-        if (m_faces.size() >= kMaxCachedFaces)
-        {
-            clear();
-        }
+        use(cached);
+        m_faces.emplace(key, cached);
+        return cached.face;
     }
 
 private:
     typedef std::tuple<std::string, int, int> Key;
+    typedef std::map<std::string, HeldFile> HeldFiles;
+
+    struct CachedFace
+    {
+        FT_Face face = nullptr;
+        // The file it reads from memory; null when it reads the file itself.
+        HeldFile* held = nullptr;
+        unsigned long long lastTurn = 0;
+    };
 
     FaceCache()
     {
@@ -192,33 +208,120 @@ private:
     }
     ~FaceCache()
     {
-        clear();
+        for (auto& entry : m_faces)
+        {
+            closeFace(entry.second);
+        }
+        m_faces.clear();
+        m_files.clear();
         if (m_library)
         {
             FT_Done_FreeType(m_library);
         }
     }
 
-    void clear()
+    void use(CachedFace& cached)
     {
-        for (auto& entry : m_faces)
+        cached.lastTurn = m_turn;
+        if (cached.held)
         {
-            FT_Done_Face(entry.second);
+            cached.held->lastTurn = m_turn;
         }
-        m_faces.clear();
-        // Only once no face reads them.
-        m_files.clear();
-        m_heldBytes = 0;
     }
 
-    // Only a regular file is opened: FreeType's own open would wait for ever on a FIFO and
-    // read a device without end.
-    bool open(const CCFontFile& file, FT_Face* face)
+    static void closeFace(CachedFace& cached) { FT_Done_Face(cached.face); }
+
+    // Closes the least recently used faces of earlier turns while the cache is full; the
+    // faces of this turn stay, however many.
+    void makeRoomForFace()
+    {
+        while (m_faces.size() >= kMaxCachedFaces)
+        {
+            auto oldest = m_faces.end();
+            for (auto entry = m_faces.begin(); entry != m_faces.end(); ++entry)
+            {
+                const unsigned long long turn = entry->second.lastTurn;
+                if (turn < m_turn && (oldest == m_faces.end() || turn < oldest->second.lastTurn))
+                {
+                    oldest = entry;
+                }
+            }
+            if (oldest == m_faces.end())
+            {
+                return;
+            }
+            closeFace(oldest->second);
+            m_faces.erase(oldest);
+        }
+    }
+
+    // Lets go of the least recently used files no face of this turn reads, with their faces,
+    // until a file of that size may be held too; false, letting go of none, when it may not.
+    bool makeRoomToHold(size_t size)
+    {
+        size_t usedBytes = 0;
+        size_t usedFiles = 0;
+        for (const auto& entry : m_files)
+        {
+            const bool used = entry.second.lastTurn == m_turn;
+            usedBytes += used ? entry.second.size : 0;
+            usedFiles += used ? 1 : 0;
+        }
+        const size_t limit = CCTextRendererLinux::kMaxHeldFontBytes;
+        if (size > limit - usedBytes || usedFiles >= kMaxHeldFontFiles)
+        {
+            return false;
+        }
+        while (size > limit - m_heldBytes || m_files.size() >= kMaxHeldFontFiles)
+        {
+            // There is one: the files of this turn leave room.
+            auto oldest = m_files.begin();
+            for (auto entry = m_files.begin(); entry != m_files.end(); ++entry)
+            {
+                if (entry->second.lastTurn < oldest->second.lastTurn)
+                {
+                    oldest = entry;
+                }
+            }
+            letGo(oldest);
+        }
+        return true;
+    }
+
+    void letGo(HeldFiles::iterator file)
+    {
+        for (auto entry = m_faces.begin(); entry != m_faces.end();)
+        {
+            if (entry->second.held == &file->second)
+            {
+                closeFace(entry->second);
+                entry = m_faces.erase(entry);
+                continue;
+            }
+            ++entry;
+        }
+        m_heldBytes -= file->second.size;
+        m_files.erase(file);
+    }
+
+    bool openHeld(const CCFontFile& file, HeldFile& held, CachedFace& cached)
+    {
+        if (openHeldFace(m_library, file, held, &cached.face) != 0)
+        {
+            return false;
+        }
+        cached.held = &held;
+        return true;
+    }
+
+    // A file already held is not read again. Only a regular file is opened: FreeType's own
+    // open would wait for ever on a FIFO and read a device without end.
+    bool open(const CCFontFile& file, CachedFace& cached)
     {
         auto held = m_files.find(file.path);
         if (held != m_files.end())
         {
-            return openHeldFace(m_library, file, held->second, face) == 0;
+            return openHeld(file, held->second, cached);
         }
         struct stat info;
         std::string refusal;
@@ -229,25 +332,34 @@ private:
             return false;
         }
         const unsigned long size = static_cast<unsigned long>(info.st_size);
-        if (size > CCTextRendererLinux::kMaxHeldFontBytes - m_heldBytes)
+        if (!makeRoomToHold(size))
         {
-            return openStreamedFace(m_library, file, fd, size, face) == 0;
+            return openStreamedFace(m_library, file, fd, size, &cached.face) == 0;
         }
         HeldFile whole;
-        if (!readWhole(fd, file.path, size, whole) || openHeldFace(m_library, file, whole, face) != 0)
+        if (!readWhole(fd, file.path, size, whole))
         {
             return false;
         }
+        HeldFile& kept = m_files.emplace(file.path, std::move(whole)).first->second;
         m_heldBytes += size;
-        m_files.emplace(file.path, std::move(whole));
+        if (!openHeld(file, kept, cached))
+        {
+            // Not a font FreeType opens: nothing to keep it for.
+            m_heldBytes -= size;
+            m_files.erase(file.path);
+            return false;
+        }
         return true;
     }
 
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
-    std::map<Key, FT_Face> m_faces;
-    // Shared by every face of the file, at each size.
-    std::map<std::string, HeldFile> m_files;
+    // The renderer holding the mutex; faces last used in an earlier turn are in no use.
+    unsigned long long m_turn = 0;
+    std::map<Key, CachedFace> m_faces;
+    // Shared by every face of the file, at each size and index.
+    HeldFiles m_files;
     size_t m_heldBytes = 0;
 };
 
@@ -555,6 +667,11 @@ unsigned long long CCTextRendererLinux::fontFileReads()
     return s_fontFileReads.load(std::memory_order_relaxed);
 }
 
+unsigned long long CCImageTextRenderer::facesOpened()
+{
+    return s_facesOpened.load(std::memory_order_relaxed);
+}
+
 std::unique_ptr<CCImageTextRenderer> CCImageTextRenderer::createPlatformRenderer()
 {
     return std::unique_ptr<CCImageTextRenderer>(new CCTextRendererLinux());
@@ -567,7 +684,7 @@ CCTextRendererLinux::CCTextRendererLinux()
     , m_ascender(0)
     , m_descender(0)
 {
-    FaceCache::shared().trimIfFull();
+    FaceCache::shared().beginTurn();
 }
 
 CCTextRendererLinux::~CCTextRendererLinux() = default;

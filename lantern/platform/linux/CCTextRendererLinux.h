@@ -27,7 +27,7 @@ NS_CC_BEGIN
 class CCTextRendererLinux : public CCImageTextRenderer
 {
 public:
-    // Font files are read whole and held while their faces stay open, up to this many bytes
+    // Font files are read whole and held, after their faces close too, up to this many bytes
     // in all (a CJK collection holds 5 to 20 MiB): FreeType reads a glyph in several small
     // frames (its place, outline and metrics), each a system call when read from the file,
     // some seventeen for a CJK glyph. A face of a file past that reads from the file.

@@ -1,6 +1,6 @@
 // What drawing text costs in reads of its font files: a face's file is read once, whatever
-// the glyphs drawn from it, and a file too large to hold is read as its glyphs need it,
-// giving the same pixels.
+// the glyphs drawn from it and the sizes it is drawn at, and a file too large to hold is read
+// as its glyphs need it, giving the same pixels.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "ImageFixtures.h"
 #include "platform/linux/CCTextRendererLinux.h"
 #include "support/FileContents.h"
-#include "support/FixtureBytes.h"
+#include "support/Utf8Text.h"
 
 namespace {
 
@@ -86,6 +86,60 @@ TEST(TextRendererLinux, AFontFileTooLargeToHoldIsReadAsItsGlyphsNeedIt)
     const unsigned long long before = lantern::CCTextRendererLinux::fontFileReads();
     EXPECT_EQ(measuredAndDrawn(renderer, text), held);
     EXPECT_GT(lantern::CCTextRendererLinux::fontFileReads() - before, 0u);
+}
+
+// A label of the game's fonts at many sizes: a face for each font at each size, more than the
+// cache keeps, opened from the files read the first time.
+TEST(TextRendererLinux, FontsAtManySizesAreReadOnce)
+{
+    const std::string text = "Score " + lantern_test::utf8Characters(0x5F97, 2) + " 17";
+    {
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont("Helvetica", 8));
+        measuredAndDrawn(renderer, text);
+    }
+    const unsigned long long before = lantern::CCTextRendererLinux::fontFileReads();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int size = 8; size <= 72; ++size)
+        {
+            lantern::CCTextRendererLinux renderer;
+            ASSERT_TRUE(renderer.selectFont("Helvetica", static_cast<float>(size)));
+            measuredAndDrawn(renderer, text);
+        }
+    }
+    EXPECT_EQ(lantern::CCTextRendererLinux::fontFileReads() - before, 0u);
+}
+
+// Two fonts that can not both be held: each one drawn lets the other go and is held itself,
+// so that drawing it again reads nothing.
+TEST(TextRendererLinux, AFontFileLetGoForAnotherIsHeldWhenReadAgain)
+{
+    image_test::TempFolder scratch;
+    const size_t size = lantern::CCTextRendererLinux::kMaxHeldFontBytes / 2 + 1;
+    std::vector<std::string> files;
+    for (const char* name : {"/A.ttf", "/B.ttf"})
+    {
+        files.push_back(scratch.path() + name);
+        ASSERT_TRUE(lantern_test::writeWholeFile(files.back(), lantern_test::readWholeFile(kSans)));
+        ASSERT_EQ(truncate(files.back().c_str(), static_cast<off_t>(size)), 0);
+    }
+    const std::string text = "Lantern Ag 17";
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        const std::string& file = files[turn % 2];
+        std::vector<unsigned char> first;
+        {
+            lantern::CCTextRendererLinux renderer;
+            ASSERT_TRUE(renderer.selectFontFile(file, 0, 24));
+            first = measuredAndDrawn(renderer, text);
+        }
+        const unsigned long long before = lantern::CCTextRendererLinux::fontFileReads();
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFontFile(file, 0, 24));
+        EXPECT_EQ(measuredAndDrawn(renderer, text), first) << file;
+        EXPECT_EQ(lantern::CCTextRendererLinux::fontFileReads() - before, 0u) << file;
+    }
 }
 
 }  // namespace
