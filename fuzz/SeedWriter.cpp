@@ -634,6 +634,45 @@ void writeSheetSeeds(const std::filesystem::path& root)
                             "no-such-sheet.plist</string></array></dict></dict>"));
 }
 
+// A folder of its own under the system's temporary folder, removed with the object.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-seeds-XXXXXX").string();
+        if (mkdtemp(&pattern[0]))
+        {
+            m_path = pattern;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// An entry of every compression method, read or not: a bzip2 one was handed back as its
+// compressed bytes.
+void addZipMethodSeeds(const SeedFolder& seeds)
+{
+    const ScratchFolder scratch;
+    const std::string path = scratch.file("method.zip");
+    for (const lantern_test::ZipMethodCase& c : lantern_test::zipMethodCases())
+    {
+        if (lantern_test::writeZipOfMethod(path, c))
+        {
+            seeds.add("method-" + std::to_string(c.method) + (c.compressedAbove ? "-compressed-above" : "") + ".zip",
+                      image_test::readFile(path));
+        }
+    }
+}
+
 void writeZipSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "zip_entries");
@@ -658,30 +697,8 @@ void writeZipSeeds(const std::filesystem::path& root)
         extra[record + field + 1] = 0xFF;
     }
     seeds.add("claims-64KiB-extra.zip", extra);
+    addZipMethodSeeds(seeds);
 }
-
-// A folder of its own under the system's temporary folder, removed with the object.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-seeds-XXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-        {
-            m_path = pattern;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 void writePatchArchiveSeeds(const std::filesystem::path& root)
 {
@@ -698,6 +715,7 @@ void writePatchArchiveSeeds(const std::filesystem::path& root)
     const std::string text(crc.begin(), crc.end());
     crc[text.find("crc checked")] ^= 0x01;
     seeds.add("crc-mismatch.zip", crc);
+    addZipMethodSeeds(seeds);
     const ScratchFolder scratch;
     // 69 listings of one 31,000,000-byte entry of zeros: 33.9 KiB that once wrote 2.14 GB.
     const std::string shared = scratch.file("shared.zip");
