@@ -14,8 +14,9 @@
 //
 // Rows: a PNG whose text chunk claims 2 GiB (44 bytes); a lossless WebP of one colour at the
 // image cap (17 bytes); a progressive JPEG of 4096 x 4096 in 1,000 empty scans (10 KiB); a
-// 64 x 64 TIFF whose JBIG strip declares a plane of 65,536 x 65,536 (240 bytes); a
-// binary property list of eleven levels of four shared references (116 bytes), read as a
+// 64 x 64 TIFF whose JBIG strip declares a plane of 65,536 x 65,536 (240 bytes); a 4096 x 1
+// TIFF whose JPEG strip holds a progressive frame of 4096 x 65,500, grey, RGB and YCbCr (some
+// 270 bytes); a binary property list of eleven levels of four shared references (116 bytes), read as a
 // dictionary and as the bundle's Info.plist; a layout of 1,100 placeholders of one 6,500-node
 // sub-layout (12 KiB); layouts of four TTF labels with 8192-point boxes and of one label whose
 // box is set ten times; layouts of 1,000 bitmap-font labels of 800 glyphs (9.7 KiB) and of
@@ -285,7 +286,7 @@ void BM_JpegOfAThousandEmptyScans(benchmark::State& state)
 // 12,800 JPEG tiles of 16 x 16 all pointing at one progressive stream of 99 scans (53 KB).
 Bytes tiffOfTilesSharingScans()
 {
-    image_test::SharedJpegTiff spec;
+    image_test::JpegTiff spec;
     spec.width = 2048;
     spec.height = 1600;
     return image_test::sharedJpegTiffBytes(spec, image_test::emptyScansJpegBytes(16, 16, 99));
@@ -294,7 +295,7 @@ Bytes tiffOfTilesSharingScans()
 // An honest tiled TIFF at the image cap: 4096 x 4096 in 256 JPEG tiles of 256 x 256.
 Bytes tiffOfRealTiles()
 {
-    image_test::SharedJpegTiff spec;
+    image_test::JpegTiff spec;
     spec.width = 4096;
     spec.height = 4096;
     spec.partWidth = 256;
@@ -336,6 +337,18 @@ void BM_TiffOfAJbigPlane(benchmark::State& state)
     const std::string row = write("plane.tif", image_test::jbigTiffBytes(65536, 65536));
     const std::string reference =
         write("reference.tif", image_test::tiffBytes(image_test::bilevelTiff(64, 64, ccittGroup4)));
+    compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
+}
+
+// A 4096 x 1 TIFF whose one JPEG strip, a row, holds a progressive frame of 4096 x 65,500
+// (grey, RGB or YCbCr as the argument's photometric says, some 270 bytes), beside the same
+// frame in baseline mode in a strip padded to its 65,500 rows.
+void BM_TiffOfAProgressiveFrameTallerThanItsStrip(benchmark::State& state)
+{
+    const uint16_t photometric = static_cast<uint16_t>(state.range(0));
+    const std::string row = write("tall.tif", image_test::tallJpegFrameTiffBytes({photometric, 0xC2, 1, false, 4096}));
+    const std::string reference =
+        write("reference.tif", image_test::tallJpegFrameTiffBytes({photometric, 0xC0, 65500, false, 4096}));
     compare(state, [&] { createSprite(row); }, [&] { createSprite(reference); });
 }
 
@@ -1150,6 +1163,7 @@ BENCHMARK(BM_JpegOfAThousandEmptyScans)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TiffOfJpegTilesSharingScans)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ParticleListEmbeddingTheTiff)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TiffOfAJbigPlane)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TiffOfAProgressiveFrameTallerThanItsStrip)->Arg(1)->Arg(2)->Arg(6)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfOneArrayOfSharedReferences)->UseManualTime()->Iterations(3);

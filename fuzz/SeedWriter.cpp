@@ -228,7 +228,7 @@ Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries, int
 
 Bytes sharedScansTiff()
 {
-    image_test::SharedJpegTiff spec;
+    image_test::JpegTiff spec;
     spec.width = 2048;
     spec.height = 1600;
     return image_test::sharedJpegTiffBytes(spec, image_test::emptyScansJpegBytes(16, 16, 99));
@@ -263,6 +263,35 @@ void addTiffCodecSeeds(const SeedFolder& seeds)
     }
     seeds.add("jbig-plane-65536-square.tif", image_test::jbigTiffBytes(65536, 65536));
     seeds.add("jbig-plane-almost-4g-square.tif", image_test::jbigTiffBytes(0xFFFFFFF0, 0xFFFFFFF0));
+}
+
+// 256 x 1 TIFFs of one JPEG strip of a row whose frame is 256 x 65,500 (libtiff only warns
+// of a last strip's taller frame): progressive, or in a scan for each component, libjpeg
+// allocated and cleared coefficients for all of it (0.5 to 1.5 GB at 4096 wide); the baseline
+// frame in one scan, padded to its rows per strip, is read. And a frame of a whole 256 x 256
+// strip in a thousand scans, each decoded over all of it. Narrow, so that the fuzzer explores
+// the layouts rather than pictures at the image cap, which cost seconds under the sanitizer
+// however honest.
+void addTallJpegFrameSeeds(const SeedFolder& seeds)
+{
+    const uint32_t width = 256;
+    const struct
+    {
+        const char* colours;
+        uint16_t photometric;
+    } colours[] = {{"grey", PHOTOMETRIC_MINISBLACK}, {"rgb", PHOTOMETRIC_RGB}, {"ycbcr", PHOTOMETRIC_YCBCR}};
+    for (const auto& c : colours)
+    {
+        seeds.add(std::string("jpeg-progressive-frame-taller-than-its-strip-") + c.colours + ".tif",
+                  image_test::tallJpegFrameTiffBytes({c.photometric, 0xC2, 1, false, width}));
+    }
+    seeds.add("jpeg-scan-per-component-frame-taller-than-its-strip.tif",
+              image_test::tallJpegFrameTiffBytes({PHOTOMETRIC_RGB, 0xC0, 1, true, width}));
+    seeds.add("jpeg-scan-per-component-frame-padded-past-its-row.tif",
+              image_test::tallJpegFrameTiffBytes({PHOTOMETRIC_RGB, 0xC0, 65500, true, width}));
+    seeds.add("jpeg-last-strip-padded.tif",
+              image_test::tallJpegFrameTiffBytes({PHOTOMETRIC_YCBCR, 0xC0, 65500, false, width}));
+    seeds.add("jpeg-frame-of-a-thousand-scans.tif", image_test::manyScansJpegTiffBytes(width, 1000));
 }
 
 void writeImageSeeds(const std::filesystem::path& root)
@@ -381,7 +410,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     // 12,800 JPEG tiles sharing one progressive stream of 99 scans: seconds before every
     // scan of every tile counted against one budget.
     tiffSeeds.add("jpeg-tiles-sharing-scans.tif", sharedScansTiff());
-    image_test::SharedJpegTiff strips;
+    image_test::JpegTiff strips;
     strips.tiled = false;
     strips.width = 64;
     strips.height = 64;
@@ -389,7 +418,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     strips.partHeight = 8;
     tiffSeeds.add("jpeg-strips-sharing-one-stream.tif",
                   image_test::sharedJpegTiffBytes(strips, image_test::jpegBytes(Bytes(64 * 8, 90), 64, 8, 1, 75)));
-    image_test::SharedJpegTiff tiles;
+    image_test::JpegTiff tiles;
     tiles.width = 32;
     tiles.height = 32;
     const Bytes tileStream = image_test::jpegBytes(Bytes(16 * 16, 40), 16, 16, 1, 75);
@@ -398,6 +427,7 @@ void writeImageSeeds(const std::filesystem::path& root)
     tiles.partWidth = 2424848;
     tiffSeeds.add("jpeg-tiles-wider-than-the-picture.tif", image_test::sharedJpegTiffBytes(tiles, tileStream));
     addTiffCodecSeeds(tiffSeeds);
+    addTallJpegFrameSeeds(tiffSeeds);
 
     const SeedFolder webpSeeds(root, "image_webp");
     webpSeeds.add("lossless-2x2.webp", webp);
@@ -412,6 +442,8 @@ void writeImageSeeds(const std::filesystem::path& root)
     autoSeeds.add("rgba.tif", tiff);
     autoSeeds.add("jpeg-tiles-sharing-scans.tif", sharedScansTiff());
     autoSeeds.add("jbig-plane-65536-square.tif", image_test::jbigTiffBytes(65536, 65536));
+    autoSeeds.add("jpeg-progressive-frame-taller-than-its-strip.tif",
+                  image_test::tallJpegFrameTiffBytes({PHOTOMETRIC_MINISBLACK, 0xC2, 1, false, 256}));
     autoSeeds.add("claims-2GiB-tEXt.png", image_test::pngClaimingChunk("tEXt", 0x7FFFFFFF));
     autoSeeds.add("empty-scans-8192.jpg", image_test::emptyScansJpegBytes(8192, 8192, 1000));
 }
@@ -636,6 +668,45 @@ void writeSheetSeeds(const std::filesystem::path& root)
                             "no-such-sheet.plist</string></array></dict></dict>"));
 }
 
+// A folder of its own under the system's temporary folder, removed with the object.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-seeds-XXXXXX").string();
+        if (mkdtemp(&pattern[0]))
+        {
+            m_path = pattern;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// An entry of every compression method, read or not: a bzip2 one was handed back as its
+// compressed bytes.
+void addZipMethodSeeds(const SeedFolder& seeds)
+{
+    const ScratchFolder scratch;
+    const std::string path = scratch.file("method.zip");
+    for (const lantern_test::ZipMethodCase& c : lantern_test::zipMethodCases())
+    {
+        if (lantern_test::writeZipOfMethod(path, c))
+        {
+            seeds.add("method-" + std::to_string(c.method) + (c.compressedAbove ? "-compressed-above" : "") + ".zip",
+                      image_test::readFile(path));
+        }
+    }
+}
+
 void writeZipSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "zip_entries");
@@ -660,30 +731,8 @@ void writeZipSeeds(const std::filesystem::path& root)
         extra[record + field + 1] = 0xFF;
     }
     seeds.add("claims-64KiB-extra.zip", extra);
+    addZipMethodSeeds(seeds);
 }
-
-// A folder of its own under the system's temporary folder, removed with the object.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lantern-seeds-XXXXXX").string();
-        if (mkdtemp(&pattern[0]))
-        {
-            m_path = pattern;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 void writePatchArchiveSeeds(const std::filesystem::path& root)
 {
@@ -700,6 +749,7 @@ void writePatchArchiveSeeds(const std::filesystem::path& root)
     const std::string text(crc.begin(), crc.end());
     crc[text.find("crc checked")] ^= 0x01;
     seeds.add("crc-mismatch.zip", crc);
+    addZipMethodSeeds(seeds);
     const ScratchFolder scratch;
     // 69 listings of one 31,000,000-byte entry of zeros: 33.9 KiB that once wrote 2.14 GB.
     const std::string shared = scratch.file("shared.zip");

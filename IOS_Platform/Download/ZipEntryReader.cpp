@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/linux/CCMappedZip.h"
+
 namespace {
 
 const unsigned kRawBufferBytes = 16384;
@@ -24,7 +26,7 @@ ZipEntryReader::~ZipEntryReader()
 
 bool ZipEntryReader::open()
 {
-    if (m_info.compression_method != 0 && !deflated())
+    if (!lantern::CCMappedZip::readsMethod(m_info.compression_method))
     {
         return false;
     }

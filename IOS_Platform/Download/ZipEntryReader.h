@@ -25,8 +25,9 @@ public:
     ZipEntryReader(const ZipEntryReader&) = delete;
     ZipEntryReader& operator=(const ZipEntryReader&) = delete;
 
-    // False when the entry cannot be opened, is stored or deflated with sizes that cannot
-    // match, or is encrypted and the password is missing or wrong.
+    // False when the entry is neither stored nor deflated (CCMappedZip::readsMethod), cannot
+    // be opened, has sizes that cannot match, or is encrypted and the password is missing or
+    // wrong.
     bool open();
     // Bytes read into buffer, 0 at the end, negative on an error (the data runs out before
     // its declared size or goes past it, or does not inflate).

@@ -65,7 +65,7 @@ std::string filePart(const std::string& name)
 }
 
 // The most bytes an entry can inflate to: a size claimed beyond it is refused before any
-// allocation. Its compressed bytes lie inside the archive; anything but deflate is read raw.
+// allocation. Its compressed bytes lie inside the archive; a stored entry is its own size.
 unsigned long maxEntrySize(size_t archiveSize, const unz_file_info& entryInfo)
 {
     const unsigned long compressed = std::min(static_cast<unsigned long>(entryInfo.compressed_size),
@@ -378,6 +378,12 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
                                  nullptr, 0) != UNZ_OK)
     {
         CCLog("can not find %s in zip file %s", pszFileName, pszZipFilePath);
+        return nullptr;
+    }
+    if (!CCMappedZip::readsMethod(entryInfo.compression_method))
+    {
+        CCLog("zip entry %s of %s: compression method %lu is not read, only stored and deflate", pszFileName,
+              pszZipFilePath, static_cast<unsigned long>(entryInfo.compression_method));
         return nullptr;
     }
     unsigned long size = entryInfo.uncompressed_size;

@@ -13,6 +13,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCDecodeBudget.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCTiffJpegParts.h"
 
 NS_CC_BEGIN
 
@@ -285,8 +286,8 @@ bool tilesPastPicture(TIFF* tiff, uint32_t& tileWidth, uint32_t& tileLength)
 }
 
 // The compressions image editors write and the game's pictures use. Each is decoded by
-// libtiff itself, its buffers sized by the strip or tile, or by a library whose own stream
-// header libtiff holds to the strip or tile (a JPEG frame larger than its strip is an error).
+// libtiff itself, its buffers sized by the strip or tile, or by libjpeg, whose every stream
+// is held to its strip or tile before libtiff hands it over (CCTiffJpegParts).
 // The other codecs libtiff may link serve fax archives, film, science and maps, or are long
 // obsolete (JBIG, LERC, LZMA, ZSTD, WebP, old-style JPEG, PixarLog, SGILog, ThunderScan,
 // NeXT, CCITT run lengths in words, which libtiff misreads anyway); several hand a strip to
@@ -360,6 +361,10 @@ bool CCImageTiffLinux::decode(const unsigned char* data, size_t length, size_t m
     if (tilesPastPicture(tiff.get(), tileWidth, tileLength))
     {
         CCLog("CCImage: TIFF tiles of %u x %u are larger than its picture", tileWidth, tileLength);
+        return false;
+    }
+    if (compression == COMPRESSION_JPEG && !CCTiffJpegParts::held(tiff.get(), data, length))
+    {
         return false;
     }
     // libtiff hands each strip or tile of such a file to libjpeg as a stream of its own, with

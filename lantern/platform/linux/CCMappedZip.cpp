@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,8 @@
 NS_CC_BEGIN
 
 namespace {
+
+const unsigned long kStoredMethod = 0;
 
 // Where minizip reads in the mapping.
 struct Cursor
@@ -88,6 +92,11 @@ int ZCALLBACK streamError(voidpf, voidpf)
     return 0;
 }
 
+}
+
+bool CCMappedZip::readsMethod(unsigned long method)
+{
+    return method == kStoredMethod || method == Z_DEFLATED;
 }
 
 CCMappedZip::CCMappedZip(const std::string& path)

@@ -26,6 +26,12 @@ public:
     CCMappedZip(const CCMappedZip&) = delete;
     CCMappedZip& operator=(const CCMappedZip&) = delete;
 
+    // Whether an entry of this compression method is read as its content, with its CRC
+    // checked at its close: stored and deflate only. This minizip, built without bzip2,
+    // opens a bzip2 entry raw, handing back its compressed bytes as the content with no CRC
+    // check, and can open no other method. Every reader of entries asks it before opening one.
+    static bool readsMethod(unsigned long method);
+
     unzFile handle() const { return m_zip; }
     // The archive file's bytes, mapped.
     const unsigned char* data() const { return m_data; }

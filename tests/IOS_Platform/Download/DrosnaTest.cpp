@@ -10,6 +10,7 @@
 #include "Drosna.h"
 #include "DrosnaDelegate.h"
 #include "ZipFixtures.h"
+#include "support/LogLines.h"
 #include "support/ScopedClientFolders.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +241,32 @@ TEST_F(DrosnaTest, EntriesLeavingTheTargetAreRefused)
         ASSERT_TRUE(verifier.UnzipOpenFile(archive));
         Drosna::UnzipBudget budget{100, 1000};
         EXPECT_FALSE(verifier.UnzipVerify(budget));
+    }
+}
+
+TEST_F(DrosnaTest, OnlyStoredAndDeflatedEntriesAreUnpackedAsTheFileUtilitiesReadThem)
+{
+    const std::string data = zipMethodEntryData();
+    for (const ZipMethodCase& c : zipMethodCases())
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.compressedAbove ? ", compressed size above its size" : ""));
+        const std::string archive = m_root + "/method.zip";
+        ASSERT_TRUE(writeZipOfMethod(archive, c));
+        Drosna verifier;
+        ASSERT_TRUE(verifier.UnzipOpenFile(archive));
+        Drosna::UnzipBudget budget{100, 1 << 20};
+        LogLines log;
+        EXPECT_EQ(verifier.UnzipVerify(budget), c.read);
+        if (!c.read)
+        {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find("zip entry can not be opened: a"), std::string::npos) << log.lines()[0];
+        }
+        fs::remove(m_target + "/a");
+        bool result = !c.read;
+        unpack(archive, true, &result);
+        EXPECT_EQ(result, c.read);
+        EXPECT_EQ(readBytes(m_target + "/a"), c.read ? data : "");
     }
 }
 

@@ -45,7 +45,9 @@ const size_t kEndEntriesOnDisk = 8;
 const size_t kEndEntries = 10;
 const size_t kEndDirectorySize = 12;
 const size_t kEndDirectoryOffset = 16;
+const size_t kLocalMethod = 8;
 const size_t kLocalUnpackedSize = 22;
+const size_t kCentralMethod = 10;
 const size_t kCentralUnpackedSize = 24;
 const size_t kCentralNameStart = 46;
 
@@ -120,6 +122,58 @@ std::vector<HostileZip> hostileZips()
         {"less declared than inflated",
          [](const std::string& path) { return writeLyingSizeZip(path, std::string(100, 'l'), 50); }},
     };
+}
+
+std::vector<ZipMethodCase> zipMethodCases()
+{
+    const struct
+    {
+        const char* name;
+        int method;
+    } refused[] = {{"bzip2", 12}, {"LZMA", 14}, {"deflate64", 9}, {"zstd", 93}, {"xz", 95}, {"PPMd", 98},
+                   {"unknown", 200}};
+    std::vector<ZipMethodCase> cases = {{"stored", 0, false, true}, {"deflate", Z_DEFLATED, true, true}};
+    for (const auto& method : refused)
+    {
+        cases.push_back({method.name, method.method, false, false});
+        cases.push_back({method.name, method.method, true, false});
+    }
+    return cases;
+}
+
+std::string zipMethodEntryData()
+{
+    std::string data = "BZh91AY&SY";
+    uint32_t state = 2463534242u;
+    for (int i = 0; i < 54; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        data += static_cast<char>(state & 0xffu);
+    }
+    return data;
+}
+
+bool writeZipOfMethod(const std::string& path, const ZipMethodCase& entry)
+{
+    const bool deflated = entry.method == Z_DEFLATED;
+    if (!writeZip(path, {{"a", zipMethodEntryData(), deflated ? Z_DEFLATED : 0}}))
+    {
+        return false;
+    }
+    std::string bytes = readBytes(path);
+    const size_t end = bytes.size() - kEndRecordBytes;
+    const size_t directory = little32(bytes, end + kEndDirectoryOffset);
+    putLittle(bytes, kLocalMethod, static_cast<uint32_t>(entry.method), 2);
+    putLittle(bytes, directory + kCentralMethod, static_cast<uint32_t>(entry.method), 2);
+    if (entry.compressedAbove && !deflated)
+    {
+        const uint32_t below = static_cast<uint32_t>(zipMethodEntryData().size()) - 4;
+        putLittle(bytes, kLocalUnpackedSize, below, 4);
+        putLittle(bytes, directory + kCentralUnpackedSize, below, 4);
+    }
+    return writeBytes(path, bytes);
 }
 
 std::string readBytes(const std::string& path)

@@ -43,6 +43,26 @@ struct HostileZip
 };
 std::vector<HostileZip> hostileZips();
 
+// An entry of each compression method an archive may name, as the readers meet them: stored
+// and deflate, which are read, and bzip2, LZMA, deflate64, zstd, xz, PPMd and a number no
+// method has, which none is; each with its compressed size equal to its unpacked size and
+// above it (deflate only above: its data does not shrink).
+struct ZipMethodCase
+{
+    const char* name;
+    int method;
+    bool compressedAbove;
+    bool read;
+};
+std::vector<ZipMethodCase> zipMethodCases();
+// What the entry "a" of every such archive holds: the start of a bzip2 stream, then bytes
+// that do not deflate.
+std::string zipMethodEntryData();
+// Writes over path an archive of the one entry "a" for the case: deflated, or stored and its
+// headers then naming the method, the unpacked size 4 bytes below the compressed one when
+// asked.
+bool writeZipOfMethod(const std::string& path, const ZipMethodCase& entry);
+
 std::string readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::string& bytes);
 // The local time of the fixture date as seconds since the epoch.

@@ -35,6 +35,15 @@ Bytes scansStream(uint32_t width, uint32_t height, int scans)
     return emptyScansJpegBytes(width, height, scans);
 }
 
+// A picture of grey (photometric 1) or RGB (2) in tiles of 16 x 16 or strips of the rows.
+JpegTiff partsOf(uint32_t width, uint32_t height, bool tiled, uint32_t partHeight, uint16_t photometric)
+{
+    JpegTiff spec = jpegStrips(width, height, partHeight, photometric);
+    spec.tiled = tiled;
+    spec.partWidth = tiled ? partHeight : width;
+    return spec;
+}
+
 // A baseline grey JPEG of a picture: one scan.
 Bytes pictureStream(uint32_t width, uint32_t height)
 {
@@ -76,26 +85,29 @@ TEST(DecodeBudget, ImagesOfOneDocumentPastItsBytesAreRefusedWithOneLine)
 
 TEST(DecodeBudget, JpegScansOfEveryStripAndTileOfATiffCountAgainstOneBudget)
 {
-    // Streams of 64 scans: the budget holds this many parts of them.
-    const uint32_t parts = CCDecodeBudget::kMaxScans / 64;
-    const Bytes tile = scansStream(16, 16, 64);
-    const Bytes strip = scansStream(256, 8, 64);
+    // Parts of one scan: the budget holds this many; parts of a scan for each of three
+    // components (RGB samples): a third as many, and this many are past it.
+    const uint32_t parts = CCDecodeBudget::kMaxScans;
+    const uint32_t threeScanParts = CCDecodeBudget::kMaxScans / 3 + 1;
+    JpegLayout scanEach;
+    scanEach.rgbSamples = scanEach.scanPerComponent = true;
     const struct
     {
         const char* name;
-        SharedJpegTiff spec;
+        JpegTiff spec;
         Bytes stream;
         bool decodes;
     } cases[] = {
-        // Rows of 16 tiles of 16 x 16: a picture parts pixels high holds parts tiles.
-        {"tiles at the budget", {256, parts, true, 16, 16}, tile, true},
-        {"tiles past the budget", {256, parts + 16, true, 16, 16}, tile, false},
-        // 12,800 tiles sharing a stream of 99 scans, 53 KB: 1.27 million scans.
-        {"tiles of many scans", {2048, 1600, true, 16, 16}, scansStream(16, 16, 99), false},
-        {"strips at the budget", {256, 8 * parts, false, 256, 8}, strip, true},
-        {"strips past the budget", {256, 8 * (parts + 1), false, 256, 8}, strip, false},
+        // Rows of 16 tiles of 16 x 16.
+        {"tiles at the budget", partsOf(256, parts, true, 16, 1), pictureStream(16, 16), true},
+        {"strips at the budget", partsOf(16, parts, false, 1, 1), pictureStream(16, 1), true},
+        // Rows of 2 tiles.
+        {"tiles of three scans past the budget", partsOf(32, threeScanParts * 8, true, 16, 2),
+         jpegBytes(Bytes(16 * 16 * 3, 70), 16, 16, 90, scanEach), false},
+        {"strips of three scans past the budget", partsOf(16, threeScanParts * 8, false, 8, 2),
+         jpegBytes(Bytes(16 * 8 * 3, 70), 16, 8, 90, scanEach), false},
         // An honest picture at the image cap.
-        {"4096 x 4096 in tiles of 256 x 256", {4096, 4096, true, 256, 256}, pictureStream(256, 256), true},
+        {"4096 x 4096 in tiles of 256 x 256", partsOf(4096, 4096, true, 256, 1), pictureStream(256, 256), true},
     };
     for (const auto& c : cases)
     {

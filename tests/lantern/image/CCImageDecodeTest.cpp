@@ -356,6 +356,145 @@ TEST(TiffCompressions, EachOneReadLoadsItsBilevelAndColourPictures)
     }
 }
 
+// Colours that JPEG keeps close, also subsampled: gentle slopes over up to 48 x 48 pixels.
+Rgba gentle(unsigned int x, unsigned int y)
+{
+    return {static_cast<int>(x * 3 + y), static_cast<int>(y * 4 + 20), static_cast<int>(200 - x * 2 - y), 255};
+}
+
+Rgba greyGentle(unsigned int x, unsigned int y)
+{
+    const int v = static_cast<int>(x * 4 + y * 2);
+    return {v, v, v, 255};
+}
+
+// The rows [first, first + frameRows) of the picture as RGB or grey samples; rows past its
+// height repeat its last, as writers pad a last strip.
+Bytes rowsOf(Rgba (*colour)(unsigned int, unsigned int), unsigned int width, unsigned int height, unsigned int first,
+             unsigned int frameRows, int channels)
+{
+    Bytes samples;
+    for (unsigned int y = first; y < first + frameRows; ++y)
+    {
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            const Rgba c = colour(x, std::min(y, height - 1));
+            const int values[] = {c.r, c.g, c.b};
+            samples.insert(samples.end(), values, values + channels);
+        }
+    }
+    return samples;
+}
+
+TiffSpec gentleTiff(unsigned int width, unsigned int height, int photometric)
+{
+    TiffSpec spec = tiff(width, height, 3, -1, {});
+    spec.photometric = photometric;
+    spec.compression = COMPRESSION_JPEG;
+    for (unsigned char v : rowsOf(gentle, width, height, 0, height, 3))
+    {
+        spec.samples.push_back(v);
+    }
+    return spec;
+}
+
+TiffSpec stripsOf(TiffSpec spec, unsigned int rowsPerStrip, unsigned int tileSide = 0)
+{
+    spec.rowsPerStrip = rowsPerStrip;
+    spec.tileSide = tileSide;
+    return spec;
+}
+
+// A picture in strips of rowsPerStrip rows, each strip's stream from libjpeg: grey, or YCbCr
+// subsampled (libjpeg's default), or RGB samples in a scan for each component. With padded,
+// the last strip's frame holds the full rows per strip, as some writers make it.
+Bytes handStrips(unsigned int width, unsigned int height, unsigned int rowsPerStrip, uint16_t photometric,
+                 bool padded, bool restarts = false)
+{
+    std::vector<Bytes> streams;
+    for (unsigned int first = 0; first < height; first += rowsPerStrip)
+    {
+        const unsigned int rows = padded ? rowsPerStrip : std::min(rowsPerStrip, height - first);
+        if (photometric == PHOTOMETRIC_MINISBLACK)
+        {
+            streams.push_back(jpegBytes(rowsOf(greyGentle, width, height, first, rows, 1), width, rows, 1, 100));
+            continue;
+        }
+        JpegLayout layout;
+        layout.rgbSamples = layout.scanPerComponent = photometric == PHOTOMETRIC_RGB;
+        layout.restarts = restarts;
+        streams.push_back(jpegBytes(rowsOf(gentle, width, height, first, rows, 3), width, rows, 100, layout));
+    }
+    return jpegTiffBytes(jpegStrips(width, height, rowsPerStrip, photometric), streams);
+}
+
+TEST(TiffJpeg, WhatWritersMakeLoadsWithItsPixels)
+{
+    const unsigned int width = 40;
+    const unsigned int height = 36;
+    const struct
+    {
+        const char* name;
+        Bytes data;
+        Rgba (*colour)(unsigned int, unsigned int);
+        int tolerance;
+    } cases[] = {
+        {"libtiff, strips of 8 rows", tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_RGB), 8)), gentle, 3},
+        {"libtiff, strips of 16 rows", tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_RGB), 16)), gentle, 3},
+        {"libtiff, one strip", tiffBytes(gentleTiff(width, height, PHOTOMETRIC_RGB)), gentle, 3},
+        {"libtiff, YCbCr subsampled, strips of 16 rows",
+         tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_YCBCR), 16)), gentle, 6},
+        {"libtiff, tiles of 16", tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_RGB), 0, 16)), gentle, 3},
+        {"libtiff, YCbCr subsampled, tiles of 16",
+         tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_YCBCR), 0, 16)), gentle, 6},
+        {"grey, last strip padded to its rows per strip", handStrips(width, height, 16, PHOTOMETRIC_MINISBLACK, true),
+         greyGentle, 3},
+        {"YCbCr, last strip padded to its rows per strip", handStrips(width, height, 16, PHOTOMETRIC_YCBCR, true),
+         gentle, 6},
+        {"a scan for each component, each frame its strip's rows", handStrips(width, height, 16, PHOTOMETRIC_RGB, false),
+         gentle, 3},
+        {"a scan for each component, restart markers after each row of blocks",
+         handStrips(width, height, 16, PHOTOMETRIC_RGB, false, true), gentle, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectPicture(c.data, width, height, c.tolerance, c.colour);
+    }
+}
+
+// The largest pictures, one frame of each strip's rows shared by every strip, and one frame
+// of the whole picture in a scan for each component (coefficients for all of it).
+TEST(TiffJpeg, PicturesAtTheImageCapLoad)
+{
+    const unsigned int side = 4096;
+    const JpegTiff strips = jpegStrips(side, side, 16, PHOTOMETRIC_YCBCR);
+    const JpegTiff whole = jpegStrips(side, side, side, PHOTOMETRIC_RGB);
+    JpegLayout scanEach;
+    scanEach.rgbSamples = scanEach.scanPerComponent = true;
+    const Bytes rgb(static_cast<size_t>(side) * side * 3, 90);
+    const struct
+    {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"strips of 16 rows", sharedJpegTiffBytes(strips, jpegBytes(Bytes(side * 16 * 3, 90), side, 16, 90, JpegLayout()))},
+        {"one strip in a scan for each component", sharedJpegTiffBytes(whole, jpegBytes(rgb, side, side, 90, scanEach))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes data = c.data;
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageData(data.data(), static_cast<int>(data.size()), CCImage::kFmtTiff));
+        EXPECT_EQ(side, image.getWidth());
+        EXPECT_EQ(side, image.getHeight());
+        const Rgba last = pixelAt(image.getData(), side, side - 1, side - 1);
+        EXPECT_NEAR(90, last.r, 2);
+        EXPECT_NEAR(90, last.b, 2);
+    }
+}
+
 TEST(ImageRawData, CopiesPixelsWithTheGivenSizeAndBits)
 {
     unsigned char white[16];

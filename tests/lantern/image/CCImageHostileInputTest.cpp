@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <tiffio.h>
 #include <zlib.h>
 
 #include "ImageFixtures.h"
@@ -180,6 +182,121 @@ TEST(ImageHostileInput, TiffOfACompressionNotReadIsRefusedWithOneLine)
         EXPECT_NE(lines[0].find("TIFF compression " + std::to_string(c.compression) + " is not supported"),
                   std::string::npos)
             << lines[0];
+    }
+}
+
+// A 16 x 16 JPEG TIFF of one strip of 16 rows: grey, or RGB for a frame of three components.
+JpegTiff stripOf(int components)
+{
+    return jpegStrips(16, 16, 16, components == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+}
+
+EmptyJpeg frameOf(unsigned char marker, unsigned int width, unsigned int height, int components = 1)
+{
+    EmptyJpeg frame;
+    frame.frameMarker = marker;
+    frame.width = width;
+    frame.height = height;
+    frame.components = components;
+    return frame;
+}
+
+// The stream with a segment put in right after its start of image, or its frame header
+// given twice.
+Bytes withSegmentFirst(const Bytes& stream, const Bytes& segment)
+{
+    Bytes out(stream.begin(), stream.begin() + 2);
+    out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), stream.begin() + 2, stream.end());
+    return out;
+}
+
+Bytes withTwoFrames(const Bytes& stream)
+{
+    const Bytes frameStart = {0xFF, 0xC0};
+    const auto at = std::search(stream.begin(), stream.end(), frameStart.begin(), frameStart.end());
+    const long length = static_cast<long>(at[2]) << 8 | at[3];
+    Bytes twice(stream.begin(), at + 2 + length);
+    twice.insert(twice.end(), at, stream.end());
+    return twice;
+}
+
+TEST(ImageHostileInput, JpegStreamsATiffCanNotHoldAreRefusedWithOneLine)
+{
+    struct Case
+    {
+        std::string name;
+        Bytes data;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    const struct
+    {
+        unsigned char marker;
+        const char* kind;
+    } kinds[] = {{0xC2, "progressive"},
+                 {0xC3, "lossless"},
+                 {0xC5, "hierarchical sequential"},
+                 {0xC6, "hierarchical progressive"},
+                 {0xC7, "hierarchical lossless"},
+                 {0xC8, "reserved"},
+                 {0xC9, "arithmetic-coded sequential"},
+                 {0xCA, "arithmetic-coded progressive"},
+                 {0xCB, "arithmetic-coded lossless"},
+                 {0xCD, "hierarchical arithmetic-coded sequential"},
+                 {0xCE, "hierarchical arithmetic-coded progressive"},
+                 {0xCF, "hierarchical arithmetic-coded lossless"}};
+    for (const auto& kind : kinds)
+    {
+        cases.push_back({kind.kind, sharedJpegTiffBytes(stripOf(1), emptyJpegBytes(frameOf(kind.marker, 16, 16))),
+                         std::string("strip 0 holds a JPEG frame in ") + kind.kind + " mode"});
+    }
+    const Bytes stream = emptyJpegBytes(frameOf(0xC0, 16, 16));
+    JpegTiff tile = stripOf(1);
+    tile.tiled = true;
+    EmptyJpeg extraScan = frameOf(0xC0, 16, 16, 3);
+    extraScan.scans = {{1}, {2}, {3}, {1}};
+    EmptyJpeg scanEach = frameOf(0xC0, 16, 16, 3);
+    scanEach.scans = {{1}, {2}, {3}};
+    // A picture of 16 x 8 in a strip of up to 16 rows.
+    JpegTiff eightRows = stripOf(3);
+    eightRows.height = 8;
+    EmptyJpeg untabled = frameOf(0xC0, 16, 16);
+    untabled.tables = false;
+    JpegTiff tabled = stripOf(1);
+    tabled.jpegTables = stream;
+    JpegTiff manyStrips = stripOf(1);
+    manyStrips.height = 16385;
+    manyStrips.partHeight = 1;
+    const Bytes scanFirst = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0};
+    cases.insert(cases.end(), {
+        {"a frame wider than its strip", sharedJpegTiffBytes(stripOf(1), emptyJpegBytes(frameOf(0xC0, 17, 16))),
+         "strip 0 holds a JPEG frame of 17 x 16, larger than its 16 x 16"},
+        {"a frame taller than its rows per strip", sharedJpegTiffBytes(stripOf(1), emptyJpegBytes(frameOf(0xC0, 16, 17))),
+         "strip 0 holds a JPEG frame of 16 x 17, larger than its 16 x 16"},
+        {"a frame larger than its tile", sharedJpegTiffBytes(tile, emptyJpegBytes(frameOf(0xC0, 16, 65500))),
+         "tile 0 holds a JPEG frame of 16 x 65500, larger than its 16 x 16"},
+        {"two frames", sharedJpegTiffBytes(stripOf(1), withTwoFrames(stream)), "strip 0 holds more than one JPEG frame"},
+        {"more scans than components", sharedJpegTiffBytes(stripOf(3), emptyJpegBytes(extraScan)),
+         "strip 0 holds 4 JPEG scans for a frame of 3 components"},
+        {"a frame in several scans padded past its rows", sharedJpegTiffBytes(eightRows, emptyJpegBytes(scanEach)),
+         "strip 0 holds a JPEG frame of 16 rows in several scans, taller than the 8 rows it holds"},
+        {"tables holding a frame", sharedJpegTiffBytes(tabled, emptyJpegBytes(untabled)), "its JPEG tables hold a frame"},
+        {"a stream without its start", sharedJpegTiffBytes(stripOf(1), Bytes(stream.begin() + 2, stream.end())),
+         "the JPEG stream of strip 0 is damaged"},
+        {"a scan before its frame", sharedJpegTiffBytes(stripOf(1), withSegmentFirst(stream, scanFirst)),
+         "the JPEG stream of strip 0 is damaged"},
+        {"more strips than a file's scans", sharedJpegTiffBytes(manyStrips, emptyJpegBytes(frameOf(0xC0, 16, 1))),
+         "TIFF of 16385 JPEG strips: more than the 16384 scans one file may hold"},
+    });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lantern_test::LogLines log;
+        expectRefused(c.data, CCImage::kFmtTiff);
+        const std::vector<std::string>& lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
     }
 }
 

@@ -144,8 +144,12 @@ Bytes pngClaimingChunk(const char* type, uint32_t claimedLength)
     return out;
 }
 
-Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
-                bool progressive)
+namespace {
+
+// The pixels through libjpeg, its defaults for the channels changed by arrange.
+template <typename Arrange>
+Bytes encodeJpeg(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
+                 Arrange arrange)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
@@ -160,10 +164,7 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
     cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive)
-    {
-        jpeg_simple_progression(&cinfo);
-    }
+    arrange(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height)
     {
@@ -175,6 +176,43 @@ Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, in
     Bytes out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+}  // namespace
+
+Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
+                bool progressive)
+{
+    return encodeJpeg(pixels, width, height, channels, quality, [&](jpeg_compress_struct& cinfo) {
+        if (progressive)
+        {
+            jpeg_simple_progression(&cinfo);
+        }
+    });
+}
+
+Bytes jpegBytes(const Bytes& rgb, unsigned int width, unsigned int height, int quality, const JpegLayout& layout)
+{
+    const int kComponents = 3;
+    jpeg_scan_info scans[kComponents] = {};
+    for (int i = 0; i < kComponents; ++i)
+    {
+        scans[i].comps_in_scan = 1;
+        scans[i].component_index[0] = i;
+        scans[i].Se = 63;
+    }
+    return encodeJpeg(rgb, width, height, kComponents, quality, [&](jpeg_compress_struct& cinfo) {
+        if (layout.rgbSamples)
+        {
+            jpeg_set_colorspace(&cinfo, JCS_RGB);
+        }
+        if (layout.scanPerComponent)
+        {
+            cinfo.scan_info = scans;
+            cinfo.num_scans = kComponents;
+        }
+        cinfo.restart_in_rows = layout.restarts ? 1 : 0;
+    });
 }
 
 namespace {
@@ -189,7 +227,81 @@ void appendSegment(Bytes& out, unsigned char marker, const Bytes& contents)
     out.insert(out.end(), contents.begin(), contents.end());
 }
 
+void appendEmptyJpegTables(Bytes& out)
+{
+    Bytes quantisation(65, 1);
+    quantisation[0] = 0;  // 8-bit table 0
+    appendSegment(out, 0xDB, quantisation);
+    // DC table 0 and AC table 0, each of one code of one bit: a difference of zero, an
+    // end of band.
+    for (unsigned char tableClass : {0x00, 0x10})
+    {
+        Bytes table(17, 0);
+        table[0] = tableClass;
+        table[1] = 1;
+        table.push_back(0x00);
+        appendSegment(out, 0xC4, table);
+    }
+}
+
+bool isProgressiveFrame(unsigned char marker)
+{
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
 }  // namespace
+
+Bytes emptyJpegBytes(const EmptyJpeg& spec)
+{
+    Bytes out = {0xFF, 0xD8};
+    if (spec.tables)
+    {
+        appendEmptyJpegTables(out);
+    }
+    Bytes frame = {8, static_cast<unsigned char>(spec.height >> 8), static_cast<unsigned char>(spec.height),
+                   static_cast<unsigned char>(spec.width >> 8), static_cast<unsigned char>(spec.width),
+                   static_cast<unsigned char>(spec.components)};
+    for (int c = 1; c <= spec.components; ++c)
+    {
+        // Identifier, sampling, quantisation table 0.
+        frame.insert(frame.end(), {static_cast<unsigned char>(c),
+                                   static_cast<unsigned char>(c == 1 && spec.subsampled ? 0x22 : 0x11), 0});
+    }
+    appendSegment(out, spec.frameMarker, frame);
+    std::vector<std::vector<int>> scans = spec.scans;
+    if (scans.empty())
+    {
+        scans.emplace_back();
+        for (int c = 1; c <= spec.components; ++c)
+        {
+            scans.back().push_back(c);
+        }
+    }
+    const bool progressive = isProgressiveFrame(spec.frameMarker);
+    for (size_t i = 0; i < scans.size(); ++i)
+    {
+        Bytes scan = {static_cast<unsigned char>(scans[i].size())};
+        for (int c : scans[i])
+        {
+            scan.insert(scan.end(), {static_cast<unsigned char>(c), 0x00});
+        }
+        // Spectral selection: all of it, or a progressive frame's DC first and AC after.
+        const bool dc = progressive && i == 0;
+        scan.insert(scan.end(), {static_cast<unsigned char>(progressive && !dc ? 1 : 0),
+                                 static_cast<unsigned char>(dc ? 0 : 63), 0});
+        appendSegment(out, 0xDA, scan);
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+Bytes emptyJpegTablesBytes()
+{
+    Bytes out = {0xFF, 0xD8};
+    appendEmptyJpegTables(out);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
 
 Bytes emptyScansJpegBytes(unsigned int width, unsigned int height, int scans)
 {
@@ -405,6 +517,36 @@ Bytes laidOutStripTiff(const StripTiff& spec, uint32_t byteCount)
     return bytes;
 }
 
+// Square tiles of whole bytes, cut from the packed rows; past the picture's edges its last
+// column and row repeat, as writers pad them.
+bool writeTiles(TIFF* tiff, const TiffSpec& spec, const Bytes& packed)
+{
+    const size_t pixelBytes = static_cast<size_t>(spec.samplesPerPixel) * spec.bitsPerSample / 8;
+    const size_t rowBytes = spec.width * pixelBytes;
+    const unsigned int side = spec.tileSide;
+    Bytes tile(static_cast<size_t>(side) * side * pixelBytes);
+    for (unsigned int top = 0; top < spec.height; top += side)
+    {
+        for (unsigned int left = 0; left < spec.width; left += side)
+        {
+            for (unsigned int y = 0; y < side; ++y)
+            {
+                for (unsigned int x = 0; x < side; ++x)
+                {
+                    const size_t from = std::min(top + y, spec.height - 1) * rowBytes +
+                                        std::min(left + x, spec.width - 1) * pixelBytes;
+                    memcpy(&tile[(y * side + x) * pixelBytes], &packed[from], pixelBytes);
+                }
+            }
+            if (TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) < 0)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Bytes tiffBytes(const TiffSpec& spec)
@@ -425,10 +567,22 @@ Bytes tiffBytes(const TiffSpec& spec)
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     const unsigned int rowsPerStrip = spec.rowsPerStrip ? spec.rowsPerStrip : spec.height;
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    if (spec.tileSide)
+    {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, spec.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, spec.tileSide);
+    }
+    else
+    {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    }
     if (spec.compression == COMPRESSION_JPEG)
     {
         TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 100);
+    }
+    if (spec.compression == COMPRESSION_JPEG && spec.photometric == PHOTOMETRIC_YCBCR)
+    {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
     if (spec.extraSample >= 0)
     {
@@ -444,8 +598,8 @@ Bytes tiffBytes(const TiffSpec& spec)
     // Whole strips: some codecs (JBIG) write no single rows.
     Bytes packed = packedRows(spec);
     const size_t rowBytes = spec.height ? packed.size() / spec.height : 0;
-    bool written = true;
-    for (unsigned int first = 0, strip = 0; first < spec.height; first += rowsPerStrip, ++strip)
+    bool written = spec.tileSide ? writeTiles(tiff, spec, packed) : true;
+    for (unsigned int first = 0, strip = 0; !spec.tileSide && first < spec.height; first += rowsPerStrip, ++strip)
     {
         const size_t rows = std::min(rowsPerStrip, spec.height - first);
         written = written && TIFFWriteEncodedStrip(tiff, strip, &packed[first * rowBytes],
@@ -582,86 +736,171 @@ std::vector<CodecTiff> otherCodecTiffs()
     };
 }
 
-Bytes sharedJpegTiffBytes(const SharedJpegTiff& spec, const Bytes& stream)
-{
-    const uint16_t kShort = 3;
-    const uint16_t kLong = 4;
-    const uint32_t across = spec.tiled ? (spec.width + spec.partWidth - 1) / spec.partWidth : 1;
-    const uint32_t down = (spec.height + spec.partHeight - 1) / spec.partHeight;
-    const uint32_t parts = across * down;
-    // The stream first, then the directory, then its two tables of parts.
-    const uint32_t streamAt = 8;
-    const uint32_t directoryAt = streamAt + static_cast<uint32_t>(stream.size()) + (stream.size() & 1);
-    const bool shortOffsets = directoryAt < 0x10000 && stream.size() < 0x10000;
-    const uint16_t tableType = shortOffsets ? kShort : kLong;
-    const uint32_t tableBytes = parts * (shortOffsets ? 2 : 4);
-    struct Entry
-    {
-        uint16_t tag;
-        uint16_t type;
-        uint32_t count;
-        uint32_t value;
-    };
-    std::vector<Entry> entries = {
-        {256, kLong, 1, spec.width},
-        {257, kLong, 1, spec.height},
-        {258, kShort, 1, 8},   // bits per sample
-        {259, kShort, 1, 7},   // JPEG
-        {262, kShort, 1, 1},   // black is zero
-        {277, kShort, 1, 1},   // samples per pixel
-        {284, kShort, 1, 1},   // one plane
-    };
-    if (spec.tiled)
-    {
-        entries.push_back({322, kLong, 1, spec.partWidth});
-        entries.push_back({323, kLong, 1, spec.partHeight});
-    }
-    else
-    {
-        entries.push_back({278, kLong, 1, spec.partHeight});  // rows per strip
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-    const uint32_t tablesAt = directoryAt + 2 + static_cast<uint32_t>(entries.size() + 2) * 12 + 4;
-    const uint16_t offsetsTag = spec.tiled ? 324 : 273;
-    const uint16_t countsTag = spec.tiled ? 325 : 279;
-    const Entry offsets = {offsetsTag, tableType, parts, parts == 1 ? streamAt : tablesAt};
-    const Entry counts = {countsTag, tableType, parts,
-                          parts == 1 ? static_cast<uint32_t>(stream.size()) : tablesAt + tableBytes};
-    // Both tables follow the last tag below them and come before the tile sizes' tags, if any.
-    auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.tag > offsetsTag; });
-    at = entries.insert(at, offsets);
-    at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.tag > countsTag; });
-    entries.insert(at, counts);
+namespace {
 
+const uint16_t kShortType = 3;
+const uint16_t kLongType = 4;
+const uint16_t kUndefinedType = 7;
+
+// A directory entry: its values, or the bytes it points at (JPEG tables).
+struct TiffField
+{
+    uint16_t tag;
+    uint16_t type;
+    std::vector<uint32_t> values;
+    uint32_t blobAt = 0;
+    uint32_t blobBytes = 0;
+};
+
+size_t typeBytes(uint16_t type)
+{
+    return type == kShortType ? 2 : type == kLongType ? 4 : 1;
+}
+
+// The header, the blobs (at byte 8), the directory of the fields in tag order, then the
+// values that do not fit in their entries.
+Bytes laidOutTiff(std::vector<TiffField> fields, const Bytes& blobs)
+{
+    std::sort(fields.begin(), fields.end(), [](const TiffField& a, const TiffField& b) { return a.tag < b.tag; });
+    const uint32_t directoryAt = 8 + static_cast<uint32_t>(blobs.size() + (blobs.size() & 1));
+    uint32_t valuesAt = directoryAt + 2 + static_cast<uint32_t>(fields.size()) * 12 + 4;
     Bytes bytes = {'I', 'I', 42, 0};
     putLittle(bytes, directoryAt, 4);
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    bytes.insert(bytes.end(), blobs.begin(), blobs.end());
     bytes.resize(directoryAt, 0);
-    putLittle(bytes, static_cast<uint32_t>(entries.size()), 2);
-    for (const Entry& entry : entries)
+    putLittle(bytes, static_cast<uint32_t>(fields.size()), 2);
+    Bytes values;
+    for (const TiffField& field : fields)
     {
-        putLittle(bytes, entry.tag, 2);
-        putLittle(bytes, entry.type, 2);
-        putLittle(bytes, entry.count, 4);
-        putLittle(bytes, entry.value, entry.count == 1 && entry.type == kShort ? 2 : 4);
-        if (entry.count == 1 && entry.type == kShort)
+        const size_t width = typeBytes(field.type);
+        const uint32_t count = field.blobBytes ? field.blobBytes : static_cast<uint32_t>(field.values.size());
+        putLittle(bytes, field.tag, 2);
+        putLittle(bytes, field.type, 2);
+        putLittle(bytes, count, 4);
+        if (field.blobBytes)
         {
-            putLittle(bytes, 0, 2);
+            putLittle(bytes, field.blobAt, 4);
+            continue;
+        }
+        Bytes& into = count * width <= 4 ? bytes : values;
+        if (&into == &values)
+        {
+            putLittle(bytes, valuesAt + static_cast<uint32_t>(values.size()), 4);
+        }
+        for (uint32_t value : field.values)
+        {
+            putLittle(into, value, static_cast<int>(width));
+        }
+        if (&into == &bytes)
+        {
+            putLittle(bytes, 0, static_cast<int>(4 - count * width));
         }
     }
     putLittle(bytes, 0, 4);  // no next directory
-    if (parts > 1)
-    {
-        for (uint32_t i = 0; i < parts; ++i)
-        {
-            putLittle(bytes, streamAt, shortOffsets ? 2 : 4);
-        }
-        for (uint32_t i = 0; i < parts; ++i)
-        {
-            putLittle(bytes, static_cast<uint32_t>(stream.size()), shortOffsets ? 2 : 4);
-        }
-    }
+    bytes.insert(bytes.end(), values.begin(), values.end());
     return bytes;
+}
+
+}  // namespace
+
+JpegTiff jpegStrips(uint32_t width, uint32_t height, uint32_t rowsPerStrip, uint16_t photometric)
+{
+    JpegTiff spec;
+    spec.tiled = false;
+    spec.width = spec.partWidth = width;
+    spec.height = height;
+    spec.partHeight = rowsPerStrip;
+    spec.photometric = photometric;
+    spec.samplesPerPixel = photometric == PHOTOMETRIC_MINISBLACK ? 1 : 3;
+    return spec;
+}
+
+Bytes sharedJpegTiffBytes(const JpegTiff& spec, const Bytes& stream)
+{
+    return jpegTiffBytes(spec, {stream});
+}
+
+Bytes jpegTiffBytes(const JpegTiff& spec, const std::vector<Bytes>& streams)
+{
+    const uint32_t across = spec.tiled ? (spec.width + spec.partWidth - 1) / spec.partWidth : 1;
+    const uint32_t down = (spec.height + spec.partHeight - 1) / spec.partHeight;
+    const uint32_t parts = across * down;
+    // The streams, then the tables, each from an even byte.
+    Bytes blobs;
+    std::vector<uint32_t> streamAt;
+    for (const Bytes& stream : streams)
+    {
+        streamAt.push_back(8 + static_cast<uint32_t>(blobs.size()));
+        blobs.insert(blobs.end(), stream.begin(), stream.end());
+        blobs.resize(blobs.size() + (blobs.size() & 1), 0);
+    }
+    const uint32_t tablesAt = 8 + static_cast<uint32_t>(blobs.size());
+    blobs.insert(blobs.end(), spec.jpegTables.begin(), spec.jpegTables.end());
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> counts;
+    for (uint32_t i = 0; i < parts; ++i)
+    {
+        const size_t which = streams.size() == 1 ? 0 : i;
+        offsets.push_back(streamAt.at(which));
+        counts.push_back(static_cast<uint32_t>(streams.at(which).size()));
+    }
+    const bool small = blobs.size() < 0x10000 - 8;
+    const uint16_t tableType = small ? kShortType : kLongType;
+    std::vector<TiffField> fields = {
+        {256, kLongType, {spec.width}},
+        {257, kLongType, {spec.height}},
+        {258, kShortType, std::vector<uint32_t>(spec.samplesPerPixel, 8)},  // bits per sample
+        {259, kShortType, {COMPRESSION_JPEG}},
+        {262, kShortType, {spec.photometric}},
+        {277, kShortType, {spec.samplesPerPixel}},
+        {284, kShortType, {PLANARCONFIG_CONTIG}},
+        {static_cast<uint16_t>(spec.tiled ? 324 : 273), tableType, offsets},
+        {static_cast<uint16_t>(spec.tiled ? 325 : 279), tableType, counts},
+    };
+    if (spec.tiled)
+    {
+        fields.push_back({322, kLongType, {spec.partWidth}});
+        fields.push_back({323, kLongType, {spec.partHeight}});
+    }
+    else
+    {
+        fields.push_back({278, kLongType, {spec.partHeight}});  // rows per strip
+    }
+    if (spec.photometric == PHOTOMETRIC_YCBCR)
+    {
+        fields.push_back({530, kShortType, {2, 2}});  // subsampling
+    }
+    if (!spec.jpegTables.empty())
+    {
+        fields.push_back({347, kUndefinedType, {}, tablesAt, static_cast<uint32_t>(spec.jpegTables.size())});
+    }
+    return laidOutTiff(fields, blobs);
+}
+
+Bytes tallJpegFrameTiffBytes(const TallJpegFrame& spec)
+{
+    const bool grey = spec.photometric == PHOTOMETRIC_MINISBLACK;
+    EmptyJpeg frame;
+    frame.frameMarker = spec.frameMarker;
+    frame.width = spec.width;
+    frame.height = 65500;
+    frame.components = grey ? 1 : 3;
+    frame.subsampled = spec.photometric == PHOTOMETRIC_YCBCR;
+    for (int c = 1; spec.scanPerComponent && c <= frame.components; ++c)
+    {
+        frame.scans.push_back({c});
+    }
+    return sharedJpegTiffBytes(jpegStrips(spec.width, 1, spec.rowsPerStrip, spec.photometric), emptyJpegBytes(frame));
+}
+
+Bytes manyScansJpegTiffBytes(unsigned int side, int extraScans)
+{
+    EmptyJpeg frame;
+    frame.width = frame.height = side;
+    frame.components = 3;
+    frame.scans = {{1}, {2}, {3}};
+    frame.scans.insert(frame.scans.end(), static_cast<size_t>(extraScans), {1});
+    return sharedJpegTiffBytes(jpegStrips(side, side, side, PHOTOMETRIC_RGB), emptyJpegBytes(frame));
 }
 
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data)

@@ -42,9 +42,37 @@ Bytes pngClaimingChunk(const char* type, uint32_t claimedLength);
 // asks the encoder for its usual progression of scans instead.
 Bytes jpegBytes(const Bytes& pixels, unsigned int width, unsigned int height, int channels, int quality,
                 bool progressive = false);
+// How the encoder lays out colour: in YCbCr subsampled 2 x 2 (its default), or as RGB
+// samples (what a TIFF of RGB pixels holds); in one interleaved scan, or in a scan for each
+// component; with a restart marker after each row of blocks or none.
+struct JpegLayout
+{
+    bool rgbSamples = false;
+    bool scanPerComponent = false;
+    bool restarts = false;
+};
+Bytes jpegBytes(const Bytes& rgb, unsigned int width, unsigned int height, int quality, const JpegLayout& layout);
 // A grey progressive JPEG laid out by hand: its header, then scans of refinement that carry
 // no data at all, each walking every block of the picture again.
 Bytes emptyScansJpegBytes(unsigned int width, unsigned int height, int scans);
+// A JPEG laid out by hand whose scans carry no data: a frame of the kind its marker names
+// (0xC0 baseline, 0xC2 progressive, ...) of one component or three (the first sampled 2 x 2
+// when subsampled, as YCbCr is), then its scans, each listing its components from 1 (every
+// component in one scan when none are listed; a progressive frame's first scan its DC
+// coefficients). Tables come first unless left to a TIFF's JPEG tables.
+struct EmptyJpeg
+{
+    unsigned char frameMarker = 0xC0;
+    unsigned int width = 8;
+    unsigned int height = 8;
+    int components = 1;
+    bool subsampled = false;
+    std::vector<std::vector<int>> scans;
+    bool tables = true;
+};
+Bytes emptyJpegBytes(const EmptyJpeg& spec);
+// The tables an empty JPEG uses, as a stream of tables only.
+Bytes emptyJpegTablesBytes();
 
 Bytes webpLosslessBytes(const Bytes& rgba, unsigned int width, unsigned int height);
 Bytes webpLossyBytes(const Bytes& rgb, unsigned int width, unsigned int height);
@@ -54,7 +82,8 @@ Bytes oneColourWebpBytes(unsigned int width, unsigned int height);
 
 // A TIFF written by libtiff, in memory: samples are the row data, width × samplesPerPixel
 // values a row, each of bitsPerSample (1, 2, 4, 8 or 16) bits. Constants are libtiff's tag
-// values; a JPEG one is written at quality 100.
+// values; a JPEG one is written at quality 100 (YCbCr ones from RGB samples, subsampled 2 x 2
+// by libjpeg).
 struct TiffSpec
 {
     unsigned int width = 1;
@@ -65,6 +94,7 @@ struct TiffSpec
     int extraSample = -1;      // none, or an EXTRASAMPLE_ kind for the last sample
     int compression = 1;       // COMPRESSION_NONE
     unsigned int rowsPerStrip = 0;  // 0: one strip for the whole picture
+    unsigned int tileSide = 0;      // 0: strips; else square tiles of this side (a multiple of 16)
     bool bigEndian = false;
     std::vector<unsigned int> samples;
     std::vector<uint16_t> colormap;  // palette: every red, then every green, then every blue
@@ -108,9 +138,9 @@ struct CodecTiff
 };
 std::vector<CodecTiff> otherCodecTiffs();
 
-// A grey TIFF laid out by hand whose strips or tiles, every one of them, point at one JPEG
-// stream, framed as one part (partWidth x partHeight): its scans are read once for each part.
-struct SharedJpegTiff
+// A JPEG TIFF laid out by hand, its strips or tiles cut as parts of partWidth x partHeight;
+// grey, RGB (photometric 2) or YCbCr (6, subsampled 2 x 2), and JPEG tables when given.
+struct JpegTiff
 {
     uint32_t width = 16;
     uint32_t height = 16;
@@ -118,8 +148,34 @@ struct SharedJpegTiff
     // A tile's sides; a strip is the whole width and partHeight rows.
     uint32_t partWidth = 16;
     uint32_t partHeight = 16;
+    uint16_t samplesPerPixel = 1;
+    uint16_t photometric = 1;
+    Bytes jpegTables;
 };
-Bytes sharedJpegTiffBytes(const SharedJpegTiff& spec, const Bytes& stream);
+// A picture in strips of rowsPerStrip rows: grey (photometric 1), RGB (2) or YCbCr (6).
+JpegTiff jpegStrips(uint32_t width, uint32_t height, uint32_t rowsPerStrip, uint16_t photometric);
+// Every part points at the one stream: its scans are read once for each part.
+Bytes sharedJpegTiffBytes(const JpegTiff& spec, const Bytes& stream);
+// Each part holds its own stream, in order.
+Bytes jpegTiffBytes(const JpegTiff& spec, const std::vector<Bytes>& streams);
+// A TIFF of width x 1 in one JPEG strip of rowsPerStrip rows whose frame, empty of data, is
+// width x 65,500 (some 270 bytes): of the kind its marker names, grey (photometric 1), RGB (2)
+// or YCbCr (6), in one scan or a scan for each component. libtiff only warns when a last
+// strip's frame is taller than the strip, and libjpeg allocated and cleared coefficients for
+// the whole of a frame in several scans: 0.5 to 1.5 GB at 4096 wide.
+struct TallJpegFrame
+{
+    uint16_t photometric = 1;
+    unsigned char frameMarker = 0xC2;
+    uint32_t rowsPerStrip = 1;
+    bool scanPerComponent = false;
+    uint32_t width = 4096;
+};
+Bytes tallJpegFrameTiffBytes(const TallJpegFrame& spec);
+// A TIFF of side x side RGB pixels in one JPEG strip whose frame, the whole picture, is in a
+// scan for each of its three components and then in extraScans more of the first: libjpeg
+// decoded every block of the frame again for each.
+Bytes manyScansJpegTiffBytes(unsigned int side, int extraScans);
 
 // An 18-byte TGA header followed by the given pixel or packet bytes.
 Bytes tgaBytes(int type, int width, int height, int depth, int descriptor, const Bytes& data);

@@ -332,11 +332,17 @@ TEST_F(ParticleReader, RefusesBadListsWithOneLogLine)
     const std::string notCompressed = lantern_test::base64Encode({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
     const std::string notAnImage = lantern_test::base64Encode(
         lantern_test::deflateBytes(std::vector<uint8_t>(100, 'x'), false));
-    // 12,800 JPEG tiles sharing one stream of 99 scans, 1 KB once compressed.
-    image_test::SharedJpegTiff tiles;
-    tiles.width = 2048;
-    tiles.height = 1600;
-    const image_test::Bytes tiff = image_test::sharedJpegTiffBytes(tiles, image_test::emptyScansJpegBytes(16, 16, 99));
+    // 5,462 JPEG tiles sharing one stream of a scan for each of three components: one scan
+    // past a file's budget, 1 KB once compressed.
+    image_test::JpegTiff tiles;
+    tiles.width = 32;
+    tiles.height = 5462 * 8;
+    tiles.samplesPerPixel = 3;
+    tiles.photometric = 2;
+    image_test::JpegLayout scanEach;
+    scanEach.rgbSamples = scanEach.scanPerComponent = true;
+    const image_test::Bytes tiff =
+        image_test::sharedJpegTiffBytes(tiles, image_test::jpegBytes(image_test::Bytes(16 * 16 * 3, 70), 16, 16, 90, scanEach));
     const std::string tooManyScans =
         lantern_test::base64Encode(lantern_test::deflateBytes(std::vector<uint8_t>(tiff.begin(), tiff.end()), true));
     const RefusedList cases[] = {

@@ -12,6 +12,7 @@
 
 #include <minizip/zip.h>
 
+#include "ZipFixtures.h"
 #include "support/FileTestFolders.h"
 #include "platform/CCFileUtils.h"
 
@@ -188,6 +189,28 @@ TEST_F(FileUtilsZipTest, BrokenArchivesGiveNullAndALogLine)
         EXPECT_EQ(read.bytes, nullptr) << c.what;
         EXPECT_EQ(read.size, 0u) << c.what;
         EXPECT_NE(read.log.find(c.logged), std::string::npos) << c.what << ": " << read.log;
+    }
+}
+
+TEST_F(FileUtilsZipTest, OnlyStoredAndDeflatedEntriesAreReadAndEveryOtherMethodIsRefusedWithALine)
+{
+    // A bzip2 entry was opened raw: its compressed bytes came back as its content.
+    const std::string data = lantern_test::zipMethodEntryData();
+    for (const lantern_test::ZipMethodCase& c : lantern_test::zipMethodCases())
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.compressedAbove ? ", compressed size above its size" : ""));
+        ASSERT_TRUE(lantern_test::writeZipOfMethod(m_archive, c));
+        ZipRead read = readEntry(m_archive, "a");
+        if (c.read)
+        {
+            EXPECT_EQ(read.text(), data);
+            EXPECT_EQ(read.size, data.size());
+            continue;
+        }
+        EXPECT_EQ(read.bytes, nullptr);
+        EXPECT_EQ(read.size, 0u);
+        EXPECT_NE(read.log.find("compression method " + std::to_string(c.method) + " is not read"), std::string::npos)
+            << read.log;
     }
 }
 

@@ -86,7 +86,7 @@ Bytes pngClaimingSize(uint32_t width, uint32_t height)
 // worked through them for over a second under the sanitizer.
 Bytes tiffOfTilesWiderThanItsPicture()
 {
-    SharedJpegTiff spec;
+    JpegTiff spec;
     spec.width = 32;
     spec.height = 32;
     spec.partWidth = 2424848;
@@ -97,7 +97,7 @@ Bytes tiffOfTilesWiderThanItsPicture()
 // the frame to its strip before libjpeg sizes anything by it.
 Bytes tiffOfAJpegStripLargerThanItself()
 {
-    SharedJpegTiff spec;
+    JpegTiff spec;
     spec.tiled = false;
     spec.width = 64;
     spec.height = 64;
@@ -126,7 +126,19 @@ std::vector<HostileImage> hostileImages()
         {"TiffOfAJbigPlaneOf65536Square", jbigTiffBytes(65536, 65536), "compression 34661 is not supported"},
         {"TiffOfAJbigPlaneOf131072By65536", jbigTiffBytes(131072, 65536), "compression 34661 is not supported"},
         {"TiffOfAJbigPlaneOfAlmost4GSquare", jbigTiffBytes(0xFFFFFFF0, 0xFFFFFFF0), "compression 34661 is not supported"},
-        {"TiffOfAJpegStripLargerThanItself", tiffOfAJpegStripLargerThanItself(), "exceeds expected dimensions"},
+        {"TiffOfAJpegStripLargerThanItself", tiffOfAJpegStripLargerThanItself(), "larger than its 64 x 64"},
+        // 4096 x 1 in one strip of one row whose frame is 4096 x 65,500: 0.5 to 1.5 GB.
+        {"TiffOfAGreyProgressiveFrameTallerThanItsStrip", tallJpegFrameTiffBytes({1, 0xC2, 1, false, 4096}),
+         "in progressive mode"},
+        {"TiffOfAnRgbProgressiveFrameTallerThanItsStrip", tallJpegFrameTiffBytes({2, 0xC2, 1, false, 4096}),
+         "in progressive mode"},
+        {"TiffOfAYCbCrProgressiveFrameTallerThanItsStrip", tallJpegFrameTiffBytes({6, 0xC2, 1, false, 4096}),
+         "in progressive mode"},
+        {"TiffOfABaselineFrameInAScanPerComponentTallerThanItsStrip", tallJpegFrameTiffBytes({2, 0xC0, 1, true, 4096}),
+         "larger than its 4096 x 1"},
+        {"TiffOfABaselineFrameInAScanPerComponentPaddedPastItsRow", tallJpegFrameTiffBytes({2, 0xC0, 65500, true, 4096}),
+         "taller than the 1 rows it holds"},
+        {"TiffOfAFrameOfTheWholePictureInAThousandScans", manyScansJpegTiffBytes(4096, 1000), "scans for a frame of 3"},
     };
 }
 
