@@ -240,4 +240,37 @@ TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
     }
 }
 
+// Direction controls that turn nothing around (a Latin name isolated or embedded left to right
+// in a Latin sentence, as message formatters wrap what they put in; a left-to-right mark) show
+// nothing: the sentence keeps the pixels and the size it has without them, its letters their
+// glyph-per-character layout.
+TEST(TextShapingLines, LeftToRightControlsInLatinTextLeaveItsPixels)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string plain;
+    } cases[] = {
+        {"first-strong isolate", "\u2068AVAWAY Tokyo\u2069 joined the guild", "AVAWAY Tokyo joined the guild"},
+        {"left-to-right isolate", "Player \u2066AVAWAY\u2069 wins", "Player AVAWAY wins"},
+        {"left-to-right embedding", "\u202aAVAWAY Tokyo\u202c", "AVAWAY Tokyo"},
+        {"left-to-right override", "HP \u202dWAVY 100/200\u202c", "HP WAVY 100/200"},
+        {"left-to-right mark", "AVAWAY\u200e Tokyo", "AVAWAY Tokyo"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<CCImage> controlled = render(c.text);
+        const std::unique_ptr<CCImage> plain = render(c.plain);
+        EXPECT_EQ(controlled->getWidth(), plain->getWidth()) << c.name;
+        EXPECT_EQ(controlled->getHeight(), plain->getHeight()) << c.name;
+        if (controlled->getWidth() != plain->getWidth() || controlled->getHeight() != plain->getHeight())
+        {
+            continue;
+        }
+        const size_t bytes = static_cast<size_t>(plain->getWidth()) * plain->getHeight() * 4;
+        EXPECT_TRUE(std::equal(plain->getData(), plain->getData() + bytes, controlled->getData())) << c.name;
+    }
+}
+
 }  // namespace
