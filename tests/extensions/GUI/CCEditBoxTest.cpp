@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CCDirector.h"
 #include "ControlTestFixture.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "GUI/CCEditBox/CCEditBox.h"
@@ -18,6 +21,7 @@
 #include "GUI/CCEditBox/linux/CustomUITextField.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/CCImage.h"
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/GLSurface.h"
 #include "platform/linux/SDLInput.h"
@@ -341,6 +345,111 @@ TEST_F(EditBoxTest, PlaceholderShowsForEmptyTextAndTheCaretFollowsTheText)
     key(SDLK_RETURN);
     EXPECT_TRUE(placeholderLabel(box)->isVisible());
     EXPECT_FALSE(label(box)->isVisible());
+}
+
+// Where the last character of a text lies in the text's bitmap, in points: the text drawn
+// without it is the rest of the bitmap, on one side or the other (within a pixel: shaped
+// glyphs sit at fractional places).
+struct Columns
+{
+    float begin;
+    float end;
+};
+
+std::vector<unsigned char> textBitmap(const std::string& text, const ccFontDefinition& font, unsigned int& width)
+{
+    CCImage image;
+    const char* fontName = font.m_fontName.c_str();
+    if (!image.initWithString(text.c_str(), 0, 0, CCImage::kAlignTopLeft, fontName, font.m_fontSize)) {
+        width = 0;
+        return {};
+    }
+    width = image.getWidth();
+    return std::vector<unsigned char>(image.getData(), image.getData() + image.getDataLen() * 4);
+}
+
+// How far the rest's pixels are from the whole's with the rest at the offset.
+unsigned long long distanceAt(const std::vector<unsigned char>& whole, unsigned int wholeWidth,
+                              const std::vector<unsigned char>& rest, unsigned int restWidth, unsigned int offset)
+{
+    unsigned long long distance = 0;
+    const size_t rows = rest.size() / 4 / restWidth;
+    for (size_t y = 0; y < rows; ++y) {
+        for (size_t x = 0; x < restWidth * 4; ++x)
+            distance += std::abs(rest[y * restWidth * 4 + x] - whole[(y * wholeWidth + offset) * 4 + x]);
+    }
+    return distance;
+}
+
+bool lastCharacterColumns(CCLabelTTF* label, const std::string& text, size_t lastBytes, Columns& columns)
+{
+    const ccFontDefinition font = label->_prepareTextDefinition(true);
+    unsigned int wholeWidth = 0;
+    unsigned int restWidth = 0;
+    const std::vector<unsigned char> whole = textBitmap(text, font, wholeWidth);
+    const std::vector<unsigned char> rest = textBitmap(text.substr(0, text.size() - lastBytes), font, restWidth);
+    if (restWidth == 0 || wholeWidth <= restWidth || whole.size() / wholeWidth != rest.size() / restWidth) {
+        return false;
+    }
+    const unsigned long long atStart = distanceAt(whole, wholeWidth, rest, restWidth, 0);
+    const unsigned long long atEnd = distanceAt(whole, wholeWidth, rest, restWidth, wholeWidth - restWidth);
+    if (std::min(atStart, atEnd) * 2 > std::max(atStart, atEnd)) {
+        return false;
+    }
+    // The rest at the start leaves the character at the end, and the other way round.
+    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    columns.begin = (atStart < atEnd ? restWidth : 0) / scale;
+    columns.end = (atStart < atEnd ? wholeWidth : wholeWidth - restWidth) / scale;
+    return true;
+}
+
+// What is typed shows where it goes in, beside the caret, however long the text grows: in a
+// right-to-left text too, whose end the reader reads at its left.
+TEST_F(EditBoxTest, TheLetterJustTypedShowsBesideTheCaret)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> typed;
+    } cases[] = {
+        {"Latin", {"Good game, see you", " tomorrow in the", " arena", "!"}},
+        {"short Hebrew", {"\u05e9\u05dc\u05d5", "\u05dd"}},
+        {"long Hebrew", {"\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
+                         "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9", "\u05dd"}},
+        {"long Arabic", {"\u0627\u0644\u0633\u0644\u0627\u0645 ", "\u0639\u0644\u064a\u0643\u0645 ",
+                         "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647 ", "!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCEditBox* box = addBox(320, 700);
+        click(320, 700);
+        std::string text;
+        for (const char* piece : c.typed) {
+            type(piece);
+            text += piece;
+        }
+        CustomUITextField* typedInto = field(box);
+        ASSERT_EQ(typedInto->getText(), text);
+        // The field's display holds its text label, then its caret.
+        CCArray* shownNodes = typedInto->getDisplayNode()->getChildren();
+        CCLabelTTF* shown = static_cast<CCLabelTTF*>(shownNodes->objectAtIndex(0));
+        CCNode* caret = static_cast<CCNode*>(shownNodes->objectAtIndex(1));
+        Columns last = {};
+        EXPECT_TRUE(lastCharacterColumns(shown, text, strlen(c.typed.back()), last));
+        // The part of the text's bitmap the field shows, from the label's place in the field.
+        const CCRect part = shown->getTextureRect();
+        const float labelX = shown->getPositionX();
+        EXPECT_GE(last.begin, part.origin.x);
+        EXPECT_LE(last.end, part.origin.x + part.size.width);
+        const float letterLeft = labelX + last.begin - part.origin.x;
+        const float letterRight = labelX + last.end - part.origin.x;
+        const float caretLeft = typedInto->getCaretX();
+        const float caretRight = caretLeft + caret->getContentSize().width;
+        EXPECT_TRUE(std::fabs(caretLeft - letterRight) <= 2 || std::fabs(caretRight - letterLeft) <= 2)
+            << "caret " << caretLeft << "-" << caretRight << ", letter " << letterLeft << "-" << letterRight;
+        key(SDLK_RETURN);
+        box->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(EditBoxTest, LongInactiveTextIsCutToTheBoxWidthLessTen)
