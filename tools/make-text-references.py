@@ -6,7 +6,7 @@ Each picture is what CCImage::initWithString gives for the text with the tests' 
 text premultiplied over transparent black (R = G = B = A = coverage), one line height (DejaVu
 Sans, the family "Helvetica" resolves to) a line, the first baseline at its ascender. With no
 box the picture is as wide as raqm measures the text (rounded up); in a box, lines are filled
-word by word up to its width and placed left or right in it, each line ordered on its own.
+word by word up to its width and placed left, right or centred in it, each line ordered on its own.
 Text that needs neither ordering nor shaping keeps its glyph-per-character layout (whole-pixel
 advances): such a run, at the start of a left-to-right line, is drawn by Pillow's basic layout,
 and the rest of the line, ordered and shaped, by raqm after it (`fribidi --levels` gives the
@@ -43,6 +43,15 @@ CASES = [
     # Explicit embeddings nested past the deepest level (125) the algorithm keeps.
     ('text_nested_embeddings', SANS, ''.join('\u202b' if i % 2 else '\u202a' for i in range(130)) + 'abc אב'
      + '\u202c' * 130, 0, 'left'),
+    # What game screens show: digits and punctuation in right-to-left sentences, brackets
+    # mirrored, Persian digits, Urdu letters, a Devanagari conjunct, a centred paragraph.
+    ('text_hebrew_level_prompt', SANS, 'שלב 3: התחל!', 0, 'left'),
+    ('text_arabic_level_number', SANS, 'المستوى 12', 0, 'left'),
+    ('text_hebrew_brackets_mirrored', SANS, '(שלב 3)', 0, 'left'),
+    ('text_persian_digits', SANS, 'سطح ۱۲', 0, 'left'),
+    ('text_urdu_letters', SANS, 'کھیل شروع کریں', 0, 'left'),
+    ('text_devanagari_conjunct', DEVANAGARI, 'नमस्ते', 0, 'left'),
+    ('text_arabic_wrapped_centre', SANS, 'المستوى 12 من 50: ابدأ الآن!', 230, 'centre'),
 ]
 
 
@@ -89,7 +98,7 @@ def draw(path, text, width, alignment):
     coverage = Image.new('L', (picture_width, line_height * len(lines)), 0)
     pen = ImageDraw.Draw(coverage)
     for k, (line, line_width) in enumerate(zip(lines, widths)):
-        x = width - line_width if alignment == 'right' else 0
+        x = {'right': width - line_width, 'centre': (width - line_width) / 2}.get(alignment, 0)
         pen.text((x, k * line_height + ascent), line, font=glyphs, fill=255, anchor='ls')
     return Image.merge('RGBA', (coverage, coverage, coverage, coverage))
 

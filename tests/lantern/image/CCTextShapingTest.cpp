@@ -115,7 +115,24 @@ INSTANTIATE_TEST_SUITE_P(
                       200, CCImage::kAlignTopLeft},
         // The embeddings past the deepest level are ignored, and none of them shows.
         ReferenceCase{"text_nested_embeddings", nestedPastTheDeepestLevel("abc \u05d0\u05d1"), 0,
-                      CCImage::kAlignTopLeft}));
+                      CCImage::kAlignTopLeft},
+        // What game screens show: the number and the punctuation take their places in the
+        // right-to-left sentence, the brackets are mirrored.
+        ReferenceCase{"text_hebrew_level_prompt", "\u05e9\u05dc\u05d1 3: \u05d4\u05ea\u05d7\u05dc!", 0,
+                      CCImage::kAlignTopLeft},
+        ReferenceCase{"text_arabic_level_number", "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 12", 0,
+                      CCImage::kAlignTopLeft},
+        ReferenceCase{"text_hebrew_brackets_mirrored", "(\u05e9\u05dc\u05d1 3)", 0, CCImage::kAlignTopLeft},
+        ReferenceCase{"text_persian_digits", "\u0633\u0637\u062d \u06f1\u06f2", 0, CCImage::kAlignTopLeft},
+        ReferenceCase{"text_urdu_letters",
+                      "\u06a9\u06be\u06cc\u0644 \u0634\u0631\u0648\u0639 \u06a9\u0631\u06cc\u06ba", 0,
+                      CCImage::kAlignTopLeft},
+        ReferenceCase{"text_devanagari_conjunct", "\u0928\u092e\u0938\u094d\u0924\u0947", 0,
+                      CCImage::kAlignTopLeft},
+        ReferenceCase{"text_arabic_wrapped_centre",
+                      "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 12 \u0645\u0646 50: "
+                      "\u0627\u0628\u062f\u0623 \u0627\u0644\u0622\u0646!",
+                      230, CCImage::kAlignTop}));
 
 TEST(TextShapingLines, AClusterIsNeverSplitAcrossLines)
 {
