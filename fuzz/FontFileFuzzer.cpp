@@ -23,8 +23,10 @@ namespace {
 
 const unsigned int kCanvasWidth = 96;
 const unsigned int kCanvasHeight = 48;
-// Latin, Hebrew and digits in one line, Arabic joined, a Devanagari vowel sign, an isolate.
-const char* const kShapedText = "abc \u05d0\u05d1\u05d2 123\n\u0628\u0628 \u0915\u093f \u2067\u05d0 x\u2069";
+// Latin, Hebrew and digits in one line, Arabic joined, a Devanagari vowel sign, an isolate,
+// Latin turned around with its brackets mirrored.
+const char* const kShapedText =
+    "abc \u05d0\u05d1\u05d2 123\n\u0628\u0628 \u0915\u093f \u2067\u05d0 x\u2069 \u202e(Ay)\u202c";
 const int kFallbackFonts = 40;
 
 // "Ag" and a character of each fallback font.

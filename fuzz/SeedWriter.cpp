@@ -1343,6 +1343,7 @@ void writeFontFileSeeds(const std::filesystem::path& root)
         {"mixed", "abc \u05d0\u05d1\u05d2 123 (\u0628\u0628] \u4e2d\u6587 \u05d0\n\u05d1 x"},
         {"overrides", "\u202eabc\u202c \u202dxyz \u05d0\u05d1\u202c \u202b123\u202c\u200f\u200e"},
         {"isolates", "\u2067abc\u2069 \u2066\u05d0\u2069 \u2068\u0628 1\u2069 \u2069\u2067"},
+        {"unshaped-right-to-left", "\u05e9 \u202e(AV) [x] \u0416\u4e2d\u202c \u2066AVAWAY\u2069 \u202b{\u03a9}\u202c"},
         {"deep-embedding", deepEmbedding},
         {"deep-isolates", deepIsolates},
         {"invalid-utf8", "\u0628\xd8\u0628 \xe0\xa4 \u05d0\xff\xfe\x80 \xf0\x9f"},

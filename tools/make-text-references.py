@@ -35,7 +35,8 @@ CASES = [
     ('text_arabic_joined', SANS, 'بب', 0, 'left'),
     ('text_arabic_greeting', SANS, 'سلام عليكم', 0, 'left'),
     ('text_mixed_runs', SANS, ('abc ', 'אבג 123'), 0, 'left'),
-    ('text_mixed_right_to_left_paragraph', SANS, 'אבג abc 123', 0, 'left'),
+    # Latin and digits keep their glyph-per-character layout inside right-to-left text.
+    ('text_mixed_right_to_left_paragraph', SANS, ('abc 123', 'אבג '), 0, 'left'),
     ('text_devanagari_vowel_sign', DEVANAGARI, 'कि', 0, 'left'),
     ('text_hebrew_wrapped_left', SANS, 'שלום לכם חברים יקרים וטובים', 180, 'left'),
     ('text_hebrew_wrapped_right', SANS, 'שלום לכם חברים יקרים וטובים', 180, 'right'),

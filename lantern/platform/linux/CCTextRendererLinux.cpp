@@ -815,7 +815,9 @@ void CCTextRendererLinux::orderedGlyphsOf(const std::u32string& text, std::vecto
 CCTextRendererLinux::Glyph CCTextRendererLinux::orderedGlyphFor(char32_t character, int level, int paragraphLevel)
 {
     // Direction controls show nothing, whichever font holds them.
-    Glyph glyph = CCTextShaperLinux::isDirectionControl(character) ? Glyph() : glyphFor(character);
+    Glyph glyph = CCTextShaperLinux::isDirectionControl(character)
+                      ? Glyph()
+                      : glyphFor(CCTextShaperLinux::mirroredAt(character, level));
     glyph.level = static_cast<unsigned char>(level);
     glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
     glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
@@ -831,8 +833,9 @@ FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
     return CCTextShaperLinux::isDirectionControl(character) ? nullptr : glyphFor(character).face;
 }
 
-// Runs of one level, script and face are shaped; characters of scripts drawn a glyph each at
-// level 0 keep their own glyphs, as in text that is not reordered.
+// Runs of one level, script and face are shaped; characters of scripts drawn a glyph each
+// keep their own glyphs at any level, as in text that is not reordered (a Latin name isolated
+// or embedded is not kerned), only mirrored where they read right to left.
 void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin,
                                           size_t end, std::vector<Glyph>& glyphs)
 {
@@ -846,7 +849,7 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
         const int level = levels[i - begin];
         const hb_script_t script = scripts[i - begin];
         FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
-        if (!face || (level == 0 && !CCTextShaperLinux::isShapedScript(script)))
+        if (!face || !CCTextShaperLinux::isShapedScript(script))
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
             ++i;

@@ -91,7 +91,7 @@ private:
     void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
                          size_t paragraphEnd, size_t begin, size_t end, FT_Face face, int paragraphLevel,
                          std::vector<Glyph>& glyphs);
-    // One character's own glyph at its levels.
+    // One character's own glyph at its levels, mirrored at an odd one.
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // Wraps every paragraph of the glyphs (split at newlines) to maxWidth.
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);

@@ -118,6 +118,12 @@ bool CCTextShaperLinux::isDirectionControl(char32_t character)
     return FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
 }
 
+char32_t CCTextShaperLinux::mirroredAt(char32_t character, int level)
+{
+    FriBidiChar mirror = character;
+    return level % 2 != 0 && fribidi_get_mirror_char(character, &mirror) ? mirror : character;
+}
+
 int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end)
 {
     const size_t length = end - begin;

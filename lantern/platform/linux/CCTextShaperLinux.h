@@ -5,7 +5,8 @@
 // bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
 // of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
 // they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
-// with nothing right to left in it never comes here. One shaper serves the process: its
+// with nothing right to left in it never comes here, and runs of those scripts in ordered
+// text are not shaped. One shaper serves the process: its
 // buffers are reused from one text to the next, under its lock.
 
 #include <ft2build.h>
@@ -69,6 +70,9 @@ public:
     static bool resetsAtLineEnd(char32_t character);
     // The explicit embeddings, overrides and isolates: they order the text and show nothing.
     static bool isDirectionControl(char32_t character);
+    // The character drawn in its place at an odd level: its mirror image where it has one
+    // (brackets), else itself.
+    static char32_t mirroredAt(char32_t character, int level);
 
     // Resolves the script of each character of text[begin, end): a mark or a character that
     // scripts share takes the script before it (at the start, the first one after it).

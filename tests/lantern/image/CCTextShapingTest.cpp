@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CCImage::kAlignTopLeft},
         // A Hebrew run inside Latin text, with the digits after it: "abc 123 GBA" as it is seen.
         ReferenceCase{"text_mixed_runs", "abc \u05d0\u05d1\u05d2 123", 0, CCImage::kAlignTopLeft},
-        // In a right-to-left paragraph the Latin and the digits form one run: "abc 123 GBA".
+        // In a right-to-left paragraph the Latin and the digits form one run, drawn a glyph per
+        // character: "abc 123 GBA".
         ReferenceCase{"text_mixed_right_to_left_paragraph", "\u05d0\u05d1\u05d2 abc 123", 0, CCImage::kAlignTopLeft},
         // The vowel sign i stands left of ka, though it is stored after it; from the
         // Devanagari font the sans font falls back to.
@@ -287,6 +288,66 @@ TEST(TextShapingLines, LeftToRightControlsInLatinTextLeaveItsPixels)
         }
         const size_t bytes = static_cast<size_t>(plain->getWidth()) * plain->getHeight() * 4;
         EXPECT_TRUE(std::equal(plain->getData(), plain->getData() + bytes, controlled->getData())) << c.name;
+    }
+}
+
+// The columns [0, part's width) of the image hold the part's pixels, row for row.
+bool startsWith(CCImage& image, CCImage& part)
+{
+    if (image.getHeight() != part.getHeight() || image.getWidth() < part.getWidth())
+    {
+        return false;
+    }
+    const size_t row = static_cast<size_t>(part.getWidth()) * 4;
+    for (size_t y = 0; y < part.getHeight(); ++y)
+    {
+        const unsigned char* inImage = image.getData() + y * image.getWidth() * 4;
+        if (!std::equal(inImage, inImage + row, part.getData() + y * row))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Latin, Greek, Cyrillic and CJK read right to left or inside right-to-left text keep their
+// glyph-per-character layout: a Latin word in a Hebrew or Arabic sentence is drawn as the word
+// alone, and text an override turns around is its characters drawn the other way round, the
+// brackets mirrored.
+TEST(TextShapingLines, UnshapedScriptsKeepTheirGlyphsInRightToLeftText)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string seen;
+    } turned[] = {
+        {"right-to-left override", "\u202e(AVAWAY) 12\u202c", "21 (YAWAVA)"},
+        {"right-to-left embedding of Cyrillic and ideographs", "\u202b\u0416\u0418 \u4e2d\u6587\u202c",
+         "\u0416\u0418 \u4e2d\u6587"},
+    };
+    for (const auto& c : turned)
+    {
+        const std::unique_ptr<CCImage> image = render(c.text);
+        const std::unique_ptr<CCImage> seen = render(c.seen);
+        EXPECT_EQ(image->getWidth(), seen->getWidth()) << c.name;
+        EXPECT_TRUE(startsWith(*image, *seen)) << c.name;
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string left;
+    } inside[] = {
+        {"Hebrew", "\u05e9\u05dc\u05d5\u05dd AVAWAY Tokyo", "AVAWAY Tokyo"},
+        {"Arabic", "\u0645\u0631\u062d\u0628\u0627 Player WAVY 100/200", "Player WAVY 100/200"},
+        {"Hebrew with an isolated name", "\u05e9\u05dc\u05d5\u05dd \u2066AVAWAY\u2069", "AVAWAY"},
+    };
+    for (const auto& c : inside)
+    {
+        const std::unique_ptr<CCImage> image = render(c.text);
+        const std::unique_ptr<CCImage> left = render(c.left);
+        EXPECT_TRUE(startsWith(*image, *left)) << c.name;
     }
 }
 
