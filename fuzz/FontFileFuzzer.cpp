@@ -4,7 +4,8 @@
 // and a shadow, into a small bitmap: the harness's own texts, one of them ordered right to
 // left and shaped (on the font when it has those characters, else on the fonts it falls
 // back to), one of a character from each of forty fallback fonts (more faces at each size
-// than the renderer's cache keeps), and the input's text.
+// than the renderer's cache keeps), and the input's text, whose direction is asked too, as
+// an edit box asks it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, s_fallbackText, false);
         }
     }
+    lantern::CCImageTextRenderer::endsRightToLeft(text);
     unlink(path.c_str());
     return 0;
 }

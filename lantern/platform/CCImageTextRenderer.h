@@ -80,6 +80,10 @@ public:
     // size of each font a text took that no earlier render left open: readers of documents
     // whose labels render text (layouts) charge them beside the text.
     static unsigned long long facesOpened();
+
+    // Whether the last paragraph of the text reads right to left, by the rule its lines are
+    // ordered with (its first strong character): its end is then at its lines' left.
+    static bool endsRightToLeft(const std::string& text);
 };
 
 NS_CC_END

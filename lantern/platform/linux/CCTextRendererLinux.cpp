@@ -672,6 +672,16 @@ unsigned long long CCImageTextRenderer::facesOpened()
     return s_facesOpened.load(std::memory_order_relaxed);
 }
 
+bool CCImageTextRenderer::endsRightToLeft(const std::string& text)
+{
+    const std::u32string characters = decodeUtf8(text);
+    const size_t newline = characters.rfind(U'\n');
+    const size_t begin = newline == std::u32string::npos ? 0 : newline + 1;
+    CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
+    std::lock_guard<std::mutex> lock(shaper.mutex());
+    return shaper.resolveLevels(characters, begin, characters.size()) % 2 != 0;
+}
+
 std::unique_ptr<CCImageTextRenderer> CCImageTextRenderer::createPlatformRenderer()
 {
     return std::unique_ptr<CCImageTextRenderer>(new CCTextRendererLinux());

@@ -418,6 +418,9 @@ TEST_F(EditBoxTest, TheLetterJustTypedShowsBesideTheCaret)
                          "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9", "\u05dd"}},
         {"long Arabic", {"\u0627\u0644\u0633\u0644\u0627\u0645 ", "\u0639\u0644\u064a\u0643\u0645 ",
                          "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647 ", "!"}},
+        // The direction is the first strong letter's, outside isolates, as the label orders it.
+        {"Latin with a Hebrew word", {"Good game ", "\u05e9\u05dc\u05d5\u05dd, see you tomorrow", "!"}},
+        {"Hebrew after an isolated Latin name", {"\u2066AVAWAY\u2069 \u05e9\u05dc\u05d5", "\u05dd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "base_nodes/CCNode.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "support/CCPointExtension.h"
@@ -365,8 +366,17 @@ void CustomUITextField::refreshDisplay()
 
     const float inset = textInset();
     const float middle = m_frame.size.height / 2;
+    const float caretWidth = m_pCaret->getContentSize().width;
     // Typed text keeps its end, next to the caret, in view; a placeholder keeps its start.
-    clipLabel(m_pTextLabel, m_frame.size.width - 2 * inset - m_pCaret->getContentSize().width, !empty);
+    // Text read right to left ends at its left: that end shows, the caret before it.
+    const bool endsAtLeft = !empty && CCImageTextRenderer::endsRightToLeft(shown);
+    clipLabel(m_pTextLabel, m_frame.size.width - 2 * inset - caretWidth, !empty && !endsAtLeft);
+    if (endsAtLeft)
+    {
+        m_pCaret->setPosition(ccp(inset, middle));
+        m_pTextLabel->setPosition(ccp(inset + caretWidth, middle));
+        return;
+    }
     m_pTextLabel->setPosition(ccp(inset, middle));
     const float textWidth = empty ? 0.0f : m_pTextLabel->getContentSize().width;
     m_pCaret->setPosition(ccp(inset + textWidth, middle));
