@@ -12,6 +12,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCImageTextRenderer.h"
+#include "platform/linux/CCTextRendererLinux.h"
 #include "support/FallbackFontsEnvironment.h"
 #include "support/LayoutFixtures.h"
 #include "support/Utf8Text.h"
@@ -114,6 +115,42 @@ TEST_F(LayoutFallbackFonts, LayoutsOfLabelsInAFewFontsRead)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getChildrenCount(), labels.size());
     EXPECT_FALSE(anyLineHas(lines, "costs more than"));
+}
+
+// A screen of fifty labels in every font of the set at eight sizes, Latin with ideographs and
+// Arabic (ordered and joined): more faces than the cache keeps, so faces close and open again
+// between the labels. It reads, within its budget, and reading it again reads no font file.
+TEST_F(LayoutFallbackFonts, AScreenOfLabelsInFiveFontsAtEightSizesReadsItsFilesOnce)
+{
+    const char* const families[] = {"Helvetica", "Courier", "Times New Roman", "WenQuanYi Micro Hei",
+                                    "Lohit Devanagari"};
+    const float sizes[] = {12, 14, 16, 20, 24, 28, 36, 48};
+    const std::string texts[] = {
+        "Score " + utf8Characters(0x5F97, 2) + " 17",
+        "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 12",
+        "HP 100/200 \u05e9\u05dc\u05d1 3",
+    };
+    std::vector<TTFLabelSpec> labels;
+    for (size_t i = 0; i < 50; ++i)
+    {
+        labels.push_back({families[i % 5], sizes[(i / 5) % 8], texts[i % 3]});
+    }
+    writeLayout("screen.ccbi", ttfLabelsDocument(labels));
+    for (int read = 0; read < 2; ++read)
+    {
+        SCOPED_TRACE(read);
+        std::vector<std::string> lines;
+        const unsigned long long fileReads = CCTextRendererLinux::fontFileReads();
+        CCNode* root = readFile("screen", &lines);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getChildrenCount(), labels.size());
+        EXPECT_FALSE(anyLineHas(lines, "costs more than"));
+        if (read > 0)
+        {
+            EXPECT_EQ(CCTextRendererLinux::fontFileReads(), fileReads);
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 }  // namespace

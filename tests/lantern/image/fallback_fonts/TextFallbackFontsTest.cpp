@@ -98,6 +98,58 @@ TEST(TextFallbackFonts, ALabelOfFortyFallbackFontsAtManySizesReadsNothingAgain)
     EXPECT_LE(after.facesOpened - before.facesOpened, 19 * (kFallbackFonts + 1u));
 }
 
+// A text at a size, as a render draws it.
+struct Drawing
+{
+    std::string text;
+    int size;
+};
+
+// Each drawing rendered once, each with some ink.
+std::vector<std::vector<unsigned char>> inkedRenders(const std::vector<Drawing>& drawings,
+                                                     std::vector<unsigned char> (*render)(const std::string&, int))
+{
+    std::vector<std::vector<unsigned char>> renders;
+    for (const Drawing& drawing : drawings)
+    {
+        renders.push_back(render(drawing.text, drawing.size));
+        if (std::count(renders.back().begin(), renders.back().end(), 0) == static_cast<long>(renders.back().size()))
+        {
+            ADD_FAILURE() << "nothing drawn at size " << drawing.size;
+        }
+    }
+    return renders;
+}
+
+// The label drawn with a stroke and a shadow, as the label draws them: every glyph's outline is
+// stroked and its coverage blurred, from faces the render holds past the cache's count.
+std::vector<unsigned char> renderedWithEffects(const std::string& text, int size)
+{
+    lantern::CCImage image;
+    if (!image.initWithStringShadowStroke(text.c_str(), 0, 0, lantern::CCImage::kAlignCenter, "Helvetica", size, 1, 1,
+                                          1, true, 2, -2, 1, 2, true, 0, 0, 0, 2))
+    {
+        ADD_FAILURE() << "no image at size " << size;
+        return {};
+    }
+    return std::vector<unsigned char>(image.getData(), image.getData() + image.getDataLen() * 4);
+}
+
+// Sizes taken in turn close the faces of the other sizes between renders; each render draws
+// what the first at its size drew, and no file is read again.
+TEST(TextFallbackFonts, ALabelOfFortyFallbackFontsWithStrokeAndShadowDrawsAlikeAtEachRender)
+{
+    const std::vector<Drawing> drawings = {{labelText(), 15}, {labelText(), 21}, {labelText(), 27}};
+    const std::vector<std::vector<unsigned char>> first = inkedRenders(drawings, renderedWithEffects);
+    const Costs before;
+    for (size_t render = 0; render < 6; ++render)
+    {
+        const size_t which = render % drawings.size();
+        EXPECT_EQ(renderedWithEffects(drawings[which].text, drawings[which].size), first[which]) << render;
+    }
+    EXPECT_EQ(lantern::CCTextRendererLinux::fontFileReads(), before.fileReads);
+}
+
 // The text drawn by a renderer of its own, without an image (an engine object is made on the
 // main thread only).
 std::vector<unsigned char> drawn(const std::string& text, int size)
@@ -121,28 +173,20 @@ std::vector<unsigned char> drawn(const std::string& text, int size)
     return pixels;
 }
 
-// Renderers on several threads (the texture loader's beside the main thread's) take turns on
-// the faces: each draws what one alone draws, while the others' sizes close faces and open
-// others between its turns.
-TEST(TextFallbackFonts, ThreadsRenderingAtOnceTakeTurns)
+// Threads that each draw the drawings in turn, starting from their own: how many of each one's
+// renders differ from the drawing's render alone.
+std::vector<int> mismatchesOnThreads(const std::vector<Drawing>& drawings, size_t threadCount, size_t rendersEach)
 {
-    const std::string text = labelText();
-    const int sizes[] = {16, 17, 18};
-    std::vector<std::vector<unsigned char>> alone;
-    for (int size : sizes)
-    {
-        alone.push_back(drawn(text, size));
-        ASSERT_NE(std::count(alone.back().begin(), alone.back().end(), 0), static_cast<long>(alone.back().size()));
-    }
-    std::vector<int> mismatches(3, 0);
+    const std::vector<std::vector<unsigned char>> alone = inkedRenders(drawings, drawn);
+    std::vector<int> mismatches(threadCount, 0);
     std::vector<std::thread> threads;
-    for (size_t t = 0; t < 3; ++t)
+    for (size_t t = 0; t < threadCount; ++t)
     {
         threads.emplace_back([&, t] {
-            for (size_t render = 0; render < 6; ++render)
+            for (size_t render = 0; render < rendersEach; ++render)
             {
-                const size_t which = (t + render) % 3;
-                mismatches[t] += drawn(text, sizes[which]) == alone[which] ? 0 : 1;
+                const size_t which = (t + render) % drawings.size();
+                mismatches[t] += drawn(drawings[which].text, drawings[which].size) == alone[which] ? 0 : 1;
             }
         });
     }
@@ -150,7 +194,29 @@ TEST(TextFallbackFonts, ThreadsRenderingAtOnceTakeTurns)
     {
         thread.join();
     }
-    EXPECT_EQ(mismatches, std::vector<int>(3, 0));
+    return mismatches;
+}
+
+// Renderers on several threads (the texture loader's beside the main thread's) take turns on
+// the faces: each draws what one alone draws, while the others' sizes close faces and open
+// others between its turns.
+TEST(TextFallbackFonts, ThreadsRenderingAtOnceTakeTurns)
+{
+    const std::vector<Drawing> drawings = {{labelText(), 16}, {labelText(), 17}, {labelText(), 18}};
+    EXPECT_EQ(mismatchesOnThreads(drawings, 3, 6), std::vector<int>(3, 0));
+}
+
+// Renderers on several threads order and shape at once (the shaper's buffers, FriBidi, each
+// face's HarfBuzz font made at its first shaping and dropped with it): each draws what it draws
+// alone.
+TEST(TextShapingThreads, RenderersOnSeveralThreadsShapeAlike)
+{
+    const std::vector<Drawing> drawings = {
+        {"\u0627\u0644\u0645\u0633\u062a\u0648\u0649 12 \u0645\u0646 50", 19},
+        {"\u05e9\u05dc\u05d1 3: \u05d4\u05ea\u05d7\u05dc! (abc)", 23},
+        {"\u0916\u0947\u0932 \u0936\u0941\u0930\u0942 \u0915\u0930\u0947\u0902 " + fonts().text(), 29},
+    };
+    EXPECT_EQ(mismatchesOnThreads(drawings, 4, 9), std::vector<int>(4, 0));
 }
 
 }  // namespace
