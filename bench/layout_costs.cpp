@@ -8,10 +8,10 @@
 // a label; a TTF label's text rendered again; a particle count grown again; a nine-slice
 // frame set again), in turn, and reports the difference: the thread's CPU nanoseconds per unit
 // of that work (ns_per_unit), the cost units the reader charged per unit (charged_per_unit)
-// and their ratio. The medians of the repetitions are taken, so a busy machine stretches the
-// work less than a single read would show.
+// and their ratio. The minimum of the repetitions is taken: on a shared machine the least a
+// read took is the nearest to what the work costs at rest.
 //
-// The honest rows read the documents a game ships and report the read's CPU time (and two
+// The honest rows read the documents a game ships and report the read's least CPU time (and two
 // seconds of play for the timelines) and the share of the budget it was charged.
 //
 // Fonts come from the tests' pinned set (tests/support/fonts.conf), whatever the machine has.
@@ -136,7 +136,7 @@ Read readAndPlay(const std::string& name, int frames)
     return result;
 }
 
-// Reads the two documents in turn; the difference of the medians over the units of work the
+// Reads the two documents in turn; the difference of the minimums over the units of work the
 // first asks beyond the second.
 void compareWork(benchmark::State& state, const std::vector<uint8_t>& more, const std::vector<uint8_t>& less,
                  double units, int frames = 0)
@@ -168,7 +168,7 @@ void compareWork(benchmark::State& state, const std::vector<uint8_t>& more, cons
         lessSeconds.push_back(lessRead.cpuSeconds);
         state.SetIterationTime(moreRead.cpuSeconds);
     }
-    const double ns = 1e9 * (lantern_bench::percentile(moreSeconds, 0.5) - lantern_bench::percentile(lessSeconds, 0.5));
+    const double ns = 1e9 * (lantern_bench::percentile(moreSeconds, 0) - lantern_bench::percentile(lessSeconds, 0));
     const double charged = static_cast<double>(moreRead.cost) - static_cast<double>(lessRead.cost);
     state.counters["ns_per_unit"] = ns / units;
     state.counters["charged_per_unit"] = charged / units;
@@ -315,7 +315,7 @@ void honest(benchmark::State& state, const std::vector<uint8_t>& document, int f
         seconds.push_back(read.cpuSeconds);
         state.SetIterationTime(read.cpuSeconds);
     }
-    state.counters["cpu_ms"] = 1000 * lantern_bench::percentile(seconds, 0.5);
+    state.counters["cpu_ms"] = 1000 * lantern_bench::percentile(seconds, 0);
     state.counters["budget_share"] = static_cast<double>(read.cost) / static_cast<double>(CCBReader::kMaxNodeCostBytes);
 }
 
@@ -344,12 +344,13 @@ void BM_HonestScaleTimeline(benchmark::State& state)
     honestTimeline(state, "scale");
 }
 
-// TTF labels of that many characters (words) in a box 600 wide, as tall as their text.
+// TTF labels of that many characters (words) at that font size in a box 600 wide, as tall as
+// their text.
 void BM_HonestTTFLabels(benchmark::State& state)
 {
     honest(state,
            lantern_test::textLabelsDocument(static_cast<int>(state.range(0)), wordsOf('a', static_cast<int>(state.range(1))),
-                                            600, 0),
+                                            600, 0, static_cast<float>(state.range(2))),
            0);
 }
 
@@ -371,6 +372,7 @@ BENCHMARK(BM_NineSliceFrameSliced)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_HonestColourTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_HonestOpacityTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_HonestScaleTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_HonestTTFLabels)->Args({1, 8000})->Args({20, 1000})->UseManualTime()->Iterations(5);
+BENCHMARK(BM_HonestTTFLabels)->Args({1, 8000, 12})->Args({1, 8000, 20})->Args({20, 1000, 12})->Args({20, 1000, 20})
+    ->Args({20, 1000, 32})->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -1007,6 +1007,11 @@ bool CCBReader::takeParticleBudget(unsigned long long particles)
     return chargeCost(particles, kParticleCostBytes);
 }
 
+bool CCBReader::takeSlicingBudget(unsigned long long nodes)
+{
+    return takeNodeBudget(nodes) && chargeCost(1, kSlicingCostBytes);
+}
+
 bool CCBReader::takeHeldBudget(CCNode* node)
 {
     CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);

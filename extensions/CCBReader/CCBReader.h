@@ -146,23 +146,25 @@ public:
     // What the nodes of one read cost besides themselves, at most, in units of a byte held or
     // a nanosecond of work: the bitmaps its labels render text into and the buffers of its
     // particle systems by their bytes, the work of making them, of rendering and laying out
-    // its labels' text (each render, so a label set again and again pays again) and of what
-    // its properties and keyframes touch by what it takes. Each price below is what
-    // bench/layout_costs.cpp measured (Release, thread CPU time on this 8-core machine at a
-    // load of 12-21, where the same work varies by up to four times) with a margin. The
-    // budget so stands for 480 MiB held or some 0.5 s of work at that load, or a share of
-    // each; honest documents take at most three quarters of it (a label of 8,000 glyphs with
-    // a 100-keyframe colour timeline 26%, with a scale timeline 31%, a TTF label of 8,000
-    // characters in a box 600 wide 28%, twenty of 1,000 characters 73%). A few bytes of a
-    // record may ask for megabytes or seconds; past this the whole read fails. The fuzz
+    // its labels' text (each render, so a label set again and again pays again), of slicing
+    // its nine-slice frames and of what its properties and keyframes touch by what it takes.
+    // Each price below is the least thread CPU time bench/layout_costs.cpp measured for its
+    // work over repetitions (Release, heap set as the client sets it, this 8-core machine at a
+    // load of 24, which stretches the same work by up to twice) with a margin, plus the bytes
+    // the work holds. The budget so stands for 480 MiB held or some 0.5 s of work at that
+    // load, or a share of each; honest documents take at most four fifths of it (a
+    // label of 8,000 glyphs with a 100-keyframe colour timeline 26%, with a scale timeline
+    // 31%; a TTF label of 8,000 characters in a box 600 wide 16% at 12 px, 20% at 20 px;
+    // twenty of 1,000 characters 39% at 12 px, 50% at 20 px, 78% at 32 px). A few bytes of
+    // a record may ask for megabytes or seconds; past this the whole read fails. The fuzz
     // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
     // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
     // smaller, so an input at the budget costs it what one costs the client.
     static constexpr unsigned long long kMaxNodeCostBytes = (480ull << 20) / LANTERN_LAYOUT_COST_DIVISOR;
     // A property set on a node that already holds children (a bitmap-font label's glyphs,
     // the root of a sub-document a placeholder overrides) may touch each of them, as a
-    // colour or an opacity passed on to a label's glyphs does in 61-138 ns a glyph: it costs
-    // this much a child.
+    // colour or an opacity passed on to a label's glyphs does in 62-102 ns a glyph (a
+    // keyframe's colour 63, opacity 102; a property's colour 62): it costs this much a child.
     static constexpr unsigned long long kPropertyBytesPerChild = 160;
     // A keyframe applied touches nodes as a property set does: each node a timeline's
     // keyframes may touch when its sequences play (a colour cascading to a label's glyphs)
@@ -170,24 +172,32 @@ public:
     // kLayoutBytesPerCharacter, charged when the read ends, before anything plays.
     // Each byte of text a TTF label renders costs this much: a render measures and wraps its
     // whole text, whatever its box shows, loading each distinct glyph, and loads and
-    // rasterises each glyph its box shows: 0.02-0.33 us a byte of Latin words measured in an
-    // 8 x 8 box, 0.66-1.1 us of distinct ideographs (a fallback font's), 1-5 us of Latin and
-    // 3-10 us of ideographs in a box that shows them all, besides their bitmap. A render is
-    // refused before it is made when its text would pass the budget.
+    // rasterises each glyph its box shows: 26 ns a byte of Latin words measured in an 8 x 8
+    // box, 0.65 us of 3,000 distinct ideographs (a fallback font's), 1.3-2.2 us of Latin at 4
+    // to 48 px and 2.5 us of 1,000 ideographs in a box that shows them all, less their bitmap
+    // at the price below. A text of 8,000 distinct ideographs costs far more a byte than its
+    // price the first time each is loaded (some 20 us in an 8 x 8 box at a load of 19,
+    // bench/hostile_files.cpp), so the price stays at three times the work measured above:
+    // two such texts set again and again stop after their first renders. A render is refused
+    // before it is made when its text would pass the budget.
     static constexpr unsigned long long kRenderBytesPerTextByte = 8192;
     // Each byte of the bitmap a render fills costs this much: the byte held, and allocating,
-    // clearing, filling and uploading it, 13-18 ns a byte measured (each buffer of a render
-    // is new, its pages faulted in). It is charged once the render is made: one render, at
-    // most 2048 x 2048, may pass the budget by its bitmap.
-    static constexpr unsigned long long kRenderBytesPerBitmapByte = 24;
+    // clearing, filling and uploading it, 1.5 ns a byte measured (the rows at 4 and 48 px
+    // apart: 58 and 7,146 bitmap bytes a byte of text, 1.3 and 12.1 us). It is charged once
+    // the render is made: one render, at most 2048 x 2048, may pass the budget by its bitmap.
+    static constexpr unsigned long long kRenderBytesPerBitmapByte = 4;
     // Each character a bitmap-font label lays out costs this much: its whole text is walked
-    // at each change, 4.6 ns a character without a glyph, 51-71 ns with its glyph hidden and
-    // placed again.
+    // at each change, 4.1 ns a character without a glyph, 40 ns with its glyph placed again
+    // by a scale, 73 ns a glyph for a text set again (touched, and laid out twice).
     static constexpr unsigned long long kLayoutBytesPerCharacter = 96;
     // A particle a system holds, or whose buffers a larger count replaces, costs the bytes of
     // its buffers and this much for making them (allocating and clearing the buffers of a
-    // count grown again took 221-354 ns a particle): kParticleCostBytes in all.
-    static constexpr unsigned long long kParticleWorkBytes = 384;
+    // count grown again took 10.4 ns a particle): kParticleCostBytes in all.
+    static constexpr unsigned long long kParticleWorkBytes = 16;
+    // Each frame a nine-slice sprite (or a button's background) is given costs this much
+    // besides its nodes: a batch node and nine parts made anew, their atlas allocated and
+    // filled, 6.8-11.2 us a frame measured, and some 4 KiB held.
+    static constexpr unsigned long long kSlicingCostBytes = 16384;
     static const unsigned long long kParticleCostBytes;
 
     // Each font face a TTF label's render opens costs this much: a render opens a face of
@@ -248,6 +258,9 @@ public:
     // Charges a particle system's buffers of that many particles to the read's node cost:
     // those it holds when its record ends, and those a larger count replaces.
     bool takeParticleBudget(unsigned long long particles);
+    // Takes the nodes a nine-slice frame makes from the node budget and its slicing from the
+    // node cost; false, the read failed with one line, past either.
+    bool takeSlicingBudget(unsigned long long nodes);
     // Whether the read has that many nodes left for a label's glyphs to come; false, the
     // read failed with one line, when not, so a long text fails it before its glyphs are made.
     bool hasNodesLeftFor(unsigned long long nodes);

@@ -150,7 +150,7 @@ void CCControlButtonLoader::onHandlePropTypeSpriteFrame(CCNode* pNode, CCNode* p
     if (stateNamed(pPropertyName, "backgroundSpriteFrame"))
     {
         // Each frame makes a nine-slice sprite of its own.
-        if (pCCSpriteFrame && pCCBReader->takeNodeBudget(1 + CCScale9SpriteLoader::kNodesPerFrame))
+        if (pCCSpriteFrame && pCCBReader->takeSlicingBudget(1 + CCScale9SpriteLoader::kNodesPerFrame))
         {
             setForStateNamed(pNode, pPropertyName, "backgroundSpriteFrame",
                              &CCControlButton::setBackgroundSpriteFrameForState, pCCSpriteFrame);

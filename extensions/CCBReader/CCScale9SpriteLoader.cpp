@@ -25,7 +25,7 @@ void CCScale9SpriteLoader::onHandlePropTypeSpriteFrame(CCNode* pNode, CCNode* pP
 {
     if (named(pPropertyName, "spriteFrame"))
     {
-        if (pCCSpriteFrame && pCCBReader->takeNodeBudget(kNodesPerFrame))
+        if (pCCSpriteFrame && pCCBReader->takeSlicingBudget(kNodesPerFrame))
         {
             panelOf(pNode)->setSpriteFrame(pCCSpriteFrame);
         }

@@ -14,8 +14,8 @@ public:
 
     // Nodes a nine-slice sprite makes anew for each frame it is given, counted against the
     // read's node budget: its batch node and nine parts. A frame set again and again
-    // thousands of times would otherwise slice it as often. A slicing takes 6-10 us here
-    // (bench/layout_costs.cpp): the 819 the node budget holds some 8 ms.
+    // thousands of times would otherwise slice it as often. Its work is charged apart
+    // (CCBReader::kSlicingCostBytes): the 819 slicings the node budget holds some 9 ms.
     static constexpr unsigned long long kNodesPerFrame = 10;
 
 protected:

@@ -222,10 +222,11 @@ std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const 
     return documentOf(label);
 }
 
-std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight)
+std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight,
+                                        float fontSize)
 {
     CCBNodeSpec root{"CCNode"};
-    root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight));
+    root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight, "Helvetica", fontSize));
     return documentOf(root);
 }
 

@@ -72,10 +72,17 @@ CCRect orientKeyboardRect(CCRect rect, float width, float height)
 // process freed before, and once low it gives back and faults in again several hundred KiB
 // a few dozen times a frame: milliseconds of the main thread's frame at 10,000 sprites.
 const int kKeptHeapTopBytes = 64 << 20;
+// Setting the trim threshold also fixes glibc's mmap threshold at its 128 KiB floor, so each
+// larger block (a label's bitmap and its texture's copy, a particle system's buffers) would
+// be a fresh mapping whose pages are faulted in and given back at every use: a label's
+// render paid several times its drawing for it. Blocks up to this size come from the heap,
+// whose free top the trim threshold above still hands back.
+const int kHeapBlockBytes = 32 << 20;
 
 void keepHeapTopForFrames()
 {
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1;
+    static const bool kept =
+        mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1 && mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes) == 1;
     (void)kept;
 }
 

@@ -417,14 +417,40 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         }
         return node;
     };
+    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    // What a document is charged once the faces and textures it takes are open and loaded
+    // (a later label or system opens and loads none).
+    std::vector<std::string> lines;
+    auto costOf = [this, &lines](const std::vector<uint8_t>& document) {
+        writeLayout("costly.ccbi", document);
+        unsigned long long cost = 0;
+        for (int read = 0; read < 2; ++read)
+        {
+            EXPECT_NE(nullptr, readFile("costly", &lines));
+            cost = lastReader()->getCostBytes();
+            CCPoolManager::sharedPoolManager()->pop();
+        }
+        return cost;
+    };
+    // Labels of large text, their bitmaps above all, and renders of one, past the budget.
+    const size_t largeLabels = static_cast<size_t>(CCBReader::kMaxNodeCostBytes / costOf(documentOf(label({900})))) + 1;
+    std::vector<float> fontSizes;
+    for (size_t i = 0; i < largeLabels; ++i)
+    {
+        fontSizes.push_back(900.0f + static_cast<float>(i));
+    }
     auto particles = [](int count) {
         return CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}};
     };
-    // Systems at the particle lists' cap that the budget holds, and a count grown by 128 (so
+    // Systems at the particle lists' cap that the budget holds, and a count grown by 32 (so
     // staying below the cap) so often that the buffers it replaces and holds pass it.
-    const int fullSystems = static_cast<int>(CCBReader::kMaxNodeCostBytes / (16384 * CCBReader::kParticleCostBytes));
+    const int fullSystems = static_cast<int>(CCBReader::kMaxNodeCostBytes / costOf(documentOf(particles(16384))));
+    const int growth = 32;
+    const unsigned long long systemBesidesParticles =
+        costOf(growingParticlesDocument(1, growth)) - growth * CCBReader::kParticleCostBytes;
     int growths = 1;
-    while (128ull * growths * (growths + 1) / 2 * CCBReader::kParticleCostBytes <= CCBReader::kMaxNodeCostBytes)
+    while (systemBesidesParticles + 1ull * growth * growths * (growths + 1) / 2 * CCBReader::kParticleCostBytes <=
+           CCBReader::kMaxNodeCostBytes)
     {
         ++growths;
     }
@@ -452,7 +478,6 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     const int glyphlessSettings =
         2 + static_cast<int>((CCBReader::kMaxNodeCostBytes - glyphs * CCBReader::kLayoutBytesPerCharacter) /
                              (2 * glyphs * CCBReader::kLayoutBytesPerCharacter));
-    auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     const struct
     {
         const char* name;
@@ -469,24 +494,22 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
          bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, glyphlessSettings), false},
         {"a long text without glyphs set as often as the budget holds",
          bitmapFontTextSetAgainDocument("res/font.fnt", glyphless, glyphlessSettings - 1), true},
-        {"labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(12, label({900})))), false},
-        {"a label rendered again and again", documentOf(label({900, 901, 902, 903, 904, 905, 906, 907, 908, 909})),
-         false},
+        {"labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(largeLabels, label({900})))), false},
+        {"a label rendered again and again", documentOf(label(fontSizes)), false},
         {"many particle systems",
          documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(fullSystems) + 1, particles(16384)))), false},
         {"two labels of large text", documentOf(rootOf(std::vector<CCBNodeSpec>(2, label({900})))), true},
         {"as many particle systems as the budget holds",
          documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(fullSystems), particles(16384)))), true},
         // Each larger count allocates the buffers again.
-        {"a particle count grown again and again", growingParticlesDocument(growths, 128), false},
-        {"a particle count grown as often as the budget holds", growingParticlesDocument(growths - 1, 128), true},
+        {"a particle count grown again and again", growingParticlesDocument(growths, growth), false},
+        {"a particle count grown as often as the budget holds", growingParticlesDocument(growths - 1, growth), true},
         {"a particle count grown a few times", growingParticlesDocument(4, 4000), true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         writeLayout("costly.ccbi", c.document);
-        std::vector<std::string> lines;
         CCNode* node = readFile("costly", &lines);
         EXPECT_EQ(c.read, node != nullptr);
         if (!c.read)
@@ -500,7 +523,7 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
 
 
 // What a game ships reads within the budget: TTF labels of long text drawn whole in a box 600
-// wide at 12 pixels, particle systems at the particle lists' cap, nine-slice panels filling
+// wide at the sizes games use (8,000 characters at 32 px are taller than a text bitmap may be), particle systems at the particle lists' cap, nine-slice panels filling
 // the node budget.
 TEST_F(NodeLoaders, HonestLabelsParticlesAndPanelsOfTheSizeAGameShipsRead)
 {
@@ -515,8 +538,11 @@ TEST_F(NodeLoaders, HonestLabelsParticlesAndPanelsOfTheSizeAGameShipsRead)
         std::vector<uint8_t> document;
         int nodes;
     } cases[] = {
-        {"a TTF label of 8,000 characters", textLabelsDocument(1, wordsOf('a', 8000), 600, 0), 2},
-        {"twenty TTF labels of 1,000 characters", textLabelsDocument(20, wordsOf('a', 1000), 600, 0), 21},
+        {"a TTF label of 8,000 characters at 12 px", textLabelsDocument(1, wordsOf('a', 8000), 600, 0, 12), 2},
+        {"a TTF label of 8,000 characters at 20 px", textLabelsDocument(1, wordsOf('a', 8000), 600, 0, 20), 2},
+        {"twenty TTF labels of 1,000 characters at 12 px", textLabelsDocument(20, wordsOf('a', 1000), 600, 0, 12), 21},
+        {"twenty TTF labels of 1,000 characters at 20 px", textLabelsDocument(20, wordsOf('a', 1000), 600, 0, 20), 21},
+        {"twenty TTF labels of 1,000 characters at 32 px", textLabelsDocument(20, wordsOf('a', 1000), 600, 0, 32), 21},
         {"eight particle systems of 16,384 particles", documentOf(rootOf(std::vector<CCBNodeSpec>(8, system))), 9},
         {"nine-slice panels filling the node budget",
          documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(panels), panel))),
@@ -643,7 +669,8 @@ TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
 
 // Each frame a nine-slice sprite is given makes its batch node and nine parts anew, and a
 // button's background frame a nine-slice sprite of its own: a frame set again and again is
-// past the node budget; set a few times, the panel holds its last slicing only.
+// past the node budget; set a few times, the panel holds its last slicing only, and the read
+// was charged the work of each.
 TEST_F(NodeLoaders, NineSliceFramesCountAgainstTheNodeBudget)
 {
     const int budget = CCBReader::kMaxNodes;
@@ -678,6 +705,7 @@ TEST_F(NodeLoaders, NineSliceFramesCountAgainstTheNodeBudget)
         {
             ASSERT_NE(nullptr, node);
             EXPECT_EQ(c.nodes, nodesUnder(node));
+            EXPECT_GE(lastReader()->getCostBytes(), 3 * CCBReader::kSlicingCostBytes);
         }
         CCPoolManager::sharedPoolManager()->pop();
     }
