@@ -381,13 +381,15 @@ unsigned long long distanceAt(const std::vector<unsigned char>& whole, unsigned 
     return distance;
 }
 
-bool lastCharacterColumns(CCLabelTTF* label, const std::string& text, size_t lastBytes, Columns& columns)
+// The columns of the label's bitmap of the text that the rest (the text less a part at its
+// start or its end) leaves out.
+bool partColumns(CCLabelTTF* label, const std::string& text, const std::string& restText, Columns& columns)
 {
     const ccFontDefinition font = label->_prepareTextDefinition(true);
     unsigned int wholeWidth = 0;
     unsigned int restWidth = 0;
     const std::vector<unsigned char> whole = textBitmap(text, font, wholeWidth);
-    const std::vector<unsigned char> rest = textBitmap(text.substr(0, text.size() - lastBytes), font, restWidth);
+    const std::vector<unsigned char> rest = textBitmap(restText, font, restWidth);
     if (restWidth == 0 || wholeWidth <= restWidth || whole.size() / wholeWidth != rest.size() / restWidth) {
         return false;
     }
@@ -401,6 +403,11 @@ bool lastCharacterColumns(CCLabelTTF* label, const std::string& text, size_t las
     columns.begin = (atStart < atEnd ? restWidth : 0) / scale;
     columns.end = (atStart < atEnd ? wholeWidth : wholeWidth - restWidth) / scale;
     return true;
+}
+
+bool lastCharacterColumns(CCLabelTTF* label, const std::string& text, size_t lastBytes, Columns& columns)
+{
+    return partColumns(label, text, text.substr(0, text.size() - lastBytes), columns);
 }
 
 // What is typed shows where it goes in, beside the caret, however long the text grows: in a
@@ -462,6 +469,40 @@ TEST_F(EditBoxTest, LongInactiveTextIsCutToTheBoxWidthLessTen)
     EXPECT_FLOAT_EQ(label(box)->getTextureRect().size.width, 190.0f);
     box->setText("W");
     EXPECT_LT(label(box)->getTextureRect().size.width, 190.0f);
+}
+
+// A field at rest whose text is wider than it shows the text's start, where a reader begins:
+// at its right in a text read right to left.
+TEST_F(EditBoxTest, LongInactiveTextShowsItsStart)
+{
+    const struct
+    {
+        const char* name;
+        const char* first;
+        const char* rest;
+    } cases[] = {
+        {"Latin", "Welcome", " back to the arena, brave knight of the north"},
+        {"Hebrew", "\u05e9\u05dc\u05d5\u05dd",
+         " \u05dc\u05db\u05dd \u05d7\u05d1\u05e8\u05d9\u05dd \u05d9\u05e7\u05e8\u05d9\u05dd "
+         "\u05d5\u05d8\u05d5\u05d1\u05d9\u05dd \u05de\u05d0\u05d5\u05d3"},
+        {"Arabic", "\u0645\u0631\u062d\u0628\u0627",
+         " \u0628\u0643 \u0641\u064a \u0627\u0644\u0633\u0627\u062d\u0629 \u064a\u0627 "
+         "\u0641\u0627\u0631\u0633 \u0627\u0644\u0634\u0645\u0627\u0644"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCEditBox* box = addBox(320, 700);
+        const std::string text = std::string(c.first) + c.rest;
+        box->setText(text.c_str());
+        CCLabelTTF* shown = label(box);
+        const CCRect part = shown->getTextureRect();
+        ASSERT_FLOAT_EQ(part.size.width, 190.0f);
+        Columns first = {};
+        ASSERT_TRUE(partColumns(shown, text, c.rest, first));
+        EXPECT_GE(first.begin, part.origin.x);
+        EXPECT_LE(first.end, part.origin.x + part.size.width);
+        box->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(EditBoxTest, KeyboardMovesTheViewOnlyForACoveredBoxBeingEdited)

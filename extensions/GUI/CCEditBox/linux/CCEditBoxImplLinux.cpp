@@ -6,6 +6,7 @@
 #include "cocoa/CCAffineTransform.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "support/CCPointExtension.h"
@@ -379,6 +380,11 @@ void CCEditBoxImplLinux::setInactiveText(const char* pText)
     const float maxWidth = m_tContentSize.width - 2 * kLabelMargin;
     if (rect.size.width > maxWidth)
     {
+        // The field at rest shows its text's start: at the right of a text read right to left.
+        if (!field->isSecureTextEntry() && CCImageTextRenderer::endsRightToLeft(field->getText()))
+        {
+            rect.origin.x += rect.size.width - maxWidth;
+        }
         rect.size.width = maxWidth;
         m_pLabel->setTextureRect(rect);
     }
