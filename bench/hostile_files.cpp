@@ -27,7 +27,9 @@
 // KiB), and whose two texts of 8,000 distinct ideographs are set 30 times, in that box and in
 // a wide one, and such a label of 8,000 distinct ideographs made directly; a TTF label of
 // one character from each of forty fallback fonts (134 bytes) made 60 times, and a layout
-// setting its font size 20 times; layouts of a
+// setting its font size 20 times; a TTF label of 8,000 characters in a font of some 5 KB whose
+// maxp asks for 43,520 of each hinting field, whose hinting programs run until FreeType stops
+// them, or whose glyph is made of 64 parts of 64 parts four levels deep; layouts of a
 // label of 8,000 glyphs whose colour, opacity or scale timeline holds
 // 11,000 to 18,000 keyframes at time 0, read and played two frames; a layout setting a particle
 // count 8,000 times, growing (56 KiB), and a nine-slice sprite's frame 10,000 times (50 KB); a
@@ -85,6 +87,7 @@
 #include "support/FallbackFonts.h"
 #include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
+#include "support/TrueTypeWriter.h"
 #include "support/Utf8Text.h"
 #include "tilemap_parallax_nodes/CCTMXTiledMap.h"
 
@@ -601,8 +604,10 @@ void BM_TTFLabelOfDistinctIdeographsInAWideBox(benchmark::State& state)
 class ScopedFallbackFonts
 {
 public:
-    ScopedFallbackFonts()
-        : m_fonts(fixtureFolder() + "/fallback-fonts", kCount, kBytesEach)
+    ScopedFallbackFonts() : ScopedFallbackFonts("fallback-fonts", kCount, kBytesEach) {}
+    ScopedFallbackFonts(const std::string& folder, int count, size_t bytesEach)
+        : m_folder(fixtureFolder() + "/" + folder)
+        , m_fonts(m_folder, count, bytesEach)
         , m_previous(std::getenv("FONTCONFIG_FILE") ? std::getenv("FONTCONFIG_FILE") : "")
     {
         m_fonts.use();
@@ -619,10 +624,19 @@ public:
     bool written() const { return m_fonts.written(); }
     // A label's text of one character from each font, between words of its own (134 bytes).
     std::string labelText() const { return "Score " + m_fonts.text() + " lives 3"; }
+    // Writes a font of its own among them, named after its file; whether it could.
+    bool add(const std::string& name, const std::vector<uint8_t>& font) const
+    {
+        const std::string path = m_folder + "/fonts/" + name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
+                                                    static_cast<std::streamsize>(font.size()));
+        return static_cast<bool>(std::ifstream(path));
+    }
 
 private:
     static const int kCount = 40;
     static const size_t kBytesEach = 1300u << 10;
+    std::string m_folder;
     lantern_test::FallbackFonts m_fonts;
     std::string m_previous;
 };
@@ -664,6 +678,52 @@ void BM_LayoutOfAFortyFallbackFontLabelsSizeSetAgain(benchmark::State& state)
     }
     compareLayouts(state, lantern_test::labelFontSizesDocument(fonts.labelText(), sizes),
                    lantern_test::labelFontSizesDocument(fonts.labelText(), {}));
+}
+
+// A TTF label of 8,000 characters (words of Latin letters, in a box 2,000 pixels wide, all of
+// it drawn) in a font file of a few KB naming itself the label's font whose hinting costs what
+// no honest font's does, against the same label in the same font hinted as honest fonts are.
+void compareFontLabels(benchmark::State& state, const lantern_test::TrueTypeExtras& hostile)
+{
+    // No fallback fonts: the two fonts alone join fontconfig's, named after their files.
+    const ScopedFallbackFonts fonts("label-fonts", 0, 0);
+    if (!fonts.add("hostile.ttf", lantern_test::trueTypeFont(0x20, 0x7E, hostile))
+        || !fonts.add("honest.ttf", lantern_test::trueTypeFont(0x20, 0x7E, lantern_test::hintingAsking(64))))
+    {
+        state.SkipWithError("the fonts could not be written");
+        return;
+    }
+    std::string text;
+    for (int i = 0; i < 8000; ++i)
+    {
+        text += i % 8 == 7 ? ' ' : static_cast<char>(i % 3 == 2 ? '~' : 'a' + i % 26);
+    }
+    const CCSize box(2000, 0);
+    compare(state, [&] { CCLabelTTF::create(text.c_str(), "hostile.ttf", 16, box, kCCTextAlignmentLeft); },
+            [&] { CCLabelTTF::create(text.c_str(), "honest.ttf", 16, box, kCCTextAlignmentLeft); });
+}
+
+// Its maxp asks for 43,520 of each hinting field (as the fuzzer's font did): FreeType allocated
+// and cleared some 2 MB at each hinted load.
+void BM_TTFLabelInAFontAskingForHugeHinting(benchmark::State& state)
+{
+    compareFontLabels(state, lantern_test::hintingAsking(43520));
+}
+
+// Its functions call each other so that each glyph's program runs a million instructions,
+// until FreeType stops it.
+void BM_TTFLabelInAFontWhoseHintingRunsLong(benchmark::State& state)
+{
+    compareFontLabels(state, lantern_test::hintingRunningLong());
+}
+
+// Its '~' is made of 64 parts of 64 parts, four levels deep, each loaded as often as named.
+void BM_TTFLabelInAFontOfAGlyphOfTooManyParts(benchmark::State& state)
+{
+    lantern_test::TrueTypeExtras nested;
+    nested.fanOut = 64;
+    nested.levels = 4;
+    compareFontLabels(state, nested);
 }
 
 // Each frame slices a nine-slice sprite anew: 10,000 settings (50 KB), against one.
@@ -1187,6 +1247,9 @@ BENCHMARK(BM_TTFLabelOfDistinctIdeographs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDistinctIdeographsInAWideBox)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfFortyFallbackFontsMadeAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAFortyFallbackFontLabelsSizeSetAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelInAFontAskingForHugeHinting)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelInAFontWhoseHintingRunsLong)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelInAFontOfAGlyphOfTooManyParts)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphColourTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphOpacityTimelineAtTimeZero)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAGlyphScaleTimelineAtTimeZero)->UseManualTime()->Iterations(3);

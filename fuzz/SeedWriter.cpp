@@ -25,6 +25,7 @@
 #include "ImageFixtures.h"
 #include "OggVorbisFixtures.h"
 #include "SoundTagFixtures.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
 #include "support/BinaryPropertyList.h"
 #include "support/CCBWriter.h"
 #include "support/LayoutFixtures.h"
@@ -1304,6 +1305,24 @@ void writeFontFileSeeds(const std::filesystem::path& root)
     const Bytes font(written.begin(), written.end());
     seeds.add("ascii.ttf", textAndFont("", font));
     seeds.add("cut.ttf", textAndFont("", Bytes(font.begin(), font.begin() + font.size() / 2)));
+    // Fonts asking FreeType's hinting and glyph loading for more than honest fonts do: a maxp
+    // asking some 40,000 of each hinting field, programs running until FreeType stops them, a
+    // glyph ('~') of 64 parts of 64 parts four levels deep; and one at the hinting bounds (its
+    // programs of 16 KiB, within an input's 64 KiB).
+    using Loader = lantern::CCGlyphLoaderLinux;
+    const auto hostile = [&seeds](const std::string& name, const lantern_test::TrueTypeExtras& extras) {
+        const std::vector<uint8_t> bytes = lantern_test::trueTypeFont(0x20, 0x7E, extras);
+        seeds.add(name, textAndFont("Ag ~ Wg", Bytes(bytes.begin(), bytes.end())));
+    };
+    hostile("hinting-asking-too-much.ttf", lantern_test::hintingAsking(43520));
+    hostile("hinting-running-long.ttf", lantern_test::hintingRunningLong());
+    lantern_test::TrueTypeExtras nested;
+    nested.fanOut = 64;
+    nested.levels = 4;
+    hostile("glyph-of-too-many-parts.ttf", nested);
+    hostile("hinting-at-the-bounds.ttf", lantern_test::hintingOf(Loader::kMaxTwilightPoints, Loader::kMaxStorage, Loader::kMaxFunctionDefs,
+                                                                     Loader::kMaxInstructionDefs, Loader::kMaxStackElements,
+                                                                     Loader::kMaxCvtBytes, 16 << 10));
     // A bitmap font: FreeType opens it, and the renderer draws no bitmaps. No zero byte: all font.
     seeds.add("bitmap.bdf", std::string("STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
                                         "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nCHARS 1\nSTARTCHAR A\n"

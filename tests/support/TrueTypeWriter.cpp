@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,16 @@ namespace {
 typedef std::vector<uint8_t> Bytes;
 
 const int kTableEntryBytes = 16;
+
+// TrueType instructions.
+const uint8_t kPushByte = 0xB0;
+const uint8_t kPop = 0x21;
+const uint8_t kCall = 0x2B;
+const uint8_t kFunctionDefinition = 0x2C;
+const uint8_t kEndFunction = 0x2D;
+// A composite part's flags: its offsets are words and x, y values; another part follows.
+const int kPartFlags = 0x0003;
+const int kMorePartsFlag = 0x0020;
 
 void append16(Bytes& out, int value)
 {
@@ -25,8 +36,9 @@ void append32(Bytes& out, uint32_t value)
     append16(out, static_cast<int>(value & 0xFFFF));
 }
 
-// A glyph of one contour through the points (x, y, on the curve), with its bounding box.
-Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points)
+// A glyph of one contour through the points (x, y, on the curve), with its bounding box and
+// its program.
+Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points, const Bytes& program)
 {
     int xMin = points[0][0], xMax = xMin, yMin = points[0][1], yMax = yMin;
     for (const auto& point : points)
@@ -37,10 +49,11 @@ Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points)
         yMax = std::max(yMax, point[1]);
     }
     Bytes glyph;
-    for (int value : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, 0})
+    for (int value : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, static_cast<int>(program.size())})
     {
         append16(glyph, value);
     }
+    glyph.insert(glyph.end(), program.begin(), program.end());
     for (const auto& point : points)
     {
         glyph.push_back(static_cast<uint8_t>(point[2]));  // two-byte deltas, on or off the curve
@@ -61,12 +74,31 @@ Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points)
     return glyph;
 }
 
-Bytes glyphOf(char32_t c, char32_t first)
+// A glyph of count parts, each the glyph part, placed where it is.
+Bytes compositeGlyph(int part, int count)
+{
+    Bytes composite;
+    for (int value : {-1, 0, 0, 700, 700})
+    {
+        append16(composite, value);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        for (int value : {kPartFlags | (i + 1 < count ? kMorePartsFlag : 0), part, 0, 0})
+        {
+            append16(composite, value);
+        }
+    }
+    return composite;
+}
+
+Bytes glyphOf(char32_t c, char32_t first, const Bytes& program)
 {
     if (c == 'O')
     {
         return simpleGlyph({{50, 350, 1}, {50, 700, 0}, {400, 700, 1}, {750, 700, 0}, {750, 350, 1},
-                            {750, 0, 0}, {400, 0, 1}, {50, 0, 0}});
+                            {750, 0, 0}, {400, 0, 1}, {50, 0, 0}},
+                           program);
     }
     if (c == '~' && first <= 'A')
     {
@@ -78,22 +110,33 @@ Bytes glyphOf(char32_t c, char32_t first)
         return composite;
     }
     const int width = 100 + static_cast<int>(c % 7) * 80;
-    return simpleGlyph({{50, 0, 1}, {50, 700, 1}, {50 + width, 700, 1}, {50 + width, 0, 1}});
+    return simpleGlyph({{50, 0, 1}, {50, 700, 1}, {50 + width, 700, 1}, {50 + width, 0, 1}}, program);
 }
 
-// The glyphs (.notdef first) and their places.
-std::pair<Bytes, Bytes> glyphTables(char32_t first, char32_t last)
+// The glyphs (.notdef first, then the characters', then the levels of parts below the last
+// character's, when it is made of them) and their places.
+std::pair<Bytes, Bytes> glyphTables(char32_t first, char32_t last, const TrueTypeExtras& extras)
 {
     Bytes glyf;
     Bytes loca;
     // .notdef is empty: it starts and ends where the first glyph starts.
     append16(loca, 0);
     append16(loca, 0);
-    for (char32_t c = first; c <= last; ++c)
-    {
-        const Bytes glyph = glyphOf(c, first);
+    auto add = [&glyf, &loca](const Bytes& glyph) {
         glyf.insert(glyf.end(), glyph.begin(), glyph.end());
         append16(loca, static_cast<int>(glyf.size() / 2));
+    };
+    const bool nested = extras.fanOut > 0 && extras.levels > 0;
+    const int firstLevel = static_cast<int>(last - first) + 2;
+    for (char32_t c = first; c <= last; ++c)
+    {
+        const bool top = nested && c == last;
+        add(top ? compositeGlyph(extras.levels > 1 ? firstLevel + extras.levels - 2 : 0, extras.fanOut)
+                : glyphOf(c, first, extras.glyphProgram));
+    }
+    for (int level = 1; nested && level < extras.levels; ++level)
+    {
+        add(compositeGlyph(level > 1 ? firstLevel + level - 2 : 0, extras.fanOut));
     }
     return {glyf, loca};
 }
@@ -128,13 +171,17 @@ Bytes horizontalTables(int glyphCount, Bytes& hmtx)
     return hhea;
 }
 
-Bytes maxpTable(int glyphCount)
+Bytes maxpTable(int glyphCount, const TrueTypeExtras& extras)
 {
     Bytes maxp;
     append32(maxp, 0x00010000);
-    for (int value : {glyphCount, 64, 4, 64, 4, 2, 0, 0, 0, 0, 0, 0, 2, 1})
+    const unsigned programBytes = static_cast<unsigned>(extras.glyphProgram.size());
+    for (unsigned value : {static_cast<unsigned>(glyphCount), 64u, 4u, 64u, 4u, extras.zones, extras.twilightPoints,
+                           extras.storage, extras.functionDefs, extras.instructionDefs, extras.stackElements,
+                           programBytes, static_cast<unsigned>(std::max(2, extras.fanOut)),
+                           static_cast<unsigned>(std::max(1, extras.levels))})
     {
-        append16(maxp, value);
+        append16(maxp, static_cast<int>(value));
     }
     return maxp;
 }
@@ -188,17 +235,34 @@ Bytes fontOf(const std::vector<std::pair<std::string, Bytes>>& tables)
     return font;
 }
 
+// A function of the program, numbered so.
+void appendFunction(Bytes& program, uint8_t number, const Bytes& body)
+{
+    program.insert(program.end(), {kPushByte, number, kFunctionDefinition});
+    program.insert(program.end(), body.begin(), body.end());
+    program.push_back(kEndFunction);
 }
 
-std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo)
+// count times the instructions.
+Bytes repeated(std::initializer_list<uint8_t> instructions, size_t count)
 {
-    const int glyphCount = static_cast<int>(last - first) + 2;  // .notdef first
-    const std::pair<Bytes, Bytes> glyphs = glyphTables(first, last);
-    Bytes hmtx;
-    const Bytes hhea = horizontalTables(glyphCount, hmtx);
-    std::vector<std::pair<std::string, Bytes>> tables = {
-        {"cmap", cmapTable(first, last)}, {"glyf", glyphs.first}, {"head", headTable()}, {"hhea", hhea},
-        {"hmtx", hmtx},                   {"loca", glyphs.second}, {"maxp", maxpTable(glyphCount)}};
+    Bytes out;
+    for (size_t i = 0; i < count; ++i)
+    {
+        out.insert(out.end(), instructions);
+    }
+    return out;
+}
+
+// Pushes a byte and drops it, count times over: a program doing little.
+Bytes idleProgram(size_t bytes)
+{
+    return repeated({kPushByte, 1, kPop}, bytes / 3);
+}
+
+Bytes sortedTablesFont(std::vector<std::pair<std::string, Bytes>> tables, size_t paddedTo)
+{
+    std::sort(tables.begin(), tables.end());
     Bytes font = fontOf(tables);
     if (font.size() + kTableEntryBytes < paddedTo)
     {
@@ -206,6 +270,76 @@ std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo
         font = fontOf(tables);
     }
     return font;
+}
+
+Bytes fontWith(char32_t first, char32_t last, const TrueTypeExtras& extras, size_t paddedTo)
+{
+    // .notdef first, and the levels of parts below the last character's.
+    const int glyphCount = static_cast<int>(last - first) + 2 + std::max(0, extras.levels - 1);
+    const std::pair<Bytes, Bytes> glyphs = glyphTables(first, last, extras);
+    Bytes hmtx;
+    const Bytes hhea = horizontalTables(glyphCount, hmtx);
+    std::vector<std::pair<std::string, Bytes>> tables = {
+        {"cmap", cmapTable(first, last)}, {"glyf", glyphs.first}, {"head", headTable()},
+        {"hhea", hhea},                   {"hmtx", hmtx},         {"loca", glyphs.second},
+        {"maxp", maxpTable(glyphCount, extras)}};
+    for (const auto& program : {std::make_pair("cvt ", &extras.cvt), std::make_pair("fpgm", &extras.fpgm),
+                                std::make_pair("prep", &extras.prep)})
+    {
+        if (!program.second->empty())
+        {
+            tables.push_back({program.first, *program.second});
+        }
+    }
+    return sortedTablesFont(tables, paddedTo);
+}
+
+}
+
+std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo)
+{
+    return fontWith(first, last, TrueTypeExtras(), paddedTo);
+}
+
+std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, const TrueTypeExtras& extras)
+{
+    return fontWith(first, last, extras, 0);
+}
+
+TrueTypeExtras hintingRunningLong()
+{
+    // Each function calls the one below it 100 times: the third runs a million instructions.
+    const size_t kCalls = 100;
+    TrueTypeExtras extras;
+    extras.functionDefs = 3;
+    extras.stackElements = 8;
+    appendFunction(extras.fpgm, 0, idleProgram(3 * kCalls));
+    appendFunction(extras.fpgm, 1, repeated({kPushByte, 0, kCall}, kCalls));
+    appendFunction(extras.fpgm, 2, repeated({kPushByte, 1, kCall}, kCalls));
+    extras.glyphProgram = {kPushByte, 2, kCall};
+    return extras;
+}
+
+TrueTypeExtras hintingOf(unsigned twilightPoints, unsigned storage, unsigned functionDefs, unsigned instructionDefs,
+                         unsigned stackElements, size_t cvtBytes, size_t programBytes)
+{
+    TrueTypeExtras extras;
+    extras.twilightPoints = twilightPoints;
+    extras.storage = storage;
+    extras.functionDefs = functionDefs;
+    extras.instructionDefs = instructionDefs;
+    extras.stackElements = stackElements;
+    extras.cvt.assign(cvtBytes, 0);
+    extras.fpgm = idleProgram(programBytes);
+    extras.fpgm.resize(programBytes, kPop);
+    extras.prep = extras.fpgm;
+    extras.glyphProgram = idleProgram(3);
+    return extras;
+}
+
+TrueTypeExtras hintingAsking(unsigned each)
+{
+    return hintingOf(each, each, each, each, each, 0, 0);
 }
 
 }

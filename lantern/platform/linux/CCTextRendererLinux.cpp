@@ -16,6 +16,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
 #include "support/ccUTF8.h"
 
 NS_CC_BEGIN
@@ -30,8 +31,6 @@ const size_t kMaxCachedFaces = 32;
 // or after it made room for others) reads nothing: up to this many files, within the held
 // bytes' cap, the least recently used going first (with their faces) when one more needs room.
 const size_t kMaxHeldFontFiles = 128;
-// Outlines only: embedded bitmaps would come out monochrome.
-const FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 // The shadow is black at a third of full opacity, whatever opacity the caller asks for.
 const float kShadowAlpha = 1.0f / 3.0f;
 // Three box blurs come close to a Gaussian.
@@ -181,6 +180,7 @@ public:
             closeFace(cached);
             return nullptr;
         }
+        cached.loader = std::make_shared<CCGlyphLoaderLinux>(cached.face, file.path, costOf(file));
         use(cached);
         m_faces.emplace(key, cached);
         return cached.face;
@@ -193,6 +193,8 @@ private:
     struct CachedFace
     {
         FT_Face face = nullptr;
+        // Loads its glyphs; held while the face is open.
+        std::shared_ptr<CCGlyphLoaderLinux> loader;
         // The file it reads from memory; null when it reads the file itself.
         HeldFile* held = nullptr;
         unsigned long long lastTurn = 0;
@@ -229,7 +231,24 @@ private:
         }
     }
 
-    static void closeFace(CachedFace& cached) { FT_Done_Face(cached.face); }
+    static void closeFace(CachedFace& cached)
+    {
+        cached.loader.reset();
+        FT_Done_Face(cached.face);
+    }
+
+    // What loading the file's glyphs has cost its faces open at other sizes, or null.
+    std::shared_ptr<CCGlyphLoaderLinux::FontCost> costOf(const CCFontFile& file) const
+    {
+        for (const auto& entry : m_faces)
+        {
+            if (std::get<0>(entry.first) == file.path && std::get<1>(entry.first) == file.index && entry.second.loader)
+            {
+                return entry.second.loader->cost();
+            }
+        }
+        return nullptr;
+    }
 
     // Closes the least recently used faces of earlier turns while the cache is full; the
     // faces of this turn stay, however many.
@@ -407,6 +426,13 @@ public:
     GlyphOwner& operator=(const GlyphOwner&) = delete;
     FT_Glyph glyph = nullptr;
 };
+
+// Loads the glyph into its face's slot, as its face's loader allows.
+bool loadGlyph(FT_Face face, FT_UInt index)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    return loader && loader->load(index);
+}
 
 // Invalid bytes become U+FFFD, one per byte.
 std::u32string decodeUtf8(const std::string& text)
@@ -699,6 +725,12 @@ CCTextRendererLinux::CCTextRendererLinux()
 
 CCTextRendererLinux::~CCTextRendererLinux() = default;
 
+bool CCTextRendererLinux::hinted() const
+{
+    const CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(m_face);
+    return loader && loader->hinted();
+}
+
 bool CCTextRendererLinux::selectFont(const std::string& family, float size)
 {
     CCFontResolverLinux& resolver = CCFontResolverLinux::sharedResolver();
@@ -778,7 +810,7 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     if (character >= 0x20 && character != 0x7F)
     {
         glyph.face = faceFor(character, glyph.index);
-        if (FT_Load_Glyph(glyph.face, glyph.index, kGlyphLoadFlags) == 0)
+        if (loadGlyph(glyph.face, glyph.index))
         {
             glyph.advance = glyph.face->glyph->advance.x / kFixedPointScale;
         }
@@ -1099,7 +1131,7 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
             int originX = 0;
             int originY = 0;
             if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY)
-                && FT_Load_Glyph(g.face, g.index, kGlyphLoadFlags) == 0)
+                && loadGlyph(g.face, g.index))
             {
                 GlyphOwner outline;
                 if (stroker && stroker->get() && FT_Get_Glyph(g.face->glyph, &outline.glyph) != 0)

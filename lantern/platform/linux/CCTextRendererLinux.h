@@ -49,6 +49,9 @@ public:
 
     // Height of one line of the selected font, in whole pixels; 0 before selectFont.
     int lineHeight() const { return m_ascender + m_descender; }
+    // Whether the selected font's glyphs load hinted (a font whose hinting costs more than
+    // honest fonts' loads unhinted); false before selectFont.
+    bool hinted() const;
 
 private:
     // Takes the first face of the files that opens at the size.

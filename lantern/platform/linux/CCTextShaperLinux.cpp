@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/CCCommon.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
 
 NS_CC_BEGIN
 
@@ -48,6 +49,59 @@ void dropFont(void* object)
     face->generic.data = nullptr;
 }
 
+// Whether HarfBuzz may have FreeType load the glyph: not one its face's loader refuses.
+bool loadable(void* face, hb_codepoint_t glyph)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(static_cast<FT_Face>(face));
+    return !loader || loader->loadable(glyph);
+}
+
+// The calls of HarfBuzz's FreeType font that load glyphs (an advance too, in a font of variations
+// without their advances) go through these, which load no glyph the loader refuses; the others
+// go straight to it.
+void guardedAdvances(hb_font_t* font, void* face, unsigned int count, const hb_codepoint_t* glyphs,
+                     unsigned int glyphStride, hb_position_t* advances, unsigned int advanceStride, void*)
+{
+    hb_font_t* parent = hb_font_get_parent(font);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        *advances = loadable(face, *glyphs) ? hb_font_get_glyph_h_advance(parent, *glyphs) : 0;
+        glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyphs) + glyphStride);
+        advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advances) + advanceStride);
+    }
+}
+
+hb_bool_t guardedExtents(hb_font_t* font, void* face, hb_codepoint_t glyph, hb_glyph_extents_t* extents, void*)
+{
+    return loadable(face, glyph) && hb_font_get_glyph_extents(hb_font_get_parent(font), glyph, extents);
+}
+
+hb_bool_t guardedContourPoint(hb_font_t* font, void* face, hb_codepoint_t glyph, unsigned int point,
+                              hb_position_t* x, hb_position_t* y, void*)
+{
+    return loadable(face, glyph) && hb_font_get_glyph_contour_point(hb_font_get_parent(font), glyph, point, x, y);
+}
+
+hb_bool_t guardedVerticalOrigin(hb_font_t* font, void* face, hb_codepoint_t glyph, hb_position_t* x,
+                                hb_position_t* y, void*)
+{
+    return loadable(face, glyph) && hb_font_get_glyph_v_origin(hb_font_get_parent(font), glyph, x, y);
+}
+
+hb_font_funcs_t* guardedFuncs()
+{
+    static hb_font_funcs_t* s_funcs = [] {
+        hb_font_funcs_t* funcs = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advances_func(funcs, guardedAdvances, nullptr, nullptr);
+        hb_font_funcs_set_glyph_extents_func(funcs, guardedExtents, nullptr, nullptr);
+        hb_font_funcs_set_glyph_contour_point_func(funcs, guardedContourPoint, nullptr, nullptr);
+        hb_font_funcs_set_glyph_v_origin_func(funcs, guardedVerticalOrigin, nullptr, nullptr);
+        hb_font_funcs_make_immutable(funcs);
+        return funcs;
+    }();
+    return s_funcs;
+}
+
 // HarfBuzz places glyphs at their outlines' own advances, unrounded, as the platform's string
 // drawing places text (hinting rounds each advance to a whole pixel, which would open the
 // joins of Arabic letters and move marks off their bases).
@@ -57,7 +111,10 @@ hb_font_t* fontOf(FT_Face face)
     {
         return static_cast<hb_font_t*>(face->generic.data);
     }
-    hb_font_t* font = hb_ft_font_create(face, nullptr);
+    hb_font_t* parent = hb_ft_font_create(face, nullptr);
+    hb_font_t* font = hb_font_create_sub_font(parent);
+    hb_font_destroy(parent);
+    hb_font_set_funcs(font, guardedFuncs(), face, nullptr);
     face->generic.data = font;
     face->generic.finalizer = dropFont;
     return font;

@@ -1,0 +1,409 @@
+#include "platform/linux/CCGlyphLoaderLinux.h"
+
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+const double CCGlyphLoaderLinux::kHintingSlackSeconds = 0.05;
+const double CCGlyphLoaderLinux::kHintedLoadSeconds = 125e-6;
+const double CCGlyphLoaderLinux::kHintingSetUpSeconds = 0.025;
+
+namespace {
+
+// Outlines only: embedded bitmaps would come out monochrome.
+const FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+// A glyph's own record of its parts, as FreeType reads it before it loads them.
+const FT_Int32 kPartsLoadFlags = FT_LOAD_NO_RECURSE | FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP;
+
+// A glyph's walk: 0 not walked yet; else its parts (low 16 bits) and the levels below it.
+const uint32_t kNotWalked = 0;
+const uint32_t kRefused = 0xFFFFFFFFu;
+const uint32_t kWalking = 0xFFFFFFFEu;
+const unsigned kLevelShift = 16;
+const uint32_t kPartsMask = 0xFFFFu;
+
+// Fonts whose hinting was dropped, remembered after their faces close (a face of each size, and
+// the same size again after the face cache let it go, would pay the allowance again); so many
+// at most. Used under the face cache's mutex, as the faces are.
+const size_t kMaxUnhintedFonts = 1024;
+
+std::set<std::string>& unhintedFonts()
+{
+    static std::set<std::string> s_fonts;
+    return s_fonts;
+}
+
+std::atomic<unsigned long long> s_hintedLoads(0);
+std::atomic<unsigned long long> s_unhintedLoads(0);
+std::atomic<unsigned long long> s_refusedGlyphs(0);
+
+double threadSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+unsigned long tableBytes(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 ? length : 0;
+}
+
+// What the face's hinting asks for past the bounds, as "N twilight points (at most M)"; false
+// when it asks for no more.
+bool hintingPastBounds(FT_Face face, char* why, size_t whySize)
+{
+    const TT_MaxProfile* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(face, FT_SFNT_MAXP));
+    const struct
+    {
+        const char* what;
+        unsigned long asked;
+        unsigned long bound;
+    } demands[] = {
+        {"twilight points", maxp ? maxp->maxTwilightPoints : 0u, CCGlyphLoaderLinux::kMaxTwilightPoints},
+        {"storage cells", maxp ? maxp->maxStorage : 0u, CCGlyphLoaderLinux::kMaxStorage},
+        {"function definitions", maxp ? maxp->maxFunctionDefs : 0u, CCGlyphLoaderLinux::kMaxFunctionDefs},
+        {"instruction definitions", maxp ? maxp->maxInstructionDefs : 0u, CCGlyphLoaderLinux::kMaxInstructionDefs},
+        {"stack elements", maxp ? maxp->maxStackElements : 0u, CCGlyphLoaderLinux::kMaxStackElements},
+        {"bytes of cvt", tableBytes(face, TTAG_cvt), CCGlyphLoaderLinux::kMaxCvtBytes},
+        {"bytes of fpgm", tableBytes(face, TTAG_fpgm), CCGlyphLoaderLinux::kMaxProgramBytes},
+        {"bytes of prep", tableBytes(face, TTAG_prep), CCGlyphLoaderLinux::kMaxProgramBytes},
+    };
+    for (const auto& demand : demands)
+    {
+        if (demand.asked > demand.bound)
+        {
+            snprintf(why, whySize, "its hinting asks for %lu %s (at most %lu)", demand.asked, demand.what, demand.bound);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether FreeType hints the face's glyphs with its auto-hinter: a TrueType font without hinting
+// programs. The auto-hinter loads glyphs of its own choosing (those of each script's alignment
+// zones), past any check made before a load.
+bool autoHinted(FT_Face face)
+{
+    const TT_MaxProfile* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(face, FT_SFNT_MAXP));
+    return maxp && tableBytes(face, TTAG_loca) > 0 && maxp->maxSizeOfInstructions == 0
+        && tableBytes(face, TTAG_fpgm) == 0 && tableBytes(face, TTAG_prep) == 0;
+}
+
+}  // namespace
+
+struct CCGlyphLoaderLinux::Walk
+{
+    FT_UInt glyph;
+    size_t firstPart;  // its parts, from here to the end of the walk's parts
+    size_t nextPart;
+    uint32_t parts;
+    uint32_t levels;
+};
+
+struct CCGlyphLoaderLinux::FontCost
+{
+    bool hinted = true;
+    // CPU seconds its hinting took, and what it may take.
+    double spent = 0;
+    double allowed = kHintingSlackSeconds;
+    // Each glyph's walk, kept once made; sized on the first walk.
+    std::vector<uint32_t> glyphs;
+    bool toldRefusal = false;
+    // Reused by each walk.
+    std::vector<Walk> walks;
+    std::vector<FT_UInt> parts;
+};
+
+CCGlyphLoaderLinux::CCGlyphLoaderLinux(FT_Face face, const std::string& name, std::shared_ptr<FontCost> shared)
+    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false)
+{
+    m_face->size->generic.data = this;
+    m_face->size->generic.finalizer = nullptr;
+    if (m_cost)
+    {
+        return;
+    }
+    m_cost = std::make_shared<FontCost>();
+    if (unhintedFonts().count(m_name) > 0)
+    {
+        // Dropped while an earlier face of it was open: told then.
+        m_cost->hinted = false;
+        return;
+    }
+    char why[128];
+    if (hintingPastBounds(m_face, why, sizeof(why)) || (autoHinted(m_face) && refusesAGlyph(why, sizeof(why))))
+    {
+        dropHinting(why);
+    }
+}
+
+// Walks every glyph of the font, each once.
+bool CCGlyphLoaderLinux::refusesAGlyph(char* why, size_t whySize)
+{
+    for (FT_Long index = 0; index < m_face->num_glyphs; ++index)
+    {
+        if (partsOf(static_cast<FT_UInt>(index)) == kRefused)
+        {
+            snprintf(why, whySize, "its glyph %ld, which its auto-hinting may load, is made of too many parts", index);
+            return true;
+        }
+    }
+    return false;
+}
+
+CCGlyphLoaderLinux::~CCGlyphLoaderLinux()
+{
+    m_face->size->generic.data = nullptr;
+}
+
+CCGlyphLoaderLinux* CCGlyphLoaderLinux::of(FT_Face face)
+{
+    return face && face->size ? static_cast<CCGlyphLoaderLinux*>(face->size->generic.data) : nullptr;
+}
+
+bool CCGlyphLoaderLinux::hinted() const
+{
+    return m_cost->hinted;
+}
+
+unsigned long long CCGlyphLoaderLinux::hintedLoads()
+{
+    return s_hintedLoads.load(std::memory_order_relaxed);
+}
+
+unsigned long long CCGlyphLoaderLinux::unhintedLoads()
+{
+    return s_unhintedLoads.load(std::memory_order_relaxed);
+}
+
+unsigned long long CCGlyphLoaderLinux::refusedGlyphs()
+{
+    return s_refusedGlyphs.load(std::memory_order_relaxed);
+}
+
+bool CCGlyphLoaderLinux::load(FT_UInt index)
+{
+    if (!loadable(index))
+    {
+        return false;
+    }
+    if (m_cost->hinted && loadHinted(index))
+    {
+        return true;
+    }
+    s_unhintedLoads.fetch_add(1, std::memory_order_relaxed);
+    const FT_Error error = FT_Load_Glyph(m_face, index, kGlyphLoadFlags | FT_LOAD_NO_HINTING);
+    if (error == 0 && m_cost->hinted)
+    {
+        dropHinting("its hinting fails");
+    }
+    return error == 0;
+}
+
+// The face's first hinted load sets up its size (FreeType allocates what maxp asks and runs the
+// font's programs): its CPU time is charged. A later one is timed on the wall clock, which costs
+// nothing; one that took longer than a glyph's allowance was slow or preempted, and its CPU time
+// on loading it again is charged instead, for both loads.
+bool CCGlyphLoaderLinux::loadHinted(FT_UInt index)
+{
+    s_hintedLoads.fetch_add(1, std::memory_order_relaxed);
+    if (!m_setUp)
+    {
+        m_setUp = true;
+        const double start = threadSeconds();
+        const bool loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
+        charge(threadSeconds() - start, true);
+        return loaded;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > kHintedLoadSeconds)
+    {
+        const double cpuStart = threadSeconds();
+        loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
+        // Both loads cost as much.
+        seconds = 2 * (threadSeconds() - cpuStart);
+    }
+    charge(seconds, false);
+    return loaded;
+}
+
+void CCGlyphLoaderLinux::charge(double seconds, bool setUp)
+{
+    FontCost& cost = *m_cost;
+    cost.spent += seconds;
+    cost.allowed += setUp ? kHintingSetUpSeconds : kHintedLoadSeconds;
+    if (cost.spent > cost.allowed)
+    {
+        char why[128];
+        snprintf(why, sizeof(why), "its hinting took %.0f ms, more than its %.0f ms", cost.spent * 1e3,
+                 cost.allowed * 1e3);
+        dropHinting(why);
+    }
+}
+
+void CCGlyphLoaderLinux::dropHinting(const char* why)
+{
+    if (!m_cost->hinted)
+    {
+        return;
+    }
+    m_cost->hinted = false;
+    if (unhintedFonts().size() < kMaxUnhintedFonts)
+    {
+        unhintedFonts().insert(m_name);
+    }
+    CCLog("FreeType: drawing %s unhinted: %s", m_name.c_str(), why);
+}
+
+bool CCGlyphLoaderLinux::loadable(FT_UInt index)
+{
+    if (partsOf(index) != kRefused)
+    {
+        return true;
+    }
+    s_refusedGlyphs.fetch_add(1, std::memory_order_relaxed);
+    if (!m_cost->toldRefusal)
+    {
+        m_cost->toldRefusal = true;
+        CCLog("FreeType: %s: glyph %u, as any made of more than %u parts or %u levels of them, is not drawn",
+              m_name.c_str(), index, kMaxGlyphParts, kMaxComponentDepth);
+    }
+    return false;
+}
+
+// The parts of the glyph's composite record, or none for a glyph of its own outline; false when
+// there are more than a glyph may have.
+bool CCGlyphLoaderLinux::readParts(FT_UInt index, std::vector<FT_UInt>& parts)
+{
+    if (FT_Load_Glyph(m_face, index, kPartsLoadFlags) != 0 || m_face->glyph->format != FT_GLYPH_FORMAT_COMPOSITE)
+    {
+        // Loading it fails as soon, or it is one part.
+        return true;
+    }
+    const FT_UInt count = m_face->glyph->num_subglyphs;
+    if (count >= kMaxGlyphParts)
+    {
+        return false;
+    }
+    for (FT_UInt i = 0; i < count; ++i)
+    {
+        FT_Int part = 0;
+        FT_UInt flags = 0;
+        FT_Int arg1 = 0;
+        FT_Int arg2 = 0;
+        FT_Matrix transform;
+        if (FT_Get_SubGlyph_Info(m_face->glyph, i, &part, &flags, &arg1, &arg2, &transform) != 0 || part < 0)
+        {
+            return false;
+        }
+        parts.push_back(static_cast<FT_UInt>(part));
+    }
+    return true;
+}
+
+unsigned CCGlyphLoaderLinux::partsOf(FT_UInt index)
+{
+    std::vector<uint32_t>& glyphs = m_cost->glyphs;
+    if (index >= static_cast<FT_UInt>(std::max<FT_Long>(m_face->num_glyphs, 0)))
+    {
+        return 1;  // FreeType refuses it at once
+    }
+    if (glyphs.empty())
+    {
+        glyphs.assign(static_cast<size_t>(m_face->num_glyphs), kNotWalked);
+    }
+    if (glyphs[index] == kNotWalked)
+    {
+        walk(index);
+    }
+    return glyphs[index] == kRefused ? kRefused : (glyphs[index] & kPartsMask);
+}
+
+// Walks the glyph's parts depth first, without recursion, each glyph once for the file. A glyph
+// made of too many parts (through every level) or of itself (FreeType refuses that one too) is
+// refused, and so is every glyph holding it; one whose parts lie too many levels below it is
+// refused, while those on the way may still be walked from nearer the top.
+void CCGlyphLoaderLinux::walk(FT_UInt index)
+{
+    enum Refusal
+    {
+        kNone,
+        kTooMany,
+        kTooDeep
+    };
+    std::vector<uint32_t>& glyphs = m_cost->glyphs;
+    std::vector<Walk>& walks = m_cost->walks;
+    std::vector<FT_UInt>& parts = m_cost->parts;
+    walks.clear();
+    parts.clear();
+    Refusal refusal = kNone;
+    bool starting = true;
+    FT_UInt next = index;
+    while (refusal == kNone)
+    {
+        if (starting)
+        {
+            // Its parts go after those of the glyphs holding it.
+            starting = false;
+            glyphs[next] = kWalking;
+            walks.push_back(Walk{next, parts.size(), parts.size(), 1, 0});
+            refusal = !readParts(next, parts) ? kTooMany : walks.size() > kMaxComponentDepth + 1 ? kTooDeep : kNone;
+            continue;
+        }
+        Walk& walk = walks.back();
+        if (walk.nextPart == parts.size())
+        {
+            const Walk done = walk;
+            glyphs[done.glyph] = done.parts | (done.levels << kLevelShift);
+            parts.resize(done.firstPart);
+            walks.pop_back();
+            if (walks.empty())
+            {
+                return;
+            }
+            Walk& whole = walks.back();
+            whole.parts += done.parts;
+            whole.levels = std::max(whole.levels, done.levels + 1);
+            refusal = whole.parts > kMaxGlyphParts ? kTooMany : kNone;
+            continue;
+        }
+        const FT_UInt part = parts[walk.nextPart++];
+        const uint32_t known = part < glyphs.size() ? glyphs[part] : 1u;
+        if (known == kNotWalked)
+        {
+            starting = true;
+            next = part;
+            continue;
+        }
+        if (known == kRefused || known == kWalking)
+        {
+            refusal = kTooMany;
+            continue;
+        }
+        const uint32_t levels = known >> kLevelShift;
+        walk.parts += known & kPartsMask;
+        walk.levels = std::max(walk.levels, levels + 1);
+        refusal = walk.parts > kMaxGlyphParts ? kTooMany : walks.size() + levels > kMaxComponentDepth ? kTooDeep : kNone;
+    }
+    for (size_t i = 0; i < walks.size(); ++i)
+    {
+        glyphs[walks[i].glyph] = refusal == kTooMany || i == 0 ? kRefused : kNotWalked;
+    }
+}
+
+NS_CC_END

@@ -1,0 +1,114 @@
+#ifndef LANTERN_CCGLYPHLOADERLINUX_H
+#define LANTERN_CCGLYPHLOADERLINUX_H
+
+// Loads the glyphs of one FreeType face at a cost bounded whatever its font file declares.
+// FreeType sizes a face's TrueType hinting by what the file's maxp asks (a few KB of file may
+// ask for megabytes, allocated and cleared at each size) and runs its programs up to a million
+// instructions a glyph; it loads each part of a composite glyph as often as it is named, so a
+// few composites naming each other many times cost seconds and gigabytes. So the face is
+// hinted only while its hinting asks for no more than honest fonts do and its programs run
+// within an allowance of time; past either its glyphs load unhinted, with one line naming the
+// font, and its text still shows. A glyph whose parts, counted through every level, are too
+// many or too deep is not loaded at all (it draws nothing), with one line; a font with such a
+// glyph is not auto-hinted (FreeType's auto-hinter, which hints TrueType fonts without hinting
+// programs, loads glyphs of its own choosing).
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+class CCGlyphLoaderLinux
+{
+public:
+    // What a hinted face may ask for, some four times (a cvt twenty times) the most seen in
+    // Debian's TrueType fonts (DejaVu, Liberation, Noto, FreeFont, Lohit, WenQuanYi, IPA,
+    // UnFonts, Croscore, TLWG, SIL): 432 twilight points, 672 storage cells, 141 function and no
+    // instruction definitions, 4,096 stack elements, a cvt of 728 bytes, an fpgm of 3,605 and a
+    // prep of 1,959. At these FreeType sets up a size in some 350 KB.
+    static const unsigned kMaxTwilightPoints = 2048;
+    static const unsigned kMaxStorage = 2048;
+    static const unsigned kMaxFunctionDefs = 1024;
+    static const unsigned kMaxInstructionDefs = 256;
+    static const unsigned kMaxStackElements = 16384;
+    static const unsigned long kMaxCvtBytes = 16u << 10;
+    static const unsigned long kMaxProgramBytes = 64u << 10;  // each of fpgm and prep
+
+    // What a glyph may be made of: the parts FreeType loads for it (itself, and each part as
+    // often as it is named, through every level) and the levels of parts below it. The same
+    // fonts make glyphs of at most 29 parts, 5 levels deep, 17 parts in one glyph's record.
+    static const unsigned kMaxGlyphParts = 128;
+    static const unsigned kMaxComponentDepth = 16;
+
+    // The time a font's hinting may take, as CPU seconds: the same fonts take at most some 27
+    // microseconds a glyph at rest (Lohit Devanagari; some 50 on a loaded machine), and 2.4
+    // milliseconds to set up a size (their programs run at each; a font at the bounds above
+    // some 10, most of it the kernel's for the memory, which it charges more on a loaded
+    // machine). A font whose hinting took more than its allowance (the slack, and this much for
+    // each glyph loaded and size set up) is dropped: a million instructions, where FreeType
+    // stops a program, take milliseconds, and a label of 4,000 characters (a load each to
+    // measure and to draw) stays within a second however its programs run.
+    static const double kHintingSlackSeconds;
+    static const double kHintedLoadSeconds;
+    static const double kHintingSetUpSeconds;
+
+    // What loading a font file's glyphs has cost so far, shared by its faces at every size.
+    struct FontCost;
+
+    // The face opened from the font named so, at its size. Another face of the same file shares
+    // its cost; none is null.
+    CCGlyphLoaderLinux(FT_Face face, const std::string& name, std::shared_ptr<FontCost> shared);
+    ~CCGlyphLoaderLinux();
+    CCGlyphLoaderLinux(const CCGlyphLoaderLinux&) = delete;
+    CCGlyphLoaderLinux& operator=(const CCGlyphLoaderLinux&) = delete;
+
+    // The loader the face was opened with, or null.
+    static CCGlyphLoaderLinux* of(FT_Face face);
+
+    const std::shared_ptr<FontCost>& cost() const { return m_cost; }
+    FT_Face face() const { return m_face; }
+    // Whether its glyphs load hinted.
+    bool hinted() const;
+
+    // Loads the glyph into the face's slot as it is drawn; false when it is not loaded. A font
+    // whose hinted load fails where the unhinted one does not (its programs fail) goes unhinted.
+    bool load(FT_UInt index);
+    // Whether the glyph's parts stay within the bounds, so FreeType may load it (HarfBuzz too).
+    bool loadable(FT_UInt index);
+
+    // Glyph loads made so far, hinted and not, and glyphs not loaded for their parts.
+    static unsigned long long hintedLoads();
+    static unsigned long long unhintedLoads();
+    static unsigned long long refusedGlyphs();
+
+private:
+    struct Walk;
+
+    // Whether a glyph of the font is refused: the auto-hinter, which loads glyphs of its own
+    // choosing, is not to meet one.
+    bool refusesAGlyph(char* why, size_t whySize);
+    bool loadHinted(FT_UInt index);
+    void charge(double seconds, bool setUp);
+    void dropHinting(const char* why);
+    // The glyph's parts, or kRefused past the bounds.
+    unsigned partsOf(FT_UInt index);
+    void walk(FT_UInt index);
+    bool readParts(FT_UInt index, std::vector<FT_UInt>& parts);
+
+    FT_Face m_face;
+    std::string m_name;
+    std::shared_ptr<FontCost> m_cost;
+    bool m_setUp;
+};
+
+NS_CC_END
+
+#endif
