@@ -405,6 +405,12 @@ TiffSpec stripsOf(TiffSpec spec, unsigned int rowsPerStrip, unsigned int tileSid
     return spec;
 }
 
+TiffSpec inPlanes(TiffSpec spec)
+{
+    spec.separatePlanes = true;
+    return spec;
+}
+
 // A picture in strips of rowsPerStrip rows, each strip's stream from libjpeg: grey, or YCbCr
 // subsampled (libjpeg's default), or RGB samples in a scan for each component. With padded,
 // the last strip's frame holds the full rows per strip, as some writers make it.
@@ -445,6 +451,11 @@ TEST(TiffJpeg, WhatWritersMakeLoadsWithItsPixels)
         {"libtiff, YCbCr subsampled, strips of 16 rows",
          tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_YCBCR), 16)), gentle, 6},
         {"libtiff, tiles of 16", tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_RGB), 0, 16)), gentle, 3},
+        // As ImageMagick writes with -interlace Plane: each plane's strips start at the top again.
+        {"libtiff, a plane for each colour, strips of 8 rows",
+         tiffBytes(inPlanes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_RGB), 8))), gentle, 3},
+        {"libtiff, a plane for each colour, one strip each", tiffBytes(inPlanes(gentleTiff(width, height, PHOTOMETRIC_RGB))),
+         gentle, 3},
         {"libtiff, YCbCr subsampled, tiles of 16",
          tiffBytes(stripsOf(gentleTiff(width, height, PHOTOMETRIC_YCBCR), 0, 16)), gentle, 6},
         {"grey, last strip padded to its rows per strip", handStrips(width, height, 16, PHOTOMETRIC_MINISBLACK, true),

@@ -549,6 +549,29 @@ bool writeTiles(TIFF* tiff, const TiffSpec& spec, const Bytes& packed)
 
 }  // namespace
 
+// Each plane's strips after the one before, a plane holding one sample of every pixel.
+bool writePlaneStrips(TIFF* tiff, const TiffSpec& spec, const Bytes& packed, unsigned int rowsPerStrip)
+{
+    const unsigned int planes = static_cast<unsigned int>(spec.samplesPerPixel);
+    Bytes plane(static_cast<size_t>(spec.width) * spec.height);
+    bool written = true;
+    for (unsigned int sample = 0; sample < planes; ++sample)
+    {
+        for (size_t i = 0; i < plane.size(); ++i)
+        {
+            plane[i] = packed[i * planes + sample];
+        }
+        const uint32_t firstStrip = TIFFComputeStrip(tiff, 0, static_cast<uint16_t>(sample));
+        for (unsigned int first = 0, strip = firstStrip; first < spec.height; first += rowsPerStrip, ++strip)
+        {
+            const size_t rows = std::min(rowsPerStrip, spec.height - first);
+            written = written && TIFFWriteEncodedStrip(tiff, strip, &plane[static_cast<size_t>(first) * spec.width],
+                                                       static_cast<tmsize_t>(rows * spec.width)) >= 0;
+        }
+    }
+    return written;
+}
+
 Bytes tiffBytes(const TiffSpec& spec)
 {
     MemoryFile file;
@@ -563,7 +586,7 @@ Bytes tiffBytes(const TiffSpec& spec)
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, spec.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     const unsigned int rowsPerStrip = spec.rowsPerStrip ? spec.rowsPerStrip : spec.height;
@@ -598,6 +621,16 @@ Bytes tiffBytes(const TiffSpec& spec)
     // Whole strips: some codecs (JBIG) write no single rows.
     Bytes packed = packedRows(spec);
     const size_t rowBytes = spec.height ? packed.size() / spec.height : 0;
+    if (spec.separatePlanes)
+    {
+        const bool planesWritten = writePlaneStrips(tiff, spec, packed, rowsPerStrip);
+        TIFFClose(tiff);
+        if (!planesWritten)
+        {
+            throw std::runtime_error("TIFFWriteEncodedStrip failed");
+        }
+        return file.bytes;
+    }
     bool written = spec.tileSide ? writeTiles(tiff, spec, packed) : true;
     for (unsigned int first = 0, strip = 0; !spec.tileSide && first < spec.height; first += rowsPerStrip, ++strip)
     {

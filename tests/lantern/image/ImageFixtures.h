@@ -95,6 +95,7 @@ struct TiffSpec
     int compression = 1;       // COMPRESSION_NONE
     unsigned int rowsPerStrip = 0;  // 0: one strip for the whole picture
     unsigned int tileSide = 0;      // 0: strips; else square tiles of this side (a multiple of 16)
+    bool separatePlanes = false;    // each sample in strips of its own plane (8-bit samples, strips)
     bool bigEndian = false;
     std::vector<unsigned int> samples;
     std::vector<uint16_t> colormap;  // palette: every red, then every green, then every blue
