@@ -238,6 +238,8 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
     const Bytes v1 = lantern_test::id3v1Tag();
     const Bytes ape = lantern_test::apeTag();
     const Bytes cover = lantern_test::coverArtTag(40000);
+    // A v2.4 tag closed by its footer was taken for the whole file ("Format not recognised").
+    const Bytes footed = lantern_test::id3v2Tag(4, Bytes(64, 0), true);
     const struct
     {
         const char* name;
@@ -250,28 +252,45 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
         {"zero padding after", {}, Bytes(1000, 0)},
         {"a cover picture before and an ID3v1 tag after", cover, v1},
         {"200 tags before", lantern_test::behindTags(200, {}), {}},
+        {"an ID3v2.2 tag before", lantern_test::id3v22Tag(), {}},
+        {"an unsynchronised ID3v2.3 tag with an extended header before", lantern_test::extendedUnsynchronisedTag(), {}},
+        {"an ID3v2.4 tag closed by a footer before", footed, {}},
+        {"an APEv1 tag, a Lyrics3 block and an ID3v1 tag after", {},
+         lantern_test::followedBy(lantern_test::followedBy(lantern_test::apeV1Tag(), lantern_test::lyrics3Block()), v1)},
+        {"ID3v2.4 with a footer, v2.2 and v2.3 tags before, APEv2 and ID3v1 tags after",
+         lantern_test::followedBy(lantern_test::followedBy(footed, lantern_test::id3v22Tag()), cover),
+         lantern_test::followedBy(ape, v1)},
     };
     const struct
     {
         const char* name;
         const char* extension;
         int format;
+        int rate;
         bool unwritten;   // the FLAC stream's length is not written
         bool tagsBefore;  // an Ogg stream behind a tag is refused
+        bool metadata;    // comments, a 300 KB picture and padding inside the FLAC stream
     } formats[] = {
-        {"WAV", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false, true},
-        {"FLAC", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false, true},
-        {"FLAC of unwritten length", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, true},
-        {"Ogg Vorbis", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false, false},
-        {"MP3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, true},
+        {"WAV", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"AIFF", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"FLAC", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"FLAC of unwritten length", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true, true, false},
+        {"FLAC tagged inside", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, false, true, true},
+        {"FLAC of unwritten length tagged inside", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true, true, true},
+        {"Ogg Vorbis", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, false, false, false},
+        {"Opus", "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false, false, false},
+        {"MP3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, false, true, false},
     };
     for (const auto& f : formats) {
-        const std::string plain = tone(std::string("plain.") + f.extension, {f.format, 2, 22050, 0.25, 440, 0.5});
+        const std::string plain = tone(std::string("plain.") + f.extension, {f.format, 2, f.rate, 0.25, 440, 0.5});
         ASSERT_TRUE(!f.unwritten || lantern_test::setFlacTotalFrames(plain, 0)) << f.name;
+        ASSERT_TRUE(!f.metadata || lantern_test::writeSoundBytes(plain, lantern_test::withFlacMetadata(
+                                                                           lantern_test::readSoundBytes(plain), 300000)))
+            << f.name;
         const Bytes bytes = lantern_test::readSoundBytes(plain);
         const std::vector<short> effect = effectSamples(plain);
         const std::vector<short> music = musicSamples(plain);
-        ASSERT_EQ(effect.size(), 2u * 5512) << f.name;
+        ASSERT_EQ(effect.size(), 2u * static_cast<size_t>(0.25 * f.rate)) << f.name;
         ASSERT_EQ(music, effect) << f.name;
         for (const auto& d : decorations) {
             if (!f.tagsBefore && !d.before.empty())

@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -110,4 +112,48 @@ TEST_F(AudioTest, ASeekToTheEndOfAStreamOfUnwrittenLengthGoesOnFromItsStart)
     EXPECT_EQ(music.read(again.data(), 4000), 0);
     EXPECT_TRUE(music.lengthKnown());
     EXPECT_EQ(music.knownFrames(), 4000);
+}
+
+TEST_F(AudioTest, ASeekInTaggedFlacMusicLandsOnItsFrameAndLoopsOnFromThere)
+{
+    // Behind a cover picture and before an ID3v1 tag, as taggers leave a file: libFLAC's seeks
+    // missed the stream behind the tag, so such music went round once and fell silent.
+    const std::string plain = tone("plain.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 1.0, 440, 0.3});
+    SF_INFO info = {};
+    SNDFILE* reference = sf_open(plain.c_str(), SFM_READ, &info);
+    ASSERT_NE(reference, nullptr);
+    const long long frames = info.frames;
+    std::vector<short> whole(static_cast<size_t>(frames) * 2);
+    ASSERT_EQ(sf_readf_short(reference, whole.data(), frames), frames);
+    sf_close(reference);
+    const lantern_test::Bytes cover = lantern_test::coverArtTag(300000);
+    const lantern_test::Bytes v1 = lantern_test::id3v1Tag();
+    for (const bool unwritten : {false, true}) {
+        SCOPED_TRACE(unwritten ? "its length not written" : "its length written");
+        ASSERT_TRUE(!unwritten || lantern_test::setFlacTotalFrames(plain, 0));
+        const std::string file = path("tagged.flac");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(
+            file, lantern_test::followedBy(lantern_test::followedBy(cover, lantern_test::readSoundBytes(plain)), v1)));
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        std::vector<short> chunk(kChunk * 2);
+        long long read = 0;
+        for (long long got; (got = music.read(chunk.data(), kChunk)) > 0;)
+            read += got;
+        ASSERT_EQ(read, frames);
+        for (const long long to : {0LL, 1LL, frames / 3, frames - 5000, frames - 1}) {
+            SCOPED_TRACE(to);
+            music.seek(to);
+            const long long wanted = std::min(1000LL, frames - to);
+            ASSERT_EQ(music.read(chunk.data(), 1000), wanted);
+            EXPECT_TRUE(std::equal(chunk.begin(), chunk.begin() + wanted * 2, whole.begin() + to * 2));
+        }
+        // Sought near the end with a loop left, it reads on into the start.
+        music.setLoopsLeft(1);
+        music.seek(frames - 500);
+        ASSERT_EQ(music.read(chunk.data(), 1000), 1000);
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.begin() + 1000, whole.end() - 1000));
+        EXPECT_TRUE(std::equal(chunk.begin() + 1000, chunk.begin() + 2000, whole.begin()));
+    }
 }

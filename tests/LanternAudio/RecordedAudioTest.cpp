@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "LoopbackDevice.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -170,4 +172,35 @@ TEST_F(RecordedTest, PausedMusicResumesWithNothingLostOrRepeated)
     const double heard = spanSeconds(first, last) - spanSeconds(gaps[0].first, gaps[0].second);
     EXPECT_NEAR(heard, 0.6, 0.004);
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, gaps[0].first - 1, kRate), 500, 20);
+}
+
+TEST_F(RecordedTest, TaggedFlacMusicLoopsSampleForSample)
+{
+    // A cover picture before it and an ID3v1 tag after it, its length written or not: each
+    // loop is heard whole, the seams losing and repeating nothing.
+    const std::string plain = tone("plain.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, kRate, 0.5, 440, 0.5});
+    const std::vector<short> heardOnce = [&plain] {
+        int rate = 0;
+        return lantern_test::readMono(plain, &rate);
+    }();
+    ASSERT_EQ(heardOnce.size(), static_cast<size_t>(kRate / 2));
+    for (const bool unwritten : {false, true}) {
+        SCOPED_TRACE(unwritten ? "its length not written" : "its length written");
+        ASSERT_TRUE(!unwritten || lantern_test::setFlacTotalFrames(plain, 0));
+        const std::string file = path(unwritten ? "unwritten.flac" : "written.flac");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(
+            file, lantern_test::followedBy(lantern_test::followedBy(lantern_test::coverArtTag(300000),
+                                                                    lantern_test::readSoundBytes(plain)),
+                                           lantern_test::id3v1Tag())));
+        m_heard.clear();
+        audio()->playBackgroundMusic(file.c_str(), true);
+        ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
+        hear(1.6);
+        audio()->stopBackgroundMusic();
+        ASSERT_GE(m_heard.size(), 3 * heardOnce.size());
+        size_t departures = 0;
+        for (size_t i = 0; i < 3 * heardOnce.size(); ++i)
+            departures += std::abs(m_heard[i] - heardOnce[i % heardOnce.size()]) > 1;
+        EXPECT_EQ(departures, 0u);
+    }
 }
