@@ -303,3 +303,41 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
         }
     }
 }
+
+TEST_F(AudioTest, ZeroBytesAfterAShortOpusLoseNoFramesAsEffectOrMusic)
+{
+    // Behind the zeros libsndfile finds no last page, so the length is not written, and its
+    // first read of a stream held in one page of sound ends 6.5 to 16.5 ms short of the page's
+    // end (files of 0.1 to 0.5 s alike); read again from the start after a seek, it decodes the
+    // page whole. Such music once played every frame on every loop; it now takes
+    // the first read's end for its length and cuts every loop as short. The effect was
+    // refused ("ExtAudioFileRead FAILED, Error = 3") and is now as short.
+    const struct
+    {
+        int rate;
+        double seconds;
+    } sounds[] = {{24000, 0.1}, {24000, 0.25}, {24000, 0.3}, {8000, 0.5}};
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(std::to_string(s.seconds) + " s at " + std::to_string(s.rate) + " Hz");
+        const std::string plain = tone("plain.opus", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, s.rate, s.seconds, 440, 0.5});
+        const std::vector<short> whole = effectSamples(plain);
+        ASSERT_EQ(whole.size(), 2u * static_cast<size_t>(s.seconds * s.rate));
+        const std::string padded = path("padded.opus");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain),
+                                                                                   Bytes(1000, 0))));
+        EXPECT_EQ(effectSamples(padded).size(), whole.size());
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(padded, &error)) << error;
+        music.setLoopsLeft(2);
+        std::vector<short> looped;
+        std::vector<short> chunk(2 * 1000);
+        for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+            looped.insert(looped.end(), chunk.begin(), chunk.begin() + got * 2);
+        std::vector<short> thrice;
+        for (int i = 0; i < 3; ++i)
+            thrice.insert(thrice.end(), whole.begin(), whole.end());
+        EXPECT_EQ(looped.size(), thrice.size());
+        EXPECT_EQ(departures(looped, thrice), "");
+    }
+}
