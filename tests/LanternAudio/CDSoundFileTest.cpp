@@ -5,6 +5,7 @@
 // client goes on.
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -339,5 +340,104 @@ TEST_F(AudioTest, ZeroBytesAfterAShortOpusLoseNoFramesAsEffectOrMusic)
             thrice.insert(thrice.end(), whole.begin(), whole.end());
         EXPECT_EQ(looped.size(), thrice.size());
         EXPECT_EQ(departures(looped, thrice), "");
+    }
+}
+
+TEST_F(AudioTest, SoundsOfOneFrameToTenMillisecondsKeepEveryFrameBetweenTags)
+{
+    // The shortest effects a game ships, as effect and as music: an ID3v1 tag after them, or
+    // a cover before and an APEv2 tag after (but for Ogg, refused behind a tag).
+    const struct
+    {
+        const char* extension;
+        int format;
+        int rate;
+        bool tagsBefore;
+    } formats[] = {
+        {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, true},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, true},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true},
+        {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, false},
+        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, true},
+    };
+    const Bytes cover = lantern_test::coverArtTag(1000);
+    for (const auto& f : formats) {
+        for (const int frames : {1, 2, f.rate / 100}) {
+            const std::string plain =
+                tone(std::string("plain.") + f.extension, {f.format, 1, f.rate, double(frames) / f.rate, 440, 0.5});
+            const std::vector<short> effect = effectSamples(plain);
+            ASSERT_EQ(effect.size(), static_cast<size_t>(frames)) << f.extension;
+            for (const bool before : {false, true}) {
+                if (before && !f.tagsBefore)
+                    continue;
+                SCOPED_TRACE(std::string(f.extension) + ", " + std::to_string(frames) + " frames" +
+                             (before ? ", a cover before and an APEv2 tag after" : ", an ID3v1 tag after"));
+                const Bytes bytes = lantern_test::readSoundBytes(plain);
+                const std::string file = path(std::string("tagged.") + f.extension);
+                ASSERT_TRUE(lantern_test::writeSoundBytes(
+                    file, before ? lantern_test::followedBy(lantern_test::followedBy(cover, bytes), lantern_test::apeTag())
+                                 : lantern_test::followedBy(bytes, lantern_test::id3v1Tag())));
+                EXPECT_EQ(effectSamples(file), effect);
+                EXPECT_EQ(musicSamples(file), effect);
+            }
+        }
+    }
+}
+
+TEST_F(AudioTest, WavChunksMisleadingNamesAndUnicodeFoldersLeaveASoundAsItIs)
+{
+    // libsndfile reads by content: a WAV or an AIFF named .mp3 plays; a WAV's LIST/INFO chunk
+    // and an id3 chunk after its data are skipped; a tagged FLAC in a folder of spaces under a
+    // name of CJK, accents and an emoji plays.
+    const lantern_test::Tone sound{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 0.25, 440, 0.5};
+    const std::string wav = tone("plain.wav", sound);
+    const std::vector<short> reference = effectSamples(wav);
+    ASSERT_EQ(reference.size(), 2u * 5512);
+    lantern_test::Tone aiffSound = sound;
+    aiffSound.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    lantern_test::Tone flacSound = sound;
+    flacSound.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+
+    const std::string withInfo = path("info.wav");
+    SF_INFO info = {};
+    info.format = sound.format;
+    info.channels = sound.channels;
+    info.samplerate = sound.sampleRate;
+    SNDFILE* writer = sf_open(withInfo.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(writer, nullptr);
+    sf_set_string(writer, SF_STR_TITLE, "Harbour at dusk");
+    sf_set_string(writer, SF_STR_ARTIST, "The Lantern Band");
+    ASSERT_EQ(sf_writef_short(writer, reference.data(), 5512), 5512);
+    sf_close(writer);
+    // An id3 chunk of odd size, padded, after the data; the RIFF size counts it.
+    Bytes riff = lantern_test::readSoundBytes(withInfo);
+    const Bytes tag = lantern_test::coverArtTag(3001);
+    const unsigned char id3[4] = {'i', 'd', '3', ' '};
+    riff.insert(riff.end(), id3, id3 + 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        riff.push_back(static_cast<unsigned char>(tag.size() >> shift));
+    riff.insert(riff.end(), tag.begin(), tag.end());
+    riff.resize(riff.size() + (tag.size() & 1), 0);
+    for (int i = 0; i < 4; ++i)
+        riff[4 + i] = static_cast<unsigned char>((riff.size() - 8) >> (8 * i));
+    const std::string withId3 = path("id3 chunk.wav");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(withId3, riff));
+
+    const std::string wavAsMp3 = path("wav.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(wavAsMp3, lantern_test::readSoundBytes(wav)));
+    const std::string aiffAsMp3 = path("aiff.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(aiffAsMp3, lantern_test::readSoundBytes(tone("plain.aiff", aiffSound))));
+    const std::string folder = path("music for the harbour");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string unicode = folder + "/\xE6\xB8\xAF \xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5.flac";
+    ASSERT_TRUE(lantern_test::writeSoundBytes(
+        unicode, lantern_test::followedBy(lantern_test::followedBy(lantern_test::coverArtTag(500),
+                                                                   lantern_test::readSoundBytes(tone("plain.flac", flacSound))),
+                                          lantern_test::id3v1Tag())));
+    for (const std::string& file : {withInfo, withId3, wavAsMp3, aiffAsMp3, unicode}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(effectSamples(file), reference);
+        EXPECT_EQ(musicSamples(file), reference);
     }
 }
