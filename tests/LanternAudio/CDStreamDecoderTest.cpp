@@ -157,3 +157,31 @@ TEST_F(AudioTest, ASeekInTaggedFlacMusicLandsOnItsFrameAndLoopsOnFromThere)
         EXPECT_TRUE(std::equal(chunk.begin() + 1000, chunk.begin() + 2000, whole.begin()));
     }
 }
+
+TEST_F(AudioTest, MusicRewrittenInPlaceWithMoreChannelsIsNeverReadPastTheFramesAsked)
+{
+    // A mono FLAC of unwritten length, read to its end, is copied over in place by a stereo
+    // one (an update writing its files while the music plays). The seek to the end read so
+    // far fails and the file is opened again: libsndfile now reads two channels, the decoder
+    // still hands out one, and each read writes twice the samples its caller's buffer holds.
+    // Uninstrumented libsndfile writes them, so the sanitizer sees nothing; the guard does.
+    const std::string file = path("music.flac");
+    ASSERT_TRUE(lantern_test::writeClaimingFlac(file, 16000, 0));
+    const std::string stereo = tone("stereo.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 8000, 0.5, 500, 0.5});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(stereo, 0));
+    CDStreamDecoder music;
+    std::string error;
+    ASSERT_TRUE(music.open(file, &error)) << error;
+    ASSERT_EQ(music.channels(), 1);
+    std::vector<short> all(16000);
+    ASSERT_EQ(music.read(all.data(), 16000), 16000);
+    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::readSoundBytes(stereo)));
+    music.seek(16000);
+    music.setLoopsLeft(1);
+    const short guard = 12345;
+    const long long asked = 4000;
+    std::vector<short> out(4 * asked, guard);
+    const long long got = music.read(out.data(), asked);
+    EXPECT_LE(got, asked);
+    EXPECT_EQ(std::count(out.begin() + asked, out.end(), guard), 3 * asked);
+}
