@@ -441,3 +441,60 @@ TEST_F(AudioTest, WavChunksMisleadingNamesAndUnicodeFoldersLeaveASoundAsItIs)
         EXPECT_EQ(musicSamples(file), reference);
     }
 }
+
+TEST_F(AudioTest, AnOggStreamEndsWithItsLastPageWhateverPaddingFollowsIt)
+{
+    // libsndfile finds an Ogg stream's length only in a last page that ends the file: behind
+    // a byte of padding it knew none, its first read of a stream of one page ended up to
+    // 19 ms short and a read after a seek back ran up to 5 ms past the end. The opener ends
+    // the stream with its last page, looking past padding of up to 64 KiB.
+    const struct
+    {
+        const char* name;
+        lantern_test::Tone tone;
+    } streams[] = {
+        {"Opus of one page", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 24000, 0.1, 440, 0.5}},
+        {"Opus of one page at 48 kHz", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000, 0.3, 440, 0.5}},
+        {"Vorbis of several pages", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, 2.0, 440, 0.5}},
+    };
+    const struct
+    {
+        const char* name;
+        Bytes after;
+    } paddings[] = {
+        {"a zero byte", Bytes(1, 0)},
+        {"1,000 zero bytes", Bytes(1000, 0)},
+        {"3,000 bytes of junk", Bytes(3000, 0x55)},
+        {"zero bytes and an ID3v1 tag", lantern_test::followedBy(Bytes(1000, 0), lantern_test::id3v1Tag())},
+        {"64 KiB of zero bytes, the most looked past", Bytes(64 * 1024, 0)},
+    };
+    for (const auto& s : streams) {
+        const std::string plain = tone("plain.ogg", s.tone);
+        const std::vector<short> whole = effectSamples(plain);
+        ASSERT_EQ(whole.size(), static_cast<size_t>(s.tone.channels * s.tone.seconds * s.tone.sampleRate)) << s.name;
+        std::vector<short> thrice;
+        for (int i = 0; i < 3; ++i)
+            thrice.insert(thrice.end(), whole.begin(), whole.end());
+        for (const auto& p : paddings) {
+            SCOPED_TRACE(std::string(s.name) + " followed by " + p.name);
+            const std::string padded = path("padded.ogg");
+            ASSERT_TRUE(lantern_test::writeSoundBytes(padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain), p.after)));
+            CDSoundFile sound;
+            std::string reason;
+            ASSERT_EQ(sound.open(padded, &reason), CDSoundFile::kOpened) << reason;
+            EXPECT_EQ(sound.knownFrames() * s.tone.channels, static_cast<sf_count_t>(whole.size()));
+            const std::vector<short> effect = effectSamples(padded);
+            EXPECT_EQ(effect.size(), whole.size());
+            EXPECT_EQ(departures(effect, whole), "");
+            CDStreamDecoder music;
+            ASSERT_TRUE(music.open(padded, &reason)) << reason;
+            music.setLoopsLeft(2);
+            std::vector<short> looped;
+            std::vector<short> chunk(2 * 1000);
+            for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+                looped.insert(looped.end(), chunk.begin(), chunk.begin() + got * s.tone.channels);
+            EXPECT_EQ(looped.size(), thrice.size());
+            EXPECT_EQ(departures(looped, thrice), "");
+        }
+    }
+}
