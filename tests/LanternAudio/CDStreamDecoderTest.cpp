@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,4 +185,45 @@ TEST_F(AudioTest, MusicRewrittenInPlaceWithMoreChannelsIsNeverReadPastTheFramesA
     const long long got = music.read(out.data(), asked);
     EXPECT_LE(got, asked);
     EXPECT_EQ(std::count(out.begin() + asked, out.end(), guard), 3 * asked);
+}
+
+TEST_F(AudioTest, EachLoopOfMusicOfUnwrittenLengthPlaysWhatItsPassReads)
+{
+    // Behind more padding than the opener looks past, libsndfile knows no length for an Opus
+    // stream of one page and its first read ends 6.5 ms short; read again from the start it
+    // gives the whole. The first read's end was taken for the length and cut every loop.
+    const lantern_test::Tone track{SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 24000, 0.1, 440, 0.5};
+    const std::string plain = tone("plain.opus", track);
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    std::unique_ptr<char[]> effect(CDGetOpenALAudioData(plain, &size, &format, &rate));
+    ASSERT_NE(effect, nullptr);
+    const short* samples = reinterpret_cast<const short*>(effect.get());
+    const std::vector<short> whole(samples, samples + size / 2);
+    ASSERT_EQ(whole.size(), 2u * 2400);
+    const std::string padded = path("padded.opus");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(
+        padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain), lantern_test::Bytes(256 * 1024, 0))));
+    CDStreamDecoder music;
+    std::string error;
+    ASSERT_TRUE(music.open(padded, &error)) << error;
+    EXPECT_FALSE(music.lengthKnown());
+    const auto readToTheEnd = [&music] {
+        std::vector<short> all;
+        std::vector<short> chunk(2 * 1000);
+        for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+            all.insert(all.end(), chunk.begin(), chunk.begin() + got * 2);
+        return all;
+    };
+    // The first pass as libsndfile reads it: no more than the whole, from its start.
+    const std::vector<short> first = readToTheEnd();
+    ASSERT_LE(first.size(), whole.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+    EXPECT_TRUE(music.lengthKnown());
+    music.setLoopsLeft(2);
+    std::vector<short> twice = whole;
+    twice.insert(twice.end(), whole.begin(), whole.end());
+    EXPECT_EQ(readToTheEnd(), twice);
+    EXPECT_EQ(music.knownFrames(), 2400);
 }
