@@ -227,3 +227,73 @@ TEST_F(AudioTest, EachLoopOfMusicOfUnwrittenLengthPlaysWhatItsPassReads)
     EXPECT_EQ(readToTheEnd(), twice);
     EXPECT_EQ(music.knownFrames(), 2400);
 }
+
+TEST_F(AudioTest, MusicWrittenOverAsItPlaysReadsOnOnlyAsWhatItOpenedAs)
+{
+    // A mono FLAC of unwritten length at 8 kHz, read to its end, is written over in place. The
+    // seek to the end read so far fails and the file is opened again: its stream is found
+    // and checked again, and read on only with the channels, rate, format and length it
+    // opened with; otherwise the music ends with one line.
+    const lantern_test::Tone mono{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.5, 700, 0.5};
+    const auto unwritten = [this](const std::string& name, const lantern_test::Tone& t) {
+        const std::string file = tone(name, t);
+        EXPECT_TRUE(lantern_test::setFlacTotalFrames(file, 0));
+        return file;
+    };
+    const std::string sameLayout = unwritten("same.flac", mono);
+    const std::string claiming = unwritten("claiming.flac", mono);
+    ASSERT_TRUE(lantern_test::claimFlacMetadata(claiming, 16282632));
+    lantern_test::Tone faster = mono;
+    faster.sampleRate = 16000;
+    lantern_test::Tone stereo = mono;
+    stereo.channels = 2;
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::string why;  // in the line of a music that ends
+    } cases[] = {
+        {"another mono tone", sameLayout, ""},
+        {"a stereo one", unwritten("stereo.flac", stereo), "channels, rate, format and length"},
+        {"one at 16 kHz", unwritten("faster.flac", faster), "channels, rate, format and length"},
+        {"one whose length is written", tone("written.flac", mono), "channels, rate, format and length"},
+        {"one the header check refuses", claiming, "a FLAC metadata block of 16282632 bytes past the end of the file"},
+    };
+    std::vector<short> replacement(4000);
+    {
+        SF_INFO info = {};
+        SNDFILE* reference = sf_open(sameLayout.c_str(), SFM_READ, &info);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(sf_readf_short(reference, replacement.data(), 4000), 4000);
+        sf_close(reference);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("music.flac");
+        ASSERT_TRUE(lantern_test::writeClaimingFlac(file, 16000, 0));
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        std::vector<short> all(16000);
+        ASSERT_EQ(music.read(all.data(), 16000), 16000);
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::readSoundBytes(c.file)));
+        ::testing::internal::CaptureStdout();
+        music.seek(16000);
+        music.setLoopsLeft(1);
+        std::vector<short> out(2 * 4000, 12345);
+        const long long got = music.read(out.data(), 4000);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::all_of(out.begin() + 4000, out.end(), [](short s) { return s == 12345; }));
+        if (c.why.empty()) {
+            EXPECT_EQ(got, 4000);
+            EXPECT_TRUE(std::equal(replacement.begin(), replacement.end(), out.begin()));
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_EQ(got, 0);
+        EXPECT_TRUE(music.atEnd());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(file + " changed as it was read and ends here: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    }
+}
