@@ -1,5 +1,6 @@
 #include "LanternAudio/CDFileRange.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,14 +8,24 @@
 
 namespace LanternAudio {
 
-CDFileRange::CDFileRange(int fd, uint64_t start, uint64_t end)
-    : m_fd(fd), m_start(start), m_size(end > start ? end - start : 0)
-{
-}
+CDFileRange::CDFileRange(int fd) : m_fd(fd) {}
 
 CDFileRange::~CDFileRange()
 {
     ::close(m_fd);
+}
+
+uint64_t CDFileRange::fileSize() const
+{
+    struct stat status;
+    return fstat(m_fd, &status) == 0 && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+void CDFileRange::setRange(uint64_t start, uint64_t end)
+{
+    m_start = start;
+    m_size = end > start ? end - start : 0;
+    m_position = 0;
 }
 
 CDOggPageReader::ReadAt CDFileRange::reader() const

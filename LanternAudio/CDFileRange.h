@@ -16,11 +16,17 @@ namespace LanternAudio {
 class CDFileRange
 {
 public:
-    // Takes the descriptor, which it closes.
-    CDFileRange(int fd, uint64_t start, uint64_t end);
+    // Takes the descriptor, which it closes. The range is empty until set.
+    explicit CDFileRange(int fd);
     ~CDFileRange();
     CDFileRange(const CDFileRange&) = delete;
     CDFileRange& operator=(const CDFileRange&) = delete;
+
+    // The whole file as it is now, to find the range in: it may have been written since.
+    CDOggPageReader::ReadAt fileReader() const { return CDOggPageReader::readerOf(m_fd); }
+    uint64_t fileSize() const;
+    // Never while a file opened on the range is open.
+    void setRange(uint64_t start, uint64_t end);
 
     uint64_t size() const { return m_size; }
     // Reads at offsets within the range, whatever the position libsndfile reads from.
@@ -40,8 +46,8 @@ private:
     static sf_count_t tell(void* range);
 
     int m_fd;
-    uint64_t m_start;
-    uint64_t m_size;
+    uint64_t m_start = 0;
+    uint64_t m_size = 0;
     uint64_t m_position = 0;  // libsndfile's, within the range
 };
 

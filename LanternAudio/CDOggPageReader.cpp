@@ -213,6 +213,8 @@ bool CDOggPageReader::next(Page* page)
         page->segmentCount = static_cast<int>(segments);
         page->body = start + headerSize;
         page->bodySize = bodySize;
+        page->offset = m_position;
+        page->bytes = headerSize + bodySize;
         m_position += headerSize + bodySize;
         return true;
     }

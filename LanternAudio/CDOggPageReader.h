@@ -33,6 +33,8 @@ public:
         int segmentCount = 0;
         const unsigned char* body = nullptr;  // valid until the next call to next()
         size_t bodySize = 0;
+        uint64_t offset = 0;  // where the page starts in the data
+        uint64_t bytes = 0;   // the whole page, header and body
     };
 
     // Reads up to size bytes at offset into out and returns how many it read.

@@ -8,6 +8,7 @@
 #include "LanternAudio/CDFlacHeaderCheck.h"
 #include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
+#include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
 
 namespace LanternAudio {
@@ -71,6 +72,7 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
     m_position = 0;
+    m_path = path;
     // A script names the file: a FIFO would hold the open for ever and a device would never
     // end, so only a regular file is opened.
     struct stat status;
@@ -80,23 +82,33 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
         m_errorCode = SF_ERR_SYSTEM;
         return kUnreadable;
     }
-    const uint64_t size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
-    const CDSoundTags::Range stream = CDSoundTags::streamOf(CDOggPageReader::readerOf(fd), size);
-    m_range.reset(new CDFileRange(fd, stream.start, stream.end));
-    if (!headersAccepted(stream.start > 0, reason))
+    m_range.reset(new CDFileRange(fd));
+    const OpenResult result = openRange(&m_info, reason);
+    if (result != kOpened)
     {
         m_range.reset();
+        return result;
+    }
+    m_floatData = carriesFloats(m_info.format);
+    return kOpened;
+}
+
+CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reason)
+{
+    const CDSoundTags::Range stream = CDSoundTags::streamOf(m_range->fileReader(), m_range->fileSize());
+    m_range->setRange(stream.start, stream.end);
+    if (!headersAccepted(stream.start > 0, reason))
+    {
         return kRefused;
     }
-    SNDFILE* file = m_range->open(&m_info, &m_errorCode);
+    std::memset(info, 0, sizeof(*info));
+    SNDFILE* file = m_range->open(info, &m_errorCode);
     if (!file)
     {
         *reason = sf_strerror(nullptr);
-        m_range.reset();
         return kUnreadable;
     }
     m_file.reset(file);
-    m_floatData = carriesFloats(m_info.format);
     return kOpened;
 }
 
@@ -174,13 +186,36 @@ bool CDSoundFile::seek(sf_count_t frame)
         return true;
     }
     // libFLAC, once a seek in a stream of unwritten length failed (at or past its end), reads
-    // and seeks nothing more: the range is opened again, at its start.
+    // and seeks nothing more: the file is opened again, at its start.
     m_file.reset();
     m_position = 0;
-    SF_INFO info = {};
-    int errorCode = SF_ERR_NO_ERROR;
-    m_file.reset(m_range->open(&info, &errorCode));
+    reopen();
     return false;
+}
+
+void CDSoundFile::reopen()
+{
+    // The file may have been written over since it was opened: its stream is found and
+    // checked again, and read on only as what the caller's buffers were sized for.
+    SF_INFO info;
+    std::string reason;
+    if (openRange(&info, &reason) != kOpened)
+    {
+        lost(reason);
+        return;
+    }
+    if (info.channels != m_info.channels || info.samplerate != m_info.samplerate || info.format != m_info.format ||
+        info.frames != m_info.frames)
+    {
+        lost("it no longer has the channels, rate, format and length it opened with");
+    }
+}
+
+void CDSoundFile::lost(const std::string& reason)
+{
+    m_file.reset();
+    lantern::CCLog("LanternAudio::CDSoundFile - %s changed as it was read and ends here: %s", m_path.c_str(),
+                   reason.c_str());
 }
 
 int CDSoundFile::error() const

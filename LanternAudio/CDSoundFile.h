@@ -44,7 +44,8 @@ public:
     // Up to frames frames into out (frames x channels samples): the count read, short of
     // frames at the end of the file or on an error.
     sf_count_t readFrames(short* out, sf_count_t frames);
-    // False when libsndfile can not go there: reading goes on from the start.
+    // False when libsndfile can not go there: reading goes on from the start of the file
+    // opened again, or, when it was written over with another stream since, ends (one line).
     bool seek(sf_count_t frame);
     // libsndfile's error state of the open file.
     int error() const;
@@ -55,12 +56,17 @@ private:
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
 
+    // Finds the stream in the range's file, checks it and opens it.
+    OpenResult openRange(SF_INFO* info, std::string* reason);
+    void reopen();
+    void lost(const std::string& reason);
     bool headersAccepted(bool tagged, std::string* reason) const;
     sf_count_t readSaturated(short* out, sf_count_t frames);
 
     // Declared before the file it outlives.
     std::unique_ptr<CDFileRange> m_range;
     std::unique_ptr<SNDFILE, Closer> m_file;
+    std::string m_path;
     SF_INFO m_info = {};
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace LanternAudio {
 
@@ -20,6 +21,11 @@ const unsigned char kApeMarker[8] = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'};
 const uint64_t kApeFooterBytes = 32;
 const uint32_t kApeHasHeader = 0x80000000u;
 
+// Bytes after an Ogg stream's last page looked past for it: sector padding and the like.
+// Further, the last page is not looked for and the stream's length stays unknown.
+const uint64_t kMaxOggPaddingBytes = 64 * 1024;
+const unsigned char kOggCapture[4] = {'O', 'g', 'g', 'S'};
+
 // The tag headers are read through a window: a file of thousands of small tags costs a read
 // for each few hundred of them.
 const size_t kWindowBytes = 4096;
@@ -36,7 +42,7 @@ CDSoundTags::Range CDSoundTags::streamOf(const CDOggPageReader::ReadAt& read, ui
 {
     Range range;
     range.start = startOf(read, size);
-    range.end = endOf(read, range.start, size);
+    range.end = oggEndOf(read, range.start, endOf(read, range.start, size));
     return range;
 }
 
@@ -100,6 +106,41 @@ uint64_t CDSoundTags::endOf(const CDOggPageReader::ReadAt& read, uint64_t start,
     // The size counts the items and the footer; a header, when there is one, is as long as the footer.
     const uint64_t tagBytes = little32(footer + 12) + ((little32(footer + 20) & kApeHasHeader) ? kApeFooterBytes : 0);
     return tagBytes >= kApeFooterBytes && tagBytes <= end - start ? end - tagBytes : end;
+}
+
+uint64_t CDSoundTags::oggEndOf(const CDOggPageReader::ReadAt& read, uint64_t start, uint64_t end)
+{
+    // libsndfile finds an Ogg stream's length only in a last page that ends what it reads.
+    // With bytes after that page the length is unknown, the first read of a stream of one
+    // page ends up to 19 ms short, and a read after a seek back may run past its end.
+    if (!CDOggPageReader::captureAt(read, start))
+    {
+        return end;
+    }
+    const uint64_t span = std::min<uint64_t>(end - start, CDOggPageReader::kMaxPageBytes + kMaxOggPaddingBytes);
+    std::vector<unsigned char> tail(static_cast<size_t>(span));
+    const uint64_t from = end - span;
+    if (read(from, tail.data(), tail.size()) != tail.size())
+    {
+        return end;
+    }
+    const auto found = std::find_end(tail.begin(), tail.end(), kOggCapture, kOggCapture + sizeof(kOggCapture));
+    // The last capture pattern starts a whole page, or the stream lost its last page: a page
+    // cut short or broken is left for the decoder, which finds no end.
+    if (found == tail.end())
+    {
+        return end;
+    }
+    const uint64_t page = from + static_cast<uint64_t>(found - tail.begin());
+    CDOggPageReader pages(
+        [&read, page](uint64_t offset, unsigned char* out, size_t size) { return read(page + offset, out, size); },
+        end - page);
+    CDOggPageReader::Page last;
+    if (!pages.next(&last) || last.offset != 0)
+    {
+        return end;
+    }
+    return page + last.bytes;
 }
 
 }

@@ -2,9 +2,10 @@
 #define LANTERN_AUDIO_CDSOUNDTAGS_H
 
 // Where the stream of a sound file lies between the tags taggers put round it: past every
-// ID3v2 tag at its start, however many, and before an APEv2 tag and an ID3v1 tag at its end.
-// The opener hands the decoders that range alone, so no tag reaches one, and a decoder never
-// meets a tag where it looks for audio.
+// ID3v2 tag at its start, however many, and before an APEv2 tag and an ID3v1 tag at its end;
+// an Ogg stream ends with its last page, before any padding after it. The opener hands the
+// decoders that range alone, so no tag reaches one, and a decoder never meets a tag where it
+// looks for audio.
 
 #include <cstdint>
 
@@ -28,6 +29,7 @@ public:
 private:
     static uint64_t startOf(const CDOggPageReader::ReadAt& read, uint64_t size);
     static uint64_t endOf(const CDOggPageReader::ReadAt& read, uint64_t start, uint64_t size);
+    static uint64_t oggEndOf(const CDOggPageReader::ReadAt& read, uint64_t start, uint64_t end);
 };
 
 }

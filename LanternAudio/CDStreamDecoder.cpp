@@ -46,7 +46,7 @@ void CDStreamDecoder::rewind()
     // Where libsndfile can not go back, the file is opened again: at its start either way.
     m_file.seek(0);
     m_position = 0;
-    m_lost = false;
+    m_endNext = false;
 }
 
 void CDStreamDecoder::setLoopsLeft(int loops)
@@ -64,7 +64,7 @@ void CDStreamDecoder::seek(long long frame)
     // At the known end the next read finds the end unread: libFLAC fails a seek there in a
     // stream of unwritten length, and the file would be opened again.
     const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
-    m_lost = !atKnownEnd && !m_file.seek(frame) && frame > 0;
+    m_endNext = atKnownEnd || (!m_file.seek(frame) && frame > 0);
     m_position = frame;
     m_atEnd = false;
 }
@@ -100,21 +100,16 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
 
 long long CDStreamDecoder::readFile(short* out, long long maxFrames)
 {
-    if (m_lost)
-    {
-        return 0;
-    }
-    if (m_lengthKnown)
-    {
-        maxFrames = std::min(maxFrames, m_knownFrames - m_position);
-    }
-    return maxFrames > 0 ? m_file.readFrames(out, maxFrames) : 0;
+    // A length the header gives is kept by the file. One found by reading is no limit: a pass
+    // may read further than the first did (libsndfile's first read of some Ogg streams ends
+    // short), and each loop plays what its pass reads.
+    return m_endNext ? 0 : m_file.readFrames(out, maxFrames);
 }
 
 void CDStreamDecoder::reachedEnd()
 {
     // Where the header gave no length, the end the file was read on to is its length.
-    if (m_lengthKnown || m_lost || m_position == 0)
+    if (m_lengthKnown || m_endNext || m_position == 0)
     {
         return;
     }

@@ -3,8 +3,9 @@
 
 // Reads a long file (WAV, OGG, FLAC, MP3 through libsndfile) a chunk at a time as 16-bit
 // frames, going back to its start as often as the loop count allows. A file whose length is
-// not written streams to the end its decoder finds, which is then its length: nothing reads
-// it ahead to size it. Not thread-safe: the music player's feeder is its only user once it is
+// not written streams to the end its decoder finds, which is then its length as far as seeks
+// and times go (each loop plays to the end its pass finds): nothing reads it ahead to size
+// it. Not thread-safe: the music player's feeder is its only user once it is
 // open.
 
 #include <string>
@@ -24,8 +25,8 @@ public:
     int sampleRate() const { return m_sampleRate; }
     // Whether the file's length is known: its header gives it, or a read reached its end.
     bool lengthKnown() const { return m_lengthKnown; }
-    // The frames known to be in the file: its length once known, else as far as it has been
-    // read.
+    // The frames known to be in the file: the length its header gives, else as far as a pass
+    // has read it.
     long long knownFrames() const { return m_knownFrames; }
 
     // -1 goes back to the start forever, n goes back n more times. Any loop left reads on
@@ -56,9 +57,10 @@ private:
     long long m_position = 0;
     int m_loopsLeft = 0;
     bool m_atEnd = false;
-    // A seek libsndfile could not make left the file at its start, not where the position
-    // says: the next read finds the end there, as at the known end.
-    bool m_lost = false;
+    // The next read finds the end: a seek went to the known end, which the file is not asked
+    // for (libFLAC fails a seek there in a stream of unwritten length), or libsndfile could
+    // not make one and the file is at its start, not where the position says.
+    bool m_endNext = false;
 };
 
 }

@@ -1509,6 +1509,14 @@ void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& s
     seeds.add("flac-behind-cover-art-id3v1-after",
               followedBy(followedBy(lantern_test::coverArtTag(8000), flacTone), v1));
     seeds.add("ogg-vorbis-id3v1-after", followedBy(toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1), v1));
+    // Padding after an Ogg stream's last page, which the opener leaves out, and after a lost
+    // last page, which it keeps.
+    const Bytes opus = toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_OPUS, 2);
+    seeds.add("opus-zero-padding-after", followedBy(opus, Bytes(1000, 0)));
+    seeds.add("opus-junk-id3v1-after", followedBy(followedBy(opus, Bytes(300, 0x55)), v1));
+    seeds.add("ogg-unended-zero-padding-after",
+              followedBy(toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, lantern_test::breakLastOggPage),
+                         Bytes(1000, 0)));
     seeds.add("wav-behind-40-tags-ape-after",
               followedBy(behindTags(40, toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1)), ape));
     seeds.add("flac-behind-17-tags", behindTags(17, flacTone));

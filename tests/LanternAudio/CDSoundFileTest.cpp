@@ -5,6 +5,7 @@
 // client goes on.
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +239,8 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
     const Bytes v1 = lantern_test::id3v1Tag();
     const Bytes ape = lantern_test::apeTag();
     const Bytes cover = lantern_test::coverArtTag(40000);
+    // A v2.4 tag closed by its footer was taken for the whole file ("Format not recognised").
+    const Bytes footed = lantern_test::id3v2Tag(4, Bytes(64, 0), true);
     const struct
     {
         const char* name;
@@ -250,28 +253,45 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
         {"zero padding after", {}, Bytes(1000, 0)},
         {"a cover picture before and an ID3v1 tag after", cover, v1},
         {"200 tags before", lantern_test::behindTags(200, {}), {}},
+        {"an ID3v2.2 tag before", lantern_test::id3v22Tag(), {}},
+        {"an unsynchronised ID3v2.3 tag with an extended header before", lantern_test::extendedUnsynchronisedTag(), {}},
+        {"an ID3v2.4 tag closed by a footer before", footed, {}},
+        {"an APEv1 tag, a Lyrics3 block and an ID3v1 tag after", {},
+         lantern_test::followedBy(lantern_test::followedBy(lantern_test::apeV1Tag(), lantern_test::lyrics3Block()), v1)},
+        {"ID3v2.4 with a footer, v2.2 and v2.3 tags before, APEv2 and ID3v1 tags after",
+         lantern_test::followedBy(lantern_test::followedBy(footed, lantern_test::id3v22Tag()), cover),
+         lantern_test::followedBy(ape, v1)},
     };
     const struct
     {
         const char* name;
         const char* extension;
         int format;
+        int rate;
         bool unwritten;   // the FLAC stream's length is not written
         bool tagsBefore;  // an Ogg stream behind a tag is refused
+        bool metadata;    // comments, a 300 KB picture and padding inside the FLAC stream
     } formats[] = {
-        {"WAV", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false, true},
-        {"FLAC", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false, true},
-        {"FLAC of unwritten length", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, true},
-        {"Ogg Vorbis", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false, false},
-        {"MP3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, true},
+        {"WAV", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"AIFF", "aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"FLAC", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, false, true, false},
+        {"FLAC of unwritten length", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true, true, false},
+        {"FLAC tagged inside", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, false, true, true},
+        {"FLAC of unwritten length tagged inside", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true, true, true},
+        {"Ogg Vorbis", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, false, false, false},
+        {"Opus", "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false, false, false},
+        {"MP3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, false, true, false},
     };
     for (const auto& f : formats) {
-        const std::string plain = tone(std::string("plain.") + f.extension, {f.format, 2, 22050, 0.25, 440, 0.5});
+        const std::string plain = tone(std::string("plain.") + f.extension, {f.format, 2, f.rate, 0.25, 440, 0.5});
         ASSERT_TRUE(!f.unwritten || lantern_test::setFlacTotalFrames(plain, 0)) << f.name;
+        ASSERT_TRUE(!f.metadata || lantern_test::writeSoundBytes(plain, lantern_test::withFlacMetadata(
+                                                                           lantern_test::readSoundBytes(plain), 300000)))
+            << f.name;
         const Bytes bytes = lantern_test::readSoundBytes(plain);
         const std::vector<short> effect = effectSamples(plain);
         const std::vector<short> music = musicSamples(plain);
-        ASSERT_EQ(effect.size(), 2u * 5512) << f.name;
+        ASSERT_EQ(effect.size(), 2u * static_cast<size_t>(0.25 * f.rate)) << f.name;
         ASSERT_EQ(music, effect) << f.name;
         for (const auto& d : decorations) {
             if (!f.tagsBefore && !d.before.empty())
@@ -281,6 +301,200 @@ TEST_F(AudioTest, TagsAndPaddingRoundASoundLeaveItAsItIs)
             ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(lantern_test::followedBy(d.before, bytes), d.after)));
             EXPECT_EQ(effectSamples(file), effect);
             EXPECT_EQ(musicSamples(file), music);
+        }
+    }
+}
+
+TEST_F(AudioTest, ZeroBytesAfterAShortOpusLoseNoFramesAsEffectOrMusic)
+{
+    // Behind the zeros libsndfile finds no last page, so the length is not written, and its
+    // first read of a stream held in one page of sound ends 6.5 to 16.5 ms short of the page's
+    // end (files of 0.1 to 0.5 s alike); read again from the start after a seek, it decodes the
+    // page whole. Such music once played every frame on every loop; it now takes
+    // the first read's end for its length and cuts every loop as short. The effect was
+    // refused ("ExtAudioFileRead FAILED, Error = 3") and is now as short.
+    const struct
+    {
+        int rate;
+        double seconds;
+    } sounds[] = {{24000, 0.1}, {24000, 0.25}, {24000, 0.3}, {8000, 0.5}};
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(std::to_string(s.seconds) + " s at " + std::to_string(s.rate) + " Hz");
+        const std::string plain = tone("plain.opus", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, s.rate, s.seconds, 440, 0.5});
+        const std::vector<short> whole = effectSamples(plain);
+        ASSERT_EQ(whole.size(), 2u * static_cast<size_t>(s.seconds * s.rate));
+        const std::string padded = path("padded.opus");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain),
+                                                                                   Bytes(1000, 0))));
+        EXPECT_EQ(effectSamples(padded).size(), whole.size());
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(padded, &error)) << error;
+        music.setLoopsLeft(2);
+        std::vector<short> looped;
+        std::vector<short> chunk(2 * 1000);
+        for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+            looped.insert(looped.end(), chunk.begin(), chunk.begin() + got * 2);
+        std::vector<short> thrice;
+        for (int i = 0; i < 3; ++i)
+            thrice.insert(thrice.end(), whole.begin(), whole.end());
+        EXPECT_EQ(looped.size(), thrice.size());
+        EXPECT_EQ(departures(looped, thrice), "");
+    }
+}
+
+TEST_F(AudioTest, SoundsOfOneFrameToTenMillisecondsKeepEveryFrameBetweenTags)
+{
+    // The shortest effects a game ships, as effect and as music: an ID3v1 tag after them, or
+    // a cover before and an APEv2 tag after (but for Ogg, refused behind a tag).
+    const struct
+    {
+        const char* extension;
+        int format;
+        int rate;
+        bool tagsBefore;
+    } formats[] = {
+        {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, true},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, true},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, true},
+        {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, false},
+        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, true},
+    };
+    const Bytes cover = lantern_test::coverArtTag(1000);
+    for (const auto& f : formats) {
+        for (const int frames : {1, 2, f.rate / 100}) {
+            const std::string plain =
+                tone(std::string("plain.") + f.extension, {f.format, 1, f.rate, double(frames) / f.rate, 440, 0.5});
+            const std::vector<short> effect = effectSamples(plain);
+            ASSERT_EQ(effect.size(), static_cast<size_t>(frames)) << f.extension;
+            for (const bool before : {false, true}) {
+                if (before && !f.tagsBefore)
+                    continue;
+                SCOPED_TRACE(std::string(f.extension) + ", " + std::to_string(frames) + " frames" +
+                             (before ? ", a cover before and an APEv2 tag after" : ", an ID3v1 tag after"));
+                const Bytes bytes = lantern_test::readSoundBytes(plain);
+                const std::string file = path(std::string("tagged.") + f.extension);
+                ASSERT_TRUE(lantern_test::writeSoundBytes(
+                    file, before ? lantern_test::followedBy(lantern_test::followedBy(cover, bytes), lantern_test::apeTag())
+                                 : lantern_test::followedBy(bytes, lantern_test::id3v1Tag())));
+                EXPECT_EQ(effectSamples(file), effect);
+                EXPECT_EQ(musicSamples(file), effect);
+            }
+        }
+    }
+}
+
+TEST_F(AudioTest, WavChunksMisleadingNamesAndUnicodeFoldersLeaveASoundAsItIs)
+{
+    // libsndfile reads by content: a WAV or an AIFF named .mp3 plays; a WAV's LIST/INFO chunk
+    // and an id3 chunk after its data are skipped; a tagged FLAC in a folder of spaces under a
+    // name of CJK, accents and an emoji plays.
+    const lantern_test::Tone sound{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 0.25, 440, 0.5};
+    const std::string wav = tone("plain.wav", sound);
+    const std::vector<short> reference = effectSamples(wav);
+    ASSERT_EQ(reference.size(), 2u * 5512);
+    lantern_test::Tone aiffSound = sound;
+    aiffSound.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    lantern_test::Tone flacSound = sound;
+    flacSound.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+
+    const std::string withInfo = path("info.wav");
+    SF_INFO info = {};
+    info.format = sound.format;
+    info.channels = sound.channels;
+    info.samplerate = sound.sampleRate;
+    SNDFILE* writer = sf_open(withInfo.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(writer, nullptr);
+    sf_set_string(writer, SF_STR_TITLE, "Harbour at dusk");
+    sf_set_string(writer, SF_STR_ARTIST, "The Lantern Band");
+    ASSERT_EQ(sf_writef_short(writer, reference.data(), 5512), 5512);
+    sf_close(writer);
+    // An id3 chunk of odd size, padded, after the data; the RIFF size counts it.
+    Bytes riff = lantern_test::readSoundBytes(withInfo);
+    const Bytes tag = lantern_test::coverArtTag(3001);
+    const unsigned char id3[4] = {'i', 'd', '3', ' '};
+    riff.insert(riff.end(), id3, id3 + 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        riff.push_back(static_cast<unsigned char>(tag.size() >> shift));
+    riff.insert(riff.end(), tag.begin(), tag.end());
+    riff.resize(riff.size() + (tag.size() & 1), 0);
+    for (int i = 0; i < 4; ++i)
+        riff[4 + i] = static_cast<unsigned char>((riff.size() - 8) >> (8 * i));
+    const std::string withId3 = path("id3 chunk.wav");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(withId3, riff));
+
+    const std::string wavAsMp3 = path("wav.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(wavAsMp3, lantern_test::readSoundBytes(wav)));
+    const std::string aiffAsMp3 = path("aiff.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(aiffAsMp3, lantern_test::readSoundBytes(tone("plain.aiff", aiffSound))));
+    const std::string folder = path("music for the harbour");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string unicode = folder + "/\xE6\xB8\xAF \xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5.flac";
+    ASSERT_TRUE(lantern_test::writeSoundBytes(
+        unicode, lantern_test::followedBy(lantern_test::followedBy(lantern_test::coverArtTag(500),
+                                                                   lantern_test::readSoundBytes(tone("plain.flac", flacSound))),
+                                          lantern_test::id3v1Tag())));
+    for (const std::string& file : {withInfo, withId3, wavAsMp3, aiffAsMp3, unicode}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(effectSamples(file), reference);
+        EXPECT_EQ(musicSamples(file), reference);
+    }
+}
+
+TEST_F(AudioTest, AnOggStreamEndsWithItsLastPageWhateverPaddingFollowsIt)
+{
+    // libsndfile finds an Ogg stream's length only in a last page that ends the file: behind
+    // a byte of padding it knew none, its first read of a stream of one page ended up to
+    // 19 ms short and a read after a seek back ran up to 5 ms past the end. The opener ends
+    // the stream with its last page, looking past padding of up to 64 KiB.
+    const struct
+    {
+        const char* name;
+        lantern_test::Tone tone;
+    } streams[] = {
+        {"Opus of one page", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 24000, 0.1, 440, 0.5}},
+        {"Opus of one page at 48 kHz", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000, 0.3, 440, 0.5}},
+        {"Vorbis of several pages", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, 2.0, 440, 0.5}},
+    };
+    const struct
+    {
+        const char* name;
+        Bytes after;
+    } paddings[] = {
+        {"a zero byte", Bytes(1, 0)},
+        {"1,000 zero bytes", Bytes(1000, 0)},
+        {"3,000 bytes of junk", Bytes(3000, 0x55)},
+        {"zero bytes and an ID3v1 tag", lantern_test::followedBy(Bytes(1000, 0), lantern_test::id3v1Tag())},
+        {"64 KiB of zero bytes, the most looked past", Bytes(64 * 1024, 0)},
+    };
+    for (const auto& s : streams) {
+        const std::string plain = tone("plain.ogg", s.tone);
+        const std::vector<short> whole = effectSamples(plain);
+        ASSERT_EQ(whole.size(), static_cast<size_t>(s.tone.channels * s.tone.seconds * s.tone.sampleRate)) << s.name;
+        std::vector<short> thrice;
+        for (int i = 0; i < 3; ++i)
+            thrice.insert(thrice.end(), whole.begin(), whole.end());
+        for (const auto& p : paddings) {
+            SCOPED_TRACE(std::string(s.name) + " followed by " + p.name);
+            const std::string padded = path("padded.ogg");
+            ASSERT_TRUE(lantern_test::writeSoundBytes(padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain), p.after)));
+            CDSoundFile sound;
+            std::string reason;
+            ASSERT_EQ(sound.open(padded, &reason), CDSoundFile::kOpened) << reason;
+            EXPECT_EQ(sound.knownFrames() * s.tone.channels, static_cast<sf_count_t>(whole.size()));
+            const std::vector<short> effect = effectSamples(padded);
+            EXPECT_EQ(effect.size(), whole.size());
+            EXPECT_EQ(departures(effect, whole), "");
+            CDStreamDecoder music;
+            ASSERT_TRUE(music.open(padded, &reason)) << reason;
+            music.setLoopsLeft(2);
+            std::vector<short> looped;
+            std::vector<short> chunk(2 * 1000);
+            for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+                looped.insert(looped.end(), chunk.begin(), chunk.begin() + got * s.tone.channels);
+            EXPECT_EQ(looped.size(), thrice.size());
+            EXPECT_EQ(departures(looped, thrice), "");
         }
     }
 }

@@ -5,6 +5,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -110,4 +113,187 @@ TEST_F(AudioTest, ASeekToTheEndOfAStreamOfUnwrittenLengthGoesOnFromItsStart)
     EXPECT_EQ(music.read(again.data(), 4000), 0);
     EXPECT_TRUE(music.lengthKnown());
     EXPECT_EQ(music.knownFrames(), 4000);
+}
+
+TEST_F(AudioTest, ASeekInTaggedFlacMusicLandsOnItsFrameAndLoopsOnFromThere)
+{
+    // Behind a cover picture and before an ID3v1 tag, as taggers leave a file: libFLAC's seeks
+    // missed the stream behind the tag, so such music went round once and fell silent.
+    const std::string plain = tone("plain.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 1.0, 440, 0.3});
+    SF_INFO info = {};
+    SNDFILE* reference = sf_open(plain.c_str(), SFM_READ, &info);
+    ASSERT_NE(reference, nullptr);
+    const long long frames = info.frames;
+    std::vector<short> whole(static_cast<size_t>(frames) * 2);
+    ASSERT_EQ(sf_readf_short(reference, whole.data(), frames), frames);
+    sf_close(reference);
+    const lantern_test::Bytes cover = lantern_test::coverArtTag(300000);
+    const lantern_test::Bytes v1 = lantern_test::id3v1Tag();
+    for (const bool unwritten : {false, true}) {
+        SCOPED_TRACE(unwritten ? "its length not written" : "its length written");
+        ASSERT_TRUE(!unwritten || lantern_test::setFlacTotalFrames(plain, 0));
+        const std::string file = path("tagged.flac");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(
+            file, lantern_test::followedBy(lantern_test::followedBy(cover, lantern_test::readSoundBytes(plain)), v1)));
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        std::vector<short> chunk(kChunk * 2);
+        long long read = 0;
+        for (long long got; (got = music.read(chunk.data(), kChunk)) > 0;)
+            read += got;
+        ASSERT_EQ(read, frames);
+        for (const long long to : {0LL, 1LL, frames / 3, frames - 5000, frames - 1}) {
+            SCOPED_TRACE(to);
+            music.seek(to);
+            const long long wanted = std::min(1000LL, frames - to);
+            ASSERT_EQ(music.read(chunk.data(), 1000), wanted);
+            EXPECT_TRUE(std::equal(chunk.begin(), chunk.begin() + wanted * 2, whole.begin() + to * 2));
+        }
+        // Sought near the end with a loop left, it reads on into the start.
+        music.setLoopsLeft(1);
+        music.seek(frames - 500);
+        ASSERT_EQ(music.read(chunk.data(), 1000), 1000);
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.begin() + 1000, whole.end() - 1000));
+        EXPECT_TRUE(std::equal(chunk.begin() + 1000, chunk.begin() + 2000, whole.begin()));
+    }
+}
+
+TEST_F(AudioTest, MusicRewrittenInPlaceWithMoreChannelsIsNeverReadPastTheFramesAsked)
+{
+    // A mono FLAC of unwritten length, read to its end, is copied over in place by a stereo
+    // one (an update writing its files while the music plays). The seek to the end read so
+    // far fails and the file is opened again: libsndfile now reads two channels, the decoder
+    // still hands out one, and each read writes twice the samples its caller's buffer holds.
+    // Uninstrumented libsndfile writes them, so the sanitizer sees nothing; the guard does.
+    const std::string file = path("music.flac");
+    ASSERT_TRUE(lantern_test::writeClaimingFlac(file, 16000, 0));
+    const std::string stereo = tone("stereo.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 8000, 0.5, 500, 0.5});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(stereo, 0));
+    CDStreamDecoder music;
+    std::string error;
+    ASSERT_TRUE(music.open(file, &error)) << error;
+    ASSERT_EQ(music.channels(), 1);
+    std::vector<short> all(16000);
+    ASSERT_EQ(music.read(all.data(), 16000), 16000);
+    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::readSoundBytes(stereo)));
+    music.seek(16000);
+    music.setLoopsLeft(1);
+    const short guard = 12345;
+    const long long asked = 4000;
+    std::vector<short> out(4 * asked, guard);
+    const long long got = music.read(out.data(), asked);
+    EXPECT_LE(got, asked);
+    EXPECT_EQ(std::count(out.begin() + asked, out.end(), guard), 3 * asked);
+}
+
+TEST_F(AudioTest, EachLoopOfMusicOfUnwrittenLengthPlaysWhatItsPassReads)
+{
+    // Behind more padding than the opener looks past, libsndfile knows no length for an Opus
+    // stream of one page and its first read ends 6.5 ms short; read again from the start it
+    // gives the whole. The first read's end was taken for the length and cut every loop.
+    const lantern_test::Tone track{SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 24000, 0.1, 440, 0.5};
+    const std::string plain = tone("plain.opus", track);
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    std::unique_ptr<char[]> effect(CDGetOpenALAudioData(plain, &size, &format, &rate));
+    ASSERT_NE(effect, nullptr);
+    const short* samples = reinterpret_cast<const short*>(effect.get());
+    const std::vector<short> whole(samples, samples + size / 2);
+    ASSERT_EQ(whole.size(), 2u * 2400);
+    const std::string padded = path("padded.opus");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(
+        padded, lantern_test::followedBy(lantern_test::readSoundBytes(plain), lantern_test::Bytes(256 * 1024, 0))));
+    CDStreamDecoder music;
+    std::string error;
+    ASSERT_TRUE(music.open(padded, &error)) << error;
+    EXPECT_FALSE(music.lengthKnown());
+    const auto readToTheEnd = [&music] {
+        std::vector<short> all;
+        std::vector<short> chunk(2 * 1000);
+        for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+            all.insert(all.end(), chunk.begin(), chunk.begin() + got * 2);
+        return all;
+    };
+    // The first pass as libsndfile reads it: no more than the whole, from its start.
+    const std::vector<short> first = readToTheEnd();
+    ASSERT_LE(first.size(), whole.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+    EXPECT_TRUE(music.lengthKnown());
+    music.setLoopsLeft(2);
+    std::vector<short> twice = whole;
+    twice.insert(twice.end(), whole.begin(), whole.end());
+    EXPECT_EQ(readToTheEnd(), twice);
+    EXPECT_EQ(music.knownFrames(), 2400);
+}
+
+TEST_F(AudioTest, MusicWrittenOverAsItPlaysReadsOnOnlyAsWhatItOpenedAs)
+{
+    // A mono FLAC of unwritten length at 8 kHz, read to its end, is written over in place. The
+    // seek to the end read so far fails and the file is opened again: its stream is found
+    // and checked again, and read on only with the channels, rate, format and length it
+    // opened with; otherwise the music ends with one line.
+    const lantern_test::Tone mono{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0.5, 700, 0.5};
+    const auto unwritten = [this](const std::string& name, const lantern_test::Tone& t) {
+        const std::string file = tone(name, t);
+        EXPECT_TRUE(lantern_test::setFlacTotalFrames(file, 0));
+        return file;
+    };
+    const std::string sameLayout = unwritten("same.flac", mono);
+    const std::string claiming = unwritten("claiming.flac", mono);
+    ASSERT_TRUE(lantern_test::claimFlacMetadata(claiming, 16282632));
+    lantern_test::Tone faster = mono;
+    faster.sampleRate = 16000;
+    lantern_test::Tone stereo = mono;
+    stereo.channels = 2;
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::string why;  // in the line of a music that ends
+    } cases[] = {
+        {"another mono tone", sameLayout, ""},
+        {"a stereo one", unwritten("stereo.flac", stereo), "channels, rate, format and length"},
+        {"one at 16 kHz", unwritten("faster.flac", faster), "channels, rate, format and length"},
+        {"one whose length is written", tone("written.flac", mono), "channels, rate, format and length"},
+        {"one the header check refuses", claiming, "a FLAC metadata block of 16282632 bytes past the end of the file"},
+    };
+    std::vector<short> replacement(4000);
+    {
+        SF_INFO info = {};
+        SNDFILE* reference = sf_open(sameLayout.c_str(), SFM_READ, &info);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(sf_readf_short(reference, replacement.data(), 4000), 4000);
+        sf_close(reference);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("music.flac");
+        ASSERT_TRUE(lantern_test::writeClaimingFlac(file, 16000, 0));
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        std::vector<short> all(16000);
+        ASSERT_EQ(music.read(all.data(), 16000), 16000);
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::readSoundBytes(c.file)));
+        ::testing::internal::CaptureStdout();
+        music.seek(16000);
+        music.setLoopsLeft(1);
+        std::vector<short> out(2 * 4000, 12345);
+        const long long got = music.read(out.data(), 4000);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::all_of(out.begin() + 4000, out.end(), [](short s) { return s == 12345; }));
+        if (c.why.empty()) {
+            EXPECT_EQ(got, 4000);
+            EXPECT_TRUE(std::equal(replacement.begin(), replacement.end(), out.begin()));
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_EQ(got, 0);
+        EXPECT_TRUE(music.atEnd());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(file + " changed as it was read and ends here: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "LoopbackDevice.h"
 #include "OggVorbisFixtures.h"
+#include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
 using lantern_test::AudioTest;
@@ -170,4 +172,101 @@ TEST_F(RecordedTest, PausedMusicResumesWithNothingLostOrRepeated)
     const double heard = spanSeconds(first, last) - spanSeconds(gaps[0].first, gaps[0].second);
     EXPECT_NEAR(heard, 0.6, 0.004);
     EXPECT_NEAR(lantern_test::crossingsPerSecond(played, first, gaps[0].first - 1, kRate), 500, 20);
+}
+
+TEST_F(RecordedTest, TaggedFlacMusicLoopsSampleForSample)
+{
+    // A cover picture before it and an ID3v1 tag after it, its length written or not: each
+    // loop is heard whole, the seams losing and repeating nothing.
+    const std::string plain = tone("plain.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, kRate, 0.5, 440, 0.5});
+    const std::vector<short> heardOnce = [&plain] {
+        int rate = 0;
+        return lantern_test::readMono(plain, &rate);
+    }();
+    ASSERT_EQ(heardOnce.size(), static_cast<size_t>(kRate / 2));
+    for (const bool unwritten : {false, true}) {
+        SCOPED_TRACE(unwritten ? "its length not written" : "its length written");
+        ASSERT_TRUE(!unwritten || lantern_test::setFlacTotalFrames(plain, 0));
+        const std::string file = path(unwritten ? "unwritten.flac" : "written.flac");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(
+            file, lantern_test::followedBy(lantern_test::followedBy(lantern_test::coverArtTag(300000),
+                                                                    lantern_test::readSoundBytes(plain)),
+                                           lantern_test::id3v1Tag())));
+        m_heard.clear();
+        audio()->playBackgroundMusic(file.c_str(), true);
+        ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
+        hear(1.6);
+        audio()->stopBackgroundMusic();
+        ASSERT_GE(m_heard.size(), 3 * heardOnce.size());
+        size_t departures = 0;
+        for (size_t i = 0; i < 3 * heardOnce.size(); ++i)
+            departures += std::abs(m_heard[i] - heardOnce[i % heardOnce.size()]) > 1;
+        EXPECT_EQ(departures, 0u);
+    }
+}
+
+TEST_F(RecordedTest, TaggedMusicReplacedRewoundOrSharedWithAnEffectIsHeardFromItsStart)
+{
+    // FLAC of unwritten length between a cover and an ID3v1 tag: music replaced while it
+    // plays, rewound before its length was found, and a file preloaded as an effect played
+    // as music and then as the effect, each heard from its first sample, every loop whole.
+    struct Track
+    {
+        std::string file;
+        std::vector<short> once;
+    };
+    const auto tagged = [this](const std::string& name, double seconds, double frequency) {
+        const std::string plain = tone("plain " + name, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, kRate, seconds, frequency, 0.5});
+        int rate = 0;
+        Track track{path(name), lantern_test::readMono(plain, &rate)};
+        EXPECT_TRUE(lantern_test::setFlacTotalFrames(plain, 0));
+        EXPECT_TRUE(lantern_test::writeSoundBytes(
+            track.file, lantern_test::followedBy(lantern_test::followedBy(lantern_test::coverArtTag(30000),
+                                                                          lantern_test::readSoundBytes(plain)),
+                                                 lantern_test::id3v1Tag())));
+        return track;
+    };
+    const Track first = tagged("first.flac", 0.5, 440);
+    const Track second = tagged("second.flac", 0.37, 620);
+    // Departures from the track repeated over count samples, from the first sound heard
+    // (each tone starts at a zero).
+    const auto departures = [this](const Track& track, size_t count) {
+        size_t start = 0;
+        while (start < m_heard.size() && m_heard[start] == 0)
+            ++start;
+        start = start > 0 ? start - 1 : 0;
+        EXPECT_GE(m_heard.size() - start, count);
+        size_t bad = 0;
+        for (size_t i = 0; i < count && start + i < m_heard.size(); ++i)
+            bad += std::abs(m_heard[start + i] - track.once[i % track.once.size()]) > 1;
+        return bad;
+    };
+
+    audio()->playBackgroundMusic(first.file.c_str(), true);
+    hear(0.3);
+    m_heard.clear();
+    audio()->playBackgroundMusic(second.file.c_str(), true);
+    hear(1.2);
+    EXPECT_EQ(departures(second, 3 * second.once.size()), 0u) << "replaced while playing";
+
+    audio()->playBackgroundMusic(first.file.c_str(), true);
+    hear(0.2);
+    m_heard.clear();
+    audio()->rewindBackgroundMusic();
+    hear(1.2);
+    EXPECT_EQ(departures(first, 2 * first.once.size()), 0u) << "rewound";
+    audio()->stopBackgroundMusic();
+
+    audio()->preloadEffect(second.file.c_str());
+    hear(0.05);
+    m_heard.clear();
+    audio()->playBackgroundMusic(second.file.c_str(), false);
+    hear(0.6);
+    EXPECT_EQ(departures(second, second.once.size()), 0u) << "music of a preloaded effect";
+    audio()->stopBackgroundMusic();
+    hear(0.05);
+    m_heard.clear();
+    audio()->playEffect(second.file.c_str());
+    hear(0.6);
+    EXPECT_EQ(departures(second, second.once.size()), 0u) << "the effect";
 }
