@@ -184,6 +184,21 @@ TEST_F(TimelineHandler, ANilManagerTakesNoHandler)
     EXPECT_EQ(eval("#heard"), "0");
 }
 
+// A script that hands the root an action of its own when "back", the last of the chain, ends:
+// the root holds nothing then, and a call runs in that frame, as an action run from a handler
+// on a node whose turn is still to come does.
+TEST_F(TimelineHandler, ACallTheHandlerRunsOnTheRootWhenTheLastSequenceEndsRunsInThatFrame)
+{
+    ASSERT_EQ(run("proxy:handleAnimationComplate(manager, function(m, name)\n"
+                  "  if name ~= 'back' then return end\n"
+                  "  heard[#heard + 1] = frame .. ':' .. root:numberOfRunningActions()\n"
+                  "  root:runAction(CCCallFunc:create(function() heard[#heard + 1] = 'called:' .. frame end))\n"
+                  "end)"),
+              "");
+    frames(9);
+    EXPECT_EQ(eval("table.concat(heard, ' ')"), "7:0 called:7");
+}
+
 // A script that closes the panel, or stops its root, in the frame "slide" ends, from the handler
 // hearing the end or from a CCCallFunc of a node after the root timed on its length: "back",
 // chained to it, does not start (the mover stays where "slide" left it), nothing is left

@@ -942,15 +942,15 @@ protected:
         TimelineTest::TearDown();
     }
 
-    // A new document on a new stage, for each case.
-    void buildLoop()
+    // A new document on a new stage, for each case; chained to nothing with -1.
+    void buildLoop(int chainedId = 0)
     {
         dropLoop();
         CCBNodeSpec turning = animatedNode(
             "CCNode", {},
             {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
                                                          {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
-        m_root = read(timelineDocument(turning, {sequence(1, "loop", 0, 0)}, -1));
+        m_root = read(timelineDocument(turning, {sequence(1, "loop", 0, chainedId)}, -1));
         ASSERT_NE(nullptr, m_root);
         m_root->retain();
         // Only the tree and the case hold the document from here on.
@@ -1165,6 +1165,58 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         }
         EXPECT_EQ(expected, m_delegate->calls);
         EXPECT_EQ("loop", runningName(root));
+    }
+}
+
+// What a game hands the root when a one-shot timeline ends, from the delegate hearing the end or
+// from its own node's call timed on the timeline's length walked after the root: a call runs in
+// that frame and a move starts there, as an action added to a node in the frame step does when
+// that node's turn is still to come; the root holds nothing else by then.
+TEST_F(LoopOnStageTest, AnActionTheGameRunsOnTheRootAsATimelineEndsStartsInThatFrame)
+{
+    enum Actor
+    {
+        kDelegate,
+        kAfterRoot
+    };
+    for (Actor actor : {kDelegate, kAfterRoot})
+    {
+        SCOPED_TRACE(actor == kDelegate ? "from the delegate" : "from a node after the root");
+        buildLoop(-1);
+        CCNode* root = m_root;
+        ActingDelegate* delegate = m_delegate;
+        std::vector<std::string> seen;
+        // Held by the case: the pool is drained after each frame.
+        FrameHook* hook = new FrameHook();
+        hook->run = [&seen, delegate] { seen.push_back("call@" + std::to_string(delegate->frame)); };
+        const std::function<void()> handOver = [root, hook, &seen, delegate] {
+            seen.push_back("actions@" + std::to_string(delegate->frame) + ":" +
+                           std::to_string(root->numberOfRunningActions()));
+            root->runAction(CCCallFunc::create(hook, callfunc_selector(FrameHook::call)));
+            root->runAction(CCMoveTo::create(4 * kStep, CCPoint(40, 0)));
+        };
+        playLoop();
+        if (actor == kAfterRoot)
+        {
+            callAtTheLoopsEnd(handOver);
+        }
+        else
+        {
+            m_delegate->onFirst = handOver;
+        }
+        std::vector<float> xs;
+        frames(kFirstEnd + 5, [&](int frame) {
+            if (frame > kFirstEnd)
+            {
+                xs.push_back(root->getPositionX());
+            }
+        });
+        xs.push_back(root->getPositionX());
+        EXPECT_EQ((std::vector<std::string>{"actions@61:0", "call@61"}), seen);
+        // Frame 61 shows the move's start; it reaches its end four frames later.
+        expectTrace({0, 10, 20, 30, 40, 40}, xs, "root x after frames 61..66");
+        EXPECT_EQ((std::vector<std::string>{"loop@61"}), m_delegate->calls);
+        hook->release();
     }
 }
 
