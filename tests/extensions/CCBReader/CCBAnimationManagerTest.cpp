@@ -36,6 +36,7 @@
 #include "base_nodes/CCRGBAProtocol.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "cocoa/CCPoolManager.h"
+#include "cocoa/CCSet.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
@@ -1217,6 +1218,52 @@ TEST_F(LoopOnStageTest, AnActionTheGameRunsOnTheRootAsATimelineEndsStartsInThatF
         expectTrace({0, 10, 20, 30, 40, 40}, xs, "root x after frames 61..66");
         EXPECT_EQ((std::vector<std::string>{"loop@61"}), m_delegate->calls);
         hook->release();
+    }
+}
+
+// The whole game paused (every running action, as a pause menu does) in the frame a loop ends,
+// by a node walked after the root or by the delegate hearing the end, and resumed 30 frames
+// later: the loop goes on, its turning node in step with its end as before the pause. Outside
+// the pause the node never waits at its last keyframe: the end comes in the frame it gets
+// there, and the next loop turns it back at once.
+TEST_F(LoopOnStageTest, ALoopPausedWithEveryActionInTheFrameItEndsStaysInStep)
+{
+    for (bool byDelegate : {false, true})
+    {
+        SCOPED_TRACE(byDelegate ? "the delegate pauses" : "a node after the root pauses");
+        buildLoop();
+        CCNode* turning = firstChild(m_root);
+        CCActionManager* actions = m_root->getActionManager();
+        CCSet* paused = nullptr;
+        const std::function<void()> pause = [actions, &paused] {
+            paused = actions->pauseAllRunningActions();
+            paused->retain();
+        };
+        playLoop();
+        if (byDelegate)
+        {
+            m_delegate->onFirst = pause;
+        }
+        else
+        {
+            callAtTheLoopsEnd(pause);
+        }
+        const int resumeAt = kFirstEnd + 31;
+        std::vector<int> waiting;
+        frames(resumeAt + 3 * kLoopFrames, [&](int frame) {
+            // The rotation the frame before left.
+            if ((frame <= kFirstEnd || frame > resumeAt) && turning->getRotation() >= 10)
+            {
+                waiting.push_back(frame - 1);
+            }
+            if (frame == resumeAt)
+            {
+                actions->resumeTargets(paused);
+                paused->release();
+            }
+        });
+        EXPECT_EQ(std::vector<int>{}, waiting) << "frames after which the node waited at its last keyframe";
+        EXPECT_GE(m_delegate->calls.size(), 3u);
     }
 }
 
