@@ -199,6 +199,31 @@ TEST_F(TimelineHandler, ACallTheHandlerRunsOnTheRootWhenTheLastSequenceEndsRunsI
     EXPECT_EQ(eval("table.concat(heard, ' ')"), "7:0 called:7");
 }
 
+// A script that stops its own tagged actions on the root, or asks for one, when "slide" ends,
+// as a panel's own effects are stopped with their tag: "back", chained to it, still starts.
+TEST_F(TimelineHandler, AScriptStoppingItsTaggedActionsOnTheRootKeepsTheChainedOne)
+{
+    for (const char* stop : {"root:stopActionByTag(7)", "root:stopAction(root:getActionByTag(7))"})
+    {
+        SCOPED_TRACE(stop);
+        static_cast<CCBAnimationManager*>(m_root->getUserObject())->runAnimationsForSequenceIdTweenDuration(0, 0);
+        ASSERT_EQ(run(std::string("heard, frame = {}, 0\n"
+                                  "local glow = CCRepeatForever:create(CCDelayTime:create(0.1))\n"
+                                  "glow:setTag(7)\n"
+                                  "root:runAction(glow)\n"
+                                  "proxy:handleAnimationComplate(manager, function(m, name)\n"
+                                  "  heard[#heard + 1] = frame .. ':' .. name\n"
+                                  "  if name == 'slide' then ") +
+                          stop +
+                          " end\n"
+                          "end)"),
+                  "");
+        frames(9);
+        EXPECT_EQ(eval("table.concat(heard, ' ')"), "5:slide 7:back");
+        EXPECT_EQ(eval("mover:getPositionX()"), "10");
+    }
+}
+
 // A script that closes the panel, or stops its root, in the frame "slide" ends, from the handler
 // hearing the end or from a CCCallFunc of a node after the root timed on its length: "back",
 // chained to it, does not start (the mover stays where "slide" left it), nothing is left

@@ -1267,6 +1267,153 @@ TEST_F(LoopOnStageTest, ALoopPausedWithEveryActionInTheFrameItEndsStaysInStep)
     }
 }
 
+// Hundreds of panels, each a document of its own looping a 1 s timeline, started in one frame:
+// every delegate hears every end on the beat, and once the stage is closed with clean-up
+// nothing but the case holds a root or its manager.
+TEST_F(TimelineTest, HundredsOfLoopingDocumentsKeepTheirBeatAndLetGoWhenClosed)
+{
+    const int kDocuments = 300;
+    const int kLoops = 5;
+    const float kStep = 1.0f / 60.0f;
+    CCBNodeSpec turning = animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                     {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
+    const std::vector<uint8_t> bytes = timelineDocument(turning, {sequence(1, "loop", 0, 0)}, 0);
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    std::vector<CCNode*> roots;
+    std::vector<ActingDelegate*> delegates;
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        CCNode* root = read(bytes);
+        ASSERT_NE(nullptr, root);
+        root->retain();
+        stage->addChild(root);
+        ActingDelegate* delegate = new ActingDelegate();
+        managerOf(root)->setDelegate(delegate);
+        delegate->release();
+        roots.push_back(root);
+        delegates.push_back(delegate);
+    }
+    m_reader = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    std::vector<std::string> expected;
+    for (int loop = 1; loop <= kLoops; ++loop)
+    {
+        expected.push_back("loop@" + std::to_string(1 + loop * 60));
+    }
+    for (int frame = 1; frame <= 1 + kLoops * 60; ++frame)
+    {
+        for (ActingDelegate* delegate : delegates)
+        {
+            delegate->frame = frame;
+        }
+        tick(kStep);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        ASSERT_EQ(expected, delegates[i]->calls) << "document " << i;
+    }
+    stage->removeAllChildrenWithCleanup(true);
+    stage->onExit();
+    stage->release();
+    CCPoolManager::sharedPoolManager()->pop();
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        EXPECT_EQ(1u, roots[i]->retainCount()) << "document " << i;
+        EXPECT_EQ(1u, managerOf(roots[i])->retainCount()) << "document " << i;
+        roots[i]->release();
+    }
+}
+
+// A timeline of no length chained to itself, as a placeholder "idle" state may be: each play
+// ends in the frame after its first, and the next, started from that end, shows its start in
+// the same frame: it ends every frame, never twice in one.
+TEST_F(TimelineTest, ALoopOfNoLengthEndsOnceEveryFrame)
+{
+    CCBNodeSpec node{"CCNode"};
+    CCNode* root = start(timelineDocument(node, {sequence(0, "idle", 0, 0)}, -1));
+    ASSERT_NE(nullptr, root);
+    ActingDelegate* delegate = new ActingDelegate();
+    managerOf(root)->setDelegate(delegate);
+    delegate->release();
+    managerOf(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
+    for (delegate->frame = 1; delegate->frame <= 7; ++delegate->frame)
+    {
+        tick(kFrame);
+    }
+    EXPECT_EQ((std::vector<std::string>{"idle@2", "idle@3", "idle@4", "idle@5", "idle@6", "idle@7"}), delegate->calls);
+    managerOf(root)->setDelegate(nullptr);
+    root->onExit();
+}
+
+// A panel whose sub-document (a placeholder) loops a timeline of its own while the panel loops
+// one on a node above the placeholder, both 1 s and chained to themselves, so that they end in
+// the same frames: each manager's delegate hears each of its ends, and closing the panel with
+// clean-up stops both loops and lets go of both documents.
+TEST_F(TimelineTest, ASubDocumentLoopsInsideItsPanelsLoop)
+{
+    CCBWriter sub;
+    sub.writeSequences({sequence(1, "spin", 0, 0)}, 0);
+    CCBNodeSpec subRoot{"CCNode"};
+    subRoot.children = {animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                     {key(0, floatValue(0)), key(1, floatValue(60))}}}}})};
+    sub.writeNode(subRoot);
+    writeLayout("res/spinner.ccbi", sub.document());
+    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
+    CCBNodeSpec container = animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                                     {key(0, floatPair(0, 0)), key(1, floatPair(0, 9))}}}}});
+    container.children = {placeholder};
+    CCNode* root = read(timelineDocument(container, {sequence(1, "bob", 0, 0)}, 0));
+    ASSERT_NE(nullptr, root);
+    root->retain();
+    m_reader = nullptr;
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    stage->addChild(root);
+    CCNode* embedded = firstChild(firstChild(root));
+    CCBAnimationManager* spinnerManager = managerOf(embedded);
+    ASSERT_NE(nullptr, spinnerManager);
+    spinnerManager->retain();
+    ActingDelegate* panel = new ActingDelegate();
+    ActingDelegate* spinner = new ActingDelegate();
+    managerOf(root)->setDelegate(panel);
+    spinnerManager->setDelegate(spinner);
+    panel->release();
+    spinner->release();
+    for (int frame = 1; frame <= 1 + 3 * 60; ++frame)
+    {
+        panel->frame = spinner->frame = frame;
+        tick(1.0f / 60.0f);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    EXPECT_EQ((std::vector<std::string>{"bob@61", "bob@121", "bob@181"}), panel->calls);
+    EXPECT_EQ((std::vector<std::string>{"spin@61", "spin@121", "spin@181"}), spinner->calls);
+
+    stage->removeAllChildrenWithCleanup(true);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        tick(1.0f / 60.0f);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(3u, spinner->calls.size());
+    EXPECT_EQ(1u, root->retainCount());
+    stage->onExit();
+    stage->release();
+    // The sub-document's root keeps its manager; freed with the panel.
+    root->release();
+    EXPECT_EQ(1u, spinnerManager->retainCount());
+    spinnerManager->release();
+}
+
 // A mono 16-bit PCM WAV of a tenth of a second of silence.
 std::string silentWav()
 {
