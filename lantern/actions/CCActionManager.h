@@ -42,6 +42,11 @@ public:
     CCAction* getActionByTag(unsigned int tag, CCObject* pTarget);
     // Paused actions included.
     unsigned int numberOfRunningActionsInTarget(CCObject* pTarget);
+    // Changes at every removal of all the target's actions at once, whether it had any or not:
+    // its stop, its clean-up, a change of its action manager, removeAllActionsFromTarget with
+    // it, removeAllActions. Whoever holds something to start on the target later compares it,
+    // so that what a stop removed stays removed. 0 for a null target.
+    unsigned long long stopsOf(CCNode* pTarget);
     // Whether the action is listed on the target it was started on, paused or not: added, and
     // neither finished nor removed since.
     bool containsAction(CCAction* pAction);
@@ -89,6 +94,8 @@ protected:
     _hashElement* m_pNextTarget;
     bool m_bUpdating;
     bool m_bPassLimitLogged;
+    // Calls of removeAllActions, which stop targets without actions too (stopsOf).
+    unsigned int m_uAllStops;
 };
 
 NS_CC_END
