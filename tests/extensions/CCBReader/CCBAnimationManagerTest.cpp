@@ -1023,7 +1023,8 @@ protected:
 // the delegate hearing the end: the loop ends there for good, and nothing keeps the root or its
 // document. Before the root, the stop cuts the loop short, which the delegate never hears; after
 // it, the loop had ended, and the delegate hears that end, as it did when the chained loop
-// started inside the root's turn and the stop removed it.
+// started inside the root's turn and the stop removed it; a removal of every action there takes
+// the waiting completion too, which the delegate then never hears.
 TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
 {
     enum Actor
@@ -1037,14 +1038,16 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
         kCleanUpRoot,
         kCleanUpParent,
         kStopRoot,
-        kRemoveRootActions
+        kRemoveRootActions,
+        kRemoveEveryAction
     };
     const char* actorNames[] = {"a node before the root", "a node after the root", "the delegate"};
     const char* actNames[] = {"removes the root with clean-up", "removes its parent with clean-up",
-                              "stops the root's actions", "removes the root's actions from the action manager"};
+                              "stops the root's actions", "removes the root's actions from the action manager",
+                              "removes every action from the action manager"};
     for (Actor actor : {kBeforeRoot, kAfterRoot, kDelegate})
     {
-        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions})
+        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions, kRemoveEveryAction})
         {
             SCOPED_TRACE(std::string(actorNames[actor]) + " " + actNames[act]);
             buildLoop();
@@ -1066,6 +1069,9 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
                 case kRemoveRootActions:
                     root->getActionManager()->removeAllActionsFromTarget(root);
                     break;
+                case kRemoveEveryAction:
+                    root->getActionManager()->removeAllActions();
+                    break;
                 }
             };
             if (actor == kBeforeRoot)
@@ -1083,13 +1089,15 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
             }
 
             frames(kFirstEnd + 4 * kLoopFrames);
-            const std::vector<std::string> heard =
-                actor == kBeforeRoot ? std::vector<std::string>{} : std::vector<std::string>{"loop@61"};
+            const bool completionRemoved = actor == kAfterRoot && act == kRemoveEveryAction;
+            const std::vector<std::string> heard = actor == kBeforeRoot || completionRemoved
+                                                       ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{"loop@61"};
             EXPECT_EQ(heard, m_delegate->calls);
             EXPECT_EQ(0u, root->numberOfRunningActions());
             EXPECT_EQ(0u, turning->numberOfRunningActions());
             // The case's own reference, and the tree's while the root is in it.
-            const bool inTree = act == kStopRoot || act == kRemoveRootActions;
+            const bool inTree = act == kStopRoot || act == kRemoveRootActions || act == kRemoveEveryAction;
             EXPECT_EQ(inTree ? 2u : 1u, root->retainCount());
             EXPECT_EQ(1u, m_manager->retainCount());
         }
@@ -1097,8 +1105,11 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
 }
 
 // The honest side of the same frame: a loop nobody stops keeps its beat over thousands of
-// frames, and one taken out of the tree without clean-up, or paused, in the frame it ends goes
-// on when put back or resumed, the frames out counting for nothing.
+// frames, and one taken out of the tree without clean-up in the frame it ends goes on when put
+// back, the frames out counting for nothing. A pause of the root alone then finds no action on
+// it (the loop's end left it in its turn) and, as a pause of any node without actions, holds
+// back nothing started after it: the chained loop keeps its beat. Either way every action of
+// the chained loop goes alike, so its turning node never waits at its last keyframe.
 TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
 {
     enum Out
@@ -1116,7 +1127,7 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
     const Case cases[] = {{"nobody stops it", kNothing, 0},
                           {"taken out and put back in the same frame", kTakenOut, 0},
                           {"taken out for 30 frames", kTakenOut, 30},
-                          {"paused for 30 frames", kPaused, 30}};
+                          {"its root alone paused for 30 frames", kPaused, 30}};
     const int kLastFrame = 1 + 50 * kLoopFrames;
     for (const Case& c : cases)
     {
@@ -1124,6 +1135,7 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         buildLoop();
         CCNode* root = m_root;
         CCNode* holder = m_holder;
+        CCNode* turning = firstChild(root);
         playLoop();
         callAtTheLoopsEnd([root, holder, c] {
             if (c.out == kPaused)
@@ -1143,7 +1155,13 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         m_delegate->onFirst = nullptr;
         // Back in the frame after the last one out.
         const int backAt = c.framesOut == 0 ? kFirstEnd : kFirstEnd + c.framesOut + 1;
+        std::vector<int> waiting;
         frames(kLastFrame, [&](int frame) {
+            // The rotation the frame before left.
+            if (turning->getRotation() >= 10)
+            {
+                waiting.push_back(frame - 1);
+            }
             if (frame != backAt || c.framesOut == 0)
             {
                 return;
@@ -1159,13 +1177,15 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         });
         // The chained loop, started while the root was out, shows its start in the first frame
         // back, as any action started on a node out of the tree does.
+        const int beatFrom = c.out == kTakenOut ? backAt : kFirstEnd;
         std::vector<std::string> expected{"loop@61"};
-        for (int end = backAt + kLoopFrames; end <= kLastFrame; end += kLoopFrames)
+        for (int end = beatFrom + kLoopFrames; end <= kLastFrame; end += kLoopFrames)
         {
             expected.push_back("loop@" + std::to_string(end));
         }
         EXPECT_EQ(expected, m_delegate->calls);
         EXPECT_EQ("loop", runningName(root));
+        EXPECT_EQ(std::vector<int>{}, waiting) << "frames after which the node waited at its last keyframe";
     }
 }
 
