@@ -474,5 +474,64 @@ TEST_F(TimelineEndGameTest, HundredsOfDocumentsHalfStoppedAsTheyEndKeepTheOthers
     }
 }
 
+// A panel whose "idle" loop leaves its sub-document's placeholder alone (only its "in" slides
+// it) while the sub-document loops a spinner of its own, both 1 s and chained to themselves,
+// the spinner started by the game before or after the panel's loop: every restart of "idle"
+// stops the placeholder's actions (it is one of the panel's animated nodes), in the frame the
+// spinner's loop ends too. On main the spinner's chained loop started after it and spun on;
+// it must still, since the game stopped nothing.
+TEST_F(TimelineEndGameTest, ASpinnerInsideAPanelsIdleLoopSpinsOn)
+{
+    CCBWriter sub;
+    sub.writeSequences({sequenceOf(1, "spin", 0, 0)}, -1);
+    CCBNodeSpec subRoot{"CCNode"};
+    subRoot.children = {turningNode()};
+    sub.writeNode(subRoot);
+    writeLayout("res/spinner.ccbi", sub.document());
+    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
+    placeholder.timelines = {CCBTimelineSpec{
+        1, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, {keyAt(0, floatPair(-50, 0)), keyAt(0.5f, floatPair(0, 0))}}}}};
+    CCBWriter panelWriter;
+    panelWriter.writeSequences({sequenceOf(1, "idle", 0, 0), sequenceOf(0.5f, "in", 1, 0)}, -1);
+    CCBNodeSpec panelRoot{"CCNode"};
+    panelRoot.children = {placeholder};
+    panelWriter.writeNode(panelRoot);
+    const std::vector<uint8_t> panelBytes = panelWriter.document();
+    for (bool spinnerFirst : {false, true})
+    {
+        SCOPED_TRACE(spinnerFirst ? "spinner started first" : "panel started first");
+        buildStage();
+        GameDelegate* panel = nullptr;
+        CCNode* root = place(panelBytes, &panel);
+        ASSERT_NE(nullptr, root);
+        CCNode* embedded = firstChildOf(root);
+        CCBAnimationManager* spinnerManager = managerOfRoot(embedded);
+        ASSERT_NE(nullptr, spinnerManager);
+        GameDelegate* spinner = new GameDelegate();
+        spinner->frame = &m_frame;
+        spinnerManager->setDelegate(spinner);
+        spinner->release();
+        if (spinnerFirst)
+        {
+            // The panel's start stops the spinner's: the game starts it again.
+            spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
+        }
+        managerOfRoot(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
+        spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
+        std::vector<int> turns;
+        frames(1 + 3 * 60, [&](int frame) {
+            if ((frame - 1) % 30 == 0)
+            {
+                turns.push_back(static_cast<int>(firstChildOf(embedded)->getRotation()));
+            }
+        });
+        EXPECT_EQ(beat("idle", 61, 181), panel->calls);
+        EXPECT_EQ(beat("spin", 61, 181), spinner->calls);
+        // The rotation every half second, frames 0 to 180.
+        EXPECT_EQ((std::vector<int>{0, 4, 9, 4, 9, 4, 9}), turns);
+        reset();
+    }
+}
+
 }  // namespace
 }  // namespace lantern_test
