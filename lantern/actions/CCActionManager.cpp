@@ -259,6 +259,11 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     {
         ++pNode->m_uActionStops;
     }
+    removeAllActionsFromTargetToRestart(pTarget);
+}
+
+void CCActionManager::removeAllActionsFromTargetToRestart(CCObject* pTarget)
+{
     _hashElement* pElement = findElement(pTarget);
     if (!pElement)
     {

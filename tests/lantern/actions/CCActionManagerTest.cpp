@@ -648,6 +648,12 @@ TEST_F(ActionManagerTest, AStopOfATargetsActionsIsCountedWithOrWithoutActions)
              parent->onEnter();
          }},
         {"its parent's actions are stopped", false, [](CCNode*, CCNode* parent) { parent->stopAllActions(); }},
+        // A timeline's start clears the nodes it plays: a start held elsewhere still comes.
+        {"its actions are cleared for a restart", false,
+         [manager](CCNode* node, CCNode*) {
+             manager->removeAllActionsFromTargetToRestart(node);
+             EXPECT_EQ(0u, manager->numberOfRunningActionsInTarget(node));
+         }},
     };
     for (bool withActions : {false, true})
     {
@@ -671,9 +677,11 @@ TEST_F(ActionManagerTest, AStopOfATargetsActionsIsCountedWithOrWithoutActions)
         }
     }
     EXPECT_EQ(0u, manager->stopsOf(nullptr));
+    manager->removeAllActionsFromTargetToRestart(nullptr);
     // Any object may be named, a node or not.
     CCObject* notANode = new CCObject();
     manager->removeAllActionsFromTarget(notANode);
+    manager->removeAllActionsFromTargetToRestart(notANode);
     notANode->release();
 }
 
