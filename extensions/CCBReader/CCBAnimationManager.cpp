@@ -209,6 +209,17 @@ private:
     CCNode* m_pRoot = nullptr;
 };
 
+// Clears the node's actions for a sequence's start. Not the game's stop: another document's
+// completion waiting on this node (a sub-document's root the sequence animates) still starts
+// its chained sequence.
+void clearForStart(CCNode* node)
+{
+    if (CCActionManager* actions = node->getActionManager())
+    {
+        actions->removeAllActionsFromTargetToRestart(node);
+    }
+}
+
 }
 
 CCBAnimationManager::CCBAnimationManager()
@@ -540,7 +551,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     }
     if (m_pRootNode)
     {
-        m_pRootNode->stopAllActions();
+        clearForStart(m_pRootNode);
     }
     float sequenceEnd = lengthOf(seq->getDuration() + fTweenDuration);
     // By index: the entries do not change while a sequence starts.
@@ -577,7 +588,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
 float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int nSeqId, float fTweenDuration,
                                     float sequenceEnd)
 {
-    node->stopAllActions();
+    clearForStart(node);
     CCDictionary* seqNodeProps = dynamic_cast<CCDictionary*>(timelines->objectForKey(nSeqId));
     std::set<std::string> animated;
     CCDictElement* element = nullptr;

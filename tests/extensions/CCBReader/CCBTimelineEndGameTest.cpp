@@ -474,62 +474,87 @@ TEST_F(TimelineEndGameTest, HundredsOfDocumentsHalfStoppedAsTheyEndKeepTheOthers
     }
 }
 
-// A panel whose "idle" loop leaves its sub-document's placeholder alone (only its "in" slides
-// it) while the sub-document loops a spinner of its own, both 1 s and chained to themselves,
-// the spinner started by the game before or after the panel's loop: every restart of "idle"
-// stops the placeholder's actions (it is one of the panel's animated nodes), in the frame the
-// spinner's loop ends too. On main the spinner's chained loop started after it and spun on;
-// it must still, since the game stopped nothing.
+// A spinner ("spin", 1 s, chained to itself), for a panel to hold as a sub-document.
+std::vector<uint8_t> spinnerDocument()
+{
+    CCBWriter writer;
+    writer.writeSequences({sequenceOf(1, "spin", 0, 0)}, -1);
+    CCBNodeSpec root{"CCNode"};
+    root.children = {turningNode()};
+    writer.writeNode(root);
+    return writer.document();
+}
+
+// A panel with an "idle" loop (1 s, chained to itself) and an "in" sequence sliding the
+// spinner's placeholder; "idle" slides it too when asked.
+std::vector<uint8_t> spinnerPanelDocument(bool idleSlidesPlaceholder)
+{
+    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
+    const CCBAnimatedPropertySpec slide{
+        "position", kCCBPropTypePosition, {keyAt(0, floatPair(-50, 0)), keyAt(0.5f, floatPair(0, 0))}};
+    placeholder.timelines = {CCBTimelineSpec{1, {slide}}};
+    if (idleSlidesPlaceholder)
+    {
+        placeholder.timelines.push_back(CCBTimelineSpec{0, {slide}});
+    }
+    CCBWriter writer;
+    writer.writeSequences({sequenceOf(1, "idle", 0, 0), sequenceOf(0.5f, "in", 1, 0)}, -1);
+    CCBNodeSpec root{"CCNode"};
+    root.children = {placeholder};
+    writer.writeNode(root);
+    return writer.document();
+}
+
+// A panel's "idle" loop around a sub-document looping a spinner, both started by the game, the
+// spinner before the panel too (the panel's start stops it: the game starts it again). Every
+// restart of "idle" stops the placeholder's actions (it is one of the panel's animated nodes),
+// in the frame the spinner's loop ends too: that stop is the panel's own start, not the game's,
+// so the spinner's chained loop starts after it and spins on, as on main. When "idle" slides
+// the placeholder itself, the spinner's start, after it, stops the slide every loop, leaving
+// the placeholder at its first keyframe, as on main.
 TEST_F(TimelineEndGameTest, ASpinnerInsideAPanelsIdleLoopSpinsOn)
 {
-    CCBWriter sub;
-    sub.writeSequences({sequenceOf(1, "spin", 0, 0)}, -1);
-    CCBNodeSpec subRoot{"CCNode"};
-    subRoot.children = {turningNode()};
-    sub.writeNode(subRoot);
-    writeLayout("res/spinner.ccbi", sub.document());
-    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
-    placeholder.timelines = {CCBTimelineSpec{
-        1, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, {keyAt(0, floatPair(-50, 0)), keyAt(0.5f, floatPair(0, 0))}}}}};
-    CCBWriter panelWriter;
-    panelWriter.writeSequences({sequenceOf(1, "idle", 0, 0), sequenceOf(0.5f, "in", 1, 0)}, -1);
-    CCBNodeSpec panelRoot{"CCNode"};
-    panelRoot.children = {placeholder};
-    panelWriter.writeNode(panelRoot);
-    const std::vector<uint8_t> panelBytes = panelWriter.document();
-    for (bool spinnerFirst : {false, true})
+    writeLayout("res/spinner.ccbi", spinnerDocument());
+    for (bool idleSlides : {false, true})
     {
-        SCOPED_TRACE(spinnerFirst ? "spinner started first" : "panel started first");
-        buildStage();
-        GameDelegate* panel = nullptr;
-        CCNode* root = place(panelBytes, &panel);
-        ASSERT_NE(nullptr, root);
-        CCNode* embedded = firstChildOf(root);
-        CCBAnimationManager* spinnerManager = managerOfRoot(embedded);
-        ASSERT_NE(nullptr, spinnerManager);
-        GameDelegate* spinner = new GameDelegate();
-        spinner->frame = &m_frame;
-        spinnerManager->setDelegate(spinner);
-        spinner->release();
-        if (spinnerFirst)
+        const std::vector<uint8_t> panelBytes = spinnerPanelDocument(idleSlides);
+        for (bool spinnerFirst : {false, true})
         {
-            // The panel's start stops the spinner's: the game starts it again.
-            spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
-        }
-        managerOfRoot(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
-        spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
-        std::vector<int> turns;
-        frames(1 + 3 * 60, [&](int frame) {
-            if ((frame - 1) % 30 == 0)
+            SCOPED_TRACE(std::string(idleSlides ? "idle slides the placeholder, " : "idle leaves the placeholder, ") +
+                         (spinnerFirst ? "spinner started first" : "panel started first"));
+            buildStage();
+            GameDelegate* panel = nullptr;
+            CCNode* root = place(panelBytes, &panel);
+            ASSERT_NE(nullptr, root);
+            CCNode* embedded = firstChildOf(root);
+            CCBAnimationManager* spinnerManager = managerOfRoot(embedded);
+            ASSERT_NE(nullptr, spinnerManager);
+            GameDelegate* spinner = new GameDelegate();
+            spinner->frame = &m_frame;
+            spinnerManager->setDelegate(spinner);
+            spinner->release();
+            if (spinnerFirst)
             {
-                turns.push_back(static_cast<int>(firstChildOf(embedded)->getRotation()));
+                spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
             }
-        });
-        EXPECT_EQ(beat("idle", 61, 181), panel->calls);
-        EXPECT_EQ(beat("spin", 61, 181), spinner->calls);
-        // The rotation every half second, frames 0 to 180.
-        EXPECT_EQ((std::vector<int>{0, 4, 9, 4, 9, 4, 9}), turns);
-        reset();
+            managerOfRoot(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
+            spinnerManager->runAnimationsForSequenceIdTweenDuration(0, 0);
+            std::vector<int> turns;
+            std::vector<int> xs;
+            frames(1 + 3 * 60, [&](int frame) {
+                if ((frame - 1) % 30 == 0)
+                {
+                    turns.push_back(static_cast<int>(firstChildOf(embedded)->getRotation()));
+                    xs.push_back(static_cast<int>(embedded->getPositionX()));
+                }
+            });
+            EXPECT_EQ(beat("idle", 61, 181), panel->calls);
+            EXPECT_EQ(beat("spin", 61, 181), spinner->calls);
+            // The rotation and the placeholder's place every half second, frames 0 to 180.
+            EXPECT_EQ((std::vector<int>{0, 4, 9, 4, 9, 4, 9}), turns);
+            EXPECT_EQ(std::vector<int>(7, idleSlides ? -50 : 0), xs);
+            reset();
+        }
     }
 }
 
