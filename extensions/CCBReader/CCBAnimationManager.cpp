@@ -209,69 +209,26 @@ private:
     CCNode* m_pRoot = nullptr;
 };
 
-// Whether the action is still listed on the node it started on: nothing stopped that node's
-// actions since, nor cleaned the node up.
-bool stillListed(CCAction* action)
+// Clears the node's actions for a sequence's start. Not the game's stop: another document's
+// completion waiting on this node (a sub-document's root the sequence animates) still starts
+// its chained sequence.
+void clearForStart(CCNode* node)
 {
-    CCNode* target = action ? action->getOriginalTarget() : nullptr;
-    CCActionManager* actions = target ? target->getActionManager() : nullptr;
-    return actions && actions->containsAction(action);
+    if (CCActionManager* actions = node->getActionManager())
+    {
+        actions->removeAllActionsFromTargetToRestart(node);
+    }
 }
 
 }
-
-// Ends a sequence on its root. Its time runs as a delay followed by a call would; when it is up
-// it tells the manager, then stays listed on the root while the completion waits, so that
-// whatever stops the root's actions meanwhile (a stop, a clean-up of the root or of a node
-// above it) takes it off with them and the completion finds it gone.
-class CCBAnimationManager::SequenceEnd : public CCActionInterval
-{
-public:
-    static SequenceEnd* create(CCBAnimationManager* manager, float duration)
-    {
-        return createAutoreleased(new SequenceEnd(manager),
-                                  [&](SequenceEnd* p) { return p->initWithDuration(duration); });
-    }
-
-    ~SequenceEnd() override
-    {
-        for (SequenceEnd** known : {&m_pManager->m_pEndAction, &m_pManager->m_pEndedAction})
-        {
-            if (*known == this)
-            {
-                *known = nullptr;
-            }
-        }
-        m_pManager->release();
-    }
-
-    void update(float t) override
-    {
-        if (!m_bEnded && ccTimeReached(t, 1.0))
-        {
-            m_bEnded = true;
-            m_pManager->sequenceEnded(this);
-        }
-    }
-
-    // Once its completion no longer waits on it.
-    bool isDone() override { return m_bEnded && m_pManager->m_pEndedAction != this; }
-
-private:
-    // Holds the manager, as a call of it would.
-    explicit SequenceEnd(CCBAnimationManager* manager) : m_pManager(manager) { manager->retain(); }
-
-    CCBAnimationManager* m_pManager;
-    bool m_bEnded = false;
-};
 
 CCBAnimationManager::CCBAnimationManager()
     : m_pSequences(nullptr), m_nAutoPlaySequenceId(-1), m_pRootNode(nullptr),
       m_pDocumentOutletNames(nullptr), m_pDocumentCallbackNames(nullptr),
       m_pDocumentCallbackControlEvents(nullptr), m_pKeyframeCallbacks(nullptr),
       m_pKeyframeCallFuncs(nullptr), m_pDelegate(nullptr), m_pRunningSequence(nullptr), m_bJSControlled(false),
-      m_pOwner(nullptr), m_pCompletionNode(nullptr), m_pEndedSequence(nullptr), m_pEndedAction(nullptr),
-      m_bEndedSuperseded(false), m_pEndAction(nullptr)
+      m_pOwner(nullptr), m_pCompletionNode(nullptr), m_pEndedSequence(nullptr), m_bEndedSuperseded(false),
+      m_uRootStopsAtEnd(0)
 {
     init();
 }
@@ -594,7 +551,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     }
     if (m_pRootNode)
     {
-        m_pRootNode->stopAllActions();
+        clearForStart(m_pRootNode);
     }
     float sequenceEnd = lengthOf(seq->getDuration() + fTweenDuration);
     // By index: the entries do not change while a sequence starts.
@@ -616,23 +573,22 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
                 m_pRootNode->runAction(static_cast<CCAction*>(channel));
             }
         }
-        SequenceEnd* end = SequenceEnd::create(this, sequenceEnd);
-        m_pRootNode->runAction(end);
-        m_pEndAction = end;
-    }
-    else
-    {
-        m_pEndAction = nullptr;
+        CCFiniteTimeAction* completion = CCSequence::createWithTwoActions(
+            CCDelayTime::create(sequenceEnd),
+            CCCallFunc::create(this, callfunc_selector(CCBAnimationManager::sequenceEnded)));
+        m_pRootNode->runAction(completion);
     }
     m_pRunningSequence = seq;
     // A sequence whose time was up before this start still completes, but this one stands.
     m_bEndedSuperseded = m_pEndedSequence != nullptr;
+    // The delegate may start one as it hears an end: its own stops of the root count for nothing.
+    m_uRootStopsAtEnd = rootStops();
 }
 
 float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int nSeqId, float fTweenDuration,
                                     float sequenceEnd)
 {
-    node->stopAllActions();
+    clearForStart(node);
     CCDictionary* seqNodeProps = dynamic_cast<CCDictionary*>(timelines->objectForKey(nSeqId));
     std::set<std::string> animated;
     CCDictElement* element = nullptr;
@@ -655,11 +611,11 @@ float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int n
     return sequenceEnd;
 }
 
-void CCBAnimationManager::sequenceEnded(SequenceEnd* end)
+void CCBAnimationManager::sequenceEnded()
 {
     m_pEndedSequence = m_pRunningSequence;
-    m_pEndedAction = end;
     m_bEndedSuperseded = false;
+    m_uRootStopsAtEnd = rootStops();
     if (!m_pRootNode)
     {
         sequenceCompleted();
@@ -683,24 +639,16 @@ void CCBAnimationManager::sequenceEnded(SequenceEnd* end)
 void CCBAnimationManager::sequenceCompleted()
 {
     CCBSequence* ended = m_pEndedSequence;
-    SequenceEnd* endedAction = m_pEndedAction;
     m_pEndedSequence = nullptr;
-    m_pEndedAction = nullptr;
     if (!ended)
     {
         return;
     }
     // The delegate may drop the last outside reference to this manager.
     retain();
-    // Until its end leaves the root, below.
-    CC_SAFE_RETAIN(endedAction);
     const std::string name = ended->getName();
     // One started meanwhile would have stopped the chained sequence: it stays the running one.
-    // A stop or a clean-up of the root since the end would have removed it too, had it started
-    // in the root's own turn: it does not start then (a cleaned-up root would keep it, paused,
-    // and with it the whole document, for good).
-    const bool rootStopped = !stillListed(endedAction);
-    const int nextSeqId = m_bEndedSuperseded || rootStopped ? -1 : ended->getChainedSequenceId();
+    const int nextSeqId = m_bEndedSuperseded ? -1 : ended->getChainedSequenceId();
     if (!m_bEndedSuperseded)
     {
         m_pRunningSequence = nullptr;
@@ -709,31 +657,21 @@ void CCBAnimationManager::sequenceCompleted()
     {
         m_pDelegate->completedAnimationSequenceNamed(name.c_str());
     }
-    // After the delegate, as scripts expect: the chained sequence stops what it started, unless
-    // the delegate stopped the root or cleaned it up after the last start.
-    if (nextSeqId != -1 && stillListed(m_pEndAction))
+    // After the delegate, as scripts expect: the chained sequence stops what it started. Had it
+    // started in the root's own turn, a stop or a clean-up of the root since would have removed
+    // it: it stays removed (a cleaned-up root would keep it, paused, and the document, for good).
+    const bool rootStopped = m_pRootNode && rootStops() != m_uRootStopsAtEnd;
+    if (nextSeqId != -1 && !rootStopped)
     {
-        runChainedSequence(nextSeqId);
+        runAnimationsForSequenceIdTweenDuration(nextSeqId, 0);
     }
-    if (stillListed(endedAction))
-    {
-        endedAction->getOriginalTarget()->stopAction(endedAction);
-    }
-    CC_SAFE_RELEASE(endedAction);
     release();
 }
 
-void CCBAnimationManager::runChainedSequence(int nSeqId)
+unsigned long long CCBAnimationManager::rootStops()
 {
-    // A root paused since the end would have paused the chained sequence too, had it started
-    // first: it starts paused.
     CCActionManager* actions = m_pRootNode ? m_pRootNode->getActionManager() : nullptr;
-    const bool paused = actions && actions->isTargetPaused(m_pRootNode);
-    runAnimationsForSequenceIdTweenDuration(nSeqId, 0);
-    if (paused)
-    {
-        actions->pauseTarget(m_pRootNode);
-    }
+    return actions ? actions->stopsOf(m_pRootNode) : 0;
 }
 
 void CCBAnimationManager::setFirstFrame(CCNode* pNode, CCBSequenceProperty* pSeqProp, float fTweenDuration)

@@ -116,17 +116,14 @@ private:
     };
     typedef std::vector<NodeEntry> NodeEntries;
 
-    // The action on the root that ends a sequence (in the .cpp).
-    class SequenceEnd;
-
     // The running sequence's time is up, in the root's turn of the frame: hands its completion
     // to a target of its own, so that it comes after every node's step in that frame.
-    void sequenceEnded(SequenceEnd* end);
+    void sequenceEnded();
     // The end of the sequence whose time is up: the delegate, then the chained sequence,
-    // unless another sequence started meanwhile or the root's actions were stopped since.
+    // unless another sequence started meanwhile or the root was stopped since.
     void sequenceCompleted();
-    // The chained sequence, started from the completion.
-    void runChainedSequence(int nSeqId);
+    // The root's action manager's count of its stops; 0 without a root.
+    unsigned long long rootStops();
     // Starts the node's keyframe actions of the sequence and returns its other properties to
     // the document's values; the sequence's end, moved to keyframe actions a rounding longer.
     float playNode(lantern::CCNode* node, lantern::CCDictionary* timelines, int nSeqId, float fTweenDuration,
@@ -181,14 +178,12 @@ private:
     lantern::CCObject* m_pOwner;
     // Never in a scene; made at the first completion. The completion's call waits on it.
     lantern::CCNode* m_pCompletionNode;
-    // The sequence whose time is up while its completion waits, its end on the root, and
-    // whether another sequence started meanwhile.
+    // The sequence whose time is up while its completion waits, and whether another sequence
+    // started meanwhile.
     CCBSequence* m_pEndedSequence;
-    SequenceEnd* m_pEndedAction;
     bool m_bEndedSuperseded;
-    // The end of the sequence started last. Neither end is held: each forgets itself here
-    // when it goes, since it holds its root, which holds this manager.
-    SequenceEnd* m_pEndAction;
+    // rootStops() when the last sequence started or its time was up, whichever came later.
+    unsigned long long m_uRootStopsAtEnd;
 };
 
 NS_CC_EXT_END

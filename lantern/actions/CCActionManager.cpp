@@ -62,6 +62,7 @@ CCActionManager::CCActionManager()
     , m_pNextTarget(nullptr)
     , m_bUpdating(false)
     , m_bPassLimitLogged(false)
+    , m_uAllStops(0)
 {
 }
 
@@ -232,6 +233,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeAllActions()
 {
+    ++m_uAllStops;
     // Back to the first element after each target: a target freed with its element may stop
     // the actions of any other. The element update is working on stays until its pass ends.
     for (_hashElement* pElement = m_pTargets; pElement;)
@@ -252,6 +254,16 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     {
         return;
     }
+    // A target without actions is stopped too: what starts on it later may have waited on it.
+    if (CCNode* pNode = dynamic_cast<CCNode*>(pTarget))
+    {
+        ++pNode->m_uActionStops;
+    }
+    removeAllActionsFromTargetToRestart(pTarget);
+}
+
+void CCActionManager::removeAllActionsFromTargetToRestart(CCObject* pTarget)
+{
     _hashElement* pElement = findElement(pTarget);
     if (!pElement)
     {
@@ -323,6 +335,12 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 {
     _hashElement* pElement = findElement(pTarget);
     return pElement ? pElement->actions->num : 0;
+}
+
+unsigned long long CCActionManager::stopsOf(CCNode* pTarget)
+{
+    // A node moved to another manager was stopped on the way, so its own count moved.
+    return pTarget ? static_cast<unsigned long long>(m_uAllStops) << 32 | pTarget->m_uActionStops : 0;
 }
 
 bool CCActionManager::containsAction(CCAction* pAction)

@@ -34,6 +34,9 @@ public:
     // The removals never call the action's stop: only completion inside update does.
     void removeAllActions();
     void removeAllActionsFromTarget(CCObject* pTarget);
+    // The same removal for one who starts the target's actions anew (a timeline's start): not a
+    // stop, so stopsOf keeps its count and a start held for the target elsewhere still comes.
+    void removeAllActionsFromTargetToRestart(CCObject* pTarget);
     void removeAction(CCAction* pAction);
     // The first action of the target with that tag, started on that target.
     void removeActionByTag(unsigned int tag, CCObject* pTarget);
@@ -42,6 +45,11 @@ public:
     CCAction* getActionByTag(unsigned int tag, CCObject* pTarget);
     // Paused actions included.
     unsigned int numberOfRunningActionsInTarget(CCObject* pTarget);
+    // Changes at every removal of all the target's actions at once, whether it had any or not:
+    // its stop, its clean-up, a change of its action manager, removeAllActionsFromTarget with
+    // it, removeAllActions; not removeAllActionsFromTargetToRestart. Whoever holds something to start on the target later compares it,
+    // so that what a stop removed stays removed. 0 for a null target.
+    unsigned long long stopsOf(CCNode* pTarget);
     // Whether the action is listed on the target it was started on, paused or not: added, and
     // neither finished nor removed since.
     bool containsAction(CCAction* pAction);
@@ -89,6 +97,8 @@ protected:
     _hashElement* m_pNextTarget;
     bool m_bUpdating;
     bool m_bPassLimitLogged;
+    // Calls of removeAllActions, which stop targets without actions too (stopsOf).
+    unsigned int m_uAllStops;
 };
 
 NS_CC_END

@@ -128,6 +128,7 @@ CCNode::CCNode()
     , m_pComponentContainer(nullptr)
     , m_bLeavingParent(false)
     , m_uTreeHeight(0)
+    , m_uActionStops(0)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_pActionManager = pDirector->getActionManager();

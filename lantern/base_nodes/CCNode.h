@@ -292,6 +292,9 @@ private:
     // makes: never fewer levels than the tree has below this node (removals do not lower it),
     // or unknown once the node has left a parent. Measured again before it refuses a child.
     unsigned int m_uTreeHeight;
+    // Removals of all the node's actions at once, counted by the action manager (stopsOf).
+    unsigned int m_uActionStops;
+    friend class CCActionManager;
 };
 
 NS_CC_END

@@ -184,6 +184,82 @@ TEST_F(TimelineHandler, ANilManagerTakesNoHandler)
     EXPECT_EQ(eval("#heard"), "0");
 }
 
+// A script that hands the root an action of its own when "back", the last of the chain, ends:
+// the root holds nothing then, and a call runs in that frame, as an action run from a handler
+// on a node whose turn is still to come does.
+TEST_F(TimelineHandler, ACallTheHandlerRunsOnTheRootWhenTheLastSequenceEndsRunsInThatFrame)
+{
+    ASSERT_EQ(run("proxy:handleAnimationComplate(manager, function(m, name)\n"
+                  "  if name ~= 'back' then return end\n"
+                  "  heard[#heard + 1] = frame .. ':' .. root:numberOfRunningActions()\n"
+                  "  root:runAction(CCCallFunc:create(function() heard[#heard + 1] = 'called:' .. frame end))\n"
+                  "end)"),
+              "");
+    frames(9);
+    EXPECT_EQ(eval("table.concat(heard, ' ')"), "7:0 called:7");
+}
+
+// A script that stops its own tagged actions on the root, or asks for one, when "slide" ends,
+// as a panel's own effects are stopped with their tag: "back", chained to it, still starts.
+TEST_F(TimelineHandler, AScriptStoppingItsTaggedActionsOnTheRootKeepsTheChainedOne)
+{
+    for (const char* stop : {"root:stopActionByTag(7)", "root:stopAction(root:getActionByTag(7))"})
+    {
+        SCOPED_TRACE(stop);
+        static_cast<CCBAnimationManager*>(m_root->getUserObject())->runAnimationsForSequenceIdTweenDuration(0, 0);
+        ASSERT_EQ(run(std::string("heard, frame = {}, 0\n"
+                                  "local glow = CCRepeatForever:create(CCDelayTime:create(0.1))\n"
+                                  "glow:setTag(7)\n"
+                                  "root:runAction(glow)\n"
+                                  "proxy:handleAnimationComplate(manager, function(m, name)\n"
+                                  "  heard[#heard + 1] = frame .. ':' .. name\n"
+                                  "  if name == 'slide' then ") +
+                          stop +
+                          " end\n"
+                          "end)"),
+                  "");
+        frames(9);
+        EXPECT_EQ(eval("table.concat(heard, ' ')"), "5:slide 7:back");
+        EXPECT_EQ(eval("mover:getPositionX()"), "10");
+    }
+}
+
+// What a script does from the handler hearing "slide" end: a stop of the root followed by a move
+// of its own keeps the move (x 40 two quarters later) and starts nothing chained, the mover
+// staying where "slide" left it; a stop of another node, or a pause of the root resumed at
+// once, leaves "back" to start and put the mover back.
+TEST_F(TimelineHandler, WhatTheHandlerDoesAsTheSequenceEndsDecidesTheChainedOne)
+{
+    struct Case
+    {
+        const char* code;
+        const char* heard;
+        const char* rootX;
+        const char* moverX;
+    };
+    const Case cases[] = {{"root:stopAllActions() root:runAction(CCMoveTo:create(0.5, ccp(40, 0)))", "5:slide", "40", "100"},
+                          {"mover:stopAllActions()", "5:slide 7:back", "0", "10"},
+                          {"root:pauseSchedulerAndActions() root:resumeSchedulerAndActions()", "5:slide 7:back", "0", "10"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        static_cast<CCBAnimationManager*>(m_root->getUserObject())->runAnimationsForSequenceIdTweenDuration(0, 0);
+        ASSERT_EQ(run(std::string("heard, frame = {}, 0\n"
+                                  "root:setPosition(ccp(0, 0))\n"
+                                  "proxy:handleAnimationComplate(manager, function(m, name)\n"
+                                  "  heard[#heard + 1] = frame .. ':' .. name\n"
+                                  "  if name == 'slide' then ") +
+                      c.code +
+                      " end\n"
+                      "end)"),
+                  "");
+        frames(10);
+        EXPECT_EQ(eval("table.concat(heard, ' ')"), c.heard);
+        EXPECT_EQ(eval("root:getPositionX()"), c.rootX);
+        EXPECT_EQ(eval("mover:getPositionX()"), c.moverX);
+    }
+}
+
 // A script that closes the panel, or stops its root, in the frame "slide" ends, from the handler
 // hearing the end or from a CCCallFunc of a node after the root timed on its length: "back",
 // chained to it, does not start (the mover stays where "slide" left it), nothing is left

@@ -36,6 +36,7 @@
 #include "base_nodes/CCRGBAProtocol.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "cocoa/CCPoolManager.h"
+#include "cocoa/CCSet.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LayoutFixtures.h"
 #include "support/LogLines.h"
@@ -942,15 +943,15 @@ protected:
         TimelineTest::TearDown();
     }
 
-    // A new document on a new stage, for each case.
-    void buildLoop()
+    // A new document on a new stage, for each case; chained to nothing with -1.
+    void buildLoop(int chainedId = 0)
     {
         dropLoop();
         CCBNodeSpec turning = animatedNode(
             "CCNode", {},
             {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
                                                          {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
-        m_root = read(timelineDocument(turning, {sequence(1, "loop", 0, 0)}, -1));
+        m_root = read(timelineDocument(turning, {sequence(1, "loop", 0, chainedId)}, -1));
         ASSERT_NE(nullptr, m_root);
         m_root->retain();
         // Only the tree and the case hold the document from here on.
@@ -1022,7 +1023,8 @@ protected:
 // the delegate hearing the end: the loop ends there for good, and nothing keeps the root or its
 // document. Before the root, the stop cuts the loop short, which the delegate never hears; after
 // it, the loop had ended, and the delegate hears that end, as it did when the chained loop
-// started inside the root's turn and the stop removed it.
+// started inside the root's turn and the stop removed it; a removal of every action there takes
+// the waiting completion too, which the delegate then never hears.
 TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
 {
     enum Actor
@@ -1036,14 +1038,16 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
         kCleanUpRoot,
         kCleanUpParent,
         kStopRoot,
-        kRemoveRootActions
+        kRemoveRootActions,
+        kRemoveEveryAction
     };
     const char* actorNames[] = {"a node before the root", "a node after the root", "the delegate"};
     const char* actNames[] = {"removes the root with clean-up", "removes its parent with clean-up",
-                              "stops the root's actions", "removes the root's actions from the action manager"};
+                              "stops the root's actions", "removes the root's actions from the action manager",
+                              "removes every action from the action manager"};
     for (Actor actor : {kBeforeRoot, kAfterRoot, kDelegate})
     {
-        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions})
+        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions, kRemoveEveryAction})
         {
             SCOPED_TRACE(std::string(actorNames[actor]) + " " + actNames[act]);
             buildLoop();
@@ -1065,6 +1069,9 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
                 case kRemoveRootActions:
                     root->getActionManager()->removeAllActionsFromTarget(root);
                     break;
+                case kRemoveEveryAction:
+                    root->getActionManager()->removeAllActions();
+                    break;
                 }
             };
             if (actor == kBeforeRoot)
@@ -1082,13 +1089,15 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
             }
 
             frames(kFirstEnd + 4 * kLoopFrames);
-            const std::vector<std::string> heard =
-                actor == kBeforeRoot ? std::vector<std::string>{} : std::vector<std::string>{"loop@61"};
+            const bool completionRemoved = actor == kAfterRoot && act == kRemoveEveryAction;
+            const std::vector<std::string> heard = actor == kBeforeRoot || completionRemoved
+                                                       ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{"loop@61"};
             EXPECT_EQ(heard, m_delegate->calls);
             EXPECT_EQ(0u, root->numberOfRunningActions());
             EXPECT_EQ(0u, turning->numberOfRunningActions());
             // The case's own reference, and the tree's while the root is in it.
-            const bool inTree = act == kStopRoot || act == kRemoveRootActions;
+            const bool inTree = act == kStopRoot || act == kRemoveRootActions || act == kRemoveEveryAction;
             EXPECT_EQ(inTree ? 2u : 1u, root->retainCount());
             EXPECT_EQ(1u, m_manager->retainCount());
         }
@@ -1096,8 +1105,11 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
 }
 
 // The honest side of the same frame: a loop nobody stops keeps its beat over thousands of
-// frames, and one taken out of the tree without clean-up, or paused, in the frame it ends goes
-// on when put back or resumed, the frames out counting for nothing.
+// frames, and one taken out of the tree without clean-up in the frame it ends goes on when put
+// back, the frames out counting for nothing. A pause of the root alone then finds no action on
+// it (the loop's end left it in its turn) and, as a pause of any node without actions, holds
+// back nothing started after it: the chained loop keeps its beat. Either way every action of
+// the chained loop goes alike, so its turning node never waits at its last keyframe.
 TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
 {
     enum Out
@@ -1115,7 +1127,7 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
     const Case cases[] = {{"nobody stops it", kNothing, 0},
                           {"taken out and put back in the same frame", kTakenOut, 0},
                           {"taken out for 30 frames", kTakenOut, 30},
-                          {"paused for 30 frames", kPaused, 30}};
+                          {"its root alone paused for 30 frames", kPaused, 30}};
     const int kLastFrame = 1 + 50 * kLoopFrames;
     for (const Case& c : cases)
     {
@@ -1123,6 +1135,7 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         buildLoop();
         CCNode* root = m_root;
         CCNode* holder = m_holder;
+        CCNode* turning = firstChild(root);
         playLoop();
         callAtTheLoopsEnd([root, holder, c] {
             if (c.out == kPaused)
@@ -1142,7 +1155,13 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         m_delegate->onFirst = nullptr;
         // Back in the frame after the last one out.
         const int backAt = c.framesOut == 0 ? kFirstEnd : kFirstEnd + c.framesOut + 1;
+        std::vector<int> waiting;
         frames(kLastFrame, [&](int frame) {
+            // The rotation the frame before left.
+            if (turning->getRotation() >= 10)
+            {
+                waiting.push_back(frame - 1);
+            }
             if (frame != backAt || c.framesOut == 0)
             {
                 return;
@@ -1158,14 +1177,261 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
         });
         // The chained loop, started while the root was out, shows its start in the first frame
         // back, as any action started on a node out of the tree does.
+        const int beatFrom = c.out == kTakenOut ? backAt : kFirstEnd;
         std::vector<std::string> expected{"loop@61"};
-        for (int end = backAt + kLoopFrames; end <= kLastFrame; end += kLoopFrames)
+        for (int end = beatFrom + kLoopFrames; end <= kLastFrame; end += kLoopFrames)
         {
             expected.push_back("loop@" + std::to_string(end));
         }
         EXPECT_EQ(expected, m_delegate->calls);
         EXPECT_EQ("loop", runningName(root));
+        EXPECT_EQ(std::vector<int>{}, waiting) << "frames after which the node waited at its last keyframe";
     }
+}
+
+// What a game hands the root when a one-shot timeline ends, from the delegate hearing the end or
+// from its own node's call timed on the timeline's length walked after the root: a call runs in
+// that frame and a move starts there, as an action added to a node in the frame step does when
+// that node's turn is still to come; the root holds nothing else by then.
+TEST_F(LoopOnStageTest, AnActionTheGameRunsOnTheRootAsATimelineEndsStartsInThatFrame)
+{
+    enum Actor
+    {
+        kDelegate,
+        kAfterRoot
+    };
+    for (Actor actor : {kDelegate, kAfterRoot})
+    {
+        SCOPED_TRACE(actor == kDelegate ? "from the delegate" : "from a node after the root");
+        buildLoop(-1);
+        CCNode* root = m_root;
+        ActingDelegate* delegate = m_delegate;
+        std::vector<std::string> seen;
+        // Held by the case: the pool is drained after each frame.
+        FrameHook* hook = new FrameHook();
+        hook->run = [&seen, delegate] { seen.push_back("call@" + std::to_string(delegate->frame)); };
+        const std::function<void()> handOver = [root, hook, &seen, delegate] {
+            seen.push_back("actions@" + std::to_string(delegate->frame) + ":" +
+                           std::to_string(root->numberOfRunningActions()));
+            root->runAction(CCCallFunc::create(hook, callfunc_selector(FrameHook::call)));
+            root->runAction(CCMoveTo::create(4 * kStep, CCPoint(40, 0)));
+        };
+        playLoop();
+        if (actor == kAfterRoot)
+        {
+            callAtTheLoopsEnd(handOver);
+        }
+        else
+        {
+            m_delegate->onFirst = handOver;
+        }
+        std::vector<float> xs;
+        frames(kFirstEnd + 5, [&](int frame) {
+            if (frame > kFirstEnd)
+            {
+                xs.push_back(root->getPositionX());
+            }
+        });
+        xs.push_back(root->getPositionX());
+        EXPECT_EQ((std::vector<std::string>{"actions@61:0", "call@61"}), seen);
+        // Frame 61 shows the move's start; it reaches its end four frames later.
+        expectTrace({0, 10, 20, 30, 40, 40}, xs, "root x after frames 61..66");
+        EXPECT_EQ((std::vector<std::string>{"loop@61"}), m_delegate->calls);
+        hook->release();
+    }
+}
+
+// The whole game paused (every running action, as a pause menu does) in the frame a loop ends,
+// by a node walked after the root or by the delegate hearing the end, and resumed 30 frames
+// later: the loop goes on, its turning node in step with its end as before the pause. Outside
+// the pause the node never waits at its last keyframe: the end comes in the frame it gets
+// there, and the next loop turns it back at once.
+TEST_F(LoopOnStageTest, ALoopPausedWithEveryActionInTheFrameItEndsStaysInStep)
+{
+    for (bool byDelegate : {false, true})
+    {
+        SCOPED_TRACE(byDelegate ? "the delegate pauses" : "a node after the root pauses");
+        buildLoop();
+        CCNode* turning = firstChild(m_root);
+        CCActionManager* actions = m_root->getActionManager();
+        CCSet* paused = nullptr;
+        const std::function<void()> pause = [actions, &paused] {
+            paused = actions->pauseAllRunningActions();
+            paused->retain();
+        };
+        playLoop();
+        if (byDelegate)
+        {
+            m_delegate->onFirst = pause;
+        }
+        else
+        {
+            callAtTheLoopsEnd(pause);
+        }
+        const int resumeAt = kFirstEnd + 31;
+        std::vector<int> waiting;
+        frames(resumeAt + 3 * kLoopFrames, [&](int frame) {
+            // The rotation the frame before left.
+            if ((frame <= kFirstEnd || frame > resumeAt) && turning->getRotation() >= 10)
+            {
+                waiting.push_back(frame - 1);
+            }
+            if (frame == resumeAt)
+            {
+                actions->resumeTargets(paused);
+                paused->release();
+            }
+        });
+        EXPECT_EQ(std::vector<int>{}, waiting) << "frames after which the node waited at its last keyframe";
+        EXPECT_GE(m_delegate->calls.size(), 3u);
+    }
+}
+
+// Hundreds of panels, each a document of its own looping a 1 s timeline, started in one frame:
+// every delegate hears every end on the beat, and once the stage is closed with clean-up
+// nothing but the case holds a root or its manager.
+TEST_F(TimelineTest, HundredsOfLoopingDocumentsKeepTheirBeatAndLetGoWhenClosed)
+{
+    const int kDocuments = 300;
+    const int kLoops = 5;
+    const float kStep = 1.0f / 60.0f;
+    CCBNodeSpec turning = animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                     {key(0, floatValue(0)), key(1, floatValue(10))}}}}});
+    const std::vector<uint8_t> bytes = timelineDocument(turning, {sequence(1, "loop", 0, 0)}, 0);
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    std::vector<CCNode*> roots;
+    std::vector<ActingDelegate*> delegates;
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        CCNode* root = read(bytes);
+        ASSERT_NE(nullptr, root);
+        root->retain();
+        stage->addChild(root);
+        ActingDelegate* delegate = new ActingDelegate();
+        managerOf(root)->setDelegate(delegate);
+        delegate->release();
+        roots.push_back(root);
+        delegates.push_back(delegate);
+    }
+    m_reader = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    std::vector<std::string> expected;
+    for (int loop = 1; loop <= kLoops; ++loop)
+    {
+        expected.push_back("loop@" + std::to_string(1 + loop * 60));
+    }
+    for (int frame = 1; frame <= 1 + kLoops * 60; ++frame)
+    {
+        for (ActingDelegate* delegate : delegates)
+        {
+            delegate->frame = frame;
+        }
+        tick(kStep);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        ASSERT_EQ(expected, delegates[i]->calls) << "document " << i;
+    }
+    stage->removeAllChildrenWithCleanup(true);
+    stage->onExit();
+    stage->release();
+    CCPoolManager::sharedPoolManager()->pop();
+    for (int i = 0; i < kDocuments; ++i)
+    {
+        EXPECT_EQ(1u, roots[i]->retainCount()) << "document " << i;
+        EXPECT_EQ(1u, managerOf(roots[i])->retainCount()) << "document " << i;
+        roots[i]->release();
+    }
+}
+
+// A timeline of no length chained to itself, as a placeholder "idle" state may be: each play
+// ends in the frame after its first, and the next, started from that end, shows its start in
+// the same frame: it ends every frame, never twice in one.
+TEST_F(TimelineTest, ALoopOfNoLengthEndsOnceEveryFrame)
+{
+    CCBNodeSpec node{"CCNode"};
+    CCNode* root = start(timelineDocument(node, {sequence(0, "idle", 0, 0)}, -1));
+    ASSERT_NE(nullptr, root);
+    ActingDelegate* delegate = new ActingDelegate();
+    managerOf(root)->setDelegate(delegate);
+    delegate->release();
+    managerOf(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
+    for (delegate->frame = 1; delegate->frame <= 7; ++delegate->frame)
+    {
+        tick(kFrame);
+    }
+    EXPECT_EQ((std::vector<std::string>{"idle@2", "idle@3", "idle@4", "idle@5", "idle@6", "idle@7"}), delegate->calls);
+    managerOf(root)->setDelegate(nullptr);
+    root->onExit();
+}
+
+// A panel whose sub-document (a placeholder) loops a timeline of its own while the panel loops
+// one on a node above the placeholder, both 1 s and chained to themselves, so that they end in
+// the same frames: each manager's delegate hears each of its ends, and closing the panel with
+// clean-up stops both loops and lets go of both documents.
+TEST_F(TimelineTest, ASubDocumentLoopsInsideItsPanelsLoop)
+{
+    CCBWriter sub;
+    sub.writeSequences({sequence(1, "spin", 0, 0)}, 0);
+    CCBNodeSpec subRoot{"CCNode"};
+    subRoot.children = {animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                                     {key(0, floatValue(0)), key(1, floatValue(60))}}}}})};
+    sub.writeNode(subRoot);
+    writeLayout("res/spinner.ccbi", sub.document());
+    CCBNodeSpec placeholder{"CCBFile", {{kCCBPropTypeCCBFile, "ccbFile", cachedString("res/spinner.ccb")}}};
+    CCBNodeSpec container = animatedNode(
+        "CCNode", {},
+        {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition,
+                                                     {key(0, floatPair(0, 0)), key(1, floatPair(0, 9))}}}}});
+    container.children = {placeholder};
+    CCNode* root = read(timelineDocument(container, {sequence(1, "bob", 0, 0)}, 0));
+    ASSERT_NE(nullptr, root);
+    root->retain();
+    m_reader = nullptr;
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    stage->addChild(root);
+    CCNode* embedded = firstChild(firstChild(root));
+    CCBAnimationManager* spinnerManager = managerOf(embedded);
+    ASSERT_NE(nullptr, spinnerManager);
+    spinnerManager->retain();
+    ActingDelegate* panel = new ActingDelegate();
+    ActingDelegate* spinner = new ActingDelegate();
+    managerOf(root)->setDelegate(panel);
+    spinnerManager->setDelegate(spinner);
+    panel->release();
+    spinner->release();
+    for (int frame = 1; frame <= 1 + 3 * 60; ++frame)
+    {
+        panel->frame = spinner->frame = frame;
+        tick(1.0f / 60.0f);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    EXPECT_EQ((std::vector<std::string>{"bob@61", "bob@121", "bob@181"}), panel->calls);
+    EXPECT_EQ((std::vector<std::string>{"spin@61", "spin@121", "spin@181"}), spinner->calls);
+
+    stage->removeAllChildrenWithCleanup(true);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        tick(1.0f / 60.0f);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(3u, spinner->calls.size());
+    EXPECT_EQ(1u, root->retainCount());
+    stage->onExit();
+    stage->release();
+    // The sub-document's root keeps its manager; freed with the panel.
+    root->release();
+    EXPECT_EQ(1u, spinnerManager->retainCount());
+    spinnerManager->release();
 }
 
 // A mono 16-bit PCM WAV of a tenth of a second of silence.

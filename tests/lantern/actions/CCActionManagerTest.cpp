@@ -609,6 +609,82 @@ TEST_F(ActionManagerTest, AnActionIsListedUntilItFinishesOrIsRemoved)
     EXPECT_FALSE(manager->isTargetPaused(nullptr));
 }
 
+// What the holder of a later start on a node may ask: whether all the node's actions were
+// removed since. Every whole removal tells, whether the node had actions then or not (its last
+// one may have finished in its own turn), and nothing else does.
+TEST_F(ActionManagerTest, AStopOfATargetsActionsIsCountedWithOrWithoutActions)
+{
+    struct Case
+    {
+        const char* name;
+        bool stops;
+        std::function<void(CCNode* node, CCNode* parent)> act;
+    };
+    CCActionManager* manager = actionManager();
+    const Case cases[] = {
+        {"its actions are stopped", true, [](CCNode* node, CCNode*) { node->stopAllActions(); }},
+        {"it is cleaned up", true, [](CCNode* node, CCNode*) { node->cleanup(); }},
+        {"the node above it is cleaned up", true, [](CCNode*, CCNode* parent) { parent->cleanup(); }},
+        {"the manager removes its actions", true,
+         [manager](CCNode* node, CCNode*) { manager->removeAllActionsFromTarget(node); }},
+        {"the manager removes every action", true, [manager](CCNode*, CCNode*) { manager->removeAllActions(); }},
+        {"it moves to another action manager", true,
+         [](CCNode* node, CCNode*) {
+             CCActionManager* other = new CCActionManager();
+             node->setActionManager(other);
+             other->release();
+         }},
+        {"an action starts on it", false,
+         [](CCNode* node, CCNode*) { node->runAction(CCMoveBy::create(1, CCPoint(1, 0))); }},
+        {"an action of its finishes", false,
+         [this, manager](CCNode* node, CCNode*) {
+             run(node, "B", 1);
+             manager->update(0.1f);
+         }},
+        {"a tagged action of its is stopped", false, [](CCNode* node, CCNode*) { node->stopActionByTag(3); }},
+        {"it leaves the scene and comes back", false,
+         [](CCNode*, CCNode* parent) {
+             parent->onExit();
+             parent->onEnter();
+         }},
+        {"its parent's actions are stopped", false, [](CCNode*, CCNode* parent) { parent->stopAllActions(); }},
+        // A timeline's start clears the nodes it plays: a start held elsewhere still comes.
+        {"its actions are cleared for a restart", false,
+         [manager](CCNode* node, CCNode*) {
+             manager->removeAllActionsFromTargetToRestart(node);
+             EXPECT_EQ(0u, manager->numberOfRunningActionsInTarget(node));
+         }},
+    };
+    for (bool withActions : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (withActions ? ", with actions" : ", without actions"));
+            CCNode* parent = CCNode::create();
+            CCNode* node = CCNode::create();
+            parent->addChild(node);
+            parent->onEnter();
+            if (withActions)
+            {
+                run(node, "A")->setTag(3);
+                parent->runAction(CCMoveBy::create(1, CCPoint(1, 0)));
+            }
+            const unsigned long long before = node->getActionManager()->stopsOf(node);
+            c.act(node, parent);
+            EXPECT_EQ(c.stops, node->getActionManager()->stopsOf(node) != before);
+            parent->onExit();
+            parent->cleanup();
+        }
+    }
+    EXPECT_EQ(0u, manager->stopsOf(nullptr));
+    manager->removeAllActionsFromTargetToRestart(nullptr);
+    // Any object may be named, a node or not.
+    CCObject* notANode = new CCObject();
+    manager->removeAllActionsFromTarget(notANode);
+    manager->removeAllActionsFromTargetToRestart(notANode);
+    notANode->release();
+}
+
 TEST_F(ActionManagerTest, PauseAllReturnsOnlyTheTargetsItPaused)
 {
     CCNode* running = CCNode::create();
