@@ -248,6 +248,13 @@ int objectsFor(int count)
     return collectsAtEveryCall() ? count / 10 : count;
 }
 
+// For the cases that keep all their objects alive while making them: each call there collects
+// them all again.
+int liveObjectsFor(int count)
+{
+    return collectsAtEveryCall() ? count / 500 : count;
+}
+
 // Defines make(): a proxy whose finalizer counts its run and then does body (which may call
 // make again); a chain stops by itself after 1,000 runs. countRun counts in C.
 std::string chainMaker(const std::string& body)
@@ -517,4 +524,125 @@ TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
     EXPECT_EQ(inTheNextCall, 402);
     EXPECT_EQ(failedCalls, 0);
     EXPECT_EQ(s_runs, 10001);
+}
+
+namespace {
+
+// A class helper in the usual Lua 5.1 style: each instance carries a proxy whose finalizer
+// calls the class's finalize with the instance.
+const char* const kClassHelper =
+    "function class(finalize)\n"
+    "  local c = {} c.__index = c\n"
+    "  function c.new(...)\n"
+    "    local self = setmetatable({}, c)\n"
+    "    local p = newproxy(true)\n"
+    "    getmetatable(p).__gc = function() finalize(self) end\n"
+    "    self.gcProxy = p\n"
+    "    if c.init then c.init(self, ...) end\n"
+    "    return self\n"
+    "  end\n"
+    "  return c\n"
+    "end\n";
+
+}  // namespace
+
+// A scene change drops tens of thousands of handles that each retained the same node, their
+// finalizer in a proxy of their own or in one metatable all their proxies share (newproxy(p)):
+// the call that collects them releases every one.
+TEST_F(LuaFinalizers, HandlesDroppedAtASceneChangeReleaseTheirNodesInTheCall)
+{
+    const char* const newHandle[] = {
+        "function newHandle(n)\n"
+        "  n:retain()\n"
+        "  local p = newproxy(true)\n"
+        "  getmetatable(p).__gc = function() n:release() end\n"
+        "  return {node = n, gcProxy = p}\n"
+        "end\n",
+        // the value beside a proxy holds no way back to it: weak keys are no ephemerons here
+        "local class = newproxy(true)\n"
+        "local nodeOf = setmetatable({}, {__mode = 'k'})\n"
+        "getmetatable(class).__gc = function(p) local n = nodeOf[p] if n then n:release() end end\n"
+        "function newHandle(n)\n"
+        "  n:retain()\n"
+        "  local p = newproxy(class)\n"
+        "  nodeOf[p] = n\n"
+        "  return {node = n, gcProxy = p}\n"
+        "end\n",
+    };
+    const int count = liveObjectsFor(50000);
+    for (const char* maker : newHandle) {
+        SCOPED_TRACE(maker);
+        restartEngine();
+        lantern::CCNode* node = new lantern::CCNode();
+        lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+        lantern_test::LogLines log;
+        ASSERT_EQ(runLua(L(), std::string(maker) + "handles = {} for i = 1, " + std::to_string(count) +
+                                  " do handles[i] = newHandle(node) end"),
+                  "");
+        EXPECT_EQ(node->retainCount(), static_cast<unsigned int>(count) + 1);
+        EXPECT_EQ(stack()->executeString("handles = nil collectgarbage()"), 0);
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(node->retainCount(), 1u);
+        node->release();
+    }
+}
+
+// Finalizers that call into the engine: make nodes and run actions on them, fill and retain
+// an array and a dictionary, schedule a function that releases them and steps the collector,
+// print, and every seventh fails after all that. Each runs once, every scheduled function
+// runs, and each failure is one line.
+TEST_F(LuaFinalizers, FinalizersThatCallIntoTheEngineRunOnceEach)
+{
+    const int count = liveObjectsFor(7000);
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), "ran, scheduled = 0, 0\n"
+                          "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                          "local function finalizer()\n"
+                          "  ran = ran + 1\n"
+                          "  local n = CCNode:create() n:retain()\n"
+                          "  n:runAction(CCMoveBy:create(0.1, ccp(1, 1)))\n"
+                          "  local a = CCArray:create() a:addObject(n) a:retain()\n"
+                          "  local d = CCDictionary:create() d:setObject(n, 'n') d:retain()\n"
+                          "  local id\n"
+                          "  id = scheduler:scheduleScriptFunc(function()\n"
+                          "    scheduled = scheduled + 1\n"
+                          "    scheduler:unscheduleScriptEntry(id)\n"
+                          "    a:release() d:release() n:release()\n"
+                          "    collectgarbage('step')\n"
+                          "  end, 0, false)\n"
+                          "  print('gone')\n"
+                          "  if ran % 7 == 0 then error('failed on purpose') end\n"
+                          "end\n"
+                          "for i = 1, " + std::to_string(count) +
+                          " do local p = newproxy(true) getmetatable(p).__gc = finalizer end\n"
+                          "collectgarbage()"),
+              "");
+    for (int frame = 0; frame < 5; ++frame)
+        tick(1.0f / 60);
+    EXPECT_EQ(stack()->executeString("collectgarbage()"), 0);
+    EXPECT_EQ(global("ran"), std::to_string(count));
+    EXPECT_EQ(global("scheduled"), std::to_string(count));
+    EXPECT_EQ(linesWith(log, "failed on purpose"), count / 7);
+}
+
+// The state closes with tens of thousands of class instances alive and as many collected whose
+// finalizers wait, each making two more instances: every finalizer runs, and the close ends.
+TEST_F(LuaFinalizers, TheCloseRunsTheFinalizersOfTensOfThousandsPendingOrAlive)
+{
+    const int alive = liveObjectsFor(20000);
+    const int pending = liveObjectsFor(30000);
+    lua_register(L(), "countRun", countRun);
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
+                              "Vec = class(function() countRun() end)\n"
+                              "Item = class(function() countRun() Vec.new() Vec.new() end)\n"
+                              "kept = {} for i = 1, " + std::to_string(alive) + " do kept[i] = Item.new() end\n"
+                              "local dropped = {} for i = 1, " + std::to_string(pending) +
+                              " do dropped[i] = Item.new() end"),
+              "");
+    lua_gc(L(), LUA_GCCOLLECT, 0);  // those dropped wait in the queue
+    s_runs = 0;
+    restartEngine();
+    EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+    EXPECT_EQ(s_runs, 3 * (alive + pending));
 }
