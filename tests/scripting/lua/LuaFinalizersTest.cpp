@@ -546,6 +546,57 @@ const char* const kClassHelper =
 
 }  // namespace
 
+// A scene change drops thousands of handles whose finalizers each make a few small class
+// instances (no chain deeper than one) and release the node they retained: every instance's
+// finalizer runs, over the calls after at the latest, and at the close none is missing.
+TEST_F(LuaFinalizers, EveryInstanceTheFinalizersOfManyHandlesMakeIsFinalized)
+{
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "tens of thousands of proxies alive at every call's collection";
+    struct Case
+    {
+        int handles;
+        int instances;  // each handle's finalizer makes
+    };
+    const Case cases[] = {
+        {10000, 3},
+        {50000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.handles) + " x " + std::to_string(c.instances));
+        restartEngine();
+        lua_register(L(), "countTemporary", countTemporary);
+        lantern::CCNode* node = new lantern::CCNode();
+        lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+        lantern_test::LogLines log;
+        s_temporaries = 0;
+        std::string error =
+            runLua(L(), std::string(kClassHelper) +
+                            "Vec = class(function() countTemporary() end)\n"
+                            "function Vec.init(self, x, y) self.x, self.y = x, y end\n"
+                            "Handle = class(function(self)\n"
+                            "  for i = 1, " + std::to_string(c.instances) + " do local v = Vec.new(i, i) end\n"
+                            "  self.node:release()\n"
+                            "end)\n"
+                            "function Handle.init(self, n) self.node = n n:retain() end\n"
+                            "handles = {} for i = 1, " + std::to_string(c.handles) +
+                            " do handles[i] = Handle.new(node) end\n");
+        error += runLua(L(), "handles = nil collectgarbage()");
+        int failedCalls = 0;
+        for (int call = 0; call < 60; ++call)
+            failedCalls += stack()->executeString("collectgarbage()") != 0;
+        const int inTheCalls = s_temporaries;
+        restartEngine();
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_EQ(node->retainCount(), 1u);
+        EXPECT_EQ(inTheCalls, c.handles * c.instances);
+        EXPECT_EQ(s_temporaries, c.handles * c.instances);
+        node->release();
+    }
+}
+
 // A scene change drops tens of thousands of handles that each retained the same node, their
 // finalizer in a proxy of their own or in one metatable all their proxies share (newproxy(p)):
 // the call that collects them releases every one.
