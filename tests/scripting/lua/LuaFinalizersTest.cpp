@@ -697,3 +697,54 @@ TEST_F(LuaFinalizers, TheCloseRunsTheFinalizersOfTensOfThousandsPendingOrAlive)
     EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
     EXPECT_EQ(s_runs, 3 * (alive + pending));
 }
+
+// A game makes 100,000 short-lived class instances a second, one frame's share in a scheduled
+// function, each instance's finalizer making a temporary or two of its own (no chain deeper
+// than one): every finalizer runs, over the frames or the few calls after the last.
+TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
+{
+    struct Case
+    {
+        int frames;
+        int temporaries;  // each instance's finalizer makes
+    };
+    const Case cases[] = {
+        {120, 1},
+        {60, 2},
+    };
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "a hundred thousand objects made, with a collection at each of their calls";
+    const int perFrame = 1667;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.temporaries) + " each");
+        restartEngine();
+        lua_register(L(), "countRun", countRun);
+        lua_register(L(), "countTemporary", countTemporary);
+        lantern_test::LogLines log;
+        s_runs = 0;
+        s_temporaries = 0;
+        ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
+                                  "Vec = class(function() countTemporary() end)\n"
+                                  "Item = class(function() countRun() for i = 1, " + std::to_string(c.temporaries) +
+                                  " do local v = Vec.new() end end)\n"
+                                  "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                                  "made = 0\n"
+                                  "entry = scheduler:scheduleScriptFunc(function()\n"
+                                  "  for i = 1, " + std::to_string(perFrame) + " do local item = Item.new() end\n"
+                                  "  made = made + " + std::to_string(perFrame) + "\n"
+                                  "end, 0, false)"),
+                  "");
+        for (int frame = 0; frame < c.frames; ++frame)
+            tick(1.0f / 60);
+        ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
+        int failedCalls = 0;
+        for (int call = 0; call < 10; ++call)
+            failedCalls += stack()->executeString("collectgarbage()") != 0;
+        const int made = std::stoi(global("made"));
+        EXPECT_GE(made, (c.frames - 1) * perFrame);
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_EQ(s_runs, made);
+        EXPECT_EQ(s_temporaries, made * c.temporaries);
+    }
+}
