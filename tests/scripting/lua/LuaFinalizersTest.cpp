@@ -597,6 +597,29 @@ TEST_F(LuaFinalizers, EveryInstanceTheFinalizersOfManyHandlesMakeIsFinalized)
     }
 }
 
+// A sentinel that arms its successor in its finalizer and then reports (the Lua 5.1 idiom for
+// a call at each collection) reports at every collection, however often the collector runs:
+// each successor is finalized by a later collection, never nested in its maker's run.
+TEST_F(LuaFinalizers, ASentinelThatArmsItsSuccessorReportsAtEveryCollection)
+{
+    const int kCollections = 300;
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), "reports = 0\n"
+                          "local function report() reports = reports + 1 end\n"
+                          "local function arm()\n"
+                          "  local p = newproxy(true)\n"
+                          "  getmetatable(p).__gc = function() arm() report() end\n"
+                          "end\n"
+                          "arm()"),
+              "");
+    int failedCalls = 0;
+    for (int call = 0; call < kCollections; ++call)
+        failedCalls += stack()->executeString("collectgarbage()") != 0;
+    EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+    EXPECT_EQ(failedCalls, 0);
+    EXPECT_GE(std::stoi(global("reports")), kCollections);
+}
+
 // A scene change drops tens of thousands of handles that each retained the same node, their
 // finalizer in a proxy of their own or in one metatable all their proxies share (newproxy(p)):
 // the call that collects them releases every one.
