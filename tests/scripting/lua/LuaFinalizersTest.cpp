@@ -771,3 +771,50 @@ TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
         EXPECT_EQ(s_temporaries, made * c.temporaries);
     }
 }
+
+// Instances that finalizers make and keep (in a global the script drops later) are the
+// script's own objects from then on: each is finalized once the script drops them, stepping
+// the collector from the finalizers or not.
+TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
+{
+    struct Case
+    {
+        const char* body;  // each finalizer keeps two instances
+        int temporaries;   // and drops this many
+    };
+    const Case cases[] = {
+        {"kept[#kept + 1] = Vec.new() kept[#kept + 1] = Vec.new()", 0},
+        {"kept[#kept + 1] = Vec.new() kept[#kept + 1] = Vec.new() collectgarbage('step')", 0},
+        {"kept[#kept + 1] = Vec.new() local v = Vec.new() collectgarbage('step') kept[#kept + 1] = Vec.new()", 1},
+    };
+    const int count = liveObjectsFor(10000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        restartEngine();
+        lua_register(L(), "countRun", countRun);
+        lua_register(L(), "countTemporary", countTemporary);
+        lantern_test::LogLines log;
+        s_runs = 0;
+        s_temporaries = 0;
+        std::string error = runLua(L(), std::string(kClassHelper) +
+                                            "Vec = class(function() countTemporary() end)\n"
+                                            "Item = class(function() countRun() " + c.body + " end)\n"
+                                            "kept = {} items = {} for i = 1, " + std::to_string(count) +
+                                            " do items[i] = Item.new() end\n");
+        error += runLua(L(), "items = nil collectgarbage()");
+        for (int call = 0; call < 5; ++call)
+            error += runLua(L(), "collectgarbage()");
+        error += runLua(L(), "keptCount = #kept");
+        const int keptAfter = std::stoi(global("keptCount"));
+        const int beforeTheDrop = s_temporaries;
+        error += runLua(L(), "kept = nil collectgarbage()");
+        for (int call = 0; call < 5; ++call)
+            error += runLua(L(), "collectgarbage()");
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(s_runs, count);
+        EXPECT_EQ(keptAfter, 2 * count);
+        EXPECT_EQ(beforeTheDrop, c.temporaries * count);
+        EXPECT_EQ(s_temporaries - beforeTheDrop, 2 * count);
+    }
+}
