@@ -221,6 +221,15 @@ int countTemporary(lua_State*)
     return 0;
 }
 
+// Gives the state countRun and countTemporary, both counts at zero.
+void startCounting(lua_State* L)
+{
+    lua_register(L, "countRun", countRun);
+    lua_register(L, "countTemporary", countTemporary);
+    s_runs = 0;
+    s_temporaries = 0;
+}
+
 const char* const kStackOverflow = "[LUA ERROR] a finalizer failed: stack overflow";
 const char* const kTooMany = "[LUA ERROR] a finalizer failed: too many finalizers";
 
@@ -722,8 +731,8 @@ TEST_F(LuaFinalizers, TheCloseRunsTheFinalizersOfTensOfThousandsPendingOrAlive)
 }
 
 // A game makes 100,000 short-lived class instances a second, one frame's share in a scheduled
-// function, each instance's finalizer making a temporary or two of its own (no chain deeper
-// than one): every finalizer runs, over the frames or the few calls after the last.
+// function, each instance's finalizer making one to three temporaries of its own (no chain
+// deeper than one): every finalizer runs, over the frames or the few calls after the last.
 TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
 {
     struct Case
@@ -733,7 +742,7 @@ TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
     };
     const Case cases[] = {
         {120, 1},
-        {60, 2},
+        {60, 3},
     };
     if (collectsAtEveryCall())
         GTEST_SKIP() << "a hundred thousand objects made, with a collection at each of their calls";
@@ -741,11 +750,8 @@ TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.temporaries) + " each");
         restartEngine();
-        lua_register(L(), "countRun", countRun);
-        lua_register(L(), "countTemporary", countTemporary);
+        startCounting(L());
         lantern_test::LogLines log;
-        s_runs = 0;
-        s_temporaries = 0;
         ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
                                   "Vec = class(function() countTemporary() end)\n"
                                   "Item = class(function() countRun() for i = 1, " + std::to_string(c.temporaries) +
@@ -791,11 +797,8 @@ TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         restartEngine();
-        lua_register(L(), "countRun", countRun);
-        lua_register(L(), "countTemporary", countTemporary);
+        startCounting(L());
         lantern_test::LogLines log;
-        s_runs = 0;
-        s_temporaries = 0;
         std::string error = runLua(L(), std::string(kClassHelper) +
                                             "Vec = class(function() countTemporary() end)\n"
                                             "Item = class(function() countRun() " + c.body + " end)\n"
