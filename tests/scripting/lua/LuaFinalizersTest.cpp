@@ -332,7 +332,8 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtItsDepth)
 }
 
 // The same chains at the close, where the finalizers run as the state goes and no later call
-// comes: what finalizers make there runs as in one call.
+// comes: a chain ends at its depth, and finalizers each making more run to their end, or to
+// their first one's 10,000 descendants.
 TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
 {
     struct Case
@@ -343,7 +344,8 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
     const Case cases[] = {
         {"make() collectgarbage()", 201},
         {"if runs < 50 then make() collectgarbage() end", 50},
-        {"make() make() collectgarbage()", 202},
+        {"make() make() collectgarbage()", 2001},
+        {"for i = 1, 20 do make() end collectgarbage()", 10001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -447,9 +449,9 @@ TEST_F(LuaFinalizers, HandlesMadeByFinalizersReleaseWhatTheyRetained)
 }
 
 // Finalizers that make many temporaries and collect: a chain's worth of the temporaries'
-// finalizers, and one more for each of the finalizers, runs in the call, and the rest wait for
-// the calls after, or the close, in order. One finalizer's descendants run 10,000 times at
-// most, and at most 10,000 wait at once: past either the rest are left out, with one line.
+// finalizers, and one more for each of the finalizers, runs in the call, and the rest at the
+// next call, or the close, however many wait. One finalizer's descendants run 10,000 times at
+// most: past them the rest are left out, with one line.
 TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
 {
     struct Case
@@ -468,7 +470,9 @@ TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
         {1, 10000, false, 201, 10000, 0},
         {1, 10001, false, 201, 10000, 1},
         {100, 103, false, 300, 10300, 0},
-        {100, 104, false, 300, 10300, 1},
+        {100, 104, false, 300, 10400, 0},
+        {400, 100, false, 600, 40000, 0},
+        {400, 100, true, 600, 40000, 0},
     };
     for (const Case& c : cases) {
         if (collectsAtEveryCall() && c.objects * c.temporaries > 1000)
@@ -501,9 +505,10 @@ TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
     }
 }
 
-// Finalizers that each make a hundred successors and collect, for ever: each call ends, having
-// run a chain's worth of them, with one line when it leaves some out; the first finalizer's
-// descendants end after 10,000 runs, and those that wait run at the close.
+// Finalizers that each make a hundred successors and collect, for ever: the first call ends
+// having run a chain's worth of them, the next one runs those that waited, and the first
+// finalizer's descendants end there, after 10,000 runs, with one line in each call that left
+// some out; the close has none left to run.
 TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
 {
     if (collectsAtEveryCall())
@@ -530,7 +535,7 @@ TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
     EXPECT_EQ(linesWith(log, kTooMany), 2);
     EXPECT_EQ(error, "");
     EXPECT_EQ(inTheCall, 202);
-    EXPECT_EQ(inTheNextCall, 402);
+    EXPECT_EQ(inTheNextCall, 10001);
     EXPECT_EQ(failedCalls, 0);
     EXPECT_EQ(s_runs, 10001);
 }
