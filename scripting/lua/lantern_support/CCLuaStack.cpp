@@ -133,7 +133,9 @@ void noteInitStep(lua_State* L, const char* step)
 }
 
 // The test suite's stress run: a script result that depends on when Lua collects a
-// userdata shows at once instead of on some other machine's allocation pattern.
+// userdata shows at once instead of on some other machine's allocation pattern. Plain
+// LuaJIT runs finalizers with hooks off, so none collects at a finalizer's own calls: a
+// proxy a finalizer makes is never finalized inside its maker's run by the hook alone.
 void collectAtEveryCallWhenAsked(lua_State* L)
 {
     const char* asked = getenv(CCLuaStack::kCollectEachCallVariable);
@@ -141,7 +143,15 @@ void collectAtEveryCallWhenAsked(lua_State* L)
     {
         return;
     }
-    lua_sethook(L, [](lua_State* state, lua_Debug*) { lua_gc(state, LUA_GCCOLLECT, 0); }, LUA_MASKCALL, 0);
+    lua_sethook(
+        L,
+        [](lua_State* state, lua_Debug*) {
+            if (!lua_binding::luaRunningFinalizers(state))
+            {
+                lua_gc(state, LUA_GCCOLLECT, 0);
+            }
+        },
+        LUA_MASKCALL, 0);
 }
 
 const luaL_Reg kGlobalFunctions[] = {

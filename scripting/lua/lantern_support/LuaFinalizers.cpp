@@ -15,14 +15,12 @@ namespace {
 // The proxies Lua finalized whose script finalizer has not run yet, in order, each followed by
 // its lineage (below).
 const char kQueueKey = 0;
-// Those of them made by finalizers that wait for a later run, the same way.
+// Those of them made by finalizers that wait for the next run, the same way.
 const char kWaitingKey = 0;
 // true while the queue runs.
 const char kRunningKey = 0;
-// Once the state closes: how many more finalizers made by finalizers it may run, and whether
-// it told of leaving the rest out.
+// true once the state closes: no later run comes.
 const char kClosingKey = 0;
-const char kClosingToldKey = 0;
 // The class tables that take no __gc (weak keys), shared with the guarded rawset.
 const char kRefusingKey = 0;
 // The proxies made by the finalizers of the queue's current run, with their lineage (weak
@@ -31,6 +29,8 @@ const char kMadeKey = 0;
 const char kLineageKey = 0;
 // How many descendants of each finalizer with some still to run were let in.
 const char kDescendantsKey = 0;
+// true once the collector found a descendant of a family that was let in to the full.
+const char kFamilyCutKey = 0;
 
 // A proxy's lineage is its generation (0, or one more than that of the finalizer that made it
 // in the current run) and the finalizer of generation 0 it descends from, in one number.
@@ -44,16 +44,15 @@ constexpr double kGenerations = 256;
 // does in plain LuaJIT.
 const int kDeepestFinalizerChain = 200;
 static_assert(kDeepestFinalizerChain + 1 < kGenerations, "a generation fits its lineage");
-// Finalizers made by finalizers that one run runs: a chain's worth, and one more for each
-// other finalizer it ran (each may leave a temporary that its collection finalized). The rest
-// wait, in order, for the next runs, so that finalizers each making two successors and
-// collecting end every call.
+// Finalizers made by the finalizers of one run that it runs: a chain's worth, and one more for
+// each finalizer of generation 0 it ran (each may leave a temporary that its collection
+// finalized). The rest wait, in order, for the next run, which runs every one of them before
+// its own: a deferral, never a drop, so a steady load drains and finalizers each making two
+// successors and collecting spread over the calls.
 const int kChainedFinalizersPerRun = kDeepestFinalizerChain;
-// How many descendants of one finalizer of generation 0 (at any depth) run: past them the
-// rest are left out, so that such finalizers end.
+// How many descendants of one finalizer of generation 0 (at any depth) run or wait: past them
+// the rest are left out, so that finalizers each making two successors and collecting end.
 const int kMostDescendants = 10000;
-// The most that wait at once, of all finalizers: past them the newest are left out.
-const int kMostWaitingFinalizers = 10000;
 
 const char* const kFinalizerKey = "__gc";
 
@@ -203,14 +202,6 @@ void setNumber(lua_State* L, const char& key, lua_Number value)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-bool closing(lua_State* L)
-{
-    pushRegistered(L, kClosingKey);
-    const bool set = lua_isnumber(L, -1) != 0;
-    lua_pop(L, 1);
-    return set;
-}
-
 void pushRecord(lua_State* L, const char& key, bool weakKeys)
 {
     luaPushPrivateTable(L, &key, weakKeys ? "k" : nullptr);
@@ -282,6 +273,25 @@ lua_Number queuedLineage(lua_State* L, int proxy)
     return lineage;
 }
 
+// How many descendants of the family were let in.
+lua_Number descendantsOf(lua_State* L, lua_Number family)
+{
+    pushRecord(L, kDescendantsKey, false);
+    lua_pushnumber(L, family);
+    lua_rawget(L, -2);
+    const lua_Number descendants = lua_tonumber(L, -1);
+    lua_pop(L, 2);
+    return descendants;
+}
+
+// Whether the proxy of the lineage is one more descendant of a family let in to the full: not
+// queued, so that the proxies such finalizers make go with their next collection, not with
+// the run.
+bool familyFull(lua_State* L, lua_Number lineage)
+{
+    return generationOf(lineage) > 0 && descendantsOf(L, familyOf(lineage)) >= kMostDescendants;
+}
+
 // __gc of the host's proxies: queued, and run at once while the state closes (unless the
 // queue runs already: a finalizer's collection, which the run goes on with).
 int queueFinalizer(lua_State* L)
@@ -289,11 +299,15 @@ int queueFinalizer(lua_State* L)
     if (lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
     const lua_Number lineage = queuedLineage(L, 1);
+    if (familyFull(L, lineage)) {
+        setFlag(L, kFamilyCutKey, true);
+        return 0;
+    }
     pushRecord(L, kQueueKey, false);
     appendEntry(L, lua_gettop(L), 1, lineage);
     lua_pop(L, 1);
     ++s_queued;
-    if (closing(L))
+    if (flagged(L, kClosingKey))
         luaRunPendingFinalizers(L);
     return 0;
 }
@@ -337,7 +351,7 @@ int dressProxy(lua_State* L)
     return noteMade(L);
 }
 
-// One run of the queue: how many finalizers made by finalizers it may still run, those that
+// One run of the queue: how many finalizers its finalizers made it may still run, those that
 // wait for the next run, and what it told.
 struct QueueRun
 {
@@ -347,20 +361,12 @@ struct QueueRun
     int waiting = 0;
     bool toldDepth = false;
     bool toldFamily = false;
-    bool toldWaiting = false;
 };
 
-// A run while the state closes goes on with what the close's runs before it left.
 QueueRun startRun(lua_State* L)
 {
     QueueRun run;
-    pushRegistered(L, kClosingKey);
-    if (lua_isnumber(L, -1)) {
-        run.closing = true;
-        run.allowance = lua_tonumber(L, -1);
-        run.toldWaiting = flagged(L, kClosingToldKey);
-    }
-    lua_pop(L, 1);
+    run.closing = flagged(L, kClosingKey);
     lua_pushnil(L);
     run.waitingList = lua_gettop(L);
     return run;
@@ -372,59 +378,53 @@ void runWithLineage(lua_State* L, int proxy, lua_Number lineage)
     runFinalizer(L, proxy);
 }
 
-// A finalizer made by a finalizer and let in: runs while the run's allowance lasts, else
-// waits for the next run; left out while the state closes (no next run) or when too many
-// wait.
+// A finalizer made by a finalizer of this run and let in: runs while the run's allowance lasts,
+// else waits for the next run; while the state closes, with no next run, it runs.
 void runOrHoldBack(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
 {
-    if (run.allowance >= 1) {
+    if (run.closing || run.allowance >= 1) {
         --run.allowance;
         runWithLineage(L, proxy, lineage);
         return;
     }
-    if (!run.closing && run.waiting < kMostWaitingFinalizers) {
-        if (lua_isnil(L, run.waitingList)) {
-            lua_newtable(L);
-            lua_replace(L, run.waitingList);
-        }
-        appendEntry(L, run.waitingList, proxy, lineage);
-        ++run.waiting;
-        return;
+    if (lua_isnil(L, run.waitingList)) {
+        lua_newtable(L);
+        lua_replace(L, run.waitingList);
     }
-    if (run.toldWaiting)
+    appendEntry(L, run.waitingList, proxy, lineage);
+    ++run.waiting;
+}
+
+// One that waited: runs first in the next run, beside its allowance, so that none waits twice.
+void runWaitingEntry(lua_State* L, QueueRun&, int proxy, lua_Number lineage)
+{
+    runWithLineage(L, proxy, lineage);
+}
+
+void tellFamilyCut(QueueRun& run)
+{
+    if (run.toldFamily)
         return;
-    run.toldWaiting = true;
-    if (run.closing)
-        CCLog("[LUA ERROR] a finalizer failed: too many finalizers made by finalizers while the state closes "
-              "(%d beyond one for each other finalizer and those waiting); the rest are left out",
-              kChainedFinalizersPerRun);
-    else
-        CCLog("[LUA ERROR] a finalizer failed: too many finalizers made by finalizers wait for a later call "
-              "(%d); the newest are left out",
-              kMostWaitingFinalizers);
+    run.toldFamily = true;
+    CCLog("[LUA ERROR] a finalizer failed: too many finalizers made by one finalizer and those it made (%d); "
+          "the rest are left out",
+          kMostDescendants);
 }
 
 // Whether the family may have one more of its descendants run.
 bool letIn(lua_State* L, QueueRun& run, lua_Number family)
 {
+    const lua_Number descendants = descendantsOf(L, family);
+    if (descendants >= kMostDescendants) {
+        tellFamilyCut(run);
+        return false;
+    }
     pushRecord(L, kDescendantsKey, false);
     lua_pushnumber(L, family);
-    lua_rawget(L, -2);
-    const lua_Number descendants = lua_tonumber(L, -1);
+    lua_pushnumber(L, descendants + 1);
+    lua_rawset(L, -3);
     lua_pop(L, 1);
-    const bool room = descendants < kMostDescendants;
-    if (room) {
-        lua_pushnumber(L, family);
-        lua_pushnumber(L, descendants + 1);
-        lua_rawset(L, -3);
-    } else if (!run.toldFamily) {
-        run.toldFamily = true;
-        CCLog("[LUA ERROR] a finalizer failed: too many finalizers made by one finalizer and those it made (%d); "
-              "the rest are left out",
-              kMostDescendants);
-    }
-    lua_pop(L, 1);
-    return room;
+    return true;
 }
 
 // A proxy just taken from the queue: one of generation 0 starts a family and widens the
@@ -505,8 +505,12 @@ void keepWaitingFamilies(lua_State* L, const QueueRun& run)
 }
 
 // The queue is empty: those that wait lead the next run, and its chains start afresh.
-void finishRun(lua_State* L, const QueueRun& run)
+void finishRun(lua_State* L, QueueRun& run)
 {
+    if (flagged(L, kFamilyCutKey)) {
+        setFlag(L, kFamilyCutKey, false);
+        tellFamilyCut(run);
+    }
     if (run.waiting > 0) {
         pushStatic(L, kWaitingKey);
         lua_pushvalue(L, run.waitingList);
@@ -517,10 +521,6 @@ void finishRun(lua_State* L, const QueueRun& run)
     pushStatic(L, kMadeKey);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
-    if (run.closing) {
-        setNumber(L, kClosingKey, run.allowance);
-        setFlag(L, kClosingToldKey, run.toldWaiting);
-    }
 }
 
 // Whether the weak-keyed record under the key holds the value at the index (absolute).
@@ -606,7 +606,7 @@ void luaRunPendingFinalizers(lua_State* L)
     const int top = lua_gettop(L);
     QueueRun run = startRun(L);
     // those that waited first, then what the collector queued
-    runList(L, run, kWaitingKey, runOrHoldBack);
+    runList(L, run, kWaitingKey, runWaitingEntry);
     while (runList(L, run, kQueueKey, runQueuedEntry)) {
     }
     finishRun(L, run);
@@ -616,12 +616,13 @@ void luaRunPendingFinalizers(lua_State* L)
 
 void luaRunFinalizersAtOnce(lua_State* L)
 {
-    // No later run comes: what waits runs now, beside a run's allowance.
-    pushRegistered(L, kWaitingKey);
-    const lua_Number waiting = lua_istable(L, -1) ? static_cast<lua_Number>(lua_objlen(L, -1) / 2) : 0;
-    lua_pop(L, 1);
-    setNumber(L, kClosingKey, kChainedFinalizersPerRun + waiting);
+    setFlag(L, kClosingKey, true);
     luaRunPendingFinalizers(L);
+}
+
+bool luaRunningFinalizers(lua_State* L)
+{
+    return flagged(L, kRunningKey);
 }
 
 }  // namespace lua_binding

@@ -30,12 +30,16 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex);
 // Runs the finalizers queued so far, each in protected mode (an error goes to the log), and
 // those queued while they run; does nothing while they run already. Cheap when none is queued.
 // A chain of finalizers each making the next ends at a bounded depth, with one line; past a
-// bounded number of finalizers made by finalizers the rest wait for the next call.
+// bounded number of finalizers made by the run's finalizers the rest wait for the next call,
+// which runs them first.
 void luaRunPendingFinalizers(lua_State* L);
 
 // The state closes: the queued finalizers run now, those waiting included, and each one
 // lua_close finalizes runs at once, in protected mode.
 void luaRunFinalizersAtOnce(lua_State* L);
+
+// Whether the queue runs now: a finalizer, or the host between two.
+bool luaRunningFinalizers(lua_State* L);
 
 }  // namespace lua_binding
 }  // namespace lantern

@@ -221,6 +221,15 @@ int countTemporary(lua_State*)
     return 0;
 }
 
+// Gives the state countRun and countTemporary, both counts at zero.
+void startCounting(lua_State* L)
+{
+    lua_register(L, "countRun", countRun);
+    lua_register(L, "countTemporary", countTemporary);
+    s_runs = 0;
+    s_temporaries = 0;
+}
+
 const char* const kStackOverflow = "[LUA ERROR] a finalizer failed: stack overflow";
 const char* const kTooMany = "[LUA ERROR] a finalizer failed: too many finalizers";
 
@@ -246,6 +255,13 @@ bool collectsAtEveryCall()
 int objectsFor(int count)
 {
     return collectsAtEveryCall() ? count / 10 : count;
+}
+
+// For the cases that keep all their objects alive while making them: each call there collects
+// them all again.
+int liveObjectsFor(int count)
+{
+    return collectsAtEveryCall() ? count / 500 : count;
 }
 
 // Defines make(): a proxy whose finalizer counts its run and then does body (which may call
@@ -316,7 +332,8 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtItsDepth)
 }
 
 // The same chains at the close, where the finalizers run as the state goes and no later call
-// comes: what finalizers make there runs as in one call.
+// comes: a chain ends at its depth, and finalizers each making more run to their end, or to
+// their first one's 10,000 descendants.
 TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
 {
     struct Case
@@ -327,7 +344,8 @@ TEST_F(LuaFinalizers, AChainOfFinalizersEachMakingTheNextEndsAtTheClose)
     const Case cases[] = {
         {"make() collectgarbage()", 201},
         {"if runs < 50 then make() collectgarbage() end", 50},
-        {"make() make() collectgarbage()", 202},
+        {"make() make() collectgarbage()", 2001},
+        {"for i = 1, 20 do make() end collectgarbage()", 10001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -431,9 +449,9 @@ TEST_F(LuaFinalizers, HandlesMadeByFinalizersReleaseWhatTheyRetained)
 }
 
 // Finalizers that make many temporaries and collect: a chain's worth of the temporaries'
-// finalizers, and one more for each of the finalizers, runs in the call, and the rest wait for
-// the calls after, or the close, in order. One finalizer's descendants run 10,000 times at
-// most, and at most 10,000 wait at once: past either the rest are left out, with one line.
+// finalizers, and one more for each of the finalizers, runs in the call, and the rest at the
+// next call, or the close, however many wait. One finalizer's descendants run 10,000 times at
+// most: past them the rest are left out, with one line.
 TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
 {
     struct Case
@@ -452,7 +470,9 @@ TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
         {1, 10000, false, 201, 10000, 0},
         {1, 10001, false, 201, 10000, 1},
         {100, 103, false, 300, 10300, 0},
-        {100, 104, false, 300, 10300, 1},
+        {100, 104, false, 300, 10400, 0},
+        {400, 100, false, 600, 40000, 0},
+        {400, 100, true, 600, 40000, 0},
     };
     for (const Case& c : cases) {
         if (collectsAtEveryCall() && c.objects * c.temporaries > 1000)
@@ -485,9 +505,10 @@ TEST_F(LuaFinalizers, ManyTemporariesOfFinalizersRunOverTheCallsAfter)
     }
 }
 
-// Finalizers that each make a hundred successors and collect, for ever: each call ends, having
-// run a chain's worth of them, with one line when it leaves some out; the first finalizer's
-// descendants end after 10,000 runs, and those that wait run at the close.
+// Finalizers that each make a hundred successors and collect, for ever: the first call ends
+// having run a chain's worth of them, the next one runs those that waited, and the first
+// finalizer's descendants end there, after 10,000 runs, with one line in each call that left
+// some out; the close has none left to run.
 TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
 {
     if (collectsAtEveryCall())
@@ -514,7 +535,294 @@ TEST_F(LuaFinalizers, FinalizersThatEachMakeManyAndCollectEnd)
     EXPECT_EQ(linesWith(log, kTooMany), 2);
     EXPECT_EQ(error, "");
     EXPECT_EQ(inTheCall, 202);
-    EXPECT_EQ(inTheNextCall, 402);
+    EXPECT_EQ(inTheNextCall, 10001);
     EXPECT_EQ(failedCalls, 0);
     EXPECT_EQ(s_runs, 10001);
+}
+
+namespace {
+
+// A class helper in the usual Lua 5.1 style: each instance carries a proxy whose finalizer
+// calls the class's finalize with the instance.
+const char* const kClassHelper =
+    "function class(finalize)\n"
+    "  local c = {} c.__index = c\n"
+    "  function c.new(...)\n"
+    "    local self = setmetatable({}, c)\n"
+    "    local p = newproxy(true)\n"
+    "    getmetatable(p).__gc = function() finalize(self) end\n"
+    "    self.gcProxy = p\n"
+    "    if c.init then c.init(self, ...) end\n"
+    "    return self\n"
+    "  end\n"
+    "  return c\n"
+    "end\n";
+
+}  // namespace
+
+// A scene change drops thousands of handles whose finalizers each make a few small class
+// instances (no chain deeper than one) and release the node they retained: every instance's
+// finalizer runs, over the calls after at the latest, and at the close none is missing.
+TEST_F(LuaFinalizers, EveryInstanceTheFinalizersOfManyHandlesMakeIsFinalized)
+{
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "tens of thousands of proxies alive at every call's collection";
+    struct Case
+    {
+        int handles;
+        int instances;  // each handle's finalizer makes
+    };
+    const Case cases[] = {
+        {10000, 3},
+        {50000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.handles) + " x " + std::to_string(c.instances));
+        restartEngine();
+        lua_register(L(), "countTemporary", countTemporary);
+        lantern::CCNode* node = new lantern::CCNode();
+        lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+        lantern_test::LogLines log;
+        s_temporaries = 0;
+        std::string error =
+            runLua(L(), std::string(kClassHelper) +
+                            "Vec = class(function() countTemporary() end)\n"
+                            "function Vec.init(self, x, y) self.x, self.y = x, y end\n"
+                            "Handle = class(function(self)\n"
+                            "  for i = 1, " + std::to_string(c.instances) + " do local v = Vec.new(i, i) end\n"
+                            "  self.node:release()\n"
+                            "end)\n"
+                            "function Handle.init(self, n) self.node = n n:retain() end\n"
+                            "handles = {} for i = 1, " + std::to_string(c.handles) +
+                            " do handles[i] = Handle.new(node) end\n");
+        error += runLua(L(), "handles = nil collectgarbage()");
+        int failedCalls = 0;
+        for (int call = 0; call < 60; ++call)
+            failedCalls += stack()->executeString("collectgarbage()") != 0;
+        const int inTheCalls = s_temporaries;
+        restartEngine();
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_EQ(node->retainCount(), 1u);
+        EXPECT_EQ(inTheCalls, c.handles * c.instances);
+        EXPECT_EQ(s_temporaries, c.handles * c.instances);
+        node->release();
+    }
+}
+
+// A sentinel that arms its successor in its finalizer and then reports (the Lua 5.1 idiom for
+// a call at each collection) reports at every collection, however often the collector runs:
+// each successor is finalized by a later collection, never nested in its maker's run.
+TEST_F(LuaFinalizers, ASentinelThatArmsItsSuccessorReportsAtEveryCollection)
+{
+    const int kCollections = 300;
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), "reports = 0\n"
+                          "local function report() reports = reports + 1 end\n"
+                          "local function arm()\n"
+                          "  local p = newproxy(true)\n"
+                          "  getmetatable(p).__gc = function() arm() report() end\n"
+                          "end\n"
+                          "arm()"),
+              "");
+    int failedCalls = 0;
+    for (int call = 0; call < kCollections; ++call)
+        failedCalls += stack()->executeString("collectgarbage()") != 0;
+    EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+    EXPECT_EQ(failedCalls, 0);
+    EXPECT_GE(std::stoi(global("reports")), kCollections);
+}
+
+// A scene change drops tens of thousands of handles that each retained the same node, their
+// finalizer in a proxy of their own or in one metatable all their proxies share (newproxy(p)):
+// the call that collects them releases every one.
+TEST_F(LuaFinalizers, HandlesDroppedAtASceneChangeReleaseTheirNodesInTheCall)
+{
+    const char* const newHandle[] = {
+        "function newHandle(n)\n"
+        "  n:retain()\n"
+        "  local p = newproxy(true)\n"
+        "  getmetatable(p).__gc = function() n:release() end\n"
+        "  return {node = n, gcProxy = p}\n"
+        "end\n",
+        // the value beside a proxy holds no way back to it: weak keys are no ephemerons here
+        "local class = newproxy(true)\n"
+        "local nodeOf = setmetatable({}, {__mode = 'k'})\n"
+        "getmetatable(class).__gc = function(p) local n = nodeOf[p] if n then n:release() end end\n"
+        "function newHandle(n)\n"
+        "  n:retain()\n"
+        "  local p = newproxy(class)\n"
+        "  nodeOf[p] = n\n"
+        "  return {node = n, gcProxy = p}\n"
+        "end\n",
+    };
+    const int count = liveObjectsFor(50000);
+    for (const char* maker : newHandle) {
+        SCOPED_TRACE(maker);
+        restartEngine();
+        lantern::CCNode* node = new lantern::CCNode();
+        lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
+        lantern_test::LogLines log;
+        ASSERT_EQ(runLua(L(), std::string(maker) + "handles = {} for i = 1, " + std::to_string(count) +
+                                  " do handles[i] = newHandle(node) end"),
+                  "");
+        EXPECT_EQ(node->retainCount(), static_cast<unsigned int>(count) + 1);
+        EXPECT_EQ(stack()->executeString("handles = nil collectgarbage()"), 0);
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(node->retainCount(), 1u);
+        node->release();
+    }
+}
+
+// Finalizers that call into the engine: make nodes and run actions on them, fill and retain
+// an array and a dictionary, schedule a function that releases them and steps the collector,
+// print, and every seventh fails after all that. Each runs once, every scheduled function
+// runs, and each failure is one line.
+TEST_F(LuaFinalizers, FinalizersThatCallIntoTheEngineRunOnceEach)
+{
+    const int count = liveObjectsFor(7000);
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), "ran, scheduled = 0, 0\n"
+                          "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                          "local function finalizer()\n"
+                          "  ran = ran + 1\n"
+                          "  local n = CCNode:create() n:retain()\n"
+                          "  n:runAction(CCMoveBy:create(0.1, ccp(1, 1)))\n"
+                          "  local a = CCArray:create() a:addObject(n) a:retain()\n"
+                          "  local d = CCDictionary:create() d:setObject(n, 'n') d:retain()\n"
+                          "  local id\n"
+                          "  id = scheduler:scheduleScriptFunc(function()\n"
+                          "    scheduled = scheduled + 1\n"
+                          "    scheduler:unscheduleScriptEntry(id)\n"
+                          "    a:release() d:release() n:release()\n"
+                          "    collectgarbage('step')\n"
+                          "  end, 0, false)\n"
+                          "  print('gone')\n"
+                          "  if ran % 7 == 0 then error('failed on purpose') end\n"
+                          "end\n"
+                          "for i = 1, " + std::to_string(count) +
+                          " do local p = newproxy(true) getmetatable(p).__gc = finalizer end\n"
+                          "collectgarbage()"),
+              "");
+    for (int frame = 0; frame < 5; ++frame)
+        tick(1.0f / 60);
+    EXPECT_EQ(stack()->executeString("collectgarbage()"), 0);
+    EXPECT_EQ(global("ran"), std::to_string(count));
+    EXPECT_EQ(global("scheduled"), std::to_string(count));
+    EXPECT_EQ(linesWith(log, "failed on purpose"), count / 7);
+}
+
+// The state closes with tens of thousands of class instances alive and as many collected whose
+// finalizers wait, each making two more instances: every finalizer runs, and the close ends.
+TEST_F(LuaFinalizers, TheCloseRunsTheFinalizersOfTensOfThousandsPendingOrAlive)
+{
+    const int alive = liveObjectsFor(20000);
+    const int pending = liveObjectsFor(30000);
+    lua_register(L(), "countRun", countRun);
+    lantern_test::LogLines log;
+    ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
+                              "Vec = class(function() countRun() end)\n"
+                              "Item = class(function() countRun() Vec.new() Vec.new() end)\n"
+                              "kept = {} for i = 1, " + std::to_string(alive) + " do kept[i] = Item.new() end\n"
+                              "local dropped = {} for i = 1, " + std::to_string(pending) +
+                              " do dropped[i] = Item.new() end"),
+              "");
+    lua_gc(L(), LUA_GCCOLLECT, 0);  // those dropped wait in the queue
+    s_runs = 0;
+    restartEngine();
+    EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+    EXPECT_EQ(s_runs, 3 * (alive + pending));
+}
+
+// A game makes 100,000 short-lived class instances a second, one frame's share in a scheduled
+// function, each instance's finalizer making one to three temporaries of its own (no chain
+// deeper than one): every finalizer runs, over the frames or the few calls after the last.
+TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
+{
+    struct Case
+    {
+        int frames;
+        int temporaries;  // each instance's finalizer makes
+    };
+    const Case cases[] = {
+        {120, 1},
+        {60, 3},
+    };
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "a hundred thousand objects made, with a collection at each of their calls";
+    const int perFrame = 1667;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.temporaries) + " each");
+        restartEngine();
+        startCounting(L());
+        lantern_test::LogLines log;
+        ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
+                                  "Vec = class(function() countTemporary() end)\n"
+                                  "Item = class(function() countRun() for i = 1, " + std::to_string(c.temporaries) +
+                                  " do local v = Vec.new() end end)\n"
+                                  "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
+                                  "made = 0\n"
+                                  "entry = scheduler:scheduleScriptFunc(function()\n"
+                                  "  for i = 1, " + std::to_string(perFrame) + " do local item = Item.new() end\n"
+                                  "  made = made + " + std::to_string(perFrame) + "\n"
+                                  "end, 0, false)"),
+                  "");
+        for (int frame = 0; frame < c.frames; ++frame)
+            tick(1.0f / 60);
+        ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
+        int failedCalls = 0;
+        for (int call = 0; call < 10; ++call)
+            failedCalls += stack()->executeString("collectgarbage()") != 0;
+        const int made = std::stoi(global("made"));
+        EXPECT_GE(made, (c.frames - 1) * perFrame);
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_EQ(s_runs, made);
+        EXPECT_EQ(s_temporaries, made * c.temporaries);
+    }
+}
+
+// Instances that finalizers make and keep (in a global the script drops later) are the
+// script's own objects from then on: each is finalized once the script drops them, stepping
+// the collector from the finalizers or not.
+TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
+{
+    struct Case
+    {
+        const char* body;  // each finalizer keeps two instances
+        int temporaries;   // and drops this many
+    };
+    const Case cases[] = {
+        {"kept[#kept + 1] = Vec.new() kept[#kept + 1] = Vec.new()", 0},
+        {"kept[#kept + 1] = Vec.new() kept[#kept + 1] = Vec.new() collectgarbage('step')", 0},
+        {"kept[#kept + 1] = Vec.new() local v = Vec.new() collectgarbage('step') kept[#kept + 1] = Vec.new()", 1},
+    };
+    const int count = liveObjectsFor(10000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        restartEngine();
+        startCounting(L());
+        lantern_test::LogLines log;
+        std::string error = runLua(L(), std::string(kClassHelper) +
+                                            "Vec = class(function() countTemporary() end)\n"
+                                            "Item = class(function() countRun() " + c.body + " end)\n"
+                                            "kept = {} items = {} for i = 1, " + std::to_string(count) +
+                                            " do items[i] = Item.new() end\n");
+        error += runLua(L(), "items = nil collectgarbage()");
+        for (int call = 0; call < 5; ++call)
+            error += runLua(L(), "collectgarbage()");
+        error += runLua(L(), "keptCount = #kept");
+        const int keptAfter = std::stoi(global("keptCount"));
+        const int beforeTheDrop = s_temporaries;
+        error += runLua(L(), "kept = nil collectgarbage()");
+        for (int call = 0; call < 5; ++call)
+            error += runLua(L(), "collectgarbage()");
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(s_runs, count);
+        EXPECT_EQ(keptAfter, 2 * count);
+        EXPECT_EQ(beforeTheDrop, c.temporaries * count);
+        EXPECT_EQ(s_temporaries - beforeTheDrop, 2 * count);
+    }
 }
