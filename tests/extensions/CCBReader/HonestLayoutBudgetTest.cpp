@@ -1,0 +1,419 @@
+// Screens a game ships, written as its editor writes them, read within the layout read's
+// budget: each reads without a line and takes at most four fifths of what one read may spend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "LayoutTestSupport.h"
+#include "CCBReader/CCBAnimationManager.h"
+#include "CCBReader/CCBValue.h"
+#include "actions/CCActionManager.h"
+#include "cocoa/CCPoolManager.h"
+#include "label_nodes/CCLabelBMFont.h"
+#include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "support/LayoutFixtures.h"
+#include "support/Utf8Text.h"
+
+USING_NS_CC;
+USING_NS_CC_EXT;
+using namespace lantern_test::ccbvalue;
+
+namespace lantern_test {
+namespace {
+
+// Honest screens take at most this share of the budget, leaving the rest for what the game
+// adds at run time.
+const double kHonestShare = 0.8;
+
+class HonestLayoutBudget : public LayoutTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutTextureTest::SetUp();
+        writeSolidPng("res/frame.png", 32, 32, 0x3060c0ff);
+        writeBundleFile("res/font.fnt", "common lineHeight=32 base=26 scaleW=32 scaleH=32 pages=1\n"
+                                        "page id=0 file=\"frame.png\"\n"
+                                        "char id=65 x=0 y=0 width=6 height=4 xoffset=0 yoffset=0 xadvance=6 page=0\n");
+    }
+
+    void TearDown() override
+    {
+        CCLabelBMFont::purgeCachedData();
+        LayoutTextureTest::TearDown();
+    }
+
+    // Writes the document and reads it: it reads, with no line, within the honest share. The
+    // share it took (recorded under the case's name), 1 when refused.
+    double expectReadWithinShare(const std::string& name, const std::vector<uint8_t>& document)
+    {
+        writeLayout("screen.ccbi", document);
+        return expectReadWithinShare(name);
+    }
+
+    double expectReadWithinShare(const std::string& name)
+    {
+        std::vector<std::string> lines;
+        CCNode* node = readFile("screen", &lines);
+        const double share = static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes;
+        RecordProperty(name, std::to_string(share));
+        EXPECT_NE(nullptr, node) << name;
+        EXPECT_TRUE(lines.empty()) << name << ": " << lines[0];
+        EXPECT_LE(share, kHonestShare) << name;
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+        return share;
+    }
+
+    // Documents whose sub-documents these write too: a shop of that many items, each a
+    // placeholder of the item's document (written to that file); a results panel of ten rows, each a sub-document
+    // whose label's text, size and colour its placeholder sets again; five levels of
+    // sub-documents, each a panel with a TTF and a bitmap-font label that fades and scales
+    // in, holding the next.
+    std::vector<uint8_t> shopDocument(const std::string& itemFile, const CCBNodeSpec& item, int items);
+    std::vector<uint8_t> resultsDocument();
+    std::vector<uint8_t> nestedDocument();
+};
+
+// A TTF label as the editor writes it: its text first, then its font, size, box and alignment.
+CCBNodeSpec editorLabel(const std::string& text, const std::string& font, float fontSize, float boxWidth)
+{
+    return CCBNodeSpec{"CCLabelTTF",
+                       {prop(kCCBPropTypeText, "string", cachedString(text)),
+                        prop(kCCBPropTypeFontTTF, "fontName", cachedString(font)),
+                        prop(kCCBPropTypeFloatScale, "fontSize", floatScale(fontSize, kCCBScaleTypeAbsolute)),
+                        prop(kCCBPropTypeSize, "dimensions", size(boxWidth, 0, kCCBSizeTypeAbsolute)),
+                        prop(kCCBPropTypeIntegerLabeled, "horizontalAlignment", integer(kCCTextAlignmentCenter)),
+                        prop(kCCBPropTypeIntegerLabeled, "verticalAlignment", integer(kCCVerticalTextAlignmentCenter))}};
+}
+
+// The same label with its text set last, once its look is set.
+CCBNodeSpec textLastLabel(const std::string& text, const std::string& font, float fontSize, float boxWidth)
+{
+    CCBNodeSpec label = editorLabel(text, font, fontSize, boxWidth);
+    std::rotate(label.properties.begin(), label.properties.begin() + 1, label.properties.end());
+    return label;
+}
+
+// Keyframes of a position, an opacity or a scale, one every tenth of a second.
+CCBAnimatedPropertySpec animated(const std::string& property, int keyframes)
+{
+    CCBAnimatedPropertySpec timeline{property, kCCBPropTypeScaleLock, {}};
+    if (property == "opacity")
+    {
+        timeline.type = kCCBPropTypeByte;
+    }
+    if (property == "color")
+    {
+        timeline.type = kCCBPropTypeColor3;
+    }
+    if (property == "position")
+    {
+        timeline.type = kCCBPropTypePosition;
+    }
+    for (int i = 0; i < keyframes; ++i)
+    {
+        const float t = 0.1f * static_cast<float>(i);
+        CCBValueWriter value = floatPair(1 + 0.01f * static_cast<float>(i % 7), 1 + 0.01f * static_cast<float>(i % 7));
+        if (property == "opacity")
+        {
+            value = byte(static_cast<uint8_t>(255 - i % 128));
+        }
+        else if (property == "color")
+        {
+            value = color3(static_cast<uint8_t>(i), 128, 255);
+        }
+        else if (property == "position")
+        {
+            value = floatPair(static_cast<float>(i % 20), static_cast<float>(i % 13));
+        }
+        timeline.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, value});
+    }
+    return timeline;
+}
+
+// Gives the node and every node below it the properties' timelines in each of the sequences.
+void animateAll(CCBNodeSpec& node, const std::vector<std::string>& properties, int sequences, int keyframes)
+{
+    node.timelines.clear();
+    for (int s = 0; s < sequences; ++s)
+    {
+        CCBTimelineSpec timeline{s, {}};
+        for (const std::string& property : properties)
+        {
+            timeline.properties.push_back(animated(property, keyframes));
+        }
+        node.timelines.push_back(timeline);
+    }
+    for (CCBNodeSpec& child : node.children)
+    {
+        animateAll(child, properties, sequences, keyframes);
+    }
+}
+
+std::vector<CCBSequenceSpec> sequencesOf(int count, float duration)
+{
+    std::vector<CCBSequenceSpec> sequences;
+    for (int s = 0; s < count; ++s)
+    {
+        sequences.push_back(CCBSequenceSpec{duration, "timeline" + std::to_string(s), s, -1, {}, {}});
+    }
+    return sequences;
+}
+
+std::vector<uint8_t> documentWith(const CCBNodeSpec& root, const std::vector<CCBSequenceSpec>& sequences, int autoPlay)
+{
+    CCBWriter writer;
+    writer.writeSequences(sequences, autoPlay).writeNode(root);
+    return writer.document();
+}
+
+// A text a dialog shows: a line, or a paragraph, in the script the font is chosen for.
+std::string dialogText(int script, int characters, int seed)
+{
+    if (script == 1)
+    {
+        // Distinct ideographs, as a Chinese translation shows.
+        return utf8Characters(0x4E00 + static_cast<char32_t>(seed * 97 % 5000), characters);
+    }
+    if (script == 2)
+    {
+        std::string text;
+        const std::string word = "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 ";
+        while (static_cast<int>(text.size()) < 2 * characters)
+        {
+            text += word;
+        }
+        return text;
+    }
+    return wordsOf(static_cast<char>('a' + seed % 26), characters);
+}
+
+// A full-screen dialog of forty labels at sizes from 12 to 48 in Latin, Chinese and Arabic
+// fonts, every fourth a paragraph wrapped in a box, every node animated in five timelines.
+CCBNodeSpec dialogOf(const std::function<CCBNodeSpec(const std::string&, const std::string&, float, float)>& labelOf,
+                     int keyframes)
+{
+    const char* const fonts[] = {"Helvetica", "WenQuanYi Micro Hei", "Helvetica", "Times New Roman", "Courier"};
+    const float sizes[] = {12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 44, 48};
+    CCBNodeSpec root{"CCLayerColor",
+                     {prop(kCCBPropTypeSize, "contentSize", size(100, 100, kCCBSizeTypePercent)),
+                      prop(kCCBPropTypeColor3, "color", color3(0, 0, 0)), prop(kCCBPropTypeByte, "opacity", byte(160))}};
+    for (int i = 0; i < 40; ++i)
+    {
+        const int script = i % 5 == 1 ? 1 : i % 5 == 2 ? 2 : 0;
+        const bool paragraph = i % 4 == 0;
+        const float fontSize = sizes[i % 12];
+        root.children.push_back(labelOf(dialogText(script, paragraph ? 200 : 24, i), fonts[i % 5], fontSize,
+                                        paragraph ? 420.0f : 0.0f));
+    }
+    if (keyframes > 0)
+    {
+        animateAll(root, {"position", "opacity", "scale"}, 5, keyframes);
+    }
+    return root;
+}
+
+CCBNodeSpec rootOf(std::vector<CCBNodeSpec> children)
+{
+    return CCBNodeSpec{"CCNode", {}, std::move(children)};
+}
+
+CCBNodeSpec panelOf(float width, float height)
+{
+    return CCBNodeSpec{"CCScale9Sprite",
+                       {prop(kCCBPropTypeSpriteFrame, "spriteFrame", cachedStrings("", "res/frame.png")),
+                        prop(kCCBPropTypeSize, "preferedSize", size(width, height, kCCBSizeTypeAbsolute))}};
+}
+
+CCBNodeSpec glyphLabelOf(int glyphs)
+{
+    return CCBNodeSpec{"CCLabelBMFont",
+                       {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+                        prop(kCCBPropTypeText, "string", cachedString(std::string(static_cast<size_t>(glyphs), 'A')))}};
+}
+
+// A control button titled in the state it starts in, with a nine-slice background per state.
+CCBNodeSpec buttonOf(const std::string& title)
+{
+    CCBNodeSpec button{"CCControlButton",
+                       {prop(kCCBPropTypeString, "title|1", cachedString(title)),
+                        prop(kCCBPropTypeFontTTF, "titleTTF|1", cachedString("Helvetica")),
+                        prop(kCCBPropTypeFloatScale, "titleTTFSize|1", floatScale(18, kCCBScaleTypeAbsolute))}};
+    for (const char* state : {"backgroundSpriteFrame|1", "backgroundSpriteFrame|2", "backgroundSpriteFrame|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeSpriteFrame, state, cachedStrings("", "res/frame.png")));
+    }
+    button.properties.push_back(prop(kCCBPropTypeSize, "preferedSize", size(120, 40, kCCBSizeTypeAbsolute)));
+    return button;
+}
+
+CCBNodeSpec placeholderOf(const std::string& file, float x, float y)
+{
+    return CCBNodeSpec{"CCBFile",
+                       {prop(kCCBPropTypePosition, "position", position(x, y, kCCBPositionTypeRelativeBottomLeft)),
+                        prop(kCCBPropTypeCCBFile, "ccbFile", cachedString(file))}};
+}
+
+// A shop item: a nine-slice background, an icon, its name and price, and, when buyable, a
+// button with a background for each state.
+CCBNodeSpec shopItem(const std::function<CCBNodeSpec(const std::string&, const std::string&, float, float)>& labelOf,
+                     bool button)
+{
+    CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
+    item.children = {panelOf(140, 180),
+                     CCBNodeSpec{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}},
+                     labelOf("Golden sword of the north", "Helvetica", 16, 130), labelOf("12,500", "Helvetica", 20, 0)};
+    if (button)
+    {
+        item.children.push_back(buttonOf("Buy"));
+    }
+    return item;
+}
+
+std::vector<uint8_t> HonestLayoutBudget::shopDocument(const std::string& itemFile, const CCBNodeSpec& item, int items)
+{
+    writeLayout(itemFile + ".ccbi", documentOf(item));
+    CCBNodeSpec root{"CCNode"};
+    for (int i = 0; i < items; ++i)
+    {
+        root.children.push_back(placeholderOf(itemFile, static_cast<float>(i % 5 * 150), static_cast<float>(i / 5 * 190)));
+    }
+    return documentOf(root);
+}
+
+std::vector<uint8_t> HonestLayoutBudget::resultsDocument()
+{
+    CCBNodeSpec row{"CCNode",
+                    {prop(kCCBPropTypePosition, "position", position(0, 0, kCCBPositionTypeRelativeBottomLeft)),
+                     prop(kCCBPropTypeScaleLock, "scale", scaleLock(1, 1, kCCBScaleTypeAbsolute))}};
+    row.extraCount = 2;
+    row.children = {editorLabel("Enemies defeated", "Helvetica", 20, 0), glyphLabelOf(6), panelOf(300, 28)};
+    animateAll(row, {"scale", "opacity"}, 1, 10);
+    writeLayout("row.ccbi", documentWith(row, sequencesOf(1, 1), 0));
+    CCBNodeSpec root{"CCNode"};
+    for (int i = 0; i < 10; ++i)
+    {
+        CCBNodeSpec placeholder = placeholderOf("row", 0, 0);
+        placeholder.properties.push_back(
+            prop(kCCBPropTypePosition, "position", position(20, static_cast<float>(30 * i), kCCBPositionTypeRelativeBottomLeft)));
+        placeholder.properties.push_back(prop(kCCBPropTypeScaleLock, "scale", scaleLock(1.2f, 1.2f, kCCBScaleTypeAbsolute)));
+        placeholder.extraCount = 2;
+        root.children.push_back(placeholder);
+    }
+    return documentOf(root);
+}
+
+std::vector<uint8_t> HonestLayoutBudget::nestedDocument()
+{
+    std::vector<uint8_t> document;
+    for (int level = 5; level >= 1; --level)
+    {
+        CCBNodeSpec root{"CCLayerColor", {prop(kCCBPropTypeSize, "contentSize", size(400, 300, kCCBSizeTypeAbsolute))}};
+        root.children = {panelOf(400, 300), editorLabel("Level " + std::to_string(level), "Helvetica", 24, 0),
+                         glyphLabelOf(200)};
+        if (level < 5)
+        {
+            root.children.push_back(placeholderOf("level" + std::to_string(level + 1), 10, 10));
+        }
+        animateAll(root, {"opacity", "scale"}, 1, 100);
+        document = documentWith(root, sequencesOf(1, 10), 0);
+        writeLayout("level" + std::to_string(level) + ".ccbi", document);
+    }
+    return document;
+}
+
+CCBNodeSpec particlesOf(int count)
+{
+    return CCBNodeSpec{"CCParticleSystemQuad",
+                       {prop(kCCBPropTypeInteger, "totalParticles", integer(count)),
+                        prop(kCCBPropTypeFloat, "emissionRate", floatValue(static_cast<float>(count) / 2)),
+                        prop(kCCBPropTypeFloat, "duration", floatValue(-1))}};
+}
+
+// A bitmap-font label of that many glyphs whose colour, opacity and scale timelines of 100
+// keyframes play together.
+std::vector<uint8_t> animatedGlyphLabelDocument(int glyphs)
+{
+    CCBNodeSpec label = glyphLabelOf(glyphs);
+    animateAll(label, {"color", "opacity", "scale"}, 1, 100);
+    return documentWith(rootOf({label}), sequencesOf(1, 10), 0);
+}
+
+// A dimmed layer (which passes no opacity on) fading in each of five timelines over that many
+// bitmap-font labels of 2,000 glyphs.
+CCBNodeSpec fadingLayerOver(int labels)
+{
+    CCBNodeSpec root{"CCLayerColor", {prop(kCCBPropTypeByte, "opacity", byte(160))}};
+    root.children.assign(static_cast<size_t>(labels), glyphLabelOf(2000));
+    for (int s = 0; s < 5; ++s)
+    {
+        root.timelines.push_back(CCBTimelineSpec{s, {animated("opacity", 100)}});
+    }
+    return root;
+}
+
+TEST_F(HonestLayoutBudget, ScreensAGameShipsReadWithinFourFifthsOfTheBudget)
+{
+    CCBNodeSpec tiles{"CCLayerColor", {}, std::vector<CCBNodeSpec>(64, panelOf(56, 36))};
+    animateAll(tiles, {"scale", "opacity"}, 1, 100);
+    CCBNodeSpec buttons{"CCNode"};
+    CCBNodeSpec menu{"CCMenu"};
+    for (int i = 0; i < 100; ++i)
+    {
+        buttons.children.push_back(buttonOf("Level " + std::to_string(i + 1)));
+        menu.children.push_back(CCBNodeSpec{
+            "CCMenuItemImage",
+            {prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+             prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+             prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}});
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a dialog of forty labels, five timelines of 100 keyframes on every node",
+         documentWith(dialogOf(textLastLabel, 100), sequencesOf(5, 10), 0)},
+        {"the dialog with its labels' text first", documentWith(dialogOf(editorLabel, 100), sequencesOf(5, 10), 0)},
+        {"a shop of 200 sub-document items", shopDocument("item", shopItem(textLastLabel, false), 200)},
+        {"a shop of 200 sub-document items with their labels' text first",
+         shopDocument("editor_item", shopItem(editorLabel, false), 200)},
+        {"a results panel of ten rows placed and scaled again by their placeholders", resultsDocument()},
+        {"particle systems of 1,000, 2,500, 5,000 and 16,384",
+         documentOf(rootOf({particlesOf(1000), particlesOf(2500), particlesOf(5000), particlesOf(16384)}))},
+        {"a bitmap-font label of 2,000 glyphs, colour, opacity and scale timelines at once",
+         animatedGlyphLabelDocument(2000)},
+        {"a layer fading in five timelines over a label of 2,000 glyphs",
+         documentWith(fadingLayerOver(1), sequencesOf(5, 10), 0)},
+        {"a label of 8,000 ideographs at 12 px",
+         documentOf(rootOf({textLastLabel(dialogText(1, 8000, 0), "WenQuanYi Micro Hei", 12, 600)}))},
+        {"sub-documents nested five deep, each fading in", nestedDocument()},
+        {"100 control buttons with a nine-slice background per state", documentOf(buttons)},
+        {"a menu of 100 image items of three frames", documentOf(rootOf({menu}))},
+        {"a tile of 64 nine-slice panels scaled and faded by a timeline", documentWith(tiles, sequencesOf(1, 10), 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A read's budget is its own: a screen read ten times reads each time, charged what the first
+// read was but for the font faces it opens.
+TEST_F(HonestLayoutBudget, EachReadOfADocumentHasItsOwnBudget)
+{
+    const double first =
+        expectReadWithinShare("read 1", documentWith(dialogOf(textLastLabel, 100), sequencesOf(5, 10), 0));
+    // Which faces a read opens depends on those earlier reads left open, at most one for each label.
+    const double faces = 40.0 * CCBReader::kRenderBytesPerFaceOpened / CCBReader::kMaxNodeCostBytes;
+    for (int read = 2; read <= 10; ++read)
+    {
+        EXPECT_NEAR(first, expectReadWithinShare("read " + std::to_string(read)), faces);
+    }
+}
+
+}
+}
