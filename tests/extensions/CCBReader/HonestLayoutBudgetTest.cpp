@@ -415,5 +415,30 @@ TEST_F(HonestLayoutBudget, EachReadOfADocumentHasItsOwnBudget)
     }
 }
 
+// The editor writes a TTF label's text before its font, size, box and alignment, and each of
+// those renders the whole text again: a screen of long labels written so is charged four to
+// five renders a label.
+TEST_F(HonestLayoutBudget, TTFLabelsWrittenTextFirstReadWithinTheBudget)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"twenty labels of 1,000 characters at 12 px, text first",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 12, 600))))},
+        {"twenty labels of 1,000 characters at 20 px, text first",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 20, 600))))},
+        {"a label of 8,000 characters at 20 px, text first",
+         documentOf(rootOf({editorLabel(wordsOf('a', 8000), "Helvetica", 20, 600)}))},
+        {"a shop of 300 sub-document items, text first", shopDocument("editor_item", shopItem(editorLabel, false), 300)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
 }
 }
