@@ -13,6 +13,8 @@ public:
     CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCMultiColorLabelTTFLoader)
 
 protected:
+    // Its segments take the font and size the label has when the text is set.
+    bool holdsTextUntilRead() const override { return false; }
     lantern::CCNode* createCCNode(lantern::CCNode* parent, lantern::extension::CCBReader* reader) override;
     void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
                               const char* pText, lantern::extension::CCBReader* pCCBReader) override;

@@ -11,6 +11,17 @@ NS_CC_EXT_BEGIN
 
 namespace {
 
+// The properties that render the text, each a bit of what a record has written so far.
+enum : unsigned
+{
+    kTextProperty,
+    kFontNameProperty,
+    kFontSizeProperty,
+    kHorizontalAlignmentProperty,
+    kVerticalAlignmentProperty,
+    kDimensionsProperty,
+};
+
 // The text the label shows now, which a change of its font, size, box or alignment renders again.
 const char* shownText(CCNode* pNode)
 {
@@ -53,6 +64,58 @@ void setVerticalAlignment(CCLabelTTF* label, int alignment)
 CCNode* CCLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
 {
     return CCLabelTTF::create();
+}
+
+void CCLabelTTFLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader)
+{
+    if (!holdsTextUntilRead())
+    {
+        CCNodeLoader::parseProperties(pNode, pParent, pCCBReader);
+        return;
+    }
+    HeldText held;
+    {
+        // Given back however the read ends, a throw too.
+        struct Holding
+        {
+            HeldText*& slot;
+            HeldText* const outer;
+            ~Holding() { slot = outer; }
+        } holding{m_pHeldText, m_pHeldText};
+        m_pHeldText = &held;
+        CCNodeLoader::parseProperties(pNode, pParent, pCCBReader);
+    }
+    if (!held.holding || !held.read || pCCBReader->hasFailed())
+    {
+        return;
+    }
+    renderText(pNode, pCCBReader, held.text.c_str());
+    pCCBReader->takeRenderBudget(pNode);
+}
+
+void CCLabelTTFLoader::renderText(CCNode* pNode, CCBReader* pCCBReader, const char* text)
+{
+    render(pNode, pCCBReader, renderedBytesOf(text), [&](CCLabelTTF* label) { label->setString(text); });
+}
+
+bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned property)
+{
+    if (!m_pHeldText || !m_pHeldText->holding)
+    {
+        return false;
+    }
+    const unsigned bit = 1u << property;
+    if (!(m_pHeldText->propertiesSeen & bit))
+    {
+        m_pHeldText->propertiesSeen |= bit;
+        return true;
+    }
+    m_pHeldText->holding = false;
+    if (m_pHeldText->read)
+    {
+        renderText(pNode, pCCBReader, m_pHeldText->text.c_str());
+    }
+    return false;
 }
 
 unsigned long long CCLabelTTFLoader::renderedBytesOf(const char* text)
@@ -98,6 +161,7 @@ void CCLabelTTFLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, c
 {
     if (named(pPropertyName, "fontName"))
     {
+        textHeldAt(pNode, pCCBReader, kFontNameProperty);
         render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setFontName(pFontTTF); });
         return;
@@ -108,6 +172,12 @@ void CCLabelTTFLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, c
 void CCLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, const char* pPropertyName, const char* pText,
     CCBReader* pCCBReader)
 {
+    if (named(pPropertyName, "string") && textHeldAt(pNode, pCCBReader, kTextProperty))
+    {
+        m_pHeldText->read = true;
+        m_pHeldText->text = pText ? pText : "";
+        return;
+    }
     if (named(pPropertyName, "string"))
     {
         render(pNode, pCCBReader, renderedBytesOf(pText), [&](CCLabelTTF* label) { label->setString(pText); });
@@ -121,6 +191,7 @@ void CCLabelTTFLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent
 {
     if (named(pPropertyName, "fontSize"))
     {
+        textHeldAt(pNode, pCCBReader, kFontSizeProperty);
         render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setFontSize(pFloatScale); });
         return;
@@ -133,12 +204,14 @@ void CCLabelTTFLoader::onHandlePropTypeIntegerLabeled(CCNode* pNode, CCNode* pPa
 {
     if (named(pPropertyName, "horizontalAlignment"))
     {
+        textHeldAt(pNode, pCCBReader, kHorizontalAlignmentProperty);
         render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
                [&](CCLabelTTF* label) { setHorizontalAlignment(label, pIntegerLabeled); });
         return;
     }
     if (named(pPropertyName, "verticalAlignment"))
     {
+        textHeldAt(pNode, pCCBReader, kVerticalAlignmentProperty);
         render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
                [&](CCLabelTTF* label) { setVerticalAlignment(label, pIntegerLabeled); });
         return;
@@ -151,6 +224,7 @@ void CCLabelTTFLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "dimensions"))
     {
+        textHeldAt(pNode, pCCBReader, kDimensionsProperty);
         render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setDimensions(pSize); });
         return;

@@ -4,6 +4,8 @@
 // Loads CCLabelTTF records. An alignment outside the alignments the label knows is
 // refused with a log line rather than stored in the alignment type.
 
+#include <string>
+
 #include "CCNodeLoader.h"
 
 NS_CC_EXT_BEGIN
@@ -14,6 +16,12 @@ public:
     CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCLabelTTFLoader)
 
 protected:
+    // The editor writes the text before the font, size, box and alignments, and each of those
+    // renders the whole text again: the text is held until all are read, then rendered once.
+    void parseProperties(lantern::CCNode* pNode, lantern::CCNode* pParent, CCBReader* pCCBReader) override;
+    // Whether the text waits for the label's other properties; a label that lays out its
+    // text when it is set (segments placed by the font of that moment) keeps the file's order.
+    virtual bool holdsTextUntilRead() const { return true; }
     lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     void onHandlePropTypeColor3(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
         lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
@@ -33,6 +41,22 @@ protected:
         lantern::CCSize pSize, CCBReader* pCCBReader) override;
     // The bytes a label of the loader's class lays out when it shows the text: all of them.
     virtual unsigned long long renderedBytesOf(const char* text);
+
+private:
+    // The text read for the label whose properties are being read, while it is held.
+    struct HeldText
+    {
+        bool holding = true;
+        bool read = false;
+        std::string text;
+        unsigned propertiesSeen = 0;
+    };
+    HeldText* m_pHeldText = nullptr;
+    // Notes the property (one bit of HeldText::propertiesSeen) and tells whether the text is
+    // still held. A property written again is no editor's order: the held text renders then,
+    // and every later property renders as it is set, as each did before.
+    bool textHeldAt(lantern::CCNode* pNode, CCBReader* pCCBReader, unsigned property);
+    void renderText(lantern::CCNode* pNode, CCBReader* pCCBReader, const char* text);
 };
 
 NS_CC_EXT_END

@@ -11,6 +11,8 @@
 #include "actions/CCActionManager.h"
 #include "cocoa/CCPoolManager.h"
 #include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
+#include "textures/CCTexture2D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "support/LayoutFixtures.h"
 #include "support/Utf8Text.h"
@@ -496,6 +498,60 @@ TEST_F(HonestLayoutBudget, ALayerPassingNoOpacityOnFadesOverLongLabels)
     CCPoolManager::sharedPoolManager()->pop();
     expectReadWithinShare("a layer fading in five timelines over four labels of 2,000 glyphs",
                           documentWith(fadingLayerOver(4), sequencesOf(5, 10), 0));
+}
+
+// Read in the editor's order, a TTF label renders its text once, with its font, size, box and
+// alignments, and ends as the same label written text last: no one-line render of the whole
+// text before its box is set.
+TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
+{
+    const std::string text = wordsOf('a', 8000);
+    struct Read
+    {
+        unsigned long long textBytesLaidOut;
+        std::string string, font;
+        float fontSize;
+        CCSize dimensions, contentSize, textureSize;
+        int hAlignment, vAlignment;
+    };
+    auto readLabel = [&](const CCBNodeSpec& spec) {
+        writeLayout("screen.ccbi", documentOf(rootOf({spec})));
+        const unsigned long long before = CCLabelTTF::textBytesLaidOut();
+        std::vector<std::string> lines;
+        CCNode* root = readFile("screen", &lines);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        Read read{};
+        read.textBytesLaidOut = CCLabelTTF::textBytesLaidOut() - before;
+        if (!root || root->getChildrenCount() != 1)
+        {
+            ADD_FAILURE() << "not read";
+            return read;
+        }
+        CCLabelTTF* label = static_cast<CCLabelTTF*>(root->getChildren()->objectAtIndex(0));
+        read.string = label->getString();
+        read.font = label->getFontName();
+        read.fontSize = label->getFontSize();
+        read.dimensions = label->getDimensions();
+        read.contentSize = label->getContentSize();
+        read.textureSize = label->getTexture()->getContentSize();
+        read.hAlignment = label->getHorizontalAlignment();
+        read.vAlignment = label->getVerticalAlignment();
+        CCPoolManager::sharedPoolManager()->pop();
+        return read;
+    };
+    const Read first = readLabel(editorLabel(text, "Helvetica", 20, 600));
+    const Read last = readLabel(textLastLabel(text, "Helvetica", 20, 600));
+    EXPECT_EQ(text.size(), first.textBytesLaidOut);
+    EXPECT_EQ(last.textBytesLaidOut, first.textBytesLaidOut);
+    EXPECT_EQ(text, first.string);
+    EXPECT_EQ(last.font, first.font);
+    EXPECT_EQ(20.0f, first.fontSize);
+    EXPECT_EQ(600.0f, first.dimensions.width);
+    EXPECT_TRUE(first.contentSize.equals(last.contentSize));
+    EXPECT_TRUE(first.textureSize.equals(last.textureSize));
+    EXPECT_GT(first.textureSize.height, 13.0f);
+    EXPECT_EQ(kCCTextAlignmentCenter, first.hAlignment);
+    EXPECT_EQ(kCCVerticalTextAlignmentCenter, first.vAlignment);
 }
 
 }
