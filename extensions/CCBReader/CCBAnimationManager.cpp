@@ -396,7 +396,14 @@ void CCBAnimationManager::addWorkOf(CCNode* pNode, const char* pPropName, unsign
     const std::string name = pPropName;
     if (name == "color" || name == "opacity")
     {
-        work.nodesTouched += dynamic_cast<CCRGBAProtocol*>(pNode) ? applications * nodesBelow : 0;
+        // The setter passes the value on only where the node cascades it (a layer that does
+        // not leaves the nodes below as they were); a bitmap-font label passes it to its
+        // glyphs whatever its flags say.
+        CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(pNode);
+        const bool cascades =
+            rgba && (dynamic_cast<CCLabelBMFont*>(pNode) ||
+                     (name == "color" ? rgba->isCascadeColorEnabled() : rgba->isCascadeOpacityEnabled()));
+        work.nodesTouched += cascades ? applications * nodesBelow : 0;
         return;
     }
     CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(pNode);

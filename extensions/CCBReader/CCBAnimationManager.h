@@ -65,7 +65,7 @@ public:
     // What playing every sequence once makes of the nodes below the animated ones: each
     // keyframe (or the document value of a property without one, or put back by a sequence
     // that leaves it alone) is applied once; a colour or an opacity may cascade to every node
-    // below (nodesTouched), a scale lays a bitmap-font label out again along each axis, its
+    // below (nodesTouched) where the node cascades it, a scale lays a bitmap-font label out again along each axis, its
     // characters or, when it holds more, its glyphs (charactersLaidOut). A reader charges it
     // before any sequence plays.
     struct KeyframeWork
