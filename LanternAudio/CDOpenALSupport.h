@@ -13,8 +13,14 @@
 
 namespace LanternAudio {
 
+// How many times smaller than the client's a build's largest effect is: the fuzz build sets
+// it to how much slower it decodes.
+#ifndef LANTERN_SOUND_LIMIT_DIVISOR
+#define LANTERN_SOUND_LIMIT_DIVISOR 1
+#endif
+
 // The largest decoded effect: a header may claim any length.
-const ALsizei kMaxDecodedBytes = 32 * 1024 * 1024;
+const ALsizei kMaxDecodedBytes = 32 * 1024 * 1024 / LANTERN_SOUND_LIMIT_DIVISOR;
 
 // A path without extension, or ending in ".wav" (any case), goes to the WAV loader.
 char* CDGetOpenALAudioData(const std::string& path, ALsizei* outDataSize, ALenum* outDataFormat,
