@@ -18,6 +18,7 @@ bool CDStreamDecoder::open(const std::string& path, std::string* error)
     }
     m_channels = info.channels;
     m_sampleRate = info.samplerate;
+    m_pass.resize(static_cast<size_t>(kHeldPassFrames) * m_channels);
     const long long written = m_file.knownFrames();
     m_lengthKnown = written >= 0;
     m_knownFrames = m_lengthKnown ? written : 0;
@@ -43,10 +44,44 @@ bool CDStreamDecoder::holdsAFrame()
 
 void CDStreamDecoder::rewind()
 {
-    // Where libsndfile can not go back, the file is opened again: at its start either way.
-    m_file.seek(0);
+    const bool shortPass = m_passFrames > 0 && m_passFrames == m_position;
     m_position = 0;
     m_endNext = false;
+    if (m_loopsHeldPass)
+    {
+        return;
+    }
+    // Where libsndfile can not go back, the file is opened again: at its start either way.
+    const bool reopened = !m_file.seek(0);
+    m_shortPassesReopened = shortPass && reopened ? m_shortPassesReopened + 1 : 0;
+    m_loopsHeldPass = m_shortPassesReopened >= 2;
+    if (!m_loopsHeldPass)
+    {
+        m_passFrames = 0;
+    }
+}
+
+void CDStreamDecoder::holdPass(const short* frames, long long count)
+{
+    if (m_loopsHeldPass || m_passFrames < 0)
+    {
+        return;
+    }
+    if (m_passFrames != m_position || m_passFrames + count > kHeldPassFrames)
+    {
+        m_passFrames = -1;
+        return;
+    }
+    std::copy(frames, frames + count * m_channels, m_pass.begin() + m_passFrames * m_channels);
+    m_passFrames += count;
+}
+
+long long CDStreamDecoder::readHeldPass(short* out, long long maxFrames) const
+{
+    const long long count = std::max(0LL, std::min(maxFrames, m_passFrames - m_position));
+    const auto from = m_pass.begin() + m_position * m_channels;
+    std::copy(from, from + count * m_channels, out);
+    return count;
 }
 
 void CDStreamDecoder::setLoopsLeft(int loops)
@@ -63,10 +98,15 @@ void CDStreamDecoder::seek(long long frame)
     frame = std::max(0LL, std::min(frame, m_knownFrames));
     // At the known end the next read finds the end unread: libFLAC fails a seek there in a
     // stream of unwritten length, and the file would be opened again.
+    m_atEnd = false;
+    m_position = frame;
+    if (m_loopsHeldPass)
+    {
+        return;
+    }
+    m_passFrames = frame == 0 ? 0 : -1;
     const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
     m_endNext = atKnownEnd || (!m_file.seek(frame) && frame > 0);
-    m_position = frame;
-    m_atEnd = false;
 }
 
 long long CDStreamDecoder::read(short* out, long long maxFrames)
@@ -77,6 +117,7 @@ long long CDStreamDecoder::read(short* out, long long maxFrames)
         const long long n = readFile(out + got * m_channels, maxFrames - got);
         if (n > 0)
         {
+            holdPass(out + got * m_channels, n);
             got += n;
             m_position += n;
             m_knownFrames = std::max(m_knownFrames, m_position);
@@ -103,6 +144,10 @@ long long CDStreamDecoder::readFile(short* out, long long maxFrames)
     // A length the header gives is kept by the file. One found by reading is no limit: a pass
     // may read further than the first did (libsndfile's first read of some Ogg streams ends
     // short), and each loop plays what its pass reads.
+    if (m_loopsHeldPass)
+    {
+        return readHeldPass(out, maxFrames);
+    }
     return m_endNext ? 0 : m_file.readFrames(out, maxFrames);
 }
 

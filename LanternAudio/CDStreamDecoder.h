@@ -9,6 +9,7 @@
 // open.
 
 #include <string>
+#include <vector>
 
 #include "LanternAudio/CDSoundFile.h"
 
@@ -42,12 +43,20 @@ public:
     long long position() const { return m_position; }
     bool atEnd() const { return m_atEnd; }
 
+    // A pass of at most this many frames is held as it is read from its start. Once two such
+    // passes in a row could only go back by opening the file again, the loops play the last
+    // one from memory: an opening costs some 0.25 ms, and a file of a few frames would be
+    // opened again thousands of times a buffer.
+    static const long long kHeldPassFrames = 16384;
+
 private:
     bool holdsAFrame();
     void rewind();
     // Frames read from the file, no further than its known length; 0 at its end.
     long long readFile(short* out, long long maxFrames);
     void reachedEnd();
+    void holdPass(const short* frames, long long count);
+    long long readHeldPass(short* out, long long maxFrames) const;
 
     CDSoundFile m_file;
     bool m_lengthKnown = false;
@@ -61,6 +70,12 @@ private:
     // for (libFLAC fails a seek there in a stream of unwritten length), or libsndfile could
     // not make one and the file is at its start, not where the position says.
     bool m_endNext = false;
+    // The current pass's frames while it is read from its start and short; -1 frames once it
+    // is not.
+    std::vector<short> m_pass;
+    long long m_passFrames = 0;
+    int m_shortPassesReopened = 0;
+    bool m_loopsHeldPass = false;
 };
 
 }

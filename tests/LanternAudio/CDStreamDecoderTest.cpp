@@ -297,3 +297,69 @@ TEST_F(AudioTest, MusicWrittenOverAsItPlaysReadsOnOnlyAsWhatItOpenedAs)
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
     }
 }
+
+// An Opus stream followed by the start of a second one, chained as a recorder's dump chains
+// them, whose comment page came out under another serial: libsndfile reads the first stream
+// but can not seek back in it, and the music opens the file again at each loop.
+std::string chainedOpus(const std::string& file, int frames)
+{
+    if (!lantern_test::writeTone(file, {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 8000, frames / 8000.0, 440, 0.5}))
+        return "";
+    const lantern_test::Bytes bytes = lantern_test::readSoundBytes(file);
+    std::vector<lantern_test::Bytes> pages;
+    for (size_t at = 0; at + 27 <= bytes.size();) {
+        const size_t segments = bytes[at + 26];
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+            length += bytes[at + 27 + i];
+        pages.emplace_back(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + length));
+        at += length;
+    }
+    if (pages.size() < 3)
+        return "";
+    lantern_test::Bytes comments = pages[1];
+    comments[17] ^= 0x5A;
+    const lantern_test::Bytes chained = lantern_test::followedBy(lantern_test::followedBy(bytes, pages[0]), comments);
+    return lantern_test::writeSoundBytes(file, chained) ? file : "";
+}
+
+TEST_F(AudioTest, AShortPassThatGoesBackOnlyByAReopeningLoopsFromMemory)
+{
+    // Passes of a few frames looped by opening the file again would open it thousands of
+    // times a buffer (a fuzzed file of 268 frames: 120 openings for eight buffers). After two
+    // such passes the loops play the last from memory and the file is not read again.
+    const struct
+    {
+        const char* name;
+        int frames;
+    } cases[] = {
+        {"a pass of some 400 frames", 400},
+        {"a pass of some 4,000 frames", 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = chainedOpus(path("chained.opus"), c.frames);
+        ASSERT_FALSE(file.empty());
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        music.setLoopsLeft(-1);
+        const long long asked = 3 * CDStreamDecoder::kHeldPassFrames;
+        std::vector<short> out(2 * asked);
+        ASSERT_EQ(music.read(out.data(), asked), asked);
+        const long long pass = music.knownFrames();
+        ASSERT_GT(pass, 0);
+        ASSERT_LE(pass, c.frames);
+        // Written over in place: read again, it would play something else.
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::Bytes(lantern_test::readSoundBytes(file).size(), 0)));
+        ::testing::internal::CaptureStdout();
+        std::fill(out.begin(), out.end(), 0);
+        const long long got = music.read(out.data(), asked);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(got, asked);
+        EXPECT_FALSE(music.atEnd());
+        EXPECT_EQ(log, "");
+        EXPECT_TRUE(std::equal(out.begin() + 2 * pass, out.end(), out.begin())) << "each loop plays the same pass";
+        EXPECT_TRUE(std::any_of(out.begin(), out.begin() + 2 * pass, [](short s) { return s != 0; }));
+    }
+}
