@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -36,10 +37,22 @@ void append32(Bytes& out, uint32_t value)
     append16(out, static_cast<int>(value & 0xFFFF));
 }
 
-// A glyph of one contour through the points (x, y, on the curve), with its bounding box and
-// its program.
-Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points, const Bytes& program)
+typedef std::vector<std::array<int, 3>> Contour;
+
+// A glyph of the contours, each through its points (x, y, on the curve), with its bounding box
+// and its program.
+Bytes outlineGlyph(const std::vector<Contour>& contours, const Bytes& program)
 {
+    Contour points;
+    Bytes glyph;
+    append16(glyph, static_cast<int>(contours.size()));
+    append32(glyph, 0);  // the bounding box, below
+    append32(glyph, 0);
+    for (const Contour& contour : contours)
+    {
+        points.insert(points.end(), contour.begin(), contour.end());
+        append16(glyph, static_cast<int>(points.size()) - 1);
+    }
     int xMin = points[0][0], xMax = xMin, yMin = points[0][1], yMax = yMin;
     for (const auto& point : points)
     {
@@ -48,11 +61,13 @@ Bytes simpleGlyph(const std::vector<std::array<int, 3>>& points, const Bytes& pr
         yMin = std::min(yMin, point[1]);
         yMax = std::max(yMax, point[1]);
     }
-    Bytes glyph;
-    for (int value : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, static_cast<int>(program.size())})
+    int at = 2;
+    for (int value : {xMin, yMin, xMax, yMax})
     {
-        append16(glyph, value);
+        glyph[at++] = static_cast<uint8_t>((value >> 8) & 0xFF);
+        glyph[at++] = static_cast<uint8_t>(value & 0xFF);
     }
+    append16(glyph, static_cast<int>(program.size()));
     glyph.insert(glyph.end(), program.begin(), program.end());
     for (const auto& point : points)
     {
@@ -92,8 +107,43 @@ Bytes compositeGlyph(int part, int count)
     return composite;
 }
 
-Bytes glyphOf(char32_t c, char32_t first, const Bytes& program)
+Bytes simpleGlyph(const Contour& points, const Bytes& program)
 {
+    return outlineGlyph({points}, program);
+}
+
+// An ideograph's strokes: rings around points of a grid over the em, on and off the curve by
+// turns, each turned by the character so that no two glyphs are alike.
+Bytes strokedGlyph(char32_t c, int strokes, int pointsEach, const Bytes& program)
+{
+    const double kPi = 3.14159265358979;
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(strokes))));
+    const double cell = 800.0 / columns;
+    std::vector<Contour> contours;
+    for (int k = 0; k < strokes; ++k)
+    {
+        const double x = 100 + cell * (k % columns + 0.5);
+        const double y = 100 + cell * (k / columns + 0.5);
+        Contour ring;
+        for (int i = 0; i < pointsEach; ++i)
+        {
+            const double angle = -2 * kPi * i / pointsEach + static_cast<double>(c % 97) / 97;
+            const double radius = cell * (i % 2 ? 0.3 : 0.42);
+            ring.push_back({static_cast<int>(x + radius * std::cos(angle)), static_cast<int>(y + radius * std::sin(angle)),
+                            i % 2 ? 0 : 1});
+        }
+        contours.push_back(ring);
+    }
+    return outlineGlyph(contours, program);
+}
+
+Bytes glyphOf(char32_t c, char32_t first, const TrueTypeExtras& extras)
+{
+    const Bytes& program = extras.glyphProgram;
+    if (extras.strokes > 0 && c != 'O' && c != '~')
+    {
+        return strokedGlyph(c, extras.strokes, extras.pointsPerStroke, program);
+    }
     if (c == 'O')
     {
         return simpleGlyph({{50, 350, 1}, {50, 700, 0}, {400, 700, 1}, {750, 700, 0}, {750, 350, 1},
@@ -132,7 +182,7 @@ std::pair<Bytes, Bytes> glyphTables(char32_t first, char32_t last, const TrueTyp
     {
         const bool top = nested && c == last;
         add(top ? compositeGlyph(extras.levels > 1 ? firstLevel + extras.levels - 2 : 0, extras.fanOut)
-                : glyphOf(c, first, extras.glyphProgram));
+                : glyphOf(c, first, extras));
     }
     for (int level = 1; nested && level < extras.levels; ++level)
     {
@@ -176,7 +226,9 @@ Bytes maxpTable(int glyphCount, const TrueTypeExtras& extras)
     Bytes maxp;
     append32(maxp, 0x00010000);
     const unsigned programBytes = static_cast<unsigned>(extras.glyphProgram.size());
-    for (unsigned value : {static_cast<unsigned>(glyphCount), 64u, 4u, 64u, 4u, extras.zones, extras.twilightPoints,
+    const unsigned points = std::max(64u, static_cast<unsigned>(extras.strokes * extras.pointsPerStroke));
+    const unsigned contours = std::max(4u, static_cast<unsigned>(extras.strokes));
+    for (unsigned value : {static_cast<unsigned>(glyphCount), points, contours, points, contours, extras.zones, extras.twilightPoints,
                            extras.storage, extras.functionDefs, extras.instructionDefs, extras.stackElements,
                            programBytes, static_cast<unsigned>(std::max(2, extras.fanOut)),
                            static_cast<unsigned>(std::max(1, extras.levels))})

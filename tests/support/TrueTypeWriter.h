@@ -19,7 +19,8 @@ std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo
 // What a font asks of FreeType's hinting and glyph loading beyond its outlines: its maxp's
 // hinting fields, its hinting tables (each glyph of its own outline running glyphProgram), and
 // the glyph of the last character made of fanOut parts, each made so of the level below,
-// levels deep, down to the empty .notdef.
+// levels deep, down to the empty .notdef. With strokes, each glyph of its own outline but 'O' and
+// '~' is drawn as an ideograph is: that many closed contours of pointsPerStroke points each.
 struct TrueTypeExtras
 {
     unsigned zones = 2;
@@ -34,6 +35,8 @@ struct TrueTypeExtras
     std::vector<uint8_t> glyphProgram;
     int fanOut = 0;
     int levels = 0;
+    int strokes = 0;
+    int pointsPerStroke = 0;
 };
 
 std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, const TrueTypeExtras& extras);

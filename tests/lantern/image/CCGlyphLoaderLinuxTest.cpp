@@ -35,7 +35,8 @@ struct Drawn
 };
 
 // The text measured and drawn in the font file at the size, and what it cost.
-Drawn drawnIn(const std::string& path, const std::string& text, float size = 16)
+Drawn drawnIn(const std::string& path, const std::string& text, float size = 16, unsigned int width = kCanvasWidth,
+              unsigned int height = kCanvasHeight)
 {
     Drawn drawn;
     lantern_test::LogLines log;
@@ -49,15 +50,15 @@ Drawn drawnIn(const std::string& path, const std::string& text, float size = 16)
             ADD_FAILURE() << "can not select " << path;
             return drawn;
         }
-        renderer.measure(text, kCanvasWidth, kCanvasHeight);
-        std::vector<unsigned char> pixels(kCanvasWidth * kCanvasHeight * 4);
+        renderer.measure(text, static_cast<float>(width), static_cast<float>(height));
+        std::vector<unsigned char> pixels(width * height * 4);
         lantern::CCTextCanvas canvas;
         canvas.pixels = pixels.data();
-        canvas.width = kCanvasWidth;
-        canvas.height = kCanvasHeight;
+        canvas.width = width;
+        canvas.height = height;
         lantern::CCTextDrawing drawing;
-        drawing.width = kCanvasWidth;
-        drawing.height = kCanvasHeight;
+        drawing.width = static_cast<float>(width);
+        drawing.height = static_cast<float>(height);
         renderer.draw(text, drawing, canvas);
         drawn.hinted = renderer.hinted();
         drawn.inked = std::any_of(pixels.begin(), pixels.end(), [](unsigned char v) { return v != 0; });
@@ -248,6 +249,33 @@ TEST(GlyphLoaderLinux, HonestFontsStayHintedOverLongTexts)
             EXPECT_EQ(drawn.refusedGlyphs, 0u) << c.path << " at " << size;
             EXPECT_EQ(linesNaming(drawn.lines, c.path, "FreeType"), 0u) << c.path << " at " << size;
         }
+    }
+}
+
+// An unhinted font of ideographs drawn as AR PL UMing draws its median one (6 strokes, 252
+// points), written by code: FreeType hints it with its auto-hinter, which allocates its work
+// afresh for each load of a glyph of some 96 points or more. What a load costs then is the allocator's and
+// the kernel's (fresh pages) as much as FreeType's, so a build or machine where allocation is
+// slow must not switch an honest font to its unhinted pixels over a long label.
+TEST(GlyphLoaderLinux, AnAutoHintedFontOfIdeographsStaysHintedOverALongLabel)
+{
+    lantern_test::TrueTypeExtras extras;
+    extras.strokes = 6;
+    extras.pointsPerStroke = 42;
+    image_test::TempFolder scratch;
+    const std::string path = scratch.write("ideographs.ttf", lantern_test::trueTypeFont('A', 'Z', extras));
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+    {
+        text += i % 9 == 8 ? ' ' : static_cast<char>('A' + i % 13);
+    }
+    for (float size : {12.0f, 16.0f, 24.0f, 48.0f})
+    {
+        const Drawn drawn = drawnIn(path, text, size, 1024, 1024);
+        EXPECT_TRUE(drawn.hinted) << size;
+        EXPECT_TRUE(drawn.inked) << size;
+        EXPECT_EQ(drawn.unhintedLoads, 0u) << size;
+        EXPECT_EQ(linesNaming(drawn.lines, path, "FreeType"), 0u) << size << ": " << (drawn.lines.empty() ? "" : drawn.lines[0]);
     }
 }
 
