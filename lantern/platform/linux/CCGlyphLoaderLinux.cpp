@@ -15,9 +15,14 @@
 
 NS_CC_BEGIN
 
-const double CCGlyphLoaderLinux::kHintingSlackSeconds = 0.05;
-const double CCGlyphLoaderLinux::kHintedLoadSeconds = 125e-6;
-const double CCGlyphLoaderLinux::kHintingSetUpSeconds = 0.025;
+// How many times the client's CPU time a sanitized build takes over the same work.
+#ifndef LANTERN_HINTING_SLOWDOWN
+#define LANTERN_HINTING_SLOWDOWN 1
+#endif
+
+const double CCGlyphLoaderLinux::kHintingSlackSeconds = 0.05 * LANTERN_HINTING_SLOWDOWN;
+const double CCGlyphLoaderLinux::kHintedLoadSeconds = 125e-6 * LANTERN_HINTING_SLOWDOWN;
+const double CCGlyphLoaderLinux::kHintingSetUpSeconds = 0.025 * LANTERN_HINTING_SLOWDOWN;
 
 namespace {
 

@@ -55,7 +55,8 @@ public:
     // machine). A font whose hinting took more than its allowance (the slack, and this much for
     // each glyph loaded and size set up) is dropped: a million instructions, where FreeType
     // stops a program, take milliseconds, and a label of 4,000 characters (a load each to
-    // measure and to draw) stays within a second however its programs run.
+    // measure and to draw) stays within a second however its programs run. The sanitized
+    // builds allow LANTERN_HINTING_SLOWDOWN times as much.
     static const double kHintingSlackSeconds;
     static const double kHintedLoadSeconds;
     static const double kHintingSetUpSeconds;
