@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,9 +302,9 @@ TEST_F(AudioTest, MusicWrittenOverAsItPlaysReadsOnOnlyAsWhatItOpenedAs)
 // An Opus stream followed by the start of a second one, chained as a recorder's dump chains
 // them, whose comment page came out under another serial: libsndfile reads the first stream
 // but can not seek back in it, and the music opens the file again at each loop.
-std::string chainedOpus(const std::string& file, int frames)
+std::string chainedOpus(const std::string& file, int frames, double frequency = 440)
 {
-    if (!lantern_test::writeTone(file, {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 8000, frames / 8000.0, 440, 0.5}))
+    if (!lantern_test::writeTone(file, {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 8000, frames / 8000.0, frequency, 0.5}))
         return "";
     const lantern_test::Bytes bytes = lantern_test::readSoundBytes(file);
     std::vector<lantern_test::Bytes> pages;
@@ -361,5 +362,76 @@ TEST_F(AudioTest, AShortPassThatGoesBackOnlyByAReopeningLoopsFromMemory)
         EXPECT_EQ(log, "");
         EXPECT_TRUE(std::equal(out.begin() + 2 * pass, out.end(), out.begin())) << "each loop plays the same pass";
         EXPECT_TRUE(std::any_of(out.begin(), out.begin() + 2 * pass, [](short s) { return s != 0; }));
+    }
+}
+
+namespace {
+
+// The stereo frames libsndfile decodes from the file's start to its end, as the music reads
+// float data: scaled to full scale, saturated, rounded to the nearest.
+std::vector<short> sndfileStereo(const std::string& file)
+{
+    SF_INFO info = {};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    std::vector<short> all;
+    if (!sound || info.channels != 2)
+        return all;
+    std::vector<float> chunk(2 * 1024);
+    for (sf_count_t got; (got = sf_readf_float(sound, chunk.data(), 1024)) > 0;)
+        for (sf_count_t i = 0; i < 2 * got; ++i)
+            all.push_back(static_cast<short>(std::lrint(std::max(-32768.0f, std::min(32767.0f, chunk[i] * 32768.0f)))));
+    sf_close(sound);
+    return all;
+}
+
+}
+
+TEST_F(AudioTest, MusicLoopedFromMemorySeeksAndCountsItsLoopsAsFromTheFile)
+{
+    // Once a short pass loops from memory, a seek lands on its frame, a loop count set mid-pass
+    // plays that many more whole passes, and each pass is what libsndfile decodes of the file.
+    const std::string file = chainedOpus(path("chained.opus"), 4000);
+    ASSERT_FALSE(file.empty());
+    const std::vector<short> pass = sndfileStereo(file);
+    ASSERT_FALSE(pass.empty());
+    const long long frames = static_cast<long long>(pass.size() / 2);
+    const struct
+    {
+        const char* name;
+        long long seekTo;  // -1: no seek, read on from where it is
+        int loopsLeft;
+    } cases[] = {
+        {"on from mid-pass, two more loops", -1, 2},
+        {"sought to its start, one more loop", 0, 1},
+        {"sought mid-pass, no more loops", frames / 3, 0},
+        {"sought to its last frame, three more loops", frames - 1, 3},
+        {"sought to its known end, one more loop", frames, 1},
+        {"sought past its end, no more loops", frames + 5000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        music.setLoopsLeft(-1);
+        const long long asked = 3 * CDStreamDecoder::kHeldPassFrames + 1000;
+        std::vector<short> out(2 * asked);
+        ASSERT_EQ(music.read(out.data(), asked), asked);
+        ASSERT_EQ(music.knownFrames(), frames);
+        if (c.seekTo >= 0)
+            music.seek(c.seekTo);
+        const long long from = music.position();
+        EXPECT_EQ(from, c.seekTo >= 0 ? std::min(c.seekTo, frames) : asked % frames);
+        music.setLoopsLeft(c.loopsLeft);
+        std::vector<short> expected(pass.begin() + 2 * from, pass.end());
+        for (int i = 0; i < c.loopsLeft; ++i)
+            expected.insert(expected.end(), pass.begin(), pass.end());
+        std::vector<short> heard;
+        std::vector<short> chunk(2 * 1000);
+        for (long long got; (got = music.read(chunk.data(), 1000)) > 0;)
+            heard.insert(heard.end(), chunk.begin(), chunk.begin() + 2 * got);
+        EXPECT_TRUE(music.atEnd());
+        EXPECT_EQ(heard.size(), expected.size());
+        EXPECT_TRUE(heard == expected) << "each loop plays what libsndfile decodes";
     }
 }
