@@ -435,3 +435,59 @@ TEST_F(AudioTest, MusicLoopedFromMemorySeeksAndCountsItsLoopsAsFromTheFile)
         EXPECT_TRUE(heard == expected) << "each loop plays what libsndfile decodes";
     }
 }
+
+TEST_F(AudioTest, ShortMusicWrittenOverAsItTurnsToMemoryReadsOnOnlyAsWhatItOpenedAs)
+{
+    // A short pass that goes back only by opening the file again, written over in place after
+    // its second pass: the opening that would turn the loops to memory finds the file
+    // changed. As for any music written over, a file of the same layout is what the next
+    // loop plays, and another ends the music with one line. The loops went to memory anyway:
+    // the tone the file no longer holds for ever, or after the line saying the music ends.
+    const struct
+    {
+        const char* name;
+        bool sameLayout;
+    } cases[] = {
+        {"another tone as it opened", true},
+        {"nothing Opus reads", false},
+    };
+    const long long asked = 4096;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = chainedOpus(path("music.opus"), 400);
+        const std::string replacement = chainedOpus(path("replacement.opus"), 400, 1000);
+        ASSERT_FALSE(file.empty());
+        ASSERT_FALSE(replacement.empty());
+        const std::vector<short> replaced = sndfileStereo(replacement);
+        ASSERT_FALSE(replaced.empty());
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        // Two passes, the second from the file opened again; ended, it goes back at the next read.
+        music.setLoopsLeft(1);
+        std::vector<short> out(2 * asked);
+        while (music.read(out.data(), asked) > 0) {
+        }
+        ASSERT_TRUE(music.atEnd());
+        ASSERT_TRUE(lantern_test::writeSoundBytes(
+            file, c.sameLayout ? lantern_test::readSoundBytes(replacement)
+                               : lantern_test::Bytes(lantern_test::readSoundBytes(file).size(), 0)));
+        music.setLoopsLeft(-1);
+        ::testing::internal::CaptureStdout();
+        std::fill(out.begin(), out.end(), 12345);
+        const long long got = music.read(out.data(), asked);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        if (c.sameLayout) {
+            EXPECT_EQ(log, "");
+            ASSERT_EQ(got, asked);
+            const size_t compared = std::min(out.size(), replaced.size());
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + compared, replaced.begin()))
+                << "the loop after the file was written over plays what it now holds";
+            continue;
+        }
+        EXPECT_EQ(got, 0);
+        EXPECT_TRUE(music.atEnd());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(file + " changed as it was read and ends here: "), std::string::npos) << log;
+    }
+}
