@@ -442,6 +442,44 @@ TEST_F(HonestLayoutBudget, TTFLabelsWrittenTextFirstReadWithinTheBudget)
     }
 }
 
+// Text is charged by its UTF-8 bytes: an ideograph is three, an Arabic letter two, so the
+// same screen translated costs up to three times what it costs in English.
+TEST_F(HonestLayoutBudget, TranslatedLabelsReadWithinTheBudget)
+{
+    auto twentyLabelsOf = [](const std::string& text, const char* font) {
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
+        {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A buyable shop item's button makes a nine-slice sprite of ten nodes for each state's
+// background: 200 items pass the node budget.
+TEST_F(HonestLayoutBudget, AShopOfTwoHundredItemsWithThreeStateButtonsReads)
+{
+    expectReadWithinShare("a shop of 200 items with a three-state buy button",
+                          shopDocument("item", shopItem(textLastLabel, true), 200));
+}
+
+// Colour, opacity and scale timelines of 100 keyframes on a label of 8,000 glyphs take more
+// than four fifths of the budget together.
+TEST_F(HonestLayoutBudget, ALabelOfEightThousandGlyphsWithThreeTimelinesAtOnceReads)
+{
+    expectReadWithinShare("a bitmap-font label of 8,000 glyphs, colour, opacity and scale timelines at once",
+                          animatedGlyphLabelDocument(8000));
+}
+
 // A layer's opacity reaches no node below it (it passes none on), yet each keyframe of it is
 // charged as touching every glyph below: a dimmed layer fading in five timelines over four
 // labels of 2,000 glyphs is refused.
