@@ -117,12 +117,17 @@ size_t CCMultiColorLabelTTF::segmentsIn(const char* text)
     return segments;
 }
 
-size_t CCMultiColorLabelTTF::textBytesIn(const char* text)
+CCLabelTTF::TextCount CCMultiColorLabelTTF::textCountIn(const char* text)
 {
-    size_t bytes = 0;
-    walkMarkup(text ? text : "", [&bytes](const std::string& run, bool) { bytes += run.size(); },
+    CCLabelTTF::TextCount count;
+    walkMarkup(text ? text : "",
+               [&count](const std::string& run, bool) {
+                   const CCLabelTTF::TextCount runCount = CCLabelTTF::countOf(run.c_str());
+                   count.characters += runCount.characters;
+                   count.wide += runCount.wide;
+               },
                [](const std::string&) {});
-    return bytes;
+    return count;
 }
 
 const char* CCMultiColorLabelTTF::getString()

@@ -18,8 +18,8 @@ public:
     void setString(const char* text) override;
     // The child labels setting the text makes: one a colour marker with its digits.
     static size_t segmentsIn(const char* text);
-    // The bytes of text the label and its segments show for the text, markup left out.
-    static size_t textBytesIn(const char* text);
+    // The characters the label and its segments show for the text, markup left out.
+    static lantern::CCLabelTTF::TextCount textCountIn(const char* text);
     const char* getString() override;
 
     // On the label and on every segment.

@@ -21,7 +21,7 @@ void CCMultiColorLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pPa
     CCLabelTTFLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
 }
 
-unsigned long long CCMultiColorLabelTTFLoader::renderedBytesOf(const char* text)
+CCLabelTTF::TextCount CCMultiColorLabelTTFLoader::textCountOf(const char* text)
 {
-    return CCMultiColorLabelTTF::textBytesIn(text);
+    return CCMultiColorLabelTTF::textCountIn(text);
 }

@@ -19,7 +19,7 @@ protected:
     void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
                               const char* pText, lantern::extension::CCBReader* pCCBReader) override;
     // The segments' text, without the markup.
-    unsigned long long renderedBytesOf(const char* text) override;
+    lantern::CCLabelTTF::TextCount textCountOf(const char* text) override;
 };
 
 #endif

@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -36,6 +39,7 @@
 #include "cocoa/CCPoolManager.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "platform/linux/CCPlatformPaths.h"
+#include "support/ccUTF8.h"
 #include "support/CCBWriter.h"
 #include "support/FixtureBytes.h"
 #include "support/LayoutFixtures.h"
@@ -230,14 +234,14 @@ void BM_TextLayingOutACharacter(benchmark::State& state)
                 lantern_test::bitmapFontTextSetAgainDocument("glyphs.fnt", text, 100), 200.0 * kGlyphs);
 }
 
-// A TTF label whose two texts (of the same byte length) alternate 4 times against 2, at the font
-// size in a box of that size (a height of 0: as tall as the text), per byte rendered.
+// A TTF label whose two texts (of the same length) alternate 4 times against 2, at the font
+// size in a box of that size (a height of 0: as tall as the text), per character rendered.
 void textRendered(benchmark::State& state, const std::string& first, const std::string& second, float boxWidth,
                   float boxHeight, float fontSize = 12)
 {
     compareWork(state, lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 4, fontSize),
                 lantern_test::labelTextsSetAgainDocument(first, second, boxWidth, boxHeight, 2, fontSize),
-                2.0 * static_cast<double>(first.size()));
+                2.0 * static_cast<double>(cc_utf8_strlen(first.c_str(), -1)));
 }
 
 // Latin words of that many characters: in an 8 x 8 box (measured whole, one line drawn) and
@@ -256,7 +260,7 @@ void BM_TextRenderedLatinInAWideBox(benchmark::State& state)
 }
 
 // Distinct ideographs, each a glyph of the fallback font, 3 bytes each: that many in an 8 x 8
-// box and in a box 2,000 wide.
+// box, and in a box of that width at that font size.
 void BM_TextRenderedIdeographsInASmallBox(benchmark::State& state)
 {
     const int length = static_cast<int>(state.range(0));
@@ -266,9 +270,29 @@ void BM_TextRenderedIdeographsInASmallBox(benchmark::State& state)
 
 void BM_TextRenderedIdeographsInAWideBox(benchmark::State& state)
 {
-    const int length = static_cast<int>(state.range(0));
+    const int length = static_cast<int>(state.range(1));
     textRendered(state, lantern_test::utf8Characters(0x4E00, length), lantern_test::utf8Characters(0x4E00 + length, length),
-                 2000, 0);
+                 static_cast<float>(state.range(0)), 0, static_cast<float>(state.range(2)));
+}
+
+// Arabic words of that many characters (seven letters and a space, 2 bytes a letter), shaped
+// and drawn right to left, in a box of that width at that font size.
+std::string arabicWords(int characters, const std::string& word)
+{
+    std::string text;
+    while (cc_utf8_strlen(text.c_str(), -1) + 8 <= characters)
+    {
+        text += word;
+    }
+    return text;
+}
+
+void BM_TextRenderedArabicInAWideBox(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(1));
+    textRendered(state, arabicWords(length, "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 "),
+                 arabicWords(length, "\u0645\u0633\u062a\u0648\u0649\u0627\u0644 "), static_cast<float>(state.range(0)), 0,
+                 static_cast<float>(state.range(2)));
 }
 
 // A particle count grown by 400 forty times against set once to the same 16,000: per particle
@@ -282,6 +306,78 @@ void BM_ParticleBuffersReplaced(benchmark::State& state)
     }
     compareWork(state, lantern_test::growingParticlesDocument(40, 400), lantern_test::growingParticlesDocument(1, 16000),
                 replaced);
+}
+
+// The heap bytes a read of the document holds while its root is kept, and its thread CPU
+// time, the least of the repetitions.
+struct Held
+{
+    double cpuSeconds = 1e9;
+    double bytes = 0;
+};
+
+Held readAndHold(const std::string& name, int repetitions)
+{
+    Held held;
+    for (int i = 0; i < repetitions; ++i)
+    {
+        const size_t before = mallinfo2().uordblks;
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        const double start = lantern_bench::threadCpuSeconds();
+        CCNode* root = reader->readNodeGraphFromFile(name.c_str());
+        held.cpuSeconds = std::min(held.cpuSeconds, lantern_bench::threadCpuSeconds() - start);
+        if (root)
+        {
+            root->retain();
+        }
+        reader->release();
+        CCPoolManager::sharedPoolManager()->pop();
+        held.bytes = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+        if (root)
+        {
+            root->cleanup();
+            root->release();
+        }
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    return held;
+}
+
+// Nodes a read makes, which the node budget counts: a document of 8,000 plain nodes against
+// one of 4,000, and a bitmap-font label of 8,000 glyphs against one of 4,000, per node made:
+// the CPU time of making it and the heap bytes it holds.
+void nodesMade(benchmark::State& state, const std::vector<uint8_t>& more, const std::vector<uint8_t>& less, double nodes)
+{
+    if (!setUp())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    write("more.ccbi", more);
+    write("less.ccbi", less);
+    Held moreHeld;
+    Held lessHeld;
+    for (auto _ : state)
+    {
+        moreHeld = readAndHold("more.ccbi", 1);
+        lessHeld = readAndHold("less.ccbi", 1);
+        state.SetIterationTime(moreHeld.cpuSeconds);
+    }
+    moreHeld = readAndHold("more.ccbi", 5);
+    lessHeld = readAndHold("less.ccbi", 5);
+    state.counters["ns_per_node"] = 1e9 * (moreHeld.cpuSeconds - lessHeld.cpuSeconds) / nodes;
+    state.counters["bytes_per_node"] = (moreHeld.bytes - lessHeld.bytes) / nodes;
+}
+
+void BM_NodeMade(benchmark::State& state)
+{
+    nodesMade(state, lantern_test::treeDocument(8000), lantern_test::treeDocument(4000), 4000);
+}
+
+void BM_GlyphNodeMade(benchmark::State& state)
+{
+    nodesMade(state, lantern_test::bitmapFontLabelsDocument(1, "glyphs.fnt", glyphText(8000)),
+              lantern_test::bitmapFontLabelsDocument(1, "glyphs.fnt", glyphText(4000)), 4000);
 }
 
 // A nine-slice sprite's frame set 400 times against 200, per frame sliced.
@@ -354,6 +450,17 @@ void BM_HonestTTFLabels(benchmark::State& state)
            0);
 }
 
+// Twenty TTF labels of 1,000 characters at 20 px in a box 600 wide, translated: distinct
+// ideographs in the CJK font, Arabic words shaped right to left.
+void BM_HonestTranslatedLabels(benchmark::State& state)
+{
+    const bool ideographs = state.range(0) == 1;
+    const std::string text = ideographs ? lantern_test::utf8Characters(0x4E00 + 291, 1000)
+                                        : arabicWords(1000, "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 ");
+    honest(state, lantern_test::textLabelsDocument(20, text, 600, 0, 20, ideographs ? "WenQuanYi Micro Hei" : "Helvetica"),
+           0);
+}
+
 }
 
 BENCHMARK_CAPTURE(BM_Keyframes, TouchingAGlyphColour, "color", 1)->UseManualTime()->Iterations(7);
@@ -366,7 +473,10 @@ BENCHMARK(BM_TextRenderedLatinInASmallBox)->Arg(8000)->UseManualTime()->Iteratio
 BENCHMARK(BM_TextRenderedLatinInAWideBox)->Args({2000, 1000, 12})->Args({2000, 4000, 12})->Args({600, 1000, 12})
     ->Args({2000, 1000, 4})->Args({2000, 250, 48})->UseManualTime()->Iterations(7);
 BENCHMARK(BM_TextRenderedIdeographsInASmallBox)->Arg(3000)->UseManualTime()->Iterations(7);
-BENCHMARK(BM_TextRenderedIdeographsInAWideBox)->Arg(1000)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_TextRenderedIdeographsInAWideBox)->Args({2000, 1000, 12})->Args({600, 1000, 20})->UseManualTime()->Iterations(7);
+BENCHMARK(BM_TextRenderedArabicInAWideBox)->Args({600, 1000, 20})->Args({2000, 1000, 12})->UseManualTime()->Iterations(7);
+BENCHMARK(BM_NodeMade)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GlyphNodeMade)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ParticleBuffersReplaced)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_NineSliceFrameSliced)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_HonestColourTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
@@ -374,5 +484,6 @@ BENCHMARK(BM_HonestOpacityTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iter
 BENCHMARK(BM_HonestScaleTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_HonestTTFLabels)->Args({1, 8000, 12})->Args({1, 8000, 20})->Args({20, 1000, 12})->Args({20, 1000, 20})
     ->Args({20, 1000, 32})->UseManualTime()->Iterations(5);
+BENCHMARK(BM_HonestTranslatedLabels)->Arg(1)->Arg(2)->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

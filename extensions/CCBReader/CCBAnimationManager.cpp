@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "CCBEaseInstant.h"
 #include "CCBKeyframe.h"
@@ -403,7 +405,7 @@ void CCBAnimationManager::addWorkOf(CCNode* pNode, const char* pPropName, unsign
         const bool cascades =
             rgba && (dynamic_cast<CCLabelBMFont*>(pNode) ||
                      (name == "color" ? rgba->isCascadeColorEnabled() : rgba->isCascadeOpacityEnabled()));
-        work.nodesTouched += cascades ? applications * nodesBelow : 0;
+        (name == "color" ? work.coloursTouched : work.opacitiesTouched) += cascades ? applications * nodesBelow : 0;
         return;
     }
     CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(pNode);
@@ -416,35 +418,122 @@ void CCBAnimationManager::addWorkOf(CCNode* pNode, const char* pPropName, unsign
     }
 }
 
-CCBAnimationManager::KeyframeWork CCBAnimationManager::keyframeWork()
+CCBAnimationManager::KeyframeWork& CCBAnimationManager::KeyframeWork::operator+=(const KeyframeWork& other)
 {
-    KeyframeWork work;
+    coloursTouched += other.coloursTouched;
+    opacitiesTouched += other.opacitiesTouched;
+    charactersLaidOut += other.charactersLaidOut;
+    return *this;
+}
+
+CCBAnimationManager::KeyframeWork& CCBAnimationManager::KeyframeWork::operator-=(const KeyframeWork& other)
+{
+    coloursTouched -= other.coloursTouched;
+    opacitiesTouched -= other.opacitiesTouched;
+    charactersLaidOut -= other.charactersLaidOut;
+    return *this;
+}
+
+std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWorkOfSequences()
+{
+    std::map<const CCNode*, CCDictionary*> baseValues;
+    for (const NodeEntry& entry : m_baseValues)
+    {
+        baseValues[entry.node] = entry.values;
+    }
+    // Each start puts back every document value but those the sequence animates itself: all
+    // of them, less what each sequence's own timelines leave out.
+    KeyframeWork allBaseValues;
+    std::map<int, KeyframeWork> keyframes;
+    std::map<int, KeyframeWork> baseValuesAnimated;
     for (const NodeEntry& entry : m_nodeSequences)
     {
         const unsigned long long below = descendantsOf(entry.node);
+        const auto found = baseValues.find(entry.node);
+        CCDictionary* base = found == baseValues.end() ? nullptr : found->second;
+        CCDictElement* element = nullptr;
+        CCDICT_FOREACH(base, element)
+        {
+            addWorkOf(entry.node, element->getStrKey(), below, 1, allBaseValues);
+        }
         CCDictElement* sequence = nullptr;
         CCDICT_FOREACH(entry.values, sequence)
         {
             CCDictionary* properties = dynamic_cast<CCDictionary*>(sequence->getObject());
-            CCDictElement* element = nullptr;
             CCDICT_FOREACH(properties, element)
             {
                 CCBSequenceProperty* property = dynamic_cast<CCBSequenceProperty*>(element->getObject());
                 const unsigned long long applications = property ? std::max(1u, property->getKeyframes()->count()) : 1;
-                addWorkOf(entry.node, element->getStrKey(), below, applications, work);
+                addWorkOf(entry.node, element->getStrKey(), below, applications, keyframes[sequence->getIntKey()]);
+                if (base && base->objectForKey(element->getStrKey()))
+                {
+                    addWorkOf(entry.node, element->getStrKey(), below, 1, baseValuesAnimated[sequence->getIntKey()]);
+                }
             }
         }
     }
-    for (const NodeEntry& entry : m_baseValues)
+    std::map<int, KeyframeWork> work;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pSequences, object)
     {
-        const unsigned long long below = descendantsOf(entry.node);
-        CCDictElement* element = nullptr;
-        CCDICT_FOREACH(entry.values, element)
-        {
-            addWorkOf(entry.node, element->getStrKey(), below, 1, work);
-        }
+        const int id = static_cast<CCBSequence*>(object)->getSequenceId();
+        KeyframeWork& one = work[id];
+        one = allBaseValues;
+        one -= baseValuesAnimated[id];
+        one += keyframes[id];
     }
     return work;
+}
+
+std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWorkOfChains()
+{
+    const std::map<int, KeyframeWork> sequences = keyframeWorkOfSequences();
+    std::map<int, int> next;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pSequences, object)
+    {
+        const CCBSequence* sequence = static_cast<CCBSequence*>(object);
+        next[sequence->getSequenceId()] = sequence->getChainedSequenceId();
+    }
+    // Each sequence leads to one other at most: walk each chain once, from its first sequence
+    // not yet summed; a loop's sequences all share the loop's sum.
+    std::map<int, KeyframeWork> chains;
+    for (const auto& start : sequences)
+    {
+        std::vector<int> path;
+        std::map<int, size_t> onPath;
+        int id = start.first;
+        while (sequences.count(id) && !chains.count(id) && !onPath.count(id))
+        {
+            onPath[id] = path.size();
+            path.push_back(id);
+            id = next[id];
+        }
+        size_t unsummed = path.size();
+        if (onPath.count(id))
+        {
+            KeyframeWork loop;
+            for (size_t i = onPath[id]; i < path.size(); ++i)
+            {
+                loop += sequences.at(path[i]);
+            }
+            for (size_t i = onPath[id]; i < path.size(); ++i)
+            {
+                chains[path[i]] = loop;
+            }
+            unsummed = onPath[id];
+        }
+        for (size_t i = unsummed; i-- > 0;)
+        {
+            const auto after = chains.find(next[path[i]]);
+            chains[path[i]] = sequences.at(path[i]);
+            if (after != chains.end())
+            {
+                chains[path[i]] += after->second;
+            }
+        }
+    }
+    return chains;
 }
 
 void CCBAnimationManager::addDocumentOutletName(const std::string& name)

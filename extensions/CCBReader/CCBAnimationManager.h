@@ -6,6 +6,7 @@
 // controlled documents. A sequence plays as ordinary actions on the animated nodes; when it
 // ends the delegate hears of it, then the chained sequence starts.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,18 +63,24 @@ public:
     void moveAnimationsFromNode(lantern::CCNode* fromNode, lantern::CCNode* toNode);
     // The animated nodes in the order they were added.
     std::vector<lantern::CCNode*> getAnimatedNodes() const;
-    // What playing every sequence once makes of the nodes below the animated ones: each
-    // keyframe (or the document value of a property without one, or put back by a sequence
-    // that leaves it alone) is applied once; a colour or an opacity may cascade to every node
-    // below (nodesTouched) where the node cascades it, a scale lays a bitmap-font label out again along each axis, its
-    // characters or, when it holds more, its glyphs (charactersLaidOut). A reader charges it
-    // before any sequence plays.
+    // What playing a sequence once makes of the nodes below the animated ones: each of its
+    // keyframes (or the document value of a property another sequence animates and it leaves
+    // alone, put back at its start) is applied once; a colour or an opacity may cascade to
+    // every node below (coloursTouched, opacitiesTouched) where the node cascades it, a scale
+    // lays a bitmap-font label out again along each axis, its characters or, when it holds
+    // more, its glyphs (charactersLaidOut). A reader charges it before any sequence plays.
     struct KeyframeWork
     {
-        unsigned long long nodesTouched = 0;
+        unsigned long long coloursTouched = 0;
+        unsigned long long opacitiesTouched = 0;
         unsigned long long charactersLaidOut = 0;
+        KeyframeWork& operator+=(const KeyframeWork& other);
+        KeyframeWork& operator-=(const KeyframeWork& other);
     };
-    KeyframeWork keyframeWork();
+    // The work of one play of each sequence (by id) and of the sequences it chains to after it,
+    // each once: a manager plays one sequence at a time, but a chain of short ones may start
+    // several in one frame.
+    std::map<int, KeyframeWork> keyframeWorkOfChains();
 
     void setDocumentControllerName(const std::string& name) { m_sDocumentControllerName = name; }
     const std::string& getDocumentControllerName() const { return m_sDocumentControllerName; }
@@ -141,6 +148,8 @@ private:
     // given the nodes below pNode, added to work.
     static void addWorkOf(lantern::CCNode* pNode, const char* pPropName, unsigned long long nodesBelow,
                           unsigned long long applications, KeyframeWork& work);
+    // One play of each sequence (by id), the document's values it puts back included.
+    std::map<int, KeyframeWork> keyframeWorkOfSequences();
     lantern::CCObject* actionForCallbackChannel(CCBSequenceProperty* pChannel);
     lantern::CCObject* actionForSoundChannel(CCBSequenceProperty* pChannel);
 

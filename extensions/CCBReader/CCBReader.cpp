@@ -1,5 +1,6 @@
 #include "CCBReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -84,7 +85,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
       m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_nTextLaidOutSeen(0),
-      m_nCharactersSeen(0), m_nFacesSeen(0), m_pOwner(nullptr),
+      m_nWideTextLaidOutSeen(0), m_nCharactersSeen(0), m_nFacesSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -393,7 +394,8 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nCurrentBit = 0;
     m_nTextBytesSeen = CCImage::textBytesRendered();
     m_nGlyphsSeen = CCLabelBMFont::glyphsMade();
-    m_nTextLaidOutSeen = CCLabelTTF::textBytesLaidOut();
+    m_nTextLaidOutSeen = CCLabelTTF::textLaidOut().characters;
+    m_nWideTextLaidOutSeen = CCLabelTTF::textLaidOut().wide;
     m_nCharactersSeen = CCLabelBMFont::charactersLaidOut();
     m_nFacesSeen = CCImageTextRenderer::facesOpened();
     ccReplaceRetained(m_pOwner, pOwner);
@@ -979,9 +981,11 @@ bool CCBReader::chargeCost(unsigned long long units, unsigned long long bytesPer
     return true;
 }
 
-bool CCBReader::hasCostLeftForText(unsigned long long textBytes)
+bool CCBReader::hasCostLeftForText(unsigned long long characters, unsigned long long wide)
 {
-    return hasCostLeftFor(textBytes, kRenderBytesPerTextByte);
+    // A text of a document is at most a few million characters: far from overflowing.
+    wide = std::min(wide, characters);
+    return hasCostLeftFor((characters - wide) * kRenderBytesPerCharacter + wide * kRenderBytesPerWideCharacter);
 }
 
 bool CCBReader::takeRenderBudget(CCNode* node)
@@ -989,11 +993,14 @@ bool CCBReader::takeRenderBudget(CCNode* node)
     CCBReader* outermost = outermostReader();
     const unsigned long long bitmaps = gainOf(CCImage::textBytesRendered(), outermost->m_nTextBytesSeen);
     const unsigned long long glyphs = gainOf(CCLabelBMFont::glyphsMade(), outermost->m_nGlyphsSeen);
-    const unsigned long long text = gainOf(CCLabelTTF::textBytesLaidOut(), outermost->m_nTextLaidOutSeen);
+    const CCLabelTTF::TextCount laidOut = CCLabelTTF::textLaidOut();
+    const unsigned long long text = gainOf(laidOut.characters, outermost->m_nTextLaidOutSeen);
+    const unsigned long long wide = std::min(text, gainOf(laidOut.wide, outermost->m_nWideTextLaidOutSeen));
     const unsigned long long characters = gainOf(CCLabelBMFont::charactersLaidOut(), outermost->m_nCharactersSeen);
     const unsigned long long faces = gainOf(CCImageTextRenderer::facesOpened(), outermost->m_nFacesSeen);
     const unsigned long long children = node ? node->getChildrenCount() : 0;
-    return chargeCost(bitmaps, kRenderBytesPerBitmapByte) && chargeCost(text, kRenderBytesPerTextByte) &&
+    return chargeCost(bitmaps, kRenderBytesPerBitmapByte) && chargeCost(text - wide, kRenderBytesPerCharacter) &&
+           chargeCost(wide, kRenderBytesPerWideCharacter) &&
            chargeCost(faces, kRenderBytesPerFaceOpened) && chargeCost(characters, kLayoutBytesPerCharacter) &&
            chargeCost(children, kPropertyBytesPerChild) && takeNodeBudget(glyphs);
 }
@@ -1018,13 +1025,28 @@ bool CCBReader::takeHeldBudget(CCNode* node)
     return !system || takeParticleBudget(system->getTotalParticles());
 }
 
+namespace {
+
+unsigned long long keyframeCostOf(const CCBAnimationManager::KeyframeWork& work)
+{
+    // Each count is at most the keyframes of a document times the node budget: far from
+    // overflowing.
+    return work.coloursTouched * CCBReader::kColourBytesPerChild +
+           work.opacitiesTouched * CCBReader::kPropertyBytesPerChild +
+           work.charactersLaidOut * CCBReader::kScaleBytesPerCharacter;
+}
+
+}
+
 bool CCBReader::takeKeyframeBudget(CCBAnimationManager* manager)
 {
     unsigned long long& charged = outermostReader()->m_keyframeCostCharged[manager];
-    const CCBAnimationManager::KeyframeWork work = manager->keyframeWork();
-    // Each count is at most the keyframes times the node budget: far from overflowing.
-    const unsigned long long cost =
-        work.nodesTouched * kPropertyBytesPerChild + work.charactersLaidOut * kLayoutBytesPerCharacter;
+    // One sequence of a manager plays at a time: the chain that costs most is what it may do.
+    unsigned long long cost = 0;
+    for (const auto& chain : manager->keyframeWorkOfChains())
+    {
+        cost = std::max(cost, keyframeCostOf(chain.second));
+    }
     if (cost <= charged)
     {
         return true;

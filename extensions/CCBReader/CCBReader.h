@@ -142,7 +142,11 @@ public:
     // Nodes one read makes, those of its sub-documents and the glyphs of its bitmap-font
     // labels included, at most: a small document naming a large sub-document many times, or
     // a long text in many labels, would otherwise make millions. Past it the whole read fails.
-    static constexpr int kMaxNodes = 8192;
+    // A node made by a read took 0.23 us and holds 0.3 KiB, a glyph 0.35 us and 1.2 KiB
+    // (bench/layout_costs.cpp, BM_NodeMade, BM_GlyphNodeMade): the whole count of glyphs is
+    // some 11 ms and 39 MiB. A shop of 200 items whose buy buttons have a nine-slice
+    // background per state makes some 10,000 (8,192 refused it).
+    static constexpr int kMaxNodes = 32768;
     // What the nodes of one read cost besides themselves, at most, in units of a byte held or
     // a nanosecond of work: the bitmaps its labels render text into and the buffers of its
     // particle systems by their bytes, the work of making them, of rendering and laying out
@@ -152,10 +156,14 @@ public:
     // work over repetitions (Release, heap set as the client sets it, this 8-core machine at a
     // load of 24, which stretches the same work by up to twice) with a margin, plus the bytes
     // the work holds. The budget so stands for 480 MiB held or some 0.5 s of work at that
-    // load, or a share of each; honest documents take at most four fifths of it (a
-    // label of 8,000 glyphs with a 100-keyframe colour timeline 26%, with a scale timeline
-    // 31%; a TTF label of 8,000 characters in a box 600 wide 16% at 12 px, 20% at 20 px;
-    // twenty of 1,000 characters 39% at 12 px, 50% at 20 px, 78% at 32 px). A few bytes of
+    // load, or a share of each; honest documents take at most four fifths of it (a label of
+    // 8,000 glyphs with colour, opacity and scale timelines of 100 keyframes 61%, 82% when
+    // a colour touch cost what an opacity does and a scale layout what a text's does; a TTF
+    // label of 8,000 characters in a box 600 wide 16% at 12 px, 20% at 20 px; twenty of
+    // 1,000 characters 39% at 12 px, 50% at 20 px, 78% at 32 px, of 1,000 ideographs 76% at
+    // 20 px and of 1,000 Arabic letters 50%, refused and 81% when text was charged by its
+    // UTF-8 bytes; a dialog of forty labels in five timelines 9%, 12% when every sequence
+    // was charged as if all played). A few bytes of
     // a record may ask for megabytes or seconds; past this the whole read fails. The fuzz
     // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
     // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
@@ -166,21 +174,31 @@ public:
     // colour or an opacity passed on to a label's glyphs does in 62-102 ns a glyph (a
     // keyframe's colour 63, opacity 102; a property's colour 62): it costs this much a child.
     static constexpr unsigned long long kPropertyBytesPerChild = 160;
-    // A keyframe applied touches nodes as a property set does: each node a timeline's
-    // keyframes may touch when its sequences play (a colour cascading to a label's glyphs)
-    // costs kPropertyBytesPerChild, and each character a scale lays out again
-    // kLayoutBytesPerCharacter, charged when the read ends, before anything plays.
-    // Each byte of text a TTF label renders costs this much: a render measures and wraps its
-    // whole text, whatever its box shows, loading each distinct glyph, and loads and
-    // rasterises each glyph its box shows: 26 ns a byte of Latin words measured in an 8 x 8
-    // box, 0.65 us of 3,000 distinct ideographs (a fallback font's), 1.3-2.2 us of Latin at 4
-    // to 48 px and 2.5 us of 1,000 ideographs in a box that shows them all, less their bitmap
-    // at the price below. A text of 8,000 distinct ideographs costs far more a byte than its
-    // price the first time each is loaded (some 20 us in an 8 x 8 box at a load of 19,
-    // bench/hostile_files.cpp), so the price stays at three times the work measured above:
-    // two such texts set again and again stop after their first renders. A render is refused
-    // before it is made when its text would pass the budget.
-    static constexpr unsigned long long kRenderBytesPerTextByte = 8192;
+    // A keyframe applied touches nodes as a property set does: each node a sequence's
+    // keyframes may touch when it plays (a colour or an opacity cascading to a label's
+    // glyphs: 58 and 55 ns a glyph measured, BM_Keyframes) costs kColourBytesPerChild or
+    // kPropertyBytesPerChild, and each character a scale lays out again (32 ns)
+    // kScaleBytesPerCharacter, charged when the read ends, before anything plays. Keyframes
+    // at one time are all applied in one frame (thousands at time 0 took seconds), so each
+    // is charged; a manager plays one sequence at a time, so a document is charged the
+    // sequence, with those it chains to (a chain of short ones starts several in a frame),
+    // that costs most, not all of its sequences.
+    static constexpr unsigned long long kColourBytesPerChild = 96;
+    static constexpr unsigned long long kScaleBytesPerCharacter = 64;
+    // Each character (code point) of text a TTF label renders costs this much: a render
+    // measures, shapes and wraps its whole text, whatever its box shows, loading each
+    // distinct glyph, and loads and rasterises each glyph its box shows, less its bitmap at
+    // the price below (BM_TextRendered*): Latin 35 ns a character in an 8 x 8 box, 1.2-4.7
+    // us at 4 to 12 px in a box that shows it all; Arabic words, shaped, 1.9-6.6 us at 12 and
+    // 20 px. A wide character (ideographs, kana, Hangul) fills its em with many strokes:
+    // 2.2 us in an 8 x 8 box, 11 us at 12 px shown whole, 18 us at 20 px (twenty labels of
+    // 1,000 in the CJK font, 364 ms; 24 us through a fallback font), which its price and its
+    // bitmap's cover. A text of 8,000 distinct ideographs costs far more the first time each
+    // is loaded (some 20 us in an 8 x 8 box, bench/hostile_files.cpp): two such texts set
+    // again and again stop after four renders. A render is refused before it is made when
+    // its text would pass the budget.
+    static constexpr unsigned long long kRenderBytesPerCharacter = 8192;
+    static constexpr unsigned long long kRenderBytesPerWideCharacter = 11264;
     // Each byte of the bitmap a render fills costs this much: the byte held, and allocating,
     // clearing, filling and uploading it, 1.5 ns a byte measured (the rows at 4 and 48 px
     // apart: 58 and 7,146 bitmap bytes a byte of text, 1.3 and 12.1 us). It is charged once
@@ -251,10 +269,10 @@ public:
     // cost and node budget (a loader calls it after each property); false, the read failed
     // with one line, past either.
     bool takeRenderBudget(lantern::CCNode* node);
-    // Whether the read's node cost has room for a TTF label to render that many bytes of
-    // text; false, the read failed with one line, when not, so a long text fails it before
-    // it is rendered.
-    bool hasCostLeftForText(unsigned long long textBytes);
+    // Whether the read's node cost has room for a TTF label to render that many characters
+    // of text, wide ones among them; false, the read failed with one line, when not, so a
+    // long text fails it before it is rendered.
+    bool hasCostLeftForText(unsigned long long characters, unsigned long long wide);
     // Charges a particle system's buffers of that many particles to the read's node cost:
     // those it holds when its record ends, and those a larger count replaces.
     bool takeParticleBudget(unsigned long long particles);
@@ -351,12 +369,13 @@ private:
     unsigned long m_nSubDocumentBytes;
     int m_nNodes;
     // The outermost read's node cost so far, and the process's rendered text bitmap bytes,
-    // bitmap-font glyphs, text bytes laid out by TTF labels and characters laid out by
+    // bitmap-font glyphs, characters laid out by TTF labels and characters laid out by
     // bitmap-font labels when they were last charged.
     unsigned long long m_nCostBytes;
     unsigned long long m_nTextBytesSeen;
     unsigned long long m_nGlyphsSeen;
     unsigned long long m_nTextLaidOutSeen;
+    unsigned long long m_nWideTextLaidOutSeen;
     unsigned long long m_nCharactersSeen;
     // Font faces the process's text renderers had opened when last charged.
     unsigned long long m_nFacesSeen;

@@ -5,6 +5,7 @@
 #include "CCScale9SpriteLoader.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCString.h"
+#include "label_nodes/CCLabelTTF.h"
 
 USING_NS_CC;
 
@@ -53,8 +54,9 @@ bool canRenderTitle(CCNode* pNode, const char* pPropertyName, const char* prefix
         return true;
     }
     CCString* current = title ? nullptr : buttonOf(pNode)->getTitleForState(state);
-    const size_t length = title ? std::strlen(title) : current ? current->length() : 0;
-    return pCCBReader->hasCostLeftForText(length);
+    const char* text = title ? title : current ? current->getCString() : "";
+    const CCLabelTTF::TextCount count = CCLabelTTF::countOf(text);
+    return pCCBReader->hasCostLeftForText(count.characters, count.wide);
 }
 
 // Sets a per-state value when the name is one of prefix's three; false otherwise.

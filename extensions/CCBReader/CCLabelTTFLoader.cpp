@@ -1,7 +1,5 @@
 #include "CCLabelTTFLoader.h"
 
-#include <cstring>
-
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
 
@@ -28,12 +26,12 @@ const char* shownText(CCNode* pNode)
     return static_cast<CCLabelTTF*>(pNode)->getString();
 }
 
-// A change of the label's text, font, size, box or alignment renders that many bytes of
-// text: one past what the read has left fails it before the render.
+// A change of the label's text, font, size, box or alignment renders the text: one past what
+// the read has left fails it before the render.
 template <typename Change>
-void render(CCNode* pNode, CCBReader* pCCBReader, unsigned long long textBytes, Change change)
+void render(CCNode* pNode, CCBReader* pCCBReader, const CCLabelTTF::TextCount& text, Change change)
 {
-    if (pCCBReader->hasCostLeftForText(textBytes))
+    if (pCCBReader->hasCostLeftForText(text.characters, text.wide))
     {
         change(static_cast<CCLabelTTF*>(pNode));
     }
@@ -95,7 +93,7 @@ void CCLabelTTFLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader
 
 void CCLabelTTFLoader::renderText(CCNode* pNode, CCBReader* pCCBReader, const char* text)
 {
-    render(pNode, pCCBReader, renderedBytesOf(text), [&](CCLabelTTF* label) { label->setString(text); });
+    render(pNode, pCCBReader, textCountOf(text), [&](CCLabelTTF* label) { label->setString(text); });
 }
 
 bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned property)
@@ -118,9 +116,9 @@ bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned
     return false;
 }
 
-unsigned long long CCLabelTTFLoader::renderedBytesOf(const char* text)
+CCLabelTTF::TextCount CCLabelTTFLoader::textCountOf(const char* text)
 {
-    return text ? std::strlen(text) : 0;
+    return CCLabelTTF::countOf(text);
 }
 
 void CCLabelTTFLoader::onHandlePropTypeColor3(CCNode* pNode, CCNode* pParent, const char* pPropertyName, ccColor3B pCCColor3B,
@@ -162,7 +160,7 @@ void CCLabelTTFLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, c
     if (named(pPropertyName, "fontName"))
     {
         textHeldAt(pNode, pCCBReader, kFontNameProperty);
-        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setFontName(pFontTTF); });
         return;
     }
@@ -180,7 +178,7 @@ void CCLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, cons
     }
     if (named(pPropertyName, "string"))
     {
-        render(pNode, pCCBReader, renderedBytesOf(pText), [&](CCLabelTTF* label) { label->setString(pText); });
+        render(pNode, pCCBReader, textCountOf(pText), [&](CCLabelTTF* label) { label->setString(pText); });
         return;
     }
     CCNodeLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
@@ -192,7 +190,7 @@ void CCLabelTTFLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent
     if (named(pPropertyName, "fontSize"))
     {
         textHeldAt(pNode, pCCBReader, kFontSizeProperty);
-        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setFontSize(pFloatScale); });
         return;
     }
@@ -205,14 +203,14 @@ void CCLabelTTFLoader::onHandlePropTypeIntegerLabeled(CCNode* pNode, CCNode* pPa
     if (named(pPropertyName, "horizontalAlignment"))
     {
         textHeldAt(pNode, pCCBReader, kHorizontalAlignmentProperty);
-        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
                [&](CCLabelTTF* label) { setHorizontalAlignment(label, pIntegerLabeled); });
         return;
     }
     if (named(pPropertyName, "verticalAlignment"))
     {
         textHeldAt(pNode, pCCBReader, kVerticalAlignmentProperty);
-        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
                [&](CCLabelTTF* label) { setVerticalAlignment(label, pIntegerLabeled); });
         return;
     }
@@ -225,7 +223,7 @@ void CCLabelTTFLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, cons
     if (named(pPropertyName, "dimensions"))
     {
         textHeldAt(pNode, pCCBReader, kDimensionsProperty);
-        render(pNode, pCCBReader, renderedBytesOf(shownText(pNode)),
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
                [&](CCLabelTTF* label) { label->setDimensions(pSize); });
         return;
     }

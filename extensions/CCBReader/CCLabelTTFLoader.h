@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CCNodeLoader.h"
+#include "label_nodes/CCLabelTTF.h"
 
 NS_CC_EXT_BEGIN
 
@@ -39,8 +40,8 @@ protected:
         int pIntegerLabeled, CCBReader* pCCBReader) override;
     void onHandlePropTypeSize(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
         lantern::CCSize pSize, CCBReader* pCCBReader) override;
-    // The bytes a label of the loader's class lays out when it shows the text: all of them.
-    virtual unsigned long long renderedBytesOf(const char* text);
+    // The characters a label of the loader's class lays out when it shows the text: all of them.
+    virtual lantern::CCLabelTTF::TextCount textCountOf(const char* text);
 
 private:
     // The text read for the label whose properties are being read, while it is held.

@@ -16,7 +16,8 @@ NS_CC_BEGIN
 
 namespace {
 
-std::atomic<unsigned long long> s_textBytesLaidOut(0);
+std::atomic<unsigned long long> s_charactersLaidOut(0);
+std::atomic<unsigned long long> s_wideCharactersLaidOut(0);
 
 // A size in pixels that converts to int safely: NaN and negatives give 0, huge values the cap.
 float clampedPixels(float value, int cap = CCLabelTTF::kMaxBoxPixels)
@@ -59,9 +60,30 @@ CCLabelTTF::CCLabelTTF()
 
 CCLabelTTF::~CCLabelTTF() = default;
 
-unsigned long long CCLabelTTF::textBytesLaidOut()
+CCLabelTTF::TextCount CCLabelTTF::countOf(const char* text)
 {
-    return s_textBytesLaidOut.load(std::memory_order_relaxed);
+    TextCount count;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*p)
+    {
+        const unsigned char lead = *p++;
+        const int length = lead < 0xC0 || lead >= 0xF8 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        ++count.characters;
+        count.wide += length > 2 ? 1 : 0;
+        for (int k = 1; k < length && (*p & 0xC0) == 0x80; ++k)
+        {
+            ++p;
+        }
+    }
+    return count;
+}
+
+CCLabelTTF::TextCount CCLabelTTF::textLaidOut()
+{
+    TextCount count;
+    count.characters = s_charactersLaidOut.load(std::memory_order_relaxed);
+    count.wide = s_wideCharactersLaidOut.load(std::memory_order_relaxed);
+    return count;
 }
 
 CCLabelTTF* CCLabelTTF::create()
@@ -231,7 +253,9 @@ void CCLabelTTF::setFontName(const char* fontName)
 bool CCLabelTTF::updateTexture()
 {
     // The whole text is measured and wrapped, whatever part of it the box shows.
-    s_textBytesLaidOut.fetch_add(m_string.size(), std::memory_order_relaxed);
+    const TextCount count = countOf(m_string.c_str());
+    s_charactersLaidOut.fetch_add(count.characters, std::memory_order_relaxed);
+    s_wideCharactersLaidOut.fetch_add(count.wide, std::memory_order_relaxed);
     CCTexture2D* tex = new CCTexture2D();
     ccFontDefinition definition = _prepareTextDefinition(true);
     // Only the part of the box its text can reach is rendered: a large box, or one changed

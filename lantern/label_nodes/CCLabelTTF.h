@@ -27,9 +27,18 @@ public:
 
     const char* description();
 
-    // Bytes of text every label of this process has rendered so far, each render again:
-    // readers of documents whose labels render text (layouts) hold them to a budget.
-    static unsigned long long textBytesLaidOut();
+    // The characters of a text as a render lays them out: all of them, and the wide ones among
+    // them (of three or four UTF-8 bytes: ideographs, kana, Hangul), whose glyphs fill an em
+    // with many strokes. A byte that starts no well-formed character counts as one.
+    struct TextCount
+    {
+        unsigned long long characters = 0;
+        unsigned long long wide = 0;
+    };
+    static TextCount countOf(const char* text);
+    // What every label of this process has rendered so far, each render again: readers of
+    // documents whose labels render text (layouts) hold them to a budget.
+    static TextCount textLaidOut();
 
     static CCLabelTTF* create();
     // Centred, unlike initWithString with the same three values.

@@ -223,10 +223,10 @@ std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const 
 }
 
 std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight,
-                                        float fontSize)
+                                        float fontSize, const std::string& font)
 {
     CCBNodeSpec root{"CCNode"};
-    root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight, "Helvetica", fontSize));
+    root.children.assign(static_cast<size_t>(count), textLabelOf(text, boxWidth, boxHeight, font, fontSize));
     return documentOf(root);
 }
 

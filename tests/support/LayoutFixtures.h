@@ -55,10 +55,10 @@ std::vector<uint8_t> labelChangedAgainDocument(LabelChange change, int length, i
 // and the first.
 std::vector<uint8_t> labelTextsSetAgainDocument(const std::string& first, const std::string& second, float boxWidth,
                                                 float boxHeight, int times, float fontSize = 12);
-// A root of count TTF labels, each showing the text at the font size in a box of that size
-// (0: unlimited).
+// A root of count TTF labels, each showing the text in the font at the font size in a box of
+// that size (0: unlimited).
 std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, float boxWidth, float boxHeight,
-                                        float fontSize = 12);
+                                        float fontSize = 12, const std::string& font = "Helvetica");
 // A TTF label without a box showing the text in Helvetica, whose font size is then set to
 // each of the sizes in turn.
 std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::vector<float>& sizes);

@@ -154,6 +154,10 @@ TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters
 TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
 {
     const int budget = CCBReader::kMaxNodes;
+    // The most segments a text of a layout holds (a string is at most 65,535 bytes, a marker
+    // 8): the budget takes four labels, the last of the rest.
+    const int kLongest = 65535 / 8;
+    const int rest = budget - 5 - 3 * kLongest;
     auto label = [](std::vector<int> settings) {
         CCBNodeSpec node{"CCMultiColorLabelTTF"};
         for (int segments : settings)
@@ -174,11 +178,12 @@ TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
         CCBNodeSpec root;
         int segments;  // those of the first label; -1: the read fails
     } cases[] = {
-        {"a label of the whole budget", rootOf({label({budget - 2})}), budget - 2},
-        {"one segment more", rootOf({label({budget - 1})}), -1},
-        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, label({100}))), -1},
+        {"labels of the whole budget", rootOf({label({kLongest}), label({kLongest}), label({kLongest}), label({rest})}),
+         kLongest},
+        {"one segment more", rootOf({label({kLongest}), label({kLongest}), label({kLongest}), label({rest + 1})}), -1},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(budget / 100 + 1), label({100}))), -1},
         {"a label set again within the budget", rootOf({label({2000, 3000})}), 3000},
-        {"a label set again past the budget", rootOf({label({3000, 3000, 3000})}), -1},
+        {"a label set again past the budget", rootOf({label(std::vector<int>(5, kLongest))}), -1},
     };
     for (const auto& c : cases)
     {

@@ -1675,8 +1675,8 @@ CCBNodeSpec fadingMenu(int children, int keyframes)
 TEST_F(KeyframeCost, KeyframesPayForTheNodesTheyTouch)
 {
     const std::string glyphs(8000, 'A');
-    // Keyframes of a property touching every glyph that the budget holds.
-    const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs.size() * CCBReader::kPropertyBytesPerChild));
+    // Colour keyframes touching every glyph that the budget holds.
+    const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs.size() * CCBReader::kColourBytesPerChild));
     // Keyframes of an opacity passing to 2,000 sprites that pass it.
     const int menuFades = static_cast<int>(CCBReader::kMaxNodeCostBytes / (2000 * CCBReader::kPropertyBytesPerChild)) + 1;
     const struct
@@ -1712,8 +1712,10 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
         "timeline", bitmapFontTimelineDocument("res/font.fnt", std::string(20, 'A'), "color", 100, kFrame), true);
     CCLabelBMFont* label = dynamic_cast<CCLabelBMFont*>(node);
     ASSERT_NE(nullptr, label);
-    EXPECT_EQ(100u * 20u, managerOf(label)->keyframeWork().nodesTouched);
-    EXPECT_EQ(0u, managerOf(label)->keyframeWork().charactersLaidOut);
+    const CCBAnimationManager::KeyframeWork work = managerOf(label)->keyframeWorkOfChains().at(0);
+    EXPECT_EQ(100u * 20u, work.coloursTouched);
+    EXPECT_EQ(0u, work.opacitiesTouched);
+    EXPECT_EQ(0u, work.charactersLaidOut);
     label->onEnter();
     CCRGBAProtocol* glyph = dynamic_cast<CCRGBAProtocol*>(label->getChildren()->objectAtIndex(0));
     ASSERT_NE(nullptr, glyph);
@@ -1746,21 +1748,73 @@ TEST_F(KeyframeCost, HonestLabelTimelinesOfAHundredKeyframesRead)
         const std::string text(static_cast<size_t>(l.glyphs), 'A');
         CCNode* node = readRefusedOrNot("timeline", bitmapFontTimelineDocument("res/font.fnt", text, l.property, 100, kFrame), true);
         ASSERT_NE(nullptr, node);
-        const CCBAnimationManager::KeyframeWork work = managerOf(node)->keyframeWork();
+        const CCBAnimationManager::KeyframeWork work = managerOf(node)->keyframeWorkOfChains().at(0);
         const bool scale = std::string(l.property) == "scale";
-        EXPECT_EQ(scale ? 0u : 100u * l.glyphs, work.nodesTouched);
+        EXPECT_EQ(scale ? 0u : 100u * l.glyphs, work.coloursTouched + work.opacitiesTouched);
         EXPECT_EQ(scale ? 2u * 100u * l.glyphs : 0u, work.charactersLaidOut);
         CCDirector::sharedDirector()->getActionManager()->removeAllActions();
         CCPoolManager::sharedPoolManager()->pop();
     }
     // A scale timeline of 8,000 characters one keyframe past the budget.
-    const unsigned long long perScale = 2 * 8000 * CCBReader::kLayoutBytesPerCharacter;
+    const unsigned long long perScale = 2 * 8000 * CCBReader::kScaleBytesPerCharacter;
     readRefusedOrNot("timeline",
                      bitmapFontTimelineDocument("res/font.fnt", std::string(8000, 'A'), "scale",
                                                 static_cast<int>(CCBReader::kMaxNodeCostBytes / perScale) + 1, kFrame),
                      false);
     CCDirector::sharedDirector()->getActionManager()->removeAllActions();
     CCPoolManager::sharedPoolManager()->pop();
+}
+
+// A manager plays one sequence at a time: a document is charged the sequence that costs most,
+// not all of them. A chain plays its sequences one after another, several in a frame when
+// they are short, so it is charged each of them once, a loop too.
+TEST_F(KeyframeCost, ADocumentIsChargedItsCostliestChainOfSequences)
+{
+    const std::string glyphs(8000, 'A');
+    // Colour keyframes at time 0 in each sequence: two fifths of the budget a sequence.
+    const unsigned long long perSequence = 2 * CCBReader::kMaxNodeCostBytes / 5;
+    const int keyframes = static_cast<int>(perSequence / (glyphs.size() * CCBReader::kColourBytesPerChild));
+    std::vector<CCBKeyframeSpec> colours;
+    for (int i = 0; i < keyframes; ++i)
+    {
+        colours.push_back(key(0, color3(static_cast<uint8_t>(i), 0, 0)));
+    }
+    auto labelIn = [&](const std::vector<CCBSequenceSpec>& sequences) {
+        CCBNodeSpec label{"CCLabelBMFont",
+                          {{kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")},
+                           {kCCBPropTypeText, "string", cachedString(glyphs)}}};
+        for (const CCBSequenceSpec& s : sequences)
+        {
+            label.timelines.push_back(CCBTimelineSpec{s.id, {CCBAnimatedPropertySpec{"color", kCCBPropTypeColor3, colours}}});
+        }
+        return timelineDocument(label, sequences, -1);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<CCBSequenceSpec> sequences;
+        int charged;  // sequences charged; 0: the read fails
+    } cases[] = {
+        {"three sequences", {sequence(1, "a", 0), sequence(1, "b", 1), sequence(1, "c", 2)}, 1},
+        {"three sequences each chained to itself", {sequence(1, "a", 0, 0), sequence(1, "b", 1, 1), sequence(1, "c", 2, 2)}, 1},
+        {"a chain of two beside a third", {sequence(1, "a", 0, 1), sequence(1, "b", 1), sequence(1, "c", 2)}, 2},
+        {"a chain of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2)}, 0},
+        {"a loop of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2, 0)}, 0},
+        {"a chain into a loop of two", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2, 1)}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCNode* node = readRefusedOrNot("timeline", labelIn(c.sequences), c.charged > 0);
+        if (node)
+        {
+            const unsigned long long keyframeCost = c.charged * keyframes * glyphs.size() * CCBReader::kColourBytesPerChild;
+            EXPECT_GE(lastReader()->getCostBytes(), keyframeCost);
+            EXPECT_LT(lastReader()->getCostBytes(), keyframeCost + perSequence / 10);
+        }
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 // A placeholder's children sit below its sub-document's root: that sub-document's keyframes

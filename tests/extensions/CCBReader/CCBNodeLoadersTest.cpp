@@ -569,7 +569,7 @@ TEST_F(NodeLoaders, TTFLabelsPayForTheTextEachRenderLaysOut)
 {
     const int length = 8000;
     // Renders of the text the budget holds.
-    const int renders = static_cast<int>(CCBReader::kMaxNodeCostBytes / (length * CCBReader::kRenderBytesPerTextByte));
+    const int renders = static_cast<int>(CCBReader::kMaxNodeCostBytes / (length * CCBReader::kRenderBytesPerCharacter));
     const struct
     {
         const char* name;
@@ -590,10 +590,10 @@ TEST_F(NodeLoaders, TTFLabelsPayForTheTextEachRenderLaysOut)
         SCOPED_TRACE(c.name);
         writeLayout("label.ccbi", labelChangedAgainDocument(c.change, c.length, c.times));
         std::vector<std::string> lines;
-        const unsigned long long laidOutBefore = CCLabelTTF::textBytesLaidOut();
+        const unsigned long long laidOutBefore = CCLabelTTF::textLaidOut().characters;
         CCNode* node = readFile("label", &lines);
-        EXPECT_LE(CCLabelTTF::textBytesLaidOut() - laidOutBefore,
-                  CCBReader::kMaxNodeCostBytes / CCBReader::kRenderBytesPerTextByte);
+        EXPECT_LE(CCLabelTTF::textLaidOut().characters - laidOutBefore,
+                  CCBReader::kMaxNodeCostBytes / CCBReader::kRenderBytesPerCharacter);
         EXPECT_EQ(c.read, node != nullptr);
         if (!c.read)
         {
@@ -628,19 +628,24 @@ TEST_F(NodeLoaders, GlyphsOfBitmapFontLabelsCountAgainstTheNodeBudget)
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
     writeLayout("labels.ccbi", bitmapFontLabelsDocument(10, "res/font.fnt", std::string(100, 'A')));
     const CCBNodeSpec placeholder{"CCBFile", {prop(kCCBPropTypeCCBFile, "ccbFile", cachedString("labels"))}};
+    // The most glyphs one label shows (its batch's quads are indexed by 16 bits): the budget
+    // takes two labels.
+    const int kLongest = 16384;
+    // Placeholders of the sub-document (a root and ten labels of 100 glyphs) the budget holds.
+    const int namings = (budget - 1) / (1 + 10 * 101);
     const struct
     {
         const char* name;
         CCBNodeSpec root;
         int nodes;  // 0: the read fails
     } cases[] = {
-        {"a label of the whole budget", rootOf({labelOf({budget - 2})}), budget},
-        {"one glyph more", rootOf({labelOf({budget - 1})}), 0},
-        {"a text twice the budget", rootOf({labelOf({2 * budget})}), 0},
-        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(100, labelOf({400}))), 0},
-        {"a sub-document of labels named many times", rootOf(std::vector<CCBNodeSpec>(9, placeholder)), 0},
-        {"a sub-document of labels named a few times", rootOf(std::vector<CCBNodeSpec>(3, placeholder)),
-         1 + 3 * (1 + 10 * 101)},
+        {"two labels of the whole budget", rootOf({labelOf({kLongest}), labelOf({budget - 3 - kLongest})}), budget},
+        {"one glyph more", rootOf({labelOf({kLongest}), labelOf({budget - 2 - kLongest})}), 0},
+        {"a text as long as the budget", rootOf({labelOf({budget})}), 0},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(budget / 400 + 1), labelOf({400}))), 0},
+        {"a sub-document of labels named once too often", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(namings + 1), placeholder)), 0},
+        {"a sub-document of labels named as often as it fits", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(namings), placeholder)),
+         1 + namings * (1 + 10 * 101)},
         {"a label set again and again", labelOf({3000, 2000, 3000, 2500, 3000}), 1 + 3000},
     };
     for (const auto& c : cases)

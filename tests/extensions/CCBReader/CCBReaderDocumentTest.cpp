@@ -633,6 +633,8 @@ TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile
     auto flatTree = treeDocument;
     writeLayout("tree6500.ccbi", flatTree(6500));
     writeLayout("tree1000.ccbi", flatTree(1000));
+    // Placeholders of the 1,001-node sub-document that the budget holds.
+    const int fitting = CCBReader::kMaxNodes / 1001;
     const struct
     {
         const char* file;
@@ -640,9 +642,9 @@ TEST_F(LayoutTest, ReadsMakingMoreNodesThanTheBudgetFailWithOneLineNamingTheFile
         int nodes;  // 0: the read fails
     } cases[] = {
         {"row", placeholdersDocument("tree6500", 1100), 0},
-        {"ten", placeholdersDocument("tree1000", 10), 0},
+        {"one-placeholder-more", placeholdersDocument("tree1000", fitting + 1), 0},
         {"one-too-many", flatTree(CCBReader::kMaxNodes), 0},
-        {"seven", placeholdersDocument("tree1000", 7), 1 + 7 * 1001},
+        {"fitting", placeholdersDocument("tree1000", fitting), 1 + fitting * 1001},
         {"whole-budget", flatTree(CCBReader::kMaxNodes - 1), CCBReader::kMaxNodes},
     };
     for (const auto& c : cases)

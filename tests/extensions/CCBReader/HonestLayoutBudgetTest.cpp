@@ -442,6 +442,46 @@ TEST_F(HonestLayoutBudget, TTFLabelsWrittenTextFirstReadWithinTheBudget)
     }
 }
 
+// Text is charged by the characters a render lays out, not their UTF-8 bytes (an ideograph
+// is three, an Arabic letter two): the same screen translated reads (76% in ideographs, 50%
+// in Arabic; refused and 81% when charged by the byte).
+TEST_F(HonestLayoutBudget, TranslatedLabelsReadWithinTheBudget)
+{
+    auto twentyLabelsOf = [](const std::string& text, const char* font) {
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
+        {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A buyable shop item's button makes a nine-slice sprite of ten nodes for each state's
+// background: 200 items make some 10,000 nodes (20%; past a node budget of 8,192).
+TEST_F(HonestLayoutBudget, AShopOfTwoHundredItemsWithThreeStateButtonsReads)
+{
+    expectReadWithinShare("a shop of 200 items with a three-state buy button",
+                          shopDocument("item", shopItem(textLastLabel, true), 200));
+}
+
+// Colour, opacity and scale timelines of 100 keyframes on a label of 8,000 glyphs, each
+// priced at what its touch of a glyph costs (61%; 82% with a colour priced as an opacity
+// and a scale's layout as a text's).
+TEST_F(HonestLayoutBudget, ALabelOfEightThousandGlyphsWithThreeTimelinesAtOnceReads)
+{
+    expectReadWithinShare("a bitmap-font label of 8,000 glyphs, colour, opacity and scale timelines at once",
+                          animatedGlyphLabelDocument(8000));
+}
+
 // A layer's opacity reaches no node below it (it passes none on), yet each keyframe of it is
 // charged as touching every glyph below: a dimmed layer fading in five timelines over four
 // labels of 2,000 glyphs is refused.
@@ -470,7 +510,7 @@ TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
     const std::string text = wordsOf('a', 8000);
     struct Read
     {
-        unsigned long long textBytesLaidOut;
+        unsigned long long charactersLaidOut;
         std::string string, font;
         float fontSize;
         CCSize dimensions, contentSize, textureSize;
@@ -478,12 +518,12 @@ TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
     };
     auto readLabel = [&](const CCBNodeSpec& spec) {
         writeLayout("screen.ccbi", documentOf(rootOf({spec})));
-        const unsigned long long before = CCLabelTTF::textBytesLaidOut();
+        const unsigned long long before = CCLabelTTF::textLaidOut().characters;
         std::vector<std::string> lines;
         CCNode* root = readFile("screen", &lines);
         EXPECT_TRUE(lines.empty()) << lines[0];
         Read read{};
-        read.textBytesLaidOut = CCLabelTTF::textBytesLaidOut() - before;
+        read.charactersLaidOut = CCLabelTTF::textLaidOut().characters - before;
         if (!root || root->getChildrenCount() != 1)
         {
             ADD_FAILURE() << "not read";
@@ -503,8 +543,8 @@ TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
     };
     const Read first = readLabel(editorLabel(text, "Helvetica", 20, 600));
     const Read last = readLabel(textLastLabel(text, "Helvetica", 20, 600));
-    EXPECT_EQ(text.size(), first.textBytesLaidOut);
-    EXPECT_EQ(last.textBytesLaidOut, first.textBytesLaidOut);
+    EXPECT_EQ(text.size(), first.charactersLaidOut);
+    EXPECT_EQ(last.charactersLaidOut, first.charactersLaidOut);
     EXPECT_EQ(text, first.string);
     EXPECT_EQ(last.font, first.font);
     EXPECT_EQ(20.0f, first.fontSize);

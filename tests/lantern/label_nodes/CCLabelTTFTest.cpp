@@ -312,31 +312,60 @@ TEST_F(LabelTTF, AnEmptyTextIsNoFailure)
     EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
 }
 
-// Each render lays out the whole text, whatever part of it the box shows; a change that
-// renders nothing lays out nothing.
+// Each render lays out the whole text, whatever part of it the box shows, counted in
+// characters (an ideograph is one, not its three bytes, and one of the wide ones); a change
+// that renders nothing lays out nothing.
 TEST_F(LabelTTF, EachRenderCountsTheWholeTextItLaysOut)
 {
     CCLabelTTF* label = CCLabelTTF::create("", "Helvetica", 20, CCSizeMake(8, 8), kCCTextAlignmentLeft);
-    const std::string text = "h\xC3\xA9llo world";
+    const std::string text = "h\xC3\xA9llo world \xE4\xB8\x96\xE7\x95\x8C";
+    const unsigned long long characters = 14;
     const struct
     {
         const char* name;
         std::function<void()> change;
         unsigned long long laidOut;
     } steps[] = {
-        {"a text", [&] { label->setString(text.c_str()); }, text.size()},
+        {"a text", [&] { label->setString(text.c_str()); }, characters},
         {"the same text", [&] { label->setString(text.c_str()); }, 0},
-        {"a font size", [&] { label->setFontSize(21); }, text.size()},
-        {"a box", [&] { label->setDimensions(CCSizeMake(9, 8)); }, text.size()},
-        {"an alignment", [&] { label->setHorizontalAlignment(kCCTextAlignmentRight); }, text.size()},
+        {"a font size", [&] { label->setFontSize(21); }, characters},
+        {"a box", [&] { label->setDimensions(CCSizeMake(9, 8)); }, characters},
+        {"an alignment", [&] { label->setHorizontalAlignment(kCCTextAlignmentRight); }, characters},
         {"an empty text", [&] { label->setString(""); }, 0},
         {"a font size of an empty text", [&] { label->setFontSize(22); }, 0},
     };
     for (const auto& step : steps)
     {
-        const unsigned long long before = CCLabelTTF::textBytesLaidOut();
+        const CCLabelTTF::TextCount before = CCLabelTTF::textLaidOut();
         step.change();
-        EXPECT_EQ(CCLabelTTF::textBytesLaidOut() - before, step.laidOut) << step.name;
+        EXPECT_EQ(CCLabelTTF::textLaidOut().characters - before.characters, step.laidOut) << step.name;
+        EXPECT_EQ(CCLabelTTF::textLaidOut().wide - before.wide, step.laidOut ? 2u : 0u) << step.name;
+    }
+}
+
+// A text is counted as a render lays it out: a byte that starts no well-formed character is
+// one of its own, so no malformed text counts as fewer characters than it draws.
+TEST(LabelTTFText, CountsEveryCharacterAndTheWideOnes)
+{
+    const struct
+    {
+        const char* text;
+        unsigned long long characters, wide;
+    } cases[] = {
+        {nullptr, 0, 0},
+        {"abc", 3, 0},
+        {"\xC3\xA9\xD8\xA7", 2, 0},
+        {"\xE4\xB8\x96\xF0\x9F\x98\x80", 2, 2},
+        {"\x80\x80\xBF", 3, 0},
+        {"\xE4\xB8" "a", 2, 1},
+        {"\xFF\xFE\xF8", 3, 0},
+        {"\xC3" "a", 2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const CCLabelTTF::TextCount count = CCLabelTTF::countOf(c.text);
+        EXPECT_EQ(c.characters, count.characters) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(c.wide, count.wide) << (c.text ? c.text : "(null)");
     }
 }
 
