@@ -19,6 +19,7 @@ bool CDStreamDecoder::open(const std::string& path, std::string* error)
     m_channels = info.channels;
     m_sampleRate = info.samplerate;
     m_pass.resize(static_cast<size_t>(kHeldPassFrames) * m_channels);
+    startPass();
     const long long written = m_file.knownFrames();
     m_lengthKnown = written >= 0;
     m_knownFrames = m_lengthKnown ? written : 0;
@@ -42,23 +43,38 @@ bool CDStreamDecoder::holdsAFrame()
     return true;
 }
 
+namespace {
+
+const std::uint64_t kHashStart = 14695981039346656037ull;
+const std::uint64_t kHashPrime = 1099511628211ull;
+
+}
+
 void CDStreamDecoder::rewind()
 {
-    const bool shortPass = m_passFrames > 0 && m_passFrames == m_position;
+    const bool wholePass = m_passFrames > 0 && m_passFrames == m_position;
     m_position = 0;
     m_endNext = false;
     if (m_loopsHeldPass)
     {
         return;
     }
-    // Where libsndfile can not go back, the file is opened again: at its start either way.
-    const bool reopened = !m_file.seek(0);
-    m_shortPassesReopened = shortPass && reopened ? m_shortPassesReopened + 1 : 0;
-    m_loopsHeldPass = m_shortPassesReopened >= 2;
-    if (!m_loopsHeldPass)
+    if (wholePass && m_passFrames == m_lastPassFrames && m_passHash == m_lastPassHash)
     {
-        m_passFrames = 0;
+        m_loopsHeldPass = true;
+        return;
     }
+    m_lastPassFrames = wholePass ? m_passFrames : -1;
+    m_lastPassHash = m_passHash;
+    startPass();
+    // Where libsndfile can not go back, the file is opened again: at its start either way.
+    m_file.seek(0);
+}
+
+void CDStreamDecoder::startPass()
+{
+    m_passFrames = 0;
+    m_passHash = kHashStart;
 }
 
 void CDStreamDecoder::holdPass(const short* frames, long long count)
@@ -72,13 +88,22 @@ void CDStreamDecoder::holdPass(const short* frames, long long count)
         m_passFrames = -1;
         return;
     }
-    std::copy(frames, frames + count * m_channels, m_pass.begin() + m_passFrames * m_channels);
+    const long long samples = count * m_channels;
+    std::copy(frames, frames + samples, m_pass.begin() + m_passFrames * m_channels);
+    for (long long i = 0; i < samples; ++i)
+    {
+        m_passHash = (m_passHash ^ static_cast<std::uint16_t>(frames[i])) * kHashPrime;
+    }
     m_passFrames += count;
 }
 
 long long CDStreamDecoder::readHeldPass(short* out, long long maxFrames) const
 {
-    const long long count = std::max(0LL, std::min(maxFrames, m_passFrames - m_position));
+    const long long count = std::min(maxFrames, m_passFrames - m_position);
+    if (count <= 0)
+    {
+        return 0;
+    }
     const auto from = m_pass.begin() + m_position * m_channels;
     std::copy(from, from + count * m_channels, out);
     return count;
@@ -104,7 +129,14 @@ void CDStreamDecoder::seek(long long frame)
     {
         return;
     }
-    m_passFrames = frame == 0 ? 0 : -1;
+    if (frame == 0)
+    {
+        startPass();
+    }
+    else
+    {
+        m_passFrames = -1;
+    }
     const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
     m_endNext = atKnownEnd || (!m_file.seek(frame) && frame > 0);
 }

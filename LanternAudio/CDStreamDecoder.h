@@ -8,6 +8,7 @@
 // it. Not thread-safe: the music player's feeder is its only user once it is
 // open.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,10 @@ public:
     long long position() const { return m_position; }
     bool atEnd() const { return m_atEnd; }
 
-    // A pass of at most this many frames is held as it is read from its start. Once two such
-    // passes in a row could only go back by opening the file again, the loops play the last
-    // one from memory: an opening costs some 0.25 ms, and a file of a few frames would be
-    // opened again thousands of times a buffer.
+    // A pass of at most this many frames is held as it is read from its start. Once one reads
+    // the same as the pass before it, the loops play it from memory: each going back costs a
+    // seek, or an opening of the file (some 0.25 ms) where libsndfile can not seek, and a file
+    // of a few frames would go back thousands of times a buffer.
     static const long long kHeldPassFrames = 16384;
 
 private:
@@ -56,6 +57,7 @@ private:
     long long readFile(short* out, long long maxFrames);
     void reachedEnd();
     void holdPass(const short* frames, long long count);
+    void startPass();
     long long readHeldPass(short* out, long long maxFrames) const;
 
     CDSoundFile m_file;
@@ -70,11 +72,13 @@ private:
     // for (libFLAC fails a seek there in a stream of unwritten length), or libsndfile could
     // not make one and the file is at its start, not where the position says.
     bool m_endNext = false;
-    // The current pass's frames while it is read from its start and short; -1 frames once it
-    // is not.
+    // The current pass's frames while it is read from its start and short (-1 frames once it
+    // is not) and their hash; the length (-1: none) and hash of the whole pass before it.
     std::vector<short> m_pass;
     long long m_passFrames = 0;
-    int m_shortPassesReopened = 0;
+    std::uint64_t m_passHash = 0;
+    long long m_lastPassFrames = -1;
+    std::uint64_t m_lastPassHash = 0;
     bool m_loopsHeldPass = false;
 };
 

@@ -324,22 +324,31 @@ std::string chainedOpus(const std::string& file, int frames, double frequency = 
     return lantern_test::writeSoundBytes(file, chained) ? file : "";
 }
 
-TEST_F(AudioTest, AShortPassThatGoesBackOnlyByAReopeningLoopsFromMemory)
+TEST_F(AudioTest, AShortPassReadTheSameTwiceLoopsFromMemory)
 {
-    // Passes of a few frames looped by opening the file again would open it thousands of
-    // times a buffer (a fuzzed file of 268 frames: 120 openings for eight buffers). After two
-    // such passes the loops play the last from memory and the file is not read again.
+    // Passes of a few frames would go back to the start thousands of times a buffer: by a
+    // seek (a WAV of 4 frames took 4 ms a buffer, a Vorbis of one frame 150) or by opening the
+    // file again where libsndfile can not seek (a fuzzed Opus of 268 frames: 120 openings for
+    // eight buffers). Once a pass reads the same as the one before, the loops play it from
+    // memory and the file is not read again.
+    const auto tone = [this](const char* name, int format, int frames) {
+        const std::string file = path(name);
+        return lantern_test::writeTone(file, {format, 2, 44100, frames / 44100.0, 440, 0.5}) ? file : "";
+    };
     const struct
     {
         const char* name;
+        std::string file;
         int frames;
     } cases[] = {
-        {"a pass of some 400 frames", 400},
-        {"a pass of some 4,000 frames", 4000},
+        {"an Opus pass of some 400 frames going back by an opening", chainedOpus(path("short.opus"), 400), 400},
+        {"an Opus pass of some 4,000 frames going back by an opening", chainedOpus(path("long.opus"), 4000), 4000},
+        {"a WAV of 4 frames", tone("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4), 4},
+        {"a FLAC of 300 frames", tone("short.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 300), 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = chainedOpus(path("chained.opus"), c.frames);
+        const std::string& file = c.file;
         ASSERT_FALSE(file.empty());
         CDStreamDecoder music;
         std::string error;
@@ -351,7 +360,7 @@ TEST_F(AudioTest, AShortPassThatGoesBackOnlyByAReopeningLoopsFromMemory)
         const long long pass = music.knownFrames();
         ASSERT_GT(pass, 0);
         ASSERT_LE(pass, c.frames);
-        // Written over in place: read again, it would play something else.
+        // Written over in place: read again, it would play something else or end.
         ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::Bytes(lantern_test::readSoundBytes(file).size(), 0)));
         ::testing::internal::CaptureStdout();
         std::fill(out.begin(), out.end(), 0);
@@ -439,10 +448,10 @@ TEST_F(AudioTest, MusicLoopedFromMemorySeeksAndCountsItsLoopsAsFromTheFile)
 TEST_F(AudioTest, ShortMusicWrittenOverAsItTurnsToMemoryReadsOnOnlyAsWhatItOpenedAs)
 {
     // A short pass that goes back only by opening the file again, written over in place after
-    // its second pass: the opening that would turn the loops to memory finds the file
-    // changed. As for any music written over, a file of the same layout is what the next
-    // loop plays, and another ends the music with one line. The loops went to memory anyway:
-    // the tone the file no longer holds for ever, or after the line saying the music ends.
+    // its first pass, before any loop plays from memory: as for any music written over, a
+    // file of the same layout is what the next loop plays, and another ends the music with
+    // one line. (Once a pass has read the same as the one before, the loops play from memory
+    // and the file is not read again, as one whose seek works is read through what opened it.)
     const struct
     {
         const char* name;
@@ -463,8 +472,8 @@ TEST_F(AudioTest, ShortMusicWrittenOverAsItTurnsToMemoryReadsOnOnlyAsWhatItOpene
         CDStreamDecoder music;
         std::string error;
         ASSERT_TRUE(music.open(file, &error)) << error;
-        // Two passes, the second from the file opened again; ended, it goes back at the next read.
-        music.setLoopsLeft(1);
+        // One pass; ended, it goes back at the next read.
+        music.setLoopsLeft(0);
         std::vector<short> out(2 * asked);
         while (music.read(out.data(), asked) > 0) {
         }
