@@ -220,8 +220,9 @@ bool CCGlyphLoaderLinux::load(FT_UInt index)
 
 // The face's first hinted load sets up its size (FreeType allocates what maxp asks and runs the
 // font's programs): its CPU time is charged. A later one is timed on the wall clock, which costs
-// nothing; one that took longer than a glyph's allowance was slow or preempted, and its CPU time
-// on loading it again is charged instead, for both loads.
+// nothing; one that took longer than a glyph's allowance was slow or preempted, and the CPU time
+// of loading it again is charged instead (once: charging both loads halved what an honest glyph
+// that missed its wall-clock mark was allowed).
 bool CCGlyphLoaderLinux::loadHinted(FT_UInt index)
 {
     s_hintedLoads.fetch_add(1, std::memory_order_relaxed);
@@ -240,8 +241,7 @@ bool CCGlyphLoaderLinux::loadHinted(FT_UInt index)
     {
         const double cpuStart = threadSeconds();
         loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
-        // Both loads cost as much.
-        seconds = 2 * (threadSeconds() - cpuStart);
+        seconds = threadSeconds() - cpuStart;
     }
     charge(seconds, false);
     return loaded;
