@@ -11,13 +11,9 @@
 
 #include <string>
 
-namespace LanternAudio {
+#include "LanternAudio/CDBuildLimits.h"
 
-// How many times smaller than the client's a build's largest effect is: the fuzz build sets
-// it to how much slower it decodes.
-#ifndef LANTERN_SOUND_LIMIT_DIVISOR
-#define LANTERN_SOUND_LIMIT_DIVISOR 1
-#endif
+namespace LanternAudio {
 
 // The largest decoded effect: a header may claim any length.
 const ALsizei kMaxDecodedBytes = 32 * 1024 * 1024 / LANTERN_SOUND_LIMIT_DIVISOR;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LanternAudio/CDBuildLimits.h"
 #include "LanternAudio/CDOggPageReader.h"
 
 namespace LanternAudio {
@@ -24,10 +25,12 @@ public:
     // at most 6,561 entries in a book (3^8), 19,413 entries and 87,952 values (entries x
     // dimensions) over all its books, and setup headers of at most 11 KiB. The bounds leave
     // a tenfold margin and keep libvorbis's set-up of one stream within a few MiB of memory
-    // and 512 KiB of stack (eight bytes of stack a used entry of the largest book).
+    // and 512 KiB of stack (eight bytes of stack a used entry of the largest book). The fuzz
+    // build, which sets up codebooks some ten times slower, takes totals as many times smaller
+    // as its largest effect (LANTERN_SOUND_LIMIT_DIVISOR), still above any encoder's.
     static const uint32_t kMaxCodebookEntries = 65536;
-    static const uint64_t kMaxTotalEntries = 262144;
-    static const uint64_t kMaxTotalValues = 1048576;
+    static const uint64_t kMaxTotalEntries = 262144 / LANTERN_SOUND_LIMIT_DIVISOR;
+    static const uint64_t kMaxTotalValues = 1048576 / LANTERN_SOUND_LIMIT_DIVISOR;
     // A header kept for libvorbis here; but a comment header, which may carry a picture and
     // names no codebook, none may be larger.
     static const size_t kMaxHeaderBytes = 256 * 1024;
