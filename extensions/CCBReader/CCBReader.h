@@ -127,6 +127,10 @@ const int kCCBVersion = 5;
 #ifndef LANTERN_LAYOUT_COST_DIVISOR
 #define LANTERN_LAYOUT_COST_DIVISOR 1
 #endif
+// And how many times fewer nodes a read of it makes (CCBReader::kMaxNodes).
+#ifndef LANTERN_LAYOUT_NODE_DIVISOR
+#define LANTERN_LAYOUT_NODE_DIVISOR 1
+#endif
 
 class CC_DLL CCBReader : public lantern::CCObject
 {
@@ -146,7 +150,7 @@ public:
     // (bench/layout_costs.cpp, BM_NodeMade, BM_GlyphNodeMade): the whole count of glyphs is
     // some 11 ms and 39 MiB. A shop of 200 items whose buy buttons have a nine-slice
     // background per state makes some 10,000 (8,192 refused it).
-    static constexpr int kMaxNodes = 32768;
+    static constexpr int kMaxNodes = 32768 / LANTERN_LAYOUT_NODE_DIVISOR;
     // What the nodes of one read cost besides themselves, at most, in units of a byte held or
     // a nanosecond of work: the bitmaps its labels render text into and the buffers of its
     // particle systems by their bytes, the work of making them, of rendering and laying out
