@@ -556,5 +556,151 @@ TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
     EXPECT_EQ(kCCVerticalTextAlignmentCenter, first.vAlignment);
 }
 
+// A translation's text: the language's sentences in turn from the offset, cut to that many
+// characters (code points, a combining mark or a vowel sign each).
+std::string translatedText(const std::vector<std::string>& sentences, int characters, int offset)
+{
+    std::vector<std::string> cycle;
+    for (const std::string& sentence : sentences)
+    {
+        for (const char byte : sentence + " ")
+        {
+            if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
+            {
+                cycle.emplace_back();
+            }
+            cycle.back() += byte;
+        }
+    }
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+    {
+        text += cycle[static_cast<size_t>(offset + i) % cycle.size()];
+    }
+    return text;
+}
+
+// The same quest text in each language the game ships, with the font its translation names.
+struct Translation
+{
+    const char* language;
+    const char* font;
+    std::vector<std::string> sentences;
+};
+
+const std::vector<Translation>& translations()
+{
+    static const std::vector<Translation> kTranslations = {
+        {"Japanese", "WenQuanYi Micro Hei",
+         {"勇者よ、北の山に眠る古代の剣を探し出し、魔王の軍勢から村を守ってください。",
+          "報酬として金貨五百枚と伝説の盾を差し上げます。",
+          "ギルドの掲示板には新しい依頼が届いています。準備ができたら出発しましょう。"}},
+        {"Korean", "WenQuanYi Micro Hei",
+         {"용사여, 북쪽 산에 잠든 고대의 검을 찾아 마왕의 군대로부터 마을을 지켜 주십시오.",
+          "보상으로 금화 오백 개와 전설의 방패를 드리겠습니다.",
+          "길드 게시판에 새로운 의뢰가 도착했습니다. 준비가 되면 출발합시다."}},
+        {"Thai", "Helvetica",
+         {"ผู้กล้า จงออกตามหาดาบโบราณที่หลับใหลอยู่บนภูเขาทางเหนือ และปกป้องหมู่บ้านจากกองทัพของจอมมาร",
+          "รางวัลคือเหรียญทองห้าร้อยเหรียญและโล่ในตำนาน", "มีภารกิจใหม่มาถึงกระดานประกาศของกิลด์ เมื่อพร้อมแล้วก็ออกเดินทางกันเถอะ"}},
+        {"Hindi", "Lohit Devanagari",
+         {"हे वीर, उत्तर के पहाड़ में सोई प्राचीन तलवार को खोजो और गाँव को राक्षसों की सेना से बचाओ।",
+          "इनाम में पाँच सौ सोने के सिक्के और महान ढाल मिलेगी।",
+          "गिल्ड के सूचना पट पर नए काम आए हैं। तैयार हो जाओ तो चल पड़ो।"}},
+        {"Arabic with diacritics", "Helvetica",
+         {"أَيُّهَا الْبَطَلُ، ابْحَثْ عَنِ السَّيْفِ الْقَدِيمِ النَّائِمِ فِي الْجَبَلِ الشَّمَالِيِّ، وَاحْمِ الْقَرْيَةَ مِنْ جَيْشِ الشَّيْطَانِ.",
+          "سَتَنَالُ خَمْسَمِائَةِ قِطْعَةٍ ذَهَبِيَّةٍ وَالدِّرْعَ الْأُسْطُورِيَّ مُكَافَأَةً لَكَ.",
+          "وَصَلَتْ مَهَامُّ جَدِيدَةٌ إِلَى لَوْحَةِ النِّقَابَةِ، فَانْطَلِقْ حِينَ تَكُونُ مُسْتَعِدًّا."}},
+        {"Russian", "Helvetica",
+         {"Герой, найди древний меч, спящий в северных горах, и защити деревню от армии тёмного властелина.",
+          "В награду ты получишь пятьсот золотых монет и легендарный щит.",
+          "На доске гильдии появились новые задания. Когда будешь готов, отправляйся в путь."}},
+    };
+    return kTranslations;
+}
+
+// The translated screens of the English ones above: twenty labels of 1,000 characters, each
+// its own paragraph, at 20 and 32 px in a box 600 wide, and one of 8,000 at 20 px.
+TEST_F(HonestLayoutBudget, TranslatedScreensReadWithinTheBudget)
+{
+    for (const Translation& t : translations())
+    {
+        for (const float fontSize : {20.0f, 32.0f})
+        {
+            CCBNodeSpec root{"CCNode"};
+            for (int i = 0; i < 20; ++i)
+            {
+                root.children.push_back(editorLabel(translatedText(t.sentences, 1000, 37 * i), t.font, fontSize, 600));
+            }
+            const std::string name = std::string(t.language) + ": twenty labels of 1,000 characters at " +
+                                     std::to_string(static_cast<int>(fontSize)) + " px";
+            SCOPED_TRACE(name);
+            expectReadWithinShare(name, documentOf(root));
+        }
+        const std::string name = std::string(t.language) + ": a label of 8,000 characters at 20 px";
+        SCOPED_TRACE(name);
+        expectReadWithinShare(name, documentOf(rootOf({editorLabel(translatedText(t.sentences, 8000, 0), t.font, 20, 600)})));
+    }
+}
+
+// A control button as the editor writes it: a title, font, size, colour and nine-slice
+// background for each of its three states.
+CCBNodeSpec threeStateButtonOf(const std::string& title, const std::string& font)
+{
+    CCBNodeSpec button{"CCControlButton"};
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeString, std::string("title") + state, cachedString(title)));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeFontTTF, std::string("titleTTF") + state, cachedString(font)));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(
+            prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + state, floatScale(18, kCCBScaleTypeAbsolute)));
+    }
+    button.properties.push_back(prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)));
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(
+            prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + state, cachedStrings("", "res/frame.png")));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeColor3, std::string("titleColor") + state, color3(255, 240, 200)));
+    }
+    return button;
+}
+
+// A shop of 300 sub-document items, each a nine-slice background, an icon, its name and price
+// and a buy button of three states, in English and as translated.
+TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
+{
+    const Translation& japanese = translations()[0];
+    auto itemOf = [](const std::string& name, const std::string& buy, const std::string& font) {
+        CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
+        item.children = {panelOf(140, 180),
+                         CCBNodeSpec{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}},
+                         editorLabel(name, font, 16, 130), editorLabel("12,500", font, 20, 0), threeStateButtonOf(buy, font)};
+        return item;
+    };
+    const struct
+    {
+        const char* name;
+        std::string file;
+        CCBNodeSpec item;
+    } cases[] = {
+        {"a shop of 300 items with a three-state buy button", "item", itemOf("Golden sword of the north", "Buy", "Helvetica")},
+        {"a shop of 300 items with a three-state buy button, in Japanese", "item_ja",
+         itemOf(translatedText(japanese.sentences, 12, 0), "購入する", japanese.font)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, shopDocument(c.file, c.item, 300));
+    }
+}
+
 }
 }
