@@ -702,5 +702,25 @@ TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
     }
 }
 
+// A menu of 100 three-state buttons, each titled with a line of 40 characters, in English
+// and as translated.
+TEST_F(HonestLayoutBudget, AMenuOfTranslatedThreeStateButtonsReads)
+{
+    std::vector<Translation> languages = {
+        {"English", "Helvetica", {"Find the ancient sword that sleeps in the northern mountains and save the village."}}};
+    languages.insert(languages.end(), translations().begin(), translations().end());
+    for (const Translation& t : languages)
+    {
+        CCBNodeSpec menu{"CCNode"};
+        for (int i = 0; i < 100; ++i)
+        {
+            menu.children.push_back(threeStateButtonOf(translatedText(t.sentences, 40, 11 * i), t.font));
+        }
+        const std::string name = std::string(t.language) + ": a menu of 100 three-state buttons titled in 40 characters";
+        SCOPED_TRACE(name);
+        expectReadWithinShare(name, documentOf(menu));
+    }
+}
+
 }
 }
