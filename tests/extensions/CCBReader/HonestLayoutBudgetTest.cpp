@@ -722,5 +722,40 @@ TEST_F(HonestLayoutBudget, AMenuOfTranslatedThreeStateButtonsReads)
     }
 }
 
+// A panel's timelines each animating the same long bitmap-font label: only one of a
+// document's sequences plays at a time.
+TEST_F(HonestLayoutBudget, APanelOfTenTimelinesOverOneLongLabelReads)
+{
+    auto panelAnimating = [](int glyphs, const std::vector<std::string>& properties) {
+        CCBNodeSpec label = glyphLabelOf(glyphs);
+        for (int s = 0; s < 10; ++s)
+        {
+            CCBTimelineSpec timeline{s, {}};
+            for (const std::string& property : properties)
+            {
+                timeline.properties.push_back(animated(property, 100));
+            }
+            label.timelines.push_back(timeline);
+        }
+        CCBNodeSpec panel{"CCNode", {}, {panelOf(600, 400), label}};
+        return documentWith(panel, sequencesOf(10, 10), 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"ten timelines of a label of 2,000 glyphs, colour, opacity and scale in each",
+         panelAnimating(2000, {"color", "opacity", "scale"})},
+        {"ten timelines of a label of 8,000 glyphs, colour in each", panelAnimating(8000, {"color"})},
+        {"ten timelines of a label of 8,000 glyphs, scale in each", panelAnimating(8000, {"scale"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
 }
 }
