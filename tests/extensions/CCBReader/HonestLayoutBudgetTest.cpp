@@ -757,5 +757,35 @@ TEST_F(HonestLayoutBudget, APanelOfTenTimelinesOverOneLongLabelReads)
     }
 }
 
+// Sequences that chain into each other in a loop, each animating the same label: still one
+// at a time.
+TEST_F(HonestLayoutBudget, SequencesChainedInALoopRead)
+{
+    auto loopOf = [](int sequences, int glyphs, const std::vector<std::string>& properties) {
+        CCBNodeSpec label = glyphLabelOf(glyphs);
+        animateAll(label, properties, sequences, 100);
+        std::vector<CCBSequenceSpec> chain = sequencesOf(sequences, 10);
+        for (int s = 0; s < sequences; ++s)
+        {
+            chain[static_cast<size_t>(s)].chainedId = (s + 1) % sequences;
+        }
+        return documentWith(rootOf({panelOf(600, 400), label}), chain, 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"four sequences chained in a loop over a label of 2,000 glyphs, colour, opacity and scale",
+         loopOf(4, 2000, {"color", "opacity", "scale"})},
+        {"two sequences chained to each other over a label of 8,000 glyphs, scale", loopOf(2, 8000, {"scale"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
 }
 }
