@@ -522,6 +522,29 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
 }
 
 
+// A system is made holding the buffers of the default count, and a smaller count keeps them:
+// it pays for them whatever count its record sets. (A sub-document of 64 systems of no
+// particles placed 60 times, 1.4 KiB in all, was read charged nothing while it held 200 MiB.)
+TEST_F(NodeLoaders, ParticleSystemsPayForTheBuffersTheyHoldWhateverTheirCount)
+{
+    std::vector<std::string> lines;
+    auto costOf = [this, &lines](const CCBNodeSpec& system) {
+        writeLayout("system.ccbi", documentOf(CCBNodeSpec{"CCNode", {}, {system}}));
+        EXPECT_NE(nullptr, readFile("system", &lines));
+        const unsigned long long cost = lastReader()->getCostBytes();
+        CCPoolManager::sharedPoolManager()->pop();
+        return cost;
+    };
+    const unsigned long long made = costOf(CCBNodeSpec{"CCParticleSystemQuad"});
+    EXPECT_GE(made, CCParticleSystem::kDefaultParticles * CCBReader::kParticleCostBytes);
+    for (int count : {0, 1, 149})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_GE(costOf(CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}}),
+                  made);
+    }
+}
+
 // What a game ships reads within the budget: TTF labels of long text drawn whole in a box 600
 // wide at the sizes games use (8,000 characters at 32 px are taller than a text bitmap may be), particle systems at the particle lists' cap, nine-slice panels filling
 // the node budget.
