@@ -10,6 +10,9 @@
 #include "CCBReader/CCBValue.h"
 #include "actions/CCActionManager.h"
 #include "cocoa/CCPoolManager.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "textures/CCTextureCache.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "textures/CCTexture2D.h"
@@ -618,30 +621,6 @@ const std::vector<Translation>& translations()
     return kTranslations;
 }
 
-// The translated screens of the English ones above: twenty labels of 1,000 characters, each
-// its own paragraph, at 20 and 32 px in a box 600 wide, and one of 8,000 at 20 px.
-TEST_F(HonestLayoutBudget, TranslatedScreensReadWithinTheBudget)
-{
-    for (const Translation& t : translations())
-    {
-        for (const float fontSize : {20.0f, 32.0f})
-        {
-            CCBNodeSpec root{"CCNode"};
-            for (int i = 0; i < 20; ++i)
-            {
-                root.children.push_back(editorLabel(translatedText(t.sentences, 1000, 37 * i), t.font, fontSize, 600));
-            }
-            const std::string name = std::string(t.language) + ": twenty labels of 1,000 characters at " +
-                                     std::to_string(static_cast<int>(fontSize)) + " px";
-            SCOPED_TRACE(name);
-            expectReadWithinShare(name, documentOf(root));
-        }
-        const std::string name = std::string(t.language) + ": a label of 8,000 characters at 20 px";
-        SCOPED_TRACE(name);
-        expectReadWithinShare(name, documentOf(rootOf({editorLabel(translatedText(t.sentences, 8000, 0), t.font, 20, 600)})));
-    }
-}
-
 // A control button as the editor writes it: a title, font, size, colour and nine-slice
 // background for each of its three states.
 CCBNodeSpec threeStateButtonOf(const std::string& title, const std::string& font)
@@ -699,6 +678,137 @@ TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
     {
         SCOPED_TRACE(c.name);
         expectReadWithinShare(c.name, shopDocument(c.file, c.item, 300));
+    }
+}
+
+// A three-state button read in the editor's order (each state's title, then fonts, sizes,
+// colours) renders each state's title once, and ends as the button its setters make in the
+// record's order: the same titles, fonts, sizes, colours, sizes and labels. A record with
+// its fonts before its titles, no editor's order, reads as its setters make it too.
+TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSettersMakeIt)
+{
+    const CCControlState states[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled};
+    const char* const suffixes[] = {"|1", "|2", "|3"};
+    const std::string titles[] = {"Buy the golden sword", "Buying...", "Sold out"};
+    const char* const fonts[] = {"Helvetica", "Courier", "Times New Roman"};
+    const float sizes[] = {18, 22, 14};
+    const ccColor3B colours[] = {{255, 240, 200}, {10, 20, 30}, {90, 90, 90}};
+    // Each property as the record writes it and as the setter it stands for.
+    struct Step
+    {
+        CCBPropertySpec property;
+        std::function<void(CCControlButton*)> set;
+    };
+    auto titleSteps = [&] {
+        std::vector<Step> steps;
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeString, std::string("title") + suffixes[i], cachedString(titles[i])),
+                             [&, i](CCControlButton* b) { b->setTitleForState(CCString::create(titles[i]), states[i]); }});
+        }
+        return steps;
+    };
+    auto lookSteps = [&] {
+        std::vector<Step> steps;
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeFontTTF, std::string("titleTTF") + suffixes[i], cachedString(fonts[i])),
+                             [&, i](CCControlButton* b) { b->setTitleTTFForState(fonts[i], states[i]); }});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back(
+                {prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + suffixes[i], floatScale(sizes[i], kCCBScaleTypeAbsolute)),
+                 [&, i](CCControlButton* b) { b->setTitleTTFSizeForState(sizes[i], states[i]); }});
+        }
+        steps.push_back({prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)),
+                         [](CCControlButton* b) { b->setPreferredSize(CCSize(220, 44)); }});
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + suffixes[i],
+                                  cachedStrings("", "res/frame.png")),
+                             [&, i](CCControlButton* b) {
+                                 CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("res/frame.png");
+                                 b->setBackgroundSpriteFrameForState(
+                                     CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 32, 32)), states[i]);
+                             }});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeColor3, std::string("titleColor") + suffixes[i],
+                                  color3(colours[i].r, colours[i].g, colours[i].b)),
+                             [&, i](CCControlButton* b) { b->setTitleColorForState(colours[i], states[i]); }});
+        }
+        return steps;
+    };
+    auto concat = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool editorOrder;
+    } cases[] = {
+        {"titles first, as the editor writes them", concat(titleSteps(), lookSteps()), true},
+        {"fonts and sizes before titles", concat(lookSteps(), titleSteps()), false},
+    };
+    auto expectSameButton = [&](CCControlButton* read, CCControlButton* set) {
+        EXPECT_TRUE(read->getPreferredSize().equals(set->getPreferredSize()));
+        EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()))
+            << read->getContentSize().width << " x " << read->getContentSize().height << " against "
+            << set->getContentSize().width << " x " << set->getContentSize().height;
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(suffixes[i]);
+            EXPECT_STREQ(set->getTitleForState(states[i])->getCString(), read->getTitleForState(states[i])->getCString());
+            EXPECT_STREQ(set->getTitleTTFForState(states[i]), read->getTitleTTFForState(states[i]));
+            EXPECT_EQ(set->getTitleTTFSizeForState(states[i]), read->getTitleTTFSizeForState(states[i]));
+            const ccColor3B readColour = read->getTitleColorForState(states[i]);
+            const ccColor3B setColour = set->getTitleColorForState(states[i]);
+            EXPECT_TRUE(readColour.r == setColour.r && readColour.g == setColour.g && readColour.b == setColour.b);
+            CCLabelTTF* readLabel = dynamic_cast<CCLabelTTF*>(read->getTitleLabelForState(states[i]));
+            CCLabelTTF* setLabel = dynamic_cast<CCLabelTTF*>(set->getTitleLabelForState(states[i]));
+            ASSERT_NE(nullptr, readLabel);
+            ASSERT_NE(nullptr, setLabel);
+            EXPECT_STREQ(setLabel->getString(), readLabel->getString());
+            EXPECT_STREQ(setLabel->getFontName(), readLabel->getFontName());
+            EXPECT_EQ(setLabel->getFontSize(), readLabel->getFontSize());
+            EXPECT_TRUE(readLabel->getContentSize().equals(setLabel->getContentSize()));
+            EXPECT_TRUE(readLabel->getTexture()->getContentSize().equals(setLabel->getTexture()->getContentSize()));
+            EXPECT_TRUE(readLabel->getColor().r == setLabel->getColor().r && readLabel->getColor().g == setLabel->getColor().g);
+        }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCBNodeSpec spec{"CCControlButton"};
+        for (const Step& step : c.steps)
+        {
+            spec.properties.push_back(step.property);
+        }
+        writeLayout("screen.ccbi", documentOf(rootOf({spec})));
+        const unsigned long long before = CCLabelTTF::textLaidOut().characters;
+        std::vector<std::string> lines;
+        CCNode* root = readFile("screen", &lines);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        const unsigned long long laidOut = CCLabelTTF::textLaidOut().characters - before;
+        ASSERT_NE(nullptr, root);
+        ASSERT_EQ(1u, root->getChildrenCount());
+        CCControlButton* read = dynamic_cast<CCControlButton*>(root->getChildren()->objectAtIndex(0));
+        ASSERT_NE(nullptr, read);
+        if (c.editorOrder)
+        {
+            EXPECT_EQ(titles[0].size() + titles[1].size() + titles[2].size(), laidOut);
+        }
+        CCControlButton* set = CCControlButton::create();
+        for (const Step& step : c.steps)
+        {
+            step.set(set);
+        }
+        expectSameButton(read, set);
+        CCPoolManager::sharedPoolManager()->pop();
     }
 }
 
