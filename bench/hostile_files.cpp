@@ -430,6 +430,15 @@ void BM_LayoutOfPlaceholders(benchmark::State& state)
     compareLayouts(state, lantern_test::placeholdersDocument("tree", 1100), lantern_test::treeDocument(1000));
 }
 
+// A sub-document of 64 particle systems of no particles, each made holding the buffers of
+// 150, placed 120 times (2 KiB): 7,680 systems, within the node budget.
+void BM_LayoutOfParticleSystemsPlacedAgain(benchmark::State& state)
+{
+    const std::vector<uint8_t> systems = lantern_test::particleSystemsDocument(64, 0);
+    write("systems.ccbi", Bytes(systems.begin(), systems.end()));
+    compareLayouts(state, lantern_test::placeholdersDocument("systems", 120), lantern_test::treeDocument(1000));
+}
+
 const int kSpellings = 24;
 
 // The name spelt the way-th way: "t.webp", "./t.webp", "././t.webp", ".//././t.webp", ...
@@ -1229,6 +1238,7 @@ BENCHMARK(BM_InfoPlistOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfOneArrayOfSharedReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PropertyListOfOneLongTextSharedByAllItsReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfPlaceholders)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfParticleSystemsPlacedAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyDistinctPictures)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfHugeLabelBoxes)->UseManualTime()->Iterations(3);

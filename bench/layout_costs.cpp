@@ -48,6 +48,8 @@
 using namespace lantern;
 using lantern::extension::CCBReader;
 using lantern::extension::CCNodeLoaderLibrary;
+using lantern::extension::kCCBPropTypeSpriteFrame;
+using lantern::extension::kCCBPropTypeText;
 using namespace lantern_test::ccbvalue;
 using lantern_test::wordsOf;
 
@@ -380,6 +382,25 @@ void BM_GlyphNodeMade(benchmark::State& state)
               lantern_test::bitmapFontLabelsDocument(1, "glyphs.fnt", glyphText(4000)), 4000);
 }
 
+// A root of 400 nodes of the kind against one of 200, per node made: what making one costs
+// beside the 0.23 us and 0.3 KiB of a plain node the node budget counts (a particle system
+// makes its buffers of 150 particles and its GL buffers, whatever count its record sets).
+void BM_NodeOfAKindMade(benchmark::State& state, const lantern_test::CCBNodeSpec& node)
+{
+    auto rootOf = [&node](size_t count) {
+        lantern_test::CCBWriter writer;
+        writer.writeSequences({}, -1).writeNode(
+            lantern_test::CCBNodeSpec{"CCNode", {}, std::vector<lantern_test::CCBNodeSpec>(count, node)});
+        return writer.document();
+    };
+    nodesMade(state, rootOf(400), rootOf(200), 200);
+}
+
+lantern_test::CCBNodeSpec framed(const char* className, const char* property)
+{
+    return lantern_test::CCBNodeSpec{className, {{kCCBPropTypeSpriteFrame, property, cachedStrings("", "panel.png")}}};
+}
+
 // A nine-slice sprite's frame set 400 times against 200, per frame sliced.
 void BM_NineSliceFrameSliced(benchmark::State& state)
 {
@@ -478,6 +499,17 @@ BENCHMARK(BM_TextRenderedArabicInAWideBox)->Args({600, 1000, 20})->Args({2000, 1
 BENCHMARK(BM_NodeMade)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GlyphNodeMade)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ParticleBuffersReplaced)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, ParticleSystem, lantern_test::CCBNodeSpec{"CCParticleSystemQuad"})
+    ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, Sprite, framed("CCSprite", "displayFrame"))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, NineSliceSprite, framed("CCScale9Sprite", "spriteFrame"))
+    ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, LabelTTF, lantern_test::CCBNodeSpec{"CCLabelTTF", {{kCCBPropTypeText, "string", cachedString("Buy")}}})
+    ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, Menu, lantern_test::CCBNodeSpec{"CCMenu"})->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, ScrollView, lantern_test::CCBNodeSpec{"CCScrollView"})->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_NodeOfAKindMade, ControlButton, lantern_test::CCBNodeSpec{"CCControlButton"})
+    ->UseManualTime()->Iterations(3);
 BENCHMARK(BM_NineSliceFrameSliced)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_HonestColourTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_HonestOpacityTimeline)->Arg(2000)->Arg(8000)->UseManualTime()->Iterations(5);

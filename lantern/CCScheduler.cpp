@@ -240,13 +240,15 @@ void CCScheduler::priorityIn(_listEntry** ppList, CCObject* pTarget, int nPriori
 {
     _listEntry* pEntry = new _listEntry{nullptr, nullptr, pTarget, nPriority, bPaused, false};
     _listEntry*& pHead = *ppList;
-    // Equal priorities keep their order of registration.
-    _listEntry* pAfter = pHead;
-    while (pAfter && pAfter->priority <= nPriority)
+    // Equal priorities keep their order of registration. Walked from the tail, where most
+    // entries of one priority go: walked from the head, thousands of particle systems made
+    // at once took seconds.
+    _listEntry* pBefore = pHead ? pHead->prev : nullptr;
+    while (pBefore && pBefore->priority > nPriority)
     {
-        pAfter = pAfter->next;
+        pBefore = pBefore == pHead ? nullptr : pBefore->prev;
     }
-    DL_PREPEND_ELEM(pHead, pAfter, pEntry);
+    DL_APPEND_ELEM(pHead, pBefore, pEntry);
     addUpdateLookup(ppList, pEntry, pTarget);
 }
 

@@ -492,11 +492,14 @@ std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWo
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pSequences, object)
     {
-        const CCBSequence* sequence = static_cast<CCBSequence*>(object);
-        next[sequence->getSequenceId()] = sequence->getChainedSequenceId();
+        CCBSequence* sequence = static_cast<CCBSequence*>(object);
+        // One of a frame or more plays out before the one it chains to starts: that one
+        // counts on its own. Not a number plays as no length.
+        next[sequence->getSequenceId()] =
+            sequence->getDuration() >= kOneFrameSeconds ? -1 : sequence->getChainedSequenceId();
     }
-    // Each sequence leads to one other at most: walk each chain once, from its first sequence
-    // not yet summed; a loop's sequences all share the loop's sum.
+    // Each sequence leads to one other at most: walk each run of short sequences once, from
+    // its first sequence not yet summed; a loop's sequences all share the loop's sum.
     std::map<int, KeyframeWork> chains;
     for (const auto& start : sequences)
     {

@@ -77,10 +77,12 @@ public:
         KeyframeWork& operator+=(const KeyframeWork& other);
         KeyframeWork& operator-=(const KeyframeWork& other);
     };
-    // The work of one play of each sequence (by id) and of the sequences it chains to after it,
-    // each once: a manager plays one sequence at a time, but a chain of short ones may start
-    // several in one frame.
+    // The work of one play of each sequence (by id) and, while it is shorter than a frame, of
+    // the sequences it chains to after it, each once: a manager plays one sequence at a time,
+    // one after another along a chain, but a short one's keyframes all play in the frames
+    // beside the next one's start.
     std::map<int, KeyframeWork> keyframeWorkOfChains();
+    static constexpr float kOneFrameSeconds = 1.0f / 60;
 
     void setDocumentControllerName(const std::string& name) { m_sDocumentControllerName = name; }
     const std::string& getDocumentControllerName() const { return m_sDocumentControllerName; }

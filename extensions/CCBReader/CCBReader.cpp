@@ -1022,7 +1022,8 @@ bool CCBReader::takeSlicingBudget(unsigned long long nodes)
 bool CCBReader::takeHeldBudget(CCNode* node)
 {
     CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);
-    return !system || takeParticleBudget(system->getTotalParticles());
+    return !system || (chargeCost(1, kParticleSystemMadeBytes) &&
+                       takeParticleBudget(std::max(system->getTotalParticles(), system->getAllocatedParticles())));
 }
 
 namespace {
@@ -1041,7 +1042,8 @@ unsigned long long keyframeCostOf(const CCBAnimationManager::KeyframeWork& work)
 bool CCBReader::takeKeyframeBudget(CCBAnimationManager* manager)
 {
     unsigned long long& charged = outermostReader()->m_keyframeCostCharged[manager];
-    // One sequence of a manager plays at a time: the chain that costs most is what it may do.
+    // One sequence of a manager plays at a time, and a chain's one after another but for
+    // those shorter than a frame: the run of them that costs most is what it may do at once.
     unsigned long long cost = 0;
     for (const auto& chain : manager->keyframeWorkOfChains())
     {

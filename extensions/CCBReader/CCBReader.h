@@ -167,7 +167,9 @@ public:
     // 1,000 characters 39% at 12 px, 50% at 20 px, 78% at 32 px, of 1,000 ideographs 76% at
     // 20 px and of 1,000 Arabic letters 50%, refused and 81% when text was charged by its
     // UTF-8 bytes; a dialog of forty labels in five timelines 9%, 12% when every sequence
-    // was charged as if all played). A few bytes of
+    // was charged as if all played; a menu of 100 three-state buttons titled in 40
+    // characters, each title rendered once a state, not seven times; sequences chained in
+    // a loop, one at a time). A few bytes of
     // a record may ask for megabytes or seconds; past this the whole read fails. The fuzz
     // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
     // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
@@ -184,9 +186,10 @@ public:
     // kPropertyBytesPerChild, and each character a scale lays out again (32 ns)
     // kScaleBytesPerCharacter, charged when the read ends, before anything plays. Keyframes
     // at one time are all applied in one frame (thousands at time 0 took seconds), so each
-    // is charged; a manager plays one sequence at a time, so a document is charged the
-    // sequence, with those it chains to (a chain of short ones starts several in a frame),
-    // that costs most, not all of its sequences.
+    // is charged; a manager plays one sequence at a time, and those of a chain one after
+    // another, so a document is charged the sequence that costs most, with those it chains
+    // on to while it is shorter than a frame (their keyframes all play in the frames beside
+    // the next one's start), not all of its sequences nor all of a chain.
     static constexpr unsigned long long kColourBytesPerChild = 96;
     static constexpr unsigned long long kScaleBytesPerCharacter = 64;
     // Each character (code point) of text a TTF label renders costs this much: a render
@@ -214,8 +217,16 @@ public:
     static constexpr unsigned long long kLayoutBytesPerCharacter = 96;
     // A particle a system holds, or whose buffers a larger count replaces, costs the bytes of
     // its buffers and this much for making them (allocating and clearing the buffers of a
-    // count grown again took 10.4 ns a particle): kParticleCostBytes in all.
+    // count grown again took 10.4 ns a particle): kParticleCostBytes in all. A system holds
+    // the buffers it was made with (150 particles) whatever smaller count its record sets.
     static constexpr unsigned long long kParticleWorkBytes = 16;
+    // Each particle system made costs this much besides its particles and its node: its
+    // buffers, GL buffers and setup, some 53 KiB, take 6.5 us in a heap already grown
+    // (BM_NodeOfAKindMade/ParticleSystem) but 0.5 ms in memory fresh to the process, whose
+    // page faults its renderer's threads make costly (bench/hostile_files.cpp): the latter,
+    // with a margin. Charged for the count its record set, 3,840 systems of no particles
+    // took 2-3 s and 283 MiB.
+    static constexpr unsigned long long kParticleSystemMadeBytes = 786432;
     // Each frame a nine-slice sprite (or a button's background) is given costs this much
     // besides its nodes: a batch node and nine parts made anew, their atlas allocated and
     // filled, 6.8-11.2 us a frame measured, and some 4 KiB held.
@@ -278,7 +289,8 @@ public:
     // long text fails it before it is rendered.
     bool hasCostLeftForText(unsigned long long characters, unsigned long long wide);
     // Charges a particle system's buffers of that many particles to the read's node cost:
-    // those it holds when its record ends, and those a larger count replaces.
+    // those it holds when its record ends (the larger of its count and its buffers), and
+    // those a larger count replaces.
     bool takeParticleBudget(unsigned long long particles);
     // Takes the nodes a nine-slice frame makes from the node budget and its slicing from the
     // node cost; false, the read failed with one line, past either.
@@ -341,7 +353,7 @@ private:
     const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
-    // Charges a made node's buffers (a particle system's) to the read's node cost.
+    // Charges a made particle system, and the buffers it holds, to the read's node cost.
     bool takeHeldBudget(lantern::CCNode* node);
     // Charges what the manager's keyframes touch beyond what was charged for it before: a
     // sub-document's are charged when it is read and again, for what its nodes gained

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CCBHeldWhileRead.h"
 #include "CCScale9SpriteLoader.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCString.h"
@@ -80,6 +81,52 @@ CCNode* CCControlButtonLoader::createCCNode(CCNode*, CCBReader*)
     return CCControlButton::create();
 }
 
+void CCControlButtonLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader)
+{
+    HeldTitles held;
+    {
+        CCBHeldWhileRead<HeldTitles> holding(m_pHeldTitles, &held);
+        CCControlLoader::parseProperties(pNode, pParent, pCCBReader);
+    }
+    if (!held.holding || pCCBReader->hasFailed())
+    {
+        return;
+    }
+    setHeldTitles(held, pNode, pCCBReader);
+    pCCBReader->takeRenderBudget(pNode);
+}
+
+void CCControlButtonLoader::setHeldTitles(HeldTitles& held, CCNode* pNode, CCBReader* pCCBReader)
+{
+    held.holding = false;
+    CCControlButton* button = buttonOf(pNode);
+    for (const auto& title : held.titles)
+    {
+        // The shown state's title renders its label now.
+        const CCLabelTTF::TextCount count = CCLabelTTF::countOf(title.second.c_str());
+        if (!pCCBReader->hasCostLeftForText(count.characters, count.wide))
+        {
+            return;
+        }
+        button->setTitleForState(CCString::create(title.second), title.first);
+    }
+    for (const CCControlState state : held.labelsMade)
+    {
+        CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(button->getTitleLabelForState(state));
+        CCString* title = button->getTitleForState(state);
+        if (!label || !title)
+        {
+            continue;
+        }
+        const CCLabelTTF::TextCount count = CCLabelTTF::countOf(title->getCString());
+        if (!pCCBReader->hasCostLeftForText(count.characters, count.wide))
+        {
+            return;
+        }
+        label->setString(title->getCString());
+    }
+}
+
 void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     bool pCheck, CCBReader* pCCBReader)
 {
@@ -94,6 +141,17 @@ void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent
 void CCControlButtonLoader::onHandlePropTypeString(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     const char* pString, CCBReader* pCCBReader)
 {
+    const CCControlState state = stateNamed(pPropertyName, "title");
+    if (state && m_pHeldTitles && m_pHeldTitles->holding)
+    {
+        // A title after a font is no editor's order: the held ones are set, this one as read.
+        if (m_pHeldTitles->labelsMade.empty())
+        {
+            m_pHeldTitles->titles.emplace_back(state, pString);
+            return;
+        }
+        setHeldTitles(*m_pHeldTitles, pNode, pCCBReader);
+    }
     if (!canRenderTitle(pNode, pPropertyName, "title", pCCBReader, pString) ||
         setForStateNamed(pNode, pPropertyName, "title", &CCControlButton::setTitleForState, CCString::create(pString)))
     {
@@ -108,6 +166,11 @@ void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pPare
     if (!canRenderTitle(pNode, pPropertyName, "titleTTF", pCCBReader) ||
         setForStateNamed(pNode, pPropertyName, "titleTTF", &CCControlButton::setTitleTTFForState, pFontTTF))
     {
+        const CCControlState state = stateNamed(pPropertyName, "titleTTF");
+        if (state && m_pHeldTitles && m_pHeldTitles->holding && !pCCBReader->hasFailed())
+        {
+            m_pHeldTitles->labelsMade.push_back(state);
+        }
         return;
     }
     CCControlLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);

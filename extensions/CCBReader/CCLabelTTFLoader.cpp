@@ -1,5 +1,6 @@
 #include "CCLabelTTFLoader.h"
 
+#include "CCBHeldWhileRead.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
 
@@ -73,14 +74,7 @@ void CCLabelTTFLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader
     }
     HeldText held;
     {
-        // Given back however the read ends, a throw too.
-        struct Holding
-        {
-            HeldText*& slot;
-            HeldText* const outer;
-            ~Holding() { slot = outer; }
-        } holding{m_pHeldText, m_pHeldText};
-        m_pHeldText = &held;
+        CCBHeldWhileRead<HeldText> holding(m_pHeldText, &held);
         CCNodeLoader::parseProperties(pNode, pParent, pCCBReader);
     }
     if (!held.holding || !held.read || pCCBReader->hasFailed())

@@ -10,8 +10,8 @@ NS_CC_EXT_BEGIN
 namespace {
 
 // A negative count would become a huge unsigned one; the system refuses counts above its
-// own limit. A larger count allocates and clears its buffers anew: the read pays for those
-// it replaces, as it pays for those the system holds when its record ends.
+// own limit. A count above the buffers it holds allocates and clears them anew: the read
+// pays for those it replaces, as it pays for those the system holds when its record ends.
 void setTotalParticles(CCParticleSystemQuad* system, int count, CCBReader* reader)
 {
     if (count < 0)
@@ -19,8 +19,8 @@ void setTotalParticles(CCParticleSystemQuad* system, int count, CCBReader* reade
         CCLog("CCParticleSystemQuadLoader: refused %d particles", count);
         return;
     }
-    const unsigned int total = system->getTotalParticles();
-    if (static_cast<unsigned int>(count) > total && !reader->takeParticleBudget(total))
+    const unsigned int held = system->getAllocatedParticles();
+    if (static_cast<unsigned int>(count) > held && !reader->takeParticleBudget(held))
     {
         return;
     }

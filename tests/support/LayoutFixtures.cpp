@@ -285,6 +285,14 @@ std::vector<uint8_t> growingParticlesDocument(int times, int step)
     return documentOf(system);
 }
 
+std::vector<uint8_t> particleSystemsDocument(int systems, int count)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(systems),
+                         CCBNodeSpec{"CCParticleSystemQuad", {{kInteger, "totalParticles", integer(count)}}});
+    return documentOf(root);
+}
+
 std::vector<uint8_t> richLayoutDocument()
 {
     CCBWriter writer;

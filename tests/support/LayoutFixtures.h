@@ -81,6 +81,8 @@ std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const s
                                            const std::string& file, int times);
 // A particle system whose particle count is set that many times, growing by step each time.
 std::vector<uint8_t> growingParticlesDocument(int times, int step);
+// A root of that many particle systems, each set to that count.
+std::vector<uint8_t> particleSystemsDocument(int systems, int count);
 
 }
 

@@ -1766,8 +1766,9 @@ TEST_F(KeyframeCost, HonestLabelTimelinesOfAHundredKeyframesRead)
 }
 
 // A manager plays one sequence at a time: a document is charged the sequence that costs most,
-// not all of them. A chain plays its sequences one after another, several in a frame when
-// they are short, so it is charged each of them once, a loop too.
+// not all of them. A chain plays its sequences one after another: one of a frame or more is
+// charged on its own, and a run of shorter ones with the one they lead to each once, a loop
+// of them too.
 TEST_F(KeyframeCost, ADocumentIsChargedItsCostliestChainOfSequences)
 {
     const std::string glyphs(8000, 'A');
@@ -1797,10 +1798,18 @@ TEST_F(KeyframeCost, ADocumentIsChargedItsCostliestChainOfSequences)
     } cases[] = {
         {"three sequences", {sequence(1, "a", 0), sequence(1, "b", 1), sequence(1, "c", 2)}, 1},
         {"three sequences each chained to itself", {sequence(1, "a", 0, 0), sequence(1, "b", 1, 1), sequence(1, "c", 2, 2)}, 1},
-        {"a chain of two beside a third", {sequence(1, "a", 0, 1), sequence(1, "b", 1), sequence(1, "c", 2)}, 2},
-        {"a chain of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2)}, 0},
-        {"a loop of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2, 0)}, 0},
-        {"a chain into a loop of two", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2, 1)}, 0},
+        {"a chain of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2)}, 1},
+        {"a loop of three", {sequence(1, "a", 0, 1), sequence(1, "b", 1, 2), sequence(1, "c", 2, 0)}, 1},
+        {"a chain of two of no length beside a third", {sequence(0, "a", 0, 1), sequence(0, "b", 1), sequence(1, "c", 2)}, 2},
+        {"one of no length leading to a chain", {sequence(0, "a", 0, 1), sequence(1, "b", 1, 2), sequence(0, "c", 2)}, 2},
+        {"one shorter than a frame and one of a frame",
+         {sequence(0.01f, "a", 0, 1), sequence(1.0f / 60, "b", 1, 2), sequence(0, "c", 2)}, 2},
+        {"a chain of three of no length", {sequence(0, "a", 0, 1), sequence(0, "b", 1, 2), sequence(0, "c", 2)}, 0},
+        {"a loop of three of no length", {sequence(0, "a", 0, 1), sequence(0, "b", 1, 2), sequence(0, "c", 2, 0)}, 0},
+        {"a chain into a loop of two, of no length",
+         {sequence(0, "a", 0, 1), sequence(0, "b", 1, 2), sequence(0, "c", 2, 1)}, 0},
+        {"a loop of three of no length or less", {sequence(0, "a", 0, 1), sequence(-1, "b", 1, 2), sequence(0, "c", 2, 0)}, 0},
+        {"a loop of two of no length into a third", {sequence(0, "a", 0, 1), sequence(0, "b", 1, 0), sequence(1, "c", 2)}, 2},
     };
     for (const auto& c : cases)
     {

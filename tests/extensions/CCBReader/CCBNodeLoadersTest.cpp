@@ -445,15 +445,30 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     // Systems at the particle lists' cap that the budget holds, and a count grown by 32 (so
     // staying below the cap) so often that the buffers it replaces and holds pass it.
     const int fullSystems = static_cast<int>(CCBReader::kMaxNodeCostBytes / costOf(documentOf(particles(16384))));
+    // A system is made holding the buffers of kDefaultParticles; a count above those it holds
+    // replaces them.
     const int growth = 32;
-    const unsigned long long systemBesidesParticles =
-        costOf(growingParticlesDocument(1, growth)) - growth * CCBReader::kParticleCostBytes;
+    const unsigned long long systemMade = costOf(documentOf(CCBNodeSpec{"CCParticleSystemQuad"})) -
+                                          CCParticleSystem::kDefaultParticles * CCBReader::kParticleCostBytes;
+    auto grownCost = [&](int growths) {
+        unsigned long long held = CCParticleSystem::kDefaultParticles;
+        unsigned long long replaced = 0;
+        for (int i = 1; i <= growths; ++i)
+        {
+            const unsigned long long count = 1ull * growth * i;
+            replaced += count > held ? held : 0;
+            held = std::max(held, count);
+        }
+        return systemMade + (replaced + held) * CCBReader::kParticleCostBytes;
+    };
     int growths = 1;
-    while (systemBesidesParticles + 1ull * growth * growths * (growths + 1) / 2 * CCBReader::kParticleCostBytes <=
-           CCBReader::kMaxNodeCostBytes)
+    while (grownCost(growths) <= CCBReader::kMaxNodeCostBytes)
     {
         ++growths;
     }
+    // A sub-document of 64 systems of no particles, each made holding its buffers, placed
+    // 120 times (2 KiB): 7,680 systems, within the node budget.
+    writeLayout("systems.ccbi", documentOf(rootOf(std::vector<CCBNodeSpec>(64, particles(0)))));
     // A bitmap-font label of 8,000 glyphs, then properties of the type given, each set again.
     const int glyphs = 8000;
     auto glyphLabel = [glyphs](int type, const char* name, CCBValueWriter value, int times) {
@@ -505,6 +520,7 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         {"a particle count grown again and again", growingParticlesDocument(growths, growth), false},
         {"a particle count grown as often as the budget holds", growingParticlesDocument(growths - 1, growth), true},
         {"a particle count grown a few times", growingParticlesDocument(4, 4000), true},
+        {"systems of no particles placed again and again", placeholdersDocument("systems", 120), false},
     };
     for (const auto& c : cases)
     {
@@ -521,6 +537,29 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     }
 }
 
+
+// A system is made holding the buffers of the default count, and a smaller count keeps them:
+// it pays for them whatever count its record sets. (A sub-document of 64 systems of no
+// particles placed 60 times, 1.4 KiB in all, was read charged nothing while it held 200 MiB.)
+TEST_F(NodeLoaders, ParticleSystemsPayForTheBuffersTheyHoldWhateverTheirCount)
+{
+    std::vector<std::string> lines;
+    auto costOf = [this, &lines](const CCBNodeSpec& system) {
+        writeLayout("system.ccbi", documentOf(CCBNodeSpec{"CCNode", {}, {system}}));
+        EXPECT_NE(nullptr, readFile("system", &lines));
+        const unsigned long long cost = lastReader()->getCostBytes();
+        CCPoolManager::sharedPoolManager()->pop();
+        return cost;
+    };
+    const unsigned long long made = costOf(CCBNodeSpec{"CCParticleSystemQuad"});
+    EXPECT_GE(made, CCParticleSystem::kDefaultParticles * CCBReader::kParticleCostBytes);
+    for (int count : {0, 1, 149})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_GE(costOf(CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}}),
+                  made);
+    }
+}
 
 // What a game ships reads within the budget: TTF labels of long text drawn whole in a box 600
 // wide at the sizes games use (8,000 characters at 32 px are taller than a text bitmap may be), particle systems at the particle lists' cap, nine-slice panels filling

@@ -10,6 +10,9 @@
 #include "CCBReader/CCBValue.h"
 #include "actions/CCActionManager.h"
 #include "cocoa/CCPoolManager.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "textures/CCTextureCache.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "textures/CCTexture2D.h"
@@ -554,6 +557,344 @@ TEST_F(HonestLayoutBudget, ALabelWrittenTextFirstRendersOnceAsWrittenTextLast)
     EXPECT_GT(first.textureSize.height, 13.0f);
     EXPECT_EQ(kCCTextAlignmentCenter, first.hAlignment);
     EXPECT_EQ(kCCVerticalTextAlignmentCenter, first.vAlignment);
+}
+
+// A translation's text: the language's sentences in turn from the offset, cut to that many
+// characters (code points, a combining mark or a vowel sign each).
+std::string translatedText(const std::vector<std::string>& sentences, int characters, int offset)
+{
+    std::vector<std::string> cycle;
+    for (const std::string& sentence : sentences)
+    {
+        for (const char byte : sentence + " ")
+        {
+            if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
+            {
+                cycle.emplace_back();
+            }
+            cycle.back() += byte;
+        }
+    }
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+    {
+        text += cycle[static_cast<size_t>(offset + i) % cycle.size()];
+    }
+    return text;
+}
+
+// The same quest text in each language the game ships, with the font its translation names.
+struct Translation
+{
+    const char* language;
+    const char* font;
+    std::vector<std::string> sentences;
+};
+
+const std::vector<Translation>& translations()
+{
+    static const std::vector<Translation> kTranslations = {
+        {"Japanese", "WenQuanYi Micro Hei",
+         {"勇者よ、北の山に眠る古代の剣を探し出し、魔王の軍勢から村を守ってください。",
+          "報酬として金貨五百枚と伝説の盾を差し上げます。",
+          "ギルドの掲示板には新しい依頼が届いています。準備ができたら出発しましょう。"}},
+        {"Korean", "WenQuanYi Micro Hei",
+         {"용사여, 북쪽 산에 잠든 고대의 검을 찾아 마왕의 군대로부터 마을을 지켜 주십시오.",
+          "보상으로 금화 오백 개와 전설의 방패를 드리겠습니다.",
+          "길드 게시판에 새로운 의뢰가 도착했습니다. 준비가 되면 출발합시다."}},
+        {"Thai", "Helvetica",
+         {"ผู้กล้า จงออกตามหาดาบโบราณที่หลับใหลอยู่บนภูเขาทางเหนือ และปกป้องหมู่บ้านจากกองทัพของจอมมาร",
+          "รางวัลคือเหรียญทองห้าร้อยเหรียญและโล่ในตำนาน", "มีภารกิจใหม่มาถึงกระดานประกาศของกิลด์ เมื่อพร้อมแล้วก็ออกเดินทางกันเถอะ"}},
+        {"Hindi", "Lohit Devanagari",
+         {"हे वीर, उत्तर के पहाड़ में सोई प्राचीन तलवार को खोजो और गाँव को राक्षसों की सेना से बचाओ।",
+          "इनाम में पाँच सौ सोने के सिक्के और महान ढाल मिलेगी।",
+          "गिल्ड के सूचना पट पर नए काम आए हैं। तैयार हो जाओ तो चल पड़ो।"}},
+        {"Arabic with diacritics", "Helvetica",
+         {"أَيُّهَا الْبَطَلُ، ابْحَثْ عَنِ السَّيْفِ الْقَدِيمِ النَّائِمِ فِي الْجَبَلِ الشَّمَالِيِّ، وَاحْمِ الْقَرْيَةَ مِنْ جَيْشِ الشَّيْطَانِ.",
+          "سَتَنَالُ خَمْسَمِائَةِ قِطْعَةٍ ذَهَبِيَّةٍ وَالدِّرْعَ الْأُسْطُورِيَّ مُكَافَأَةً لَكَ.",
+          "وَصَلَتْ مَهَامُّ جَدِيدَةٌ إِلَى لَوْحَةِ النِّقَابَةِ، فَانْطَلِقْ حِينَ تَكُونُ مُسْتَعِدًّا."}},
+        {"Russian", "Helvetica",
+         {"Герой, найди древний меч, спящий в северных горах, и защити деревню от армии тёмного властелина.",
+          "В награду ты получишь пятьсот золотых монет и легендарный щит.",
+          "На доске гильдии появились новые задания. Когда будешь готов, отправляйся в путь."}},
+    };
+    return kTranslations;
+}
+
+// A control button as the editor writes it: a title, font, size, colour and nine-slice
+// background for each of its three states.
+CCBNodeSpec threeStateButtonOf(const std::string& title, const std::string& font)
+{
+    CCBNodeSpec button{"CCControlButton"};
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeString, std::string("title") + state, cachedString(title)));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeFontTTF, std::string("titleTTF") + state, cachedString(font)));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(
+            prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + state, floatScale(18, kCCBScaleTypeAbsolute)));
+    }
+    button.properties.push_back(prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)));
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(
+            prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + state, cachedStrings("", "res/frame.png")));
+    }
+    for (const char* state : {"|1", "|2", "|3"})
+    {
+        button.properties.push_back(prop(kCCBPropTypeColor3, std::string("titleColor") + state, color3(255, 240, 200)));
+    }
+    return button;
+}
+
+// A shop of 300 sub-document items, each a nine-slice background, an icon, its name and price
+// and a buy button of three states, in English and as translated.
+TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
+{
+    const Translation& japanese = translations()[0];
+    auto itemOf = [](const std::string& name, const std::string& buy, const std::string& font) {
+        CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
+        item.children = {panelOf(140, 180),
+                         CCBNodeSpec{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}},
+                         editorLabel(name, font, 16, 130), editorLabel("12,500", font, 20, 0), threeStateButtonOf(buy, font)};
+        return item;
+    };
+    const struct
+    {
+        const char* name;
+        std::string file;
+        CCBNodeSpec item;
+    } cases[] = {
+        {"a shop of 300 items with a three-state buy button", "item", itemOf("Golden sword of the north", "Buy", "Helvetica")},
+        {"a shop of 300 items with a three-state buy button, in Japanese", "item_ja",
+         itemOf(translatedText(japanese.sentences, 12, 0), "購入する", japanese.font)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, shopDocument(c.file, c.item, 300));
+    }
+}
+
+// A three-state button read in the editor's order (each state's title, then fonts, sizes,
+// colours) renders each state's title once, and ends as the button its setters make in the
+// record's order: the same titles, fonts, sizes, colours, sizes and labels. A record with
+// its fonts before its titles, no editor's order, reads as its setters make it too.
+TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSettersMakeIt)
+{
+    const CCControlState states[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled};
+    const char* const suffixes[] = {"|1", "|2", "|3"};
+    const std::string titles[] = {"Buy the golden sword", "Buying...", "Sold out"};
+    const char* const fonts[] = {"Helvetica", "Courier", "Times New Roman"};
+    const float sizes[] = {18, 22, 14};
+    const ccColor3B colours[] = {{255, 240, 200}, {10, 20, 30}, {90, 90, 90}};
+    // Each property as the record writes it and as the setter it stands for.
+    struct Step
+    {
+        CCBPropertySpec property;
+        std::function<void(CCControlButton*)> set;
+    };
+    auto titleSteps = [&] {
+        std::vector<Step> steps;
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeString, std::string("title") + suffixes[i], cachedString(titles[i])),
+                             [&, i](CCControlButton* b) { b->setTitleForState(CCString::create(titles[i]), states[i]); }});
+        }
+        return steps;
+    };
+    auto lookSteps = [&] {
+        std::vector<Step> steps;
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeFontTTF, std::string("titleTTF") + suffixes[i], cachedString(fonts[i])),
+                             [&, i](CCControlButton* b) { b->setTitleTTFForState(fonts[i], states[i]); }});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back(
+                {prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + suffixes[i], floatScale(sizes[i], kCCBScaleTypeAbsolute)),
+                 [&, i](CCControlButton* b) { b->setTitleTTFSizeForState(sizes[i], states[i]); }});
+        }
+        steps.push_back({prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)),
+                         [](CCControlButton* b) { b->setPreferredSize(CCSize(220, 44)); }});
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + suffixes[i],
+                                  cachedStrings("", "res/frame.png")),
+                             [&, i](CCControlButton* b) {
+                                 CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("res/frame.png");
+                                 b->setBackgroundSpriteFrameForState(
+                                     CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 32, 32)), states[i]);
+                             }});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            steps.push_back({prop(kCCBPropTypeColor3, std::string("titleColor") + suffixes[i],
+                                  color3(colours[i].r, colours[i].g, colours[i].b)),
+                             [&, i](CCControlButton* b) { b->setTitleColorForState(colours[i], states[i]); }});
+        }
+        return steps;
+    };
+    auto concat = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool editorOrder;
+    } cases[] = {
+        {"titles first, as the editor writes them", concat(titleSteps(), lookSteps()), true},
+        {"fonts and sizes before titles", concat(lookSteps(), titleSteps()), false},
+    };
+    auto expectSameButton = [&](CCControlButton* read, CCControlButton* set) {
+        EXPECT_TRUE(read->getPreferredSize().equals(set->getPreferredSize()));
+        EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()))
+            << read->getContentSize().width << " x " << read->getContentSize().height << " against "
+            << set->getContentSize().width << " x " << set->getContentSize().height;
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(suffixes[i]);
+            EXPECT_STREQ(set->getTitleForState(states[i])->getCString(), read->getTitleForState(states[i])->getCString());
+            EXPECT_STREQ(set->getTitleTTFForState(states[i]), read->getTitleTTFForState(states[i]));
+            EXPECT_EQ(set->getTitleTTFSizeForState(states[i]), read->getTitleTTFSizeForState(states[i]));
+            const ccColor3B readColour = read->getTitleColorForState(states[i]);
+            const ccColor3B setColour = set->getTitleColorForState(states[i]);
+            EXPECT_TRUE(readColour.r == setColour.r && readColour.g == setColour.g && readColour.b == setColour.b);
+            CCLabelTTF* readLabel = dynamic_cast<CCLabelTTF*>(read->getTitleLabelForState(states[i]));
+            CCLabelTTF* setLabel = dynamic_cast<CCLabelTTF*>(set->getTitleLabelForState(states[i]));
+            ASSERT_NE(nullptr, readLabel);
+            ASSERT_NE(nullptr, setLabel);
+            EXPECT_STREQ(setLabel->getString(), readLabel->getString());
+            EXPECT_STREQ(setLabel->getFontName(), readLabel->getFontName());
+            EXPECT_EQ(setLabel->getFontSize(), readLabel->getFontSize());
+            EXPECT_TRUE(readLabel->getContentSize().equals(setLabel->getContentSize()));
+            EXPECT_TRUE(readLabel->getTexture()->getContentSize().equals(setLabel->getTexture()->getContentSize()));
+            EXPECT_TRUE(readLabel->getColor().r == setLabel->getColor().r && readLabel->getColor().g == setLabel->getColor().g);
+        }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCBNodeSpec spec{"CCControlButton"};
+        for (const Step& step : c.steps)
+        {
+            spec.properties.push_back(step.property);
+        }
+        writeLayout("screen.ccbi", documentOf(rootOf({spec})));
+        const unsigned long long before = CCLabelTTF::textLaidOut().characters;
+        std::vector<std::string> lines;
+        CCNode* root = readFile("screen", &lines);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        const unsigned long long laidOut = CCLabelTTF::textLaidOut().characters - before;
+        ASSERT_NE(nullptr, root);
+        ASSERT_EQ(1u, root->getChildrenCount());
+        CCControlButton* read = dynamic_cast<CCControlButton*>(root->getChildren()->objectAtIndex(0));
+        ASSERT_NE(nullptr, read);
+        if (c.editorOrder)
+        {
+            EXPECT_EQ(titles[0].size() + titles[1].size() + titles[2].size(), laidOut);
+        }
+        CCControlButton* set = CCControlButton::create();
+        for (const Step& step : c.steps)
+        {
+            step.set(set);
+        }
+        expectSameButton(read, set);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// A menu of 100 three-state buttons, each titled with a line of 40 characters, in English
+// and as translated.
+TEST_F(HonestLayoutBudget, AMenuOfTranslatedThreeStateButtonsReads)
+{
+    std::vector<Translation> languages = {
+        {"English", "Helvetica", {"Find the ancient sword that sleeps in the northern mountains and save the village."}}};
+    languages.insert(languages.end(), translations().begin(), translations().end());
+    for (const Translation& t : languages)
+    {
+        CCBNodeSpec menu{"CCNode"};
+        for (int i = 0; i < 100; ++i)
+        {
+            menu.children.push_back(threeStateButtonOf(translatedText(t.sentences, 40, 11 * i), t.font));
+        }
+        const std::string name = std::string(t.language) + ": a menu of 100 three-state buttons titled in 40 characters";
+        SCOPED_TRACE(name);
+        expectReadWithinShare(name, documentOf(menu));
+    }
+}
+
+// A panel's timelines each animating the same long bitmap-font label: only one of a
+// document's sequences plays at a time.
+TEST_F(HonestLayoutBudget, APanelOfTenTimelinesOverOneLongLabelReads)
+{
+    auto panelAnimating = [](int glyphs, const std::vector<std::string>& properties) {
+        CCBNodeSpec label = glyphLabelOf(glyphs);
+        for (int s = 0; s < 10; ++s)
+        {
+            CCBTimelineSpec timeline{s, {}};
+            for (const std::string& property : properties)
+            {
+                timeline.properties.push_back(animated(property, 100));
+            }
+            label.timelines.push_back(timeline);
+        }
+        CCBNodeSpec panel{"CCNode", {}, {panelOf(600, 400), label}};
+        return documentWith(panel, sequencesOf(10, 10), 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"ten timelines of a label of 2,000 glyphs, colour, opacity and scale in each",
+         panelAnimating(2000, {"color", "opacity", "scale"})},
+        {"ten timelines of a label of 8,000 glyphs, colour in each", panelAnimating(8000, {"color"})},
+        {"ten timelines of a label of 8,000 glyphs, scale in each", panelAnimating(8000, {"scale"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// Sequences that chain into each other in a loop, each animating the same label: still one
+// at a time.
+TEST_F(HonestLayoutBudget, SequencesChainedInALoopRead)
+{
+    auto loopOf = [](int sequences, int glyphs, const std::vector<std::string>& properties) {
+        CCBNodeSpec label = glyphLabelOf(glyphs);
+        animateAll(label, properties, sequences, 100);
+        std::vector<CCBSequenceSpec> chain = sequencesOf(sequences, 10);
+        for (int s = 0; s < sequences; ++s)
+        {
+            chain[static_cast<size_t>(s)].chainedId = (s + 1) % sequences;
+        }
+        return documentWith(rootOf({panelOf(600, 400), label}), chain, 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"four sequences chained in a loop over a label of 2,000 glyphs, colour, opacity and scale",
+         loopOf(4, 2000, {"color", "opacity", "scale"})},
+        {"two sequences chained to each other over a label of 8,000 glyphs, scale", loopOf(2, 8000, {"scale"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
 }
 
 }

@@ -20,6 +20,8 @@ TEST_F(SchedulerTest, FrameRunsUpdatesByPriorityThenTimersThenScriptFunctionsNew
     scheduler->scheduleUpdateForTarget(tracer("zeroB"), 0, false);
     scheduler->scheduleUpdateForTarget(tracer("neg5b"), -5, false);
     scheduler->scheduleUpdateForTarget(tracer("actions"), kCCPrioritySystem, false);
+    scheduler->scheduleUpdateForTarget(tracer("pos1"), 1, false);
+    scheduler->scheduleUpdateForTarget(tracer("pos3b"), 3, false);
 
     Tracer* second = tracer("second");
     Tracer* first = tracer("first");
@@ -32,10 +34,10 @@ TEST_F(SchedulerTest, FrameRunsUpdatesByPriorityThenTimersThenScriptFunctionsNew
 
     // Timers and script functions only start in their first frame.
     EXPECT_EQ((Trace{"actions.update 0.25", "neg5a.update 0.25", "neg5b.update 0.25", "zeroA.update 0.25",
-                     "zeroB.update 0.25", "pos3.update 0.25"}),
+                     "zeroB.update 0.25", "pos1.update 0.25", "pos3.update 0.25", "pos3b.update 0.25"}),
               frame(kFrame));
     EXPECT_EQ((Trace{"actions.update 0.25", "neg5a.update 0.25", "neg5b.update 0.25", "zeroA.update 0.25",
-                     "zeroB.update 0.25", "pos3.update 0.25", "second.tickA 0.25", "second.tickB 0.25",
+                     "zeroB.update 0.25", "pos1.update 0.25", "pos3.update 0.25", "pos3b.update 0.25", "second.tickA 0.25", "second.tickB 0.25",
                      "first.tickA 0.25", "script 12 0.25", "script 11 0.25"}),
               frame(kFrame));
 }
