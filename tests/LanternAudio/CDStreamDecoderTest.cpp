@@ -500,3 +500,159 @@ TEST_F(AudioTest, ShortMusicWrittenOverAsItTurnsToMemoryReadsOnOnlyAsWhatItOpene
         EXPECT_NE(log.find(file + " changed as it was read and ends here: "), std::string::npos) << log;
     }
 }
+
+namespace {
+
+// Whether libsndfile decodes the data as floats, which the music reads scaled and saturated.
+bool carriesFloats(int format)
+{
+    const int floatData[] = {SF_FORMAT_FLOAT,        SF_FORMAT_DOUBLE,        SF_FORMAT_VORBIS,
+                             SF_FORMAT_OPUS,         SF_FORMAT_MPEG_LAYER_I,  SF_FORMAT_MPEG_LAYER_II,
+                             SF_FORMAT_MPEG_LAYER_III};
+    return std::find(std::begin(floatData), std::end(floatData), format & SF_FORMAT_SUBMASK) != std::end(floatData);
+}
+
+// One pass as libsndfile reads it from where the file is, no further than its header's
+// count: sf_readf_short for integer data, float scaled, saturated and rounded to the nearest.
+void sndfilePass(SNDFILE* sound, const SF_INFO& info, std::vector<short>* all)
+{
+    const sf_count_t chunkFrames = 1024;
+    std::vector<short> shorts(static_cast<size_t>(chunkFrames) * info.channels);
+    std::vector<float> floats(shorts.size());
+    for (sf_count_t read = 0;;) {
+        sf_count_t want = chunkFrames;
+        if (info.frames != SF_COUNT_MAX)
+            want = std::min(want, info.frames - read);
+        if (want <= 0)
+            return;
+        sf_count_t got = 0;
+        if (carriesFloats(info.format)) {
+            got = sf_readf_float(sound, floats.data(), want);
+            for (sf_count_t i = 0; i < got * info.channels; ++i)
+                shorts[i] = static_cast<short>(
+                    std::lrint(std::max(-32768.0f, std::min(32767.0f, floats[i] * 32768.0f))));
+        } else {
+            got = sf_readf_short(sound, shorts.data(), want);
+        }
+        if (got <= 0)
+            return;
+        all->insert(all->end(), shorts.begin(), shorts.begin() + got * info.channels);
+        read += got;
+    }
+}
+
+// The samples of that many passes as libsndfile gives them going back to the start by a
+// seek, or by opening the file again where it can not seek.
+std::vector<short> sndfilePasses(const std::string& file, int passes)
+{
+    std::vector<short> all;
+    SF_INFO info = {};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    for (int pass = 0; sound && pass < passes; ++pass) {
+        sndfilePass(sound, info, &all);
+        if (sf_seek(sound, 0, SEEK_SET) < 0) {
+            sf_close(sound);
+            info = {};
+            sound = sf_open(file.c_str(), SFM_READ, &info);
+        }
+    }
+    if (sound)
+        sf_close(sound);
+    return all;
+}
+
+lantern_test::Bytes twice(const lantern_test::Bytes& bytes)
+{
+    return lantern_test::followedBy(bytes, bytes);
+}
+
+// The Ogg stream followed by itself under another serial: a chain of two streams.
+lantern_test::Bytes chainedUnderAnotherSerial(const lantern_test::Bytes& bytes)
+{
+    lantern_test::Bytes second = bytes;
+    for (size_t offset : lantern_test::oggPageOffsets(second)) {
+        second[offset + 14] ^= 0x5A;
+        lantern_test::resealOggPage(second, offset);
+    }
+    return lantern_test::followedBy(bytes, second);
+}
+
+}
+
+TEST_F(AudioTest, EachLoopOfShortMusicPlaysWhatLibsndfileGivesThatPass)
+{
+    // Whatever turns the loops to memory, every pass is what libsndfile gives of the file at
+    // that pass, read in chunks shorter and longer than the pass, mono and stereo, at passes
+    // just under, at and past the frames held, and in files made of a stream followed by
+    // itself (as one, or chained under another serial) or of unwritten length.
+    using lantern_test::Bytes;
+    const int vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const int opus = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    const int mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    const int wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    const auto asIs = [](const Bytes& bytes) { return bytes; };
+    const struct
+    {
+        const char* name;
+        int format;
+        int channels;
+        int sampleRate;
+        long frames;
+        Bytes (*change)(const Bytes&);
+        bool unended;
+    } cases[] = {
+        {"a mono WAV of 16,383 frames", wav, 1, 8000, 16383, asIs, false},
+        {"a stereo WAV of 16,384 frames", wav, 2, 8000, 16384, asIs, false},
+        {"a stereo WAV of 16,385 frames", wav, 2, 8000, 16385, asIs, false},
+        {"a mono FLAC of 16,384 frames", flac, 1, 48000, 16384, asIs, false},
+        {"a FLAC of 300 frames and unwritten length", flac, 2, 44100, 300, asIs, true},
+        {"a Vorbis of one frame", vorbis, 2, 44100, 1, asIs, false},
+        {"a mono Vorbis of 16,384 frames", vorbis, 1, 8000, 16384, asIs, false},
+        {"a Vorbis of 3,000 frames followed by itself", vorbis, 2, 44100, 3000, twice, false},
+        {"a Vorbis of 3,000 frames chained to itself under another serial", vorbis, 2, 44100, 3000,
+         chainedUnderAnotherSerial, false},
+        {"a Vorbis chained to itself under another serial, its last page lost", vorbis, 2, 44100, 3000,
+         chainedUnderAnotherSerial, true},
+        {"a mono Opus of 700 frames", opus, 1, 8000, 700, asIs, false},
+        {"an Opus of 700 frames followed by itself", opus, 2, 8000, 700, twice, false},
+        {"an Opus of 700 frames chained to itself under another serial", opus, 2, 8000, 700,
+         chainedUnderAnotherSerial, false},
+        {"an Opus whose last page is lost", opus, 2, 48000, 16000, asIs, true},
+        {"a mono Opus whose last page is lost", opus, 1, 8000, 16000, asIs, true},
+        {"an Opus chained to itself under another serial, its last page lost", opus, 2, 48000, 4000,
+         chainedUnderAnotherSerial, true},
+        {"an MP3 of one frame", mp3, 2, 44100, 1, asIs, false},
+        {"a mono MP3 of 3,000 frames", mp3, 1, 8000, 3000, asIs, false},
+        {"an MP3 of 3,000 frames followed by itself", mp3, 2, 44100, 3000, twice, false},
+        {"an MP3 of 16,000 frames", mp3, 2, 48000, 16000, asIs, false},
+    };
+    const int passes = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("music");
+        ASSERT_TRUE(lantern_test::writeTone(
+            file, {c.format, c.channels, c.sampleRate, static_cast<double>(c.frames) / c.sampleRate, 440, 0.5}));
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, c.change(lantern_test::readSoundBytes(file))));
+        if (c.unended) {
+            ASSERT_TRUE((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? lantern_test::setFlacTotalFrames(file, 0)
+                                                                           : lantern_test::breakLastOggPage(file));
+        }
+        const std::vector<short> expected = sndfilePasses(file, passes);
+        ASSERT_FALSE(expected.empty());
+        for (long long chunk : {1LL, 1000LL, kChunk, 3 * CDStreamDecoder::kHeldPassFrames}) {
+            SCOPED_TRACE(chunk);
+            CDStreamDecoder music;
+            std::string error;
+            ASSERT_TRUE(music.open(file, &error)) << error;
+            music.setLoopsLeft(passes - 1);
+            std::vector<short> heard;
+            std::vector<short> out(static_cast<size_t>(chunk) * c.channels);
+            for (long long got; (got = music.read(out.data(), chunk)) > 0;)
+                heard.insert(heard.end(), out.begin(), out.begin() + got * c.channels);
+            EXPECT_TRUE(music.atEnd());
+            EXPECT_EQ(heard.size(), expected.size());
+            EXPECT_TRUE(heard == expected) << "each pass plays what libsndfile gives of it";
+        }
+    }
+}
