@@ -50,6 +50,21 @@ protected:
         return tone(name, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, seconds, frequency, amplitude});
     }
 
+    // Departures from the pass repeated over count samples, from the first sound heard (each
+    // tone starts at a zero).
+    size_t departuresFrom(const std::vector<short>& pass, size_t count) const
+    {
+        size_t start = 0;
+        while (start < m_heard.size() && m_heard[start] == 0)
+            ++start;
+        start = start > 0 ? start - 1 : 0;
+        EXPECT_GE(m_heard.size() - start, count);
+        size_t bad = 0;
+        for (size_t i = 0; i < count && start + i < m_heard.size(); ++i)
+            bad += std::abs(m_heard[start + i] - pass[i % pass.size()]) > 1;
+        return bad;
+    }
+
     // A quarter second of 500 Hz, a whole number of periods, looped as background music.
     CDAudioPlayer* playLoopedTone()
     {
@@ -228,19 +243,7 @@ TEST_F(RecordedTest, TaggedMusicReplacedRewoundOrSharedWithAnEffectIsHeardFromIt
     };
     const Track first = tagged("first.flac", 0.5, 440);
     const Track second = tagged("second.flac", 0.37, 620);
-    // Departures from the track repeated over count samples, from the first sound heard
-    // (each tone starts at a zero).
-    const auto departures = [this](const Track& track, size_t count) {
-        size_t start = 0;
-        while (start < m_heard.size() && m_heard[start] == 0)
-            ++start;
-        start = start > 0 ? start - 1 : 0;
-        EXPECT_GE(m_heard.size() - start, count);
-        size_t bad = 0;
-        for (size_t i = 0; i < count && start + i < m_heard.size(); ++i)
-            bad += std::abs(m_heard[start + i] - track.once[i % track.once.size()]) > 1;
-        return bad;
-    };
+    const auto departures = [this](const Track& track, size_t count) { return departuresFrom(track.once, count); };
 
     audio()->playBackgroundMusic(first.file.c_str(), true);
     hear(0.3);
@@ -269,4 +272,63 @@ TEST_F(RecordedTest, TaggedMusicReplacedRewoundOrSharedWithAnEffectIsHeardFromIt
     audio()->playEffect(second.file.c_str());
     hear(0.6);
     EXPECT_EQ(departures(second, second.once.size()), 0u) << "the effect";
+}
+
+TEST_F(RecordedTest, ShortMusicLoopedFromMemoryIsHeardAsItsFileAfterARewindAStopOrAnotherPlay)
+{
+    // A tenth of a second of music whose loops already play from memory, then rewound,
+    // stopped and played again, followed by another file, or written over in place with
+    // another tone of its layout and played again: each loop heard is the file's as it is
+    // now, nothing of the old pass left.
+    const auto once = [this](const std::string& name, double frequency) {
+        const std::string file = sine(name.c_str(), 0.1, frequency);
+        int rate = 0;
+        return std::make_pair(file, lantern_test::readMono(file, &rate));
+    };
+    enum Then { kRewind, kStopAndPlay, kPlayAnother, kWriteOverAndPlay };
+    const struct
+    {
+        const char* name;
+        Then then;
+    } cases[] = {
+        {"rewound", kRewind},
+        {"stopped and played again", kStopAndPlay},
+        {"followed by another file", kPlayAnother},
+        {"written over in place and played again", kWriteOverAndPlay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = once("first.wav", 440);
+        const auto second = once("second.wav", 620);
+        ASSERT_EQ(first.second.size(), second.second.size());
+        audio()->playBackgroundMusic(first.first.c_str(), true);
+        hear(0.6);
+        m_heard.clear();
+        const std::vector<short>* expected = &first.second;
+        switch (c.then) {
+        case kRewind:
+            audio()->rewindBackgroundMusic();
+            break;
+        case kStopAndPlay:
+            audio()->stopBackgroundMusic();
+            hear(0.05);
+            m_heard.clear();
+            audio()->playBackgroundMusic(first.first.c_str(), true);
+            break;
+        case kPlayAnother:
+            audio()->playBackgroundMusic(second.first.c_str(), true);
+            expected = &second.second;
+            break;
+        case kWriteOverAndPlay:
+            ASSERT_TRUE(lantern_test::writeSoundBytes(first.first, lantern_test::readSoundBytes(second.first)));
+            audio()->playBackgroundMusic(first.first.c_str(), true);
+            expected = &second.second;
+            break;
+        }
+        hear(0.5);
+        EXPECT_EQ(departuresFrom(*expected, 3 * expected->size()), 0u);
+        audio()->stopBackgroundMusic();
+        hear(0.05);
+        m_heard.clear();
+    }
 }
