@@ -789,3 +789,39 @@ TEST_F(AudioTest, ShortMusicSoughtBeforeAsAndAfterItsLoopsTurnToMemoryPlaysWhatL
         }
     }
 }
+
+TEST_F(AudioTest, APassLongerThanTheFramesHeldIsReadFromTheFileAtEveryLoop)
+{
+    // Two passes read the same, then the file is written over in place with one whose first
+    // 16,384 frames are the same and whose later frames differ: the next loop plays the new
+    // frames, whether the pass is one frame or a whole read past the frames held.
+    for (long long extra : {1LL, kChunk}) {
+        SCOPED_TRACE(extra);
+        const long long frames = CDStreamDecoder::kHeldPassFrames + extra;
+        const std::string file = path("music.wav");
+        const std::string other = path("other.wav");
+        std::vector<short> samples(static_cast<size_t>(frames) * 2, 1000);
+        std::vector<short> changed = samples;
+        std::fill(changed.begin() + 2 * CDStreamDecoder::kHeldPassFrames, changed.end(), -2000);
+        for (const auto& written : {std::make_pair(file, &samples), std::make_pair(other, &changed)}) {
+            SF_INFO info = {};
+            info.channels = 2;
+            info.samplerate = 44100;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE* sound = sf_open(written.first.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sf_writef_short(sound, written.second->data(), frames), frames);
+            sf_close(sound);
+        }
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        music.setLoopsLeft(-1);
+        std::vector<short> out(static_cast<size_t>(2 * frames) * 2);
+        ASSERT_EQ(music.read(out.data(), 2 * frames), 2 * frames);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin() + 2 * frames));
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::readSoundBytes(other)));
+        ASSERT_EQ(music.read(out.data(), frames), frames);
+        EXPECT_TRUE(std::equal(changed.begin(), changed.end(), out.begin())) << "the loop plays what the file now holds";
+    }
+}
