@@ -175,3 +175,36 @@ TEST_F(PlayerTest, ATrackOf200SecondsWhoseLengthIsNotWrittenPlaysWholeAndLoops)
     ASSERT_TRUE(framesUntil([&music] { return !music->isPlaying(); }));
     EXPECT_EQ(music->currentTime(), 0.0);
 }
+
+TEST_F(PlayerTest, ShortMusicLoopedFromMemoryKeepsItsDurationTimeAndLoopCount)
+{
+    // A twentieth of a second, mono and stereo, whose loops turn to memory after its second
+    // pass: it plays as many loops as it was given and ends at its start, its duration its
+    // own; looped on, a seek once it loops from memory lands where it was sent.
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        PlayerHandle counted = player(this->music(0.05, channels));
+        ASSERT_NE(counted, nullptr);
+        counted->setNumberOfLoops(12);
+        ASSERT_TRUE(counted->play());
+        EXPECT_EQ(wrapsUntilTheEnd(counted.get()), 12);
+        EXPECT_EQ(counted->currentTime(), 0.0);
+        EXPECT_NEAR(counted->duration(), 0.05, 1e-9);
+
+        PlayerHandle sought = player(this->music(0.05, channels));
+        ASSERT_NE(sought, nullptr);
+        sought->setNumberOfLoops(-1);
+        ASSERT_TRUE(sought->play());
+        int wraps = 0;
+        double previous = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const double now = sought->currentTime();
+            wraps += now < previous;
+            previous = now;
+            return wraps >= 4;
+        }));
+        sought->setCurrentTime(0.03);
+        EXPECT_NEAR(sought->currentTime(), 0.03, 0.001);
+        EXPECT_NEAR(sought->duration(), 0.05, 1e-9);
+    }
+}
