@@ -121,22 +121,26 @@ void CDStreamDecoder::setLoopsLeft(int loops)
 void CDStreamDecoder::seek(long long frame)
 {
     frame = std::max(0LL, std::min(frame, m_knownFrames));
-    // At the known end the next read finds the end unread: libFLAC fails a seek there in a
-    // stream of unwritten length, and the file would be opened again.
     m_atEnd = false;
     m_position = frame;
-    if (m_loopsHeldPass)
-    {
-        return;
-    }
+    // A rewind (a music played again) reads the file again, as it may have been written
+    // over since: a held pass only stands for the loops that follow it.
     if (frame == 0)
     {
+        m_loopsHeldPass = false;
+        m_lastPassFrames = -1;
         startPass();
+    }
+    else if (m_loopsHeldPass)
+    {
+        return;
     }
     else
     {
         m_passFrames = -1;
     }
+    // At the known end the next read finds the end unread: libFLAC fails a seek there in a
+    // stream of unwritten length, and the file would be opened again.
     const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
     m_endNext = atKnownEnd || (!m_file.seek(frame) && frame > 0);
 }

@@ -48,7 +48,7 @@ public:
     // the same as the pass before it, the loops play it from memory: each going back costs a
     // seek, or an opening of the file (some 0.25 ms) where libsndfile can not seek, and a file
     // of a few frames would go back thousands of times a buffer.
-    static const long long kHeldPassFrames = 16384;
+    static constexpr long long kHeldPassFrames = 16384;
 
 private:
     bool holdsAFrame();

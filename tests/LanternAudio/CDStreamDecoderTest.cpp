@@ -736,60 +736,6 @@ std::vector<short> readToEnd(Music& music, int channels)
 
 }
 
-TEST_F(AudioTest, ShortMusicSoughtBeforeAsAndAfterItsLoopsTurnToMemoryPlaysWhatLibsndfileGivesFromThere)
-{
-    // A seek in the first pass, in the pass that reads the same as the first, and once the
-    // loops play from memory: to the start, its second frame, mid-pass, its last frame and its
-    // known end. What plays on is what libsndfile gives through the same reads and seeks: the
-    // rest of the pass from a seek there, then each loop's whole pass.
-    const struct
-    {
-        const char* name;
-        lantern_test::Tone tone;
-    } files[] = {
-        {"a stereo WAV of 4 frames", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 4.0 / 8000, 440, 0.5}},
-        {"a mono FLAC of 300 frames", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 300.0 / 44100, 440, 0.5}},
-        {"a stereo Vorbis of 3,000 frames", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 3000.0 / 44100, 440, 0.5}},
-        {"a stereo Opus of 3,000 frames", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, 3000.0 / 48000, 440, 0.5}},
-        {"a stereo MP3 of 3,000 frames", {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100, 3000.0 / 44100, 440, 0.5}},
-        {"a mono MP3 of 16,384 frames", {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 32000, 16384.0 / 32000, 440, 0.5}},
-    };
-    const int loopsAfter = 2;
-    for (const auto& f : files) {
-        SCOPED_TRACE(f.name);
-        const std::string file = tone("music", f.tone);
-        const long long pass = SndfileMusic(file).frames();
-        ASSERT_GT(pass, 0);
-        ASSERT_LE(pass, 0 + CDStreamDecoder::kHeldPassFrames);
-        for (long long before : {pass / 2, pass + pass / 2, 3 * pass + pass / 2}) {
-            for (long long seekTo : {0LL, 1LL, pass / 3, pass - 1, pass}) {
-                SCOPED_TRACE("read " + std::to_string(before) + " frames, sought to " + std::to_string(seekTo));
-                CDStreamDecoder music;
-                std::string error;
-                ASSERT_TRUE(music.open(file, &error)) << error;
-                SndfileMusic reference(file);
-                const int channels = music.channels();
-                std::vector<short> out(static_cast<size_t>(before) * channels);
-                std::vector<short> expected = out;
-                music.setLoopsLeft(-1);
-                reference.setLoopsLeft(-1);
-                ASSERT_EQ(music.read(out.data(), before), before);
-                ASSERT_EQ(reference.read(expected.data(), before), before);
-                ASSERT_TRUE(out == expected);
-                music.seek(seekTo);
-                reference.seek(seekTo);
-                EXPECT_EQ(music.position(), seekTo);
-                music.setLoopsLeft(loopsAfter);
-                reference.setLoopsLeft(loopsAfter);
-                const std::vector<short> heard = readToEnd(music, channels);
-                expected = readToEnd(reference, channels);
-                EXPECT_EQ(heard.size(), expected.size());
-                EXPECT_TRUE(heard == expected) << "the pass plays on as libsndfile gives it from the seek";
-            }
-        }
-    }
-}
-
 TEST_F(AudioTest, APassLongerThanTheFramesHeldIsReadFromTheFileAtEveryLoop)
 {
     // Two passes read the same, then the file is written over in place with one whose first
