@@ -1858,5 +1858,29 @@ TEST_F(KeyframeCost, ASubDocumentsKeyframesPayForTheNodesItsPlaceholderAdds)
     }
 }
 
+// Keyframes hold memory and are made into actions whatever they touch: a position timeline
+// of 1,000 keyframes in a sub-document placed 992 times through a second level of
+// placeholders, 5 KiB in three files, made a million keyframes (3.4-7 s, 675 MiB) charged
+// nothing.
+TEST_F(KeyframeCost, AMillionKeyframesOfSubDocumentsPlacedAgainAndAgainAreRefused)
+{
+    std::vector<CCBKeyframeSpec> moves;
+    for (int i = 0; i < 1000; ++i)
+    {
+        moves.push_back(key(0, floatPair(static_cast<float>(i % 3), 1)));
+    }
+    CCBNodeSpec mover{"CCNode"};
+    mover.timelines = {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, moves}}}};
+    writeLayout("moves.ccbi", timelineDocument(mover, {sequence(1, "move", 0)}, 0));
+    writeLayout("row.ccbi", placeholdersDocument("moves", 32));
+    writeLayout("screen.ccbi", placeholdersDocument("row", 31));
+    std::vector<std::string> lines;
+    EXPECT_EQ(nullptr, readFile("screen", &lines));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi")) << lines[0];
+    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 }
 }
