@@ -20,6 +20,7 @@
 #include "CCNodeLoaderLibrary.h"
 #include "CCNodeLoaderListener.h"
 #include "ccColor3BWapper.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "LanternAudio/CDSoundBudget.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
@@ -511,7 +512,8 @@ bool CCBReader::readCallbackKeyframes(CCBSequence* seq)
     }
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
-    for (int i = 0; i < numKeyframes && !m_bFailed; ++i)
+    // Each keyframe is charged as one of a property's is (readKeyframe).
+    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kKeyframeReadBytes); ++i)
     {
         const float time = readFloat();
         const std::string callbackName = readCachedString();
@@ -543,7 +545,8 @@ bool CCBReader::readSoundKeyframes(CCBSequence* seq)
     }
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
-    for (int i = 0; i < numKeyframes && !m_bFailed; ++i)
+    // Each keyframe is charged as one of a property's is (readKeyframe).
+    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kKeyframeReadBytes); ++i)
     {
         const float time = readFloat();
         const std::string soundFile = readCachedString();
@@ -587,6 +590,10 @@ CCSpriteFrame* CCBReader::readSpriteFrame(const std::string& spriteSheet, const 
 
 CCBKeyframe* CCBReader::readKeyframe(int type)
 {
+    if (!chargeCost(1, kKeyframeReadBytes))
+    {
+        return nullptr;
+    }
     CCBKeyframe* keyframe = new CCBKeyframe();
     keyframe->autorelease();
     keyframe->setTime(readFloat());
@@ -1019,11 +1026,42 @@ bool CCBReader::takeSlicingBudget(unsigned long long nodes)
     return takeNodeBudget(nodes) && chargeCost(1, kSlicingCostBytes);
 }
 
+namespace {
+
+// What making a node of that kind costs besides its text and children (0: nothing more).
+unsigned long long madeCostOf(CCNode* node)
+{
+    if (dynamic_cast<CCParticleSystem*>(node))
+    {
+        return CCBReader::kParticleSystemMadeBytes;
+    }
+    if (dynamic_cast<CCLabelBMFont*>(node))
+    {
+        return CCBReader::kBitmapFontLabelMadeBytes;
+    }
+    if (dynamic_cast<CCLabelTTF*>(node))
+    {
+        return CCBReader::kTTFLabelMadeBytes;
+    }
+    if (dynamic_cast<CCControlButton*>(node))
+    {
+        return CCBReader::kControlButtonMadeBytes;
+    }
+    return 0;
+}
+
+}
+
 bool CCBReader::takeHeldBudget(CCNode* node)
 {
+    // A price of 0 would divide by zero in hasCostLeftFor.
+    const unsigned long long made = madeCostOf(node);
+    if (made != 0 && !chargeCost(made))
+    {
+        return false;
+    }
     CCParticleSystem* system = dynamic_cast<CCParticleSystem*>(node);
-    return !system || (chargeCost(1, kParticleSystemMadeBytes) &&
-                       takeParticleBudget(std::max(system->getTotalParticles(), system->getAllocatedParticles())));
+    return !system || takeParticleBudget(std::max(system->getTotalParticles(), system->getAllocatedParticles()));
 }
 
 namespace {

@@ -8,8 +8,8 @@
 // Documents come in downloaded patches, so every length, index and count is checked: a
 // document that is cut short, refers outside its string table, nests deeper than
 // kMaxNestingDepth, or holds a record that cannot be passed over reads as null, and so does
-// one whose sub-documents would make more than kMaxNodes nodes, or whose labels, particle
-// systems and timelines would cost more than kMaxNodeCostBytes. A read that throws (memory)
+// one whose sub-documents would make more than kMaxNodes nodes, or whose labels, buttons,
+// particle systems and timelines would cost more than kMaxNodeCostBytes. A read that throws (memory)
 // is caught where it starts and reads as null too.
 
 #include <cstdint>
@@ -155,7 +155,8 @@ public:
     // a nanosecond of work: the bitmaps its labels render text into and the buffers of its
     // particle systems by their bytes, the work of making them, of rendering and laying out
     // its labels' text (each render, so a label set again and again pays again), of slicing
-    // its nine-slice frames and of what its properties and keyframes touch by what it takes.
+    // its nine-slice frames and of what its properties and keyframes touch by what it takes,
+    // and the making of each node of a costly kind and of each keyframe read.
     // Each price below is the least thread CPU time bench/layout_costs.cpp measured for its
     // work over repetitions (Release, heap set as the client sets it, this 8-core machine at a
     // load of 24, which stretches the same work by up to twice) with a margin, plus the bytes
@@ -169,7 +170,9 @@ public:
     // UTF-8 bytes; a dialog of forty labels in five timelines 9%, 12% when every sequence
     // was charged as if all played; a menu of 100 three-state buttons titled in 40
     // characters, each title rendered once a state, not seven times; sequences chained in
-    // a loop, one at a time). A few bytes of
+    // a loop, one at a time. Since labels, buttons and keyframes pay for being made, the
+    // dialog takes 72% (some 62,000 keyframes), a shop of 300 items with three-state buttons
+    // 53% (31% before), a menu of 100 translated buttons 28-46%). A few bytes of
     // a record may ask for megabytes or seconds; past this the whole read fails. The fuzz
     // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
     // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
@@ -231,6 +234,20 @@ public:
     // besides its nodes: a batch node and nine parts made anew, their atlas allocated and
     // filled, 6.8-11.2 us a frame measured, and some 4 KiB held.
     static constexpr unsigned long long kSlicingCostBytes = 16384;
+    // Each node of a costly kind made costs this much besides its text and children: what
+    // making one took in a process fresh to the work (a review, Release, getrusage), with a
+    // margin, far above what the warm bench measures (BM_NodeOfAKindMade: a TTF label 20 us,
+    // a control button 6.7 us). A bitmap-font label took 100-220 us (16,000 labels of "A",
+    // 3.9 KiB, 3.5-3.8 s and 472 MiB), a TTF label 80 us beside its text (30,720 of "A" at
+    // 12 px, 2.2-2.7 s), a control button 125 us (16,000 titled "A", 1.9-2.4 s).
+    static constexpr unsigned long long kBitmapFontLabelMadeBytes = 262144;
+    static constexpr unsigned long long kTTFLabelMadeBytes = 98304;
+    static constexpr unsigned long long kControlButtonMadeBytes = 163840;
+    // Each keyframe read costs this much whatever it touches: its keyframe, value and array
+    // held, and the action it is made into when it plays, some 3-4 us and 450-675 bytes a
+    // keyframe cold (a review: a million position keyframes of a sub-document placed again
+    // and again, 5 KiB in three files, took 3.4-7.3 s and 675 MiB).
+    static constexpr unsigned long long kKeyframeReadBytes = 5120;
     static const unsigned long long kParticleCostBytes;
 
     // Each font face a TTF label's render opens costs this much: a render opens a face of
@@ -353,7 +370,8 @@ private:
     const char* documentName();
     // Takes a sub-document of that many bytes from the budget of the outermost read.
     bool takeSubDocumentBudget(unsigned long size);
-    // Charges a made particle system, and the buffers it holds, to the read's node cost.
+    // Charges a made node of a costly kind (a particle system and the buffers it holds, a
+    // label, a control button) to the read's node cost.
     bool takeHeldBudget(lantern::CCNode* node);
     // Charges what the manager's keyframes touch beyond what was charged for it before: a
     // sub-document's are charged when it is read and again, for what its nodes gained

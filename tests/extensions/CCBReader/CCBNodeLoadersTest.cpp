@@ -484,15 +484,23 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     const unsigned long long perText =
         glyphs * (CCBReader::kPropertyBytesPerChild + 2 * CCBReader::kLayoutBytesPerCharacter);
     const unsigned long long firstText = glyphs * (CCBReader::kPropertyBytesPerChild + CCBReader::kLayoutBytesPerCharacter);
-    const int settings = 1 + static_cast<int>((CCBReader::kMaxNodeCostBytes - firstText) / perText);
+    // The label itself pays for being made.
+    const unsigned long long labelBudget = CCBReader::kMaxNodeCostBytes - CCBReader::kBitmapFontLabelMadeBytes;
+    const int settings = 1 + static_cast<int>((labelBudget - firstText) / perText);
     const int colours = static_cast<int>(CCBReader::kMaxNodeCostBytes / (glyphs * CCBReader::kPropertyBytesPerChild));
     const CCBValueWriter text = cachedString(std::string(glyphs, 'A'));
     // Characters the font has no glyph for make and touch nothing, but are laid out all the
     // same: the text it replaces, then the new one. One setting past the budget.
     const std::string glyphless(glyphs, 'Z');
     const int glyphlessSettings =
-        2 + static_cast<int>((CCBReader::kMaxNodeCostBytes - glyphs * CCBReader::kLayoutBytesPerCharacter) /
+        2 + static_cast<int>((labelBudget - glyphs * CCBReader::kLayoutBytesPerCharacter) /
                              (2 * glyphs * CCBReader::kLayoutBytesPerCharacter));
+    const CCBNodeSpec smallBitmapFontLabel{"CCLabelBMFont",
+                                           {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+                                            prop(kCCBPropTypeText, "string", cachedString("A"))}};
+    const CCBNodeSpec smallLabel{"CCLabelTTF",
+                                 {prop(kCCBPropTypeText, "string", cachedString("A")),
+                                  prop(kCCBPropTypeFloatScale, "fontSize", floatScale(12, 0))}};
     const struct
     {
         const char* name;
@@ -521,6 +529,17 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         {"a particle count grown as often as the budget holds", growingParticlesDocument(growths - 1, growth), true},
         {"a particle count grown a few times", growingParticlesDocument(4, 4000), true},
         {"systems of no particles placed again and again", placeholdersDocument("systems", 120), false},
+        // Nodes of a kind costly to make, a few bytes each: 3.9 KiB of bitmap-font labels
+        // took 3.5-3.8 s and 472 MiB, 7.3 KiB of TTF labels 2.2-2.7 s, 3.6 KiB of buttons
+        // 1.9-2.4 s.
+        {"16,000 bitmap-font labels of one glyph",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(16000, smallBitmapFontLabel))),
+         false},
+        {"30,720 TTF labels of one character", documentOf(rootOf(std::vector<CCBNodeSpec>(30720, smallLabel))), false},
+        {"16,000 control buttons titled in one character",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(
+             16000, CCBNodeSpec{"CCControlButton", {prop(kCCBPropTypeString, "title|1", cachedString("A"))}}))),
+         false},
     };
     for (const auto& c : cases)
     {
