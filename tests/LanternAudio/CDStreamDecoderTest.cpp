@@ -307,20 +307,13 @@ std::string chainedOpus(const std::string& file, int frames, double frequency = 
     if (!lantern_test::writeTone(file, {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 8000, frames / 8000.0, frequency, 0.5}))
         return "";
     const lantern_test::Bytes bytes = lantern_test::readSoundBytes(file);
-    std::vector<lantern_test::Bytes> pages;
-    for (size_t at = 0; at + 27 <= bytes.size();) {
-        const size_t segments = bytes[at + 26];
-        size_t length = 27 + segments;
-        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
-            length += bytes[at + 27 + i];
-        pages.emplace_back(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + length));
-        at += length;
-    }
+    const std::vector<size_t> pages = lantern_test::oggPageOffsets(bytes);
     if (pages.size() < 3)
         return "";
-    lantern_test::Bytes comments = pages[1];
+    const lantern_test::Bytes identification(bytes.begin() + pages[0], bytes.begin() + pages[1]);
+    lantern_test::Bytes comments(bytes.begin() + pages[1], bytes.begin() + pages[2]);
     comments[17] ^= 0x5A;
-    const lantern_test::Bytes chained = lantern_test::followedBy(lantern_test::followedBy(bytes, pages[0]), comments);
+    const lantern_test::Bytes chained = lantern_test::followedBy(lantern_test::followedBy(bytes, identification), comments);
     return lantern_test::writeSoundBytes(file, chained) ? file : "";
 }
 
