@@ -163,7 +163,8 @@ public:
     // the work holds; the prices of making a node of a costly kind, of reading a keyframe or
     // a timeline and of the action a keyframe is made into are what the work took in a
     // process fresh to it (the client reads a document once), 1.4 to 25 times what the same
-    // read takes again (BM_Fresh*, a load of 3-5), with a margin of some 1.3. The budget so
+    // read takes again (BM_Fresh*, least of three runs at a load of 3-5), with a margin of
+    // 1.35 to 1.75. The budget so
     // stands for 480 MiB held or some 0.5 s of work, or a share of each; honest documents
     // take at most four fifths of it (a label of
     // 8,000 glyphs with colour, opacity and scale timelines of 100 keyframes 61%, 82% when
@@ -241,7 +242,7 @@ public:
     // filled, 6.8-11.2 us a frame measured, and some 4 KiB held.
     static constexpr unsigned long long kSlicingCostBytes = 16384;
     // Each node of a costly kind made costs this much besides its text and children: what
-    // making one took in a process fresh to the work, with a margin of some 1.3, far above
+    // making one took in a process fresh to the work, with a margin of 1.4 to 1.75, far above
     // the same read again in that process (bench/layout_costs.cpp, BM_FreshNodesOfAKind:
     // 1,024 in a child started anew, its CPU time, every thread's, less a child reading one;
     // Release, a load of 3-5). A bitmap-font label of "A" took 92 us and 25 KiB (9 us warm),
