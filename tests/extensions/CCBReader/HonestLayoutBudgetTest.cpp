@@ -897,5 +897,108 @@ TEST_F(HonestLayoutBudget, SequencesChainedInALoopRead)
     }
 }
 
+
+// A results screen of 100 rows, each a panel with four bitmap-font labels: rank, name, score
+// and time; written inline and as one row document placed 100 times.
+TEST_F(HonestLayoutBudget, ALeaderboardOfAHundredRowsOfFourBitmapFontLabelsReads)
+{
+    CCBNodeSpec row{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 40, kCCBSizeTypeAbsolute))}};
+    row.children = {panelOf(600, 40), glyphLabelOf(3), glyphLabelOf(16), glyphLabelOf(9), glyphLabelOf(8)};
+    CCBNodeSpec inlineBoard{"CCNode"};
+    CCBNodeSpec placedBoard{"CCNode"};
+    for (int i = 0; i < 100; ++i)
+    {
+        inlineBoard.children.push_back(row);
+        placedBoard.children.push_back(placeholderOf("row", 0, static_cast<float>(42 * i)));
+    }
+    writeLayout("row.ccbi", documentOf(row));
+    expectReadWithinShare("a leaderboard of 100 rows of four bitmap-font labels", documentOf(inlineBoard));
+    expectReadWithinShare("a leaderboard of 100 sub-document rows of four bitmap-font labels", documentOf(placedBoard));
+}
+
+// A cutscene of ten nodes moved along a path baked at 60 frames a second: one sequence of a
+// minute, a position keyframe every frame (3,600 a node).
+TEST_F(HonestLayoutBudget, AMinuteLongCutsceneWithAPositionKeyframeEveryFrameReads)
+{
+    CCBAnimatedPropertySpec path{"position", kCCBPropTypePosition, {}};
+    for (int frame = 0; frame < 3600; ++frame)
+    {
+        const float x = static_cast<float>(frame % 480);
+        path.keyframes.push_back(
+            CCBKeyframeSpec{static_cast<float>(frame) / 60.0f, 1, 0, floatPair(x, static_cast<float>(frame % 320))});
+    }
+    CCBNodeSpec scene{"CCNode"};
+    for (int i = 0; i < 10; ++i)
+    {
+        CCBNodeSpec actor{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}};
+        actor.timelines.push_back(CCBTimelineSpec{0, {path}});
+        scene.children.push_back(actor);
+    }
+    expectReadWithinShare("a cutscene of ten nodes, 60 s, a position keyframe every frame",
+                          documentWith(scene, sequencesOf(1, 60), 0));
+}
+
+// A level select of 200 buttons, each titled with its number in a bitmap font: a control
+// button with a background per state, or a menu item of three frames, under the label.
+TEST_F(HonestLayoutBudget, ALevelSelectOfTwoHundredButtonsWithBitmapFontTitlesReads)
+{
+    CCBNodeSpec controls{"CCNode"};
+    CCBNodeSpec menu{"CCMenu"};
+    for (int i = 0; i < 200; ++i)
+    {
+        const int digits = static_cast<int>(std::to_string(i + 1).size());
+        CCBNodeSpec tile{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(120, 40, kCCBSizeTypeAbsolute))}};
+        tile.children = {buttonOf(""), glyphLabelOf(digits)};
+        controls.children.push_back(tile);
+        CCBNodeSpec item{"CCMenuItemImage",
+                         {prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+                          prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+                          prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
+        item.children = {glyphLabelOf(digits)};
+        menu.children.push_back(item);
+    }
+    expectReadWithinShare("a level select of 200 control buttons titled in a bitmap font", documentOf(controls));
+    expectReadWithinShare("a level select of 200 menu items titled in a bitmap font", documentOf(rootOf({menu})));
+}
+
+// A HUD of 300 short TTF labels (counters, names, timers) at 12 to 24 px, as the editor
+// writes them.
+TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsReads)
+{
+    const float sizes[] = {12, 14, 16, 18, 20, 24};
+    CCBNodeSpec hud{"CCNode"};
+    for (int i = 0; i < 300; ++i)
+    {
+        hud.children.push_back(editorLabel(wordsOf(static_cast<char>('a' + i % 26), 12), "Helvetica", sizes[i % 6], 0));
+    }
+    expectReadWithinShare("a HUD of 300 TTF labels of 12 characters", documentOf(hud));
+}
+
+// A menu tree of five sub-document pages, each of 50 three-state buttons.
+TEST_F(HonestLayoutBudget, AMenuTreeOfFivePagesOfFiftyButtonsReads)
+{
+    CCBNodeSpec tree{"CCNode"};
+    for (int page = 0; page < 5; ++page)
+    {
+        CCBNodeSpec buttons{"CCNode"};
+        for (int i = 0; i < 50; ++i)
+        {
+            buttons.children.push_back(threeStateButtonOf("Option " + std::to_string(page * 50 + i + 1), "Helvetica"));
+        }
+        const std::string file = "page" + std::to_string(page);
+        writeLayout(file + ".ccbi", documentOf(buttons));
+        tree.children.push_back(placeholderOf(file, static_cast<float>(page * 10), 0));
+    }
+    expectReadWithinShare("a menu tree of five pages of 50 three-state buttons", documentOf(tree));
+}
+
+// The dialog of forty labels with eight timelines on every node instead of five.
+TEST_F(HonestLayoutBudget, TheDialogWithEightTimelinesReads)
+{
+    CCBNodeSpec dialog = dialogOf(textLastLabel, 0);
+    animateAll(dialog, {"position", "opacity", "scale"}, 8, 100);
+    expectReadWithinShare("a dialog of forty labels, eight timelines of 100 keyframes on every node",
+                          documentWith(dialog, sequencesOf(8, 10), 0));
+}
 }
 }
