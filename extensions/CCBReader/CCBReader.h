@@ -228,8 +228,8 @@ public:
     // (Release, fresh process, load 3-5; bench/hostile_files.cpp, BM_LayoutOfParticleSystems*
     // and their row_faults, a plain memset of fresh memory alike): some 1,570 ns a particle,
     // with a margin kParticleWorkBytes. As many textured systems of 16,384 as the budget holds
-    // (14), read and played two frames, took 0.38 s and 72 MiB, 1.7 us a particle; at 228 a
-    // particle (110 systems) 5.1 s and 717 MiB, 2.1 s and 557 MiB before the one more refused.
+    // (14), read and played two frames, took 0.38-0.41 s and 72 MiB, 1.7 us a particle; at 228
+    // a particle (110 systems) 5.1 s and 717 MiB, 2.1 s and 557 MiB before one more refused.
     // A level of 40 systems of 1,000 and 4 of 16,384 takes 53% of the budget (12% at 228). A
     // system holds the buffers it was made with (150 particles) whatever smaller count its
     // record sets.
