@@ -897,5 +897,23 @@ TEST_F(HonestLayoutBudget, SequencesChainedInALoopRead)
     }
 }
 
+
+// A results screen of 100 rows, each a panel with four bitmap-font labels: rank, name, score
+// and time; written inline and as one row document placed 100 times.
+TEST_F(HonestLayoutBudget, ALeaderboardOfAHundredRowsOfFourBitmapFontLabelsReads)
+{
+    CCBNodeSpec row{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 40, kCCBSizeTypeAbsolute))}};
+    row.children = {panelOf(600, 40), glyphLabelOf(3), glyphLabelOf(16), glyphLabelOf(9), glyphLabelOf(8)};
+    CCBNodeSpec inlineBoard{"CCNode"};
+    CCBNodeSpec placedBoard{"CCNode"};
+    for (int i = 0; i < 100; ++i)
+    {
+        inlineBoard.children.push_back(row);
+        placedBoard.children.push_back(placeholderOf("row", 0, static_cast<float>(42 * i)));
+    }
+    writeLayout("row.ccbi", documentOf(row));
+    expectReadWithinShare("a leaderboard of 100 rows of four bitmap-font labels", documentOf(inlineBoard));
+    expectReadWithinShare("a leaderboard of 100 sub-document rows of four bitmap-font labels", documentOf(placedBoard));
+}
 }
 }
