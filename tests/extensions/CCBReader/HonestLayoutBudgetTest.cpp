@@ -915,5 +915,27 @@ TEST_F(HonestLayoutBudget, ALeaderboardOfAHundredRowsOfFourBitmapFontLabelsReads
     expectReadWithinShare("a leaderboard of 100 rows of four bitmap-font labels", documentOf(inlineBoard));
     expectReadWithinShare("a leaderboard of 100 sub-document rows of four bitmap-font labels", documentOf(placedBoard));
 }
+
+// A cutscene of ten nodes moved along a path baked at 60 frames a second: one sequence of a
+// minute, a position keyframe every frame (3,600 a node).
+TEST_F(HonestLayoutBudget, AMinuteLongCutsceneWithAPositionKeyframeEveryFrameReads)
+{
+    CCBAnimatedPropertySpec path{"position", kCCBPropTypePosition, {}};
+    for (int frame = 0; frame < 3600; ++frame)
+    {
+        const float x = static_cast<float>(frame % 480);
+        path.keyframes.push_back(
+            CCBKeyframeSpec{static_cast<float>(frame) / 60.0f, 1, 0, floatPair(x, static_cast<float>(frame % 320))});
+    }
+    CCBNodeSpec scene{"CCNode"};
+    for (int i = 0; i < 10; ++i)
+    {
+        CCBNodeSpec actor{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}};
+        actor.timelines.push_back(CCBTimelineSpec{0, {path}});
+        scene.children.push_back(actor);
+    }
+    expectReadWithinShare("a cutscene of ten nodes, 60 s, a position keyframe every frame",
+                          documentWith(scene, sequencesOf(1, 60), 0));
+}
 }
 }
