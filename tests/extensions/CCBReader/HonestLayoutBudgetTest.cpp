@@ -937,5 +937,28 @@ TEST_F(HonestLayoutBudget, AMinuteLongCutsceneWithAPositionKeyframeEveryFrameRea
     expectReadWithinShare("a cutscene of ten nodes, 60 s, a position keyframe every frame",
                           documentWith(scene, sequencesOf(1, 60), 0));
 }
+
+// A level select of 200 buttons, each titled with its number in a bitmap font: a control
+// button with a background per state, or a menu item of three frames, under the label.
+TEST_F(HonestLayoutBudget, ALevelSelectOfTwoHundredButtonsWithBitmapFontTitlesReads)
+{
+    CCBNodeSpec controls{"CCNode"};
+    CCBNodeSpec menu{"CCMenu"};
+    for (int i = 0; i < 200; ++i)
+    {
+        const int digits = static_cast<int>(std::to_string(i + 1).size());
+        CCBNodeSpec tile{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(120, 40, kCCBSizeTypeAbsolute))}};
+        tile.children = {buttonOf(""), glyphLabelOf(digits)};
+        controls.children.push_back(tile);
+        CCBNodeSpec item{"CCMenuItemImage",
+                         {prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+                          prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+                          prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
+        item.children = {glyphLabelOf(digits)};
+        menu.children.push_back(item);
+    }
+    expectReadWithinShare("a level select of 200 control buttons titled in a bitmap font", documentOf(controls));
+    expectReadWithinShare("a level select of 200 menu items titled in a bitmap font", documentOf(rootOf({menu})));
+}
 }
 }
