@@ -960,5 +960,18 @@ TEST_F(HonestLayoutBudget, ALevelSelectOfTwoHundredButtonsWithBitmapFontTitlesRe
     expectReadWithinShare("a level select of 200 control buttons titled in a bitmap font", documentOf(controls));
     expectReadWithinShare("a level select of 200 menu items titled in a bitmap font", documentOf(rootOf({menu})));
 }
+
+// A HUD of 300 short TTF labels (counters, names, timers) at 12 to 24 px, as the editor
+// writes them.
+TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsReads)
+{
+    const float sizes[] = {12, 14, 16, 18, 20, 24};
+    CCBNodeSpec hud{"CCNode"};
+    for (int i = 0; i < 300; ++i)
+    {
+        hud.children.push_back(editorLabel(wordsOf(static_cast<char>('a' + i % 26), 12), "Helvetica", sizes[i % 6], 0));
+    }
+    expectReadWithinShare("a HUD of 300 TTF labels of 12 characters", documentOf(hud));
+}
 }
 }
