@@ -973,5 +973,23 @@ TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsReads)
     }
     expectReadWithinShare("a HUD of 300 TTF labels of 12 characters", documentOf(hud));
 }
+
+// A menu tree of five sub-document pages, each of 50 three-state buttons.
+TEST_F(HonestLayoutBudget, AMenuTreeOfFivePagesOfFiftyButtonsReads)
+{
+    CCBNodeSpec tree{"CCNode"};
+    for (int page = 0; page < 5; ++page)
+    {
+        CCBNodeSpec buttons{"CCNode"};
+        for (int i = 0; i < 50; ++i)
+        {
+            buttons.children.push_back(threeStateButtonOf("Option " + std::to_string(page * 50 + i + 1), "Helvetica"));
+        }
+        const std::string file = "page" + std::to_string(page);
+        writeLayout(file + ".ccbi", documentOf(buttons));
+        tree.children.push_back(placeholderOf(file, static_cast<float>(page * 10), 0));
+    }
+    expectReadWithinShare("a menu tree of five pages of 50 three-state buttons", documentOf(tree));
+}
 }
 }
