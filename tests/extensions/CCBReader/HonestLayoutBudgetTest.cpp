@@ -991,5 +991,14 @@ TEST_F(HonestLayoutBudget, AMenuTreeOfFivePagesOfFiftyButtonsReads)
     }
     expectReadWithinShare("a menu tree of five pages of 50 three-state buttons", documentOf(tree));
 }
+
+// The dialog of forty labels with eight timelines on every node instead of five.
+TEST_F(HonestLayoutBudget, TheDialogWithEightTimelinesReads)
+{
+    CCBNodeSpec dialog = dialogOf(textLastLabel, 0);
+    animateAll(dialog, {"position", "opacity", "scale"}, 8, 100);
+    expectReadWithinShare("a dialog of forty labels, eight timelines of 100 keyframes on every node",
+                          documentWith(dialog, sequencesOf(8, 10), 0));
+}
 }
 }
