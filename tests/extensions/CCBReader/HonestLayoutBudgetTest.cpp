@@ -653,26 +653,37 @@ CCBNodeSpec threeStateButtonOf(const std::string& title, const std::string& font
 }
 
 // A shop of 300 sub-document items, each a nine-slice background, an icon, its name and price
-// and a buy button of three states, in English and as translated.
+// and a buy button of three states, in English and as translated; and priced in a bitmap font,
+// with and without the button.
 TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
 {
     const Translation& japanese = translations()[0];
-    auto itemOf = [](const std::string& name, const std::string& buy, const std::string& font) {
+    auto itemOf = [](const std::string& name, const CCBNodeSpec& price, const std::string& buy, const std::string& font) {
         CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
         item.children = {panelOf(140, 180),
                          CCBNodeSpec{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}},
-                         editorLabel(name, font, 16, 130), editorLabel("12,500", font, 20, 0), threeStateButtonOf(buy, font)};
+                         editorLabel(name, font, 16, 130), price};
+        if (!buy.empty())
+        {
+            item.children.push_back(threeStateButtonOf(buy, font));
+        }
         return item;
     };
+    const std::string sword = "Golden sword of the north";
     const struct
     {
         const char* name;
         std::string file;
         CCBNodeSpec item;
     } cases[] = {
-        {"a shop of 300 items with a three-state buy button", "item", itemOf("Golden sword of the north", "Buy", "Helvetica")},
+        {"a shop of 300 items with a three-state buy button", "item",
+         itemOf(sword, editorLabel("12,500", "Helvetica", 20, 0), "Buy", "Helvetica")},
         {"a shop of 300 items with a three-state buy button, in Japanese", "item_ja",
-         itemOf(translatedText(japanese.sentences, 12, 0), "購入する", japanese.font)},
+         itemOf(translatedText(japanese.sentences, 12, 0), editorLabel("12,500", japanese.font, 20, 0), "購入する",
+                japanese.font)},
+        {"a shop of 300 items priced in a bitmap font", "priced_item", itemOf(sword, glyphLabelOf(6), "", "Helvetica")},
+        {"a shop of 300 items priced in a bitmap font with a three-state buy button", "buyable_item",
+         itemOf(sword, glyphLabelOf(6), "Buy", "Helvetica")},
     };
     for (const auto& c : cases)
     {
