@@ -1011,5 +1011,35 @@ TEST_F(HonestLayoutBudget, TheDialogWithEightTimelinesReads)
     expectReadWithinShare("a dialog of forty labels, eight timelines of 100 keyframes on every node",
                           documentWith(dialog, sequencesOf(8, 10), 0));
 }
+
+CCBNodeSpec spriteOf(float x, float y)
+{
+    return CCBNodeSpec{"CCSprite",
+                       {prop(kCCBPropTypePosition, "position", position(x, y, kCCBPositionTypeRelativeBottomLeft)),
+                        prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}};
+}
+
+CCBNodeSpec menuItemOf(float x, float y)
+{
+    return CCBNodeSpec{"CCMenuItemImage",
+                       {prop(kCCBPropTypePosition, "position", position(x, y, kCCBPositionTypeRelativeBottomLeft)),
+                        prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+                        prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+                        prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
+}
+
+// An inventory grid of 500 item icons, each with a TTF count in its corner.
+TEST_F(HonestLayoutBudget, AnInventoryOfFiveHundredIconsWithCountLabelsReads)
+{
+    CCBNodeSpec grid{"CCNode"};
+    for (int i = 0; i < 500; ++i)
+    {
+        CCBNodeSpec slot = spriteOf(static_cast<float>(i % 10 * 48), static_cast<float>(i / 10 * 48));
+        slot.children = {editorLabel("x" + std::to_string(i * 37 % 999 + 1), "Helvetica", 14, 0)};
+        grid.children.push_back(slot);
+    }
+    expectReadWithinShare("an inventory of 500 icons with a TTF count label", documentOf(grid));
+}
+
 }
 }
