@@ -1041,5 +1041,35 @@ TEST_F(HonestLayoutBudget, AnInventoryOfFiveHundredIconsWithCountLabelsReads)
     expectReadWithinShare("an inventory of 500 icons with a TTF count label", documentOf(grid));
 }
 
+// A chat log of the last 200 messages, each a TTF label of 60 characters wrapped in a box,
+// in English and in Japanese.
+TEST_F(HonestLayoutBudget, AChatLogOfTwoHundredMessagesReads)
+{
+    const Translation& japanese = translations()[0];
+    auto logOf = [](const std::function<std::string(int)>& message, const std::string& font) {
+        CCBNodeSpec log{"CCNode"};
+        for (int i = 0; i < 200; ++i)
+        {
+            log.children.push_back(editorLabel(message(i), font, 16, 420));
+        }
+        return documentOf(log);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a chat log of 200 TTF messages of 60 characters",
+         logOf([](int i) { return wordsOf(static_cast<char>('a' + i % 26), 60); }, "Helvetica")},
+        {"a chat log of 200 TTF messages of 60 characters, in Japanese",
+         logOf([&](int i) { return translatedText(japanese.sentences, 60, 13 * i); }, japanese.font)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
 }
 }
