@@ -1071,5 +1071,22 @@ TEST_F(HonestLayoutBudget, AChatLogOfTwoHundredMessagesReads)
     }
 }
 
+// A world map of 2,000 tile and decoration sprites and a menu of 100 places to go.
+TEST_F(HonestLayoutBudget, AWorldMapOfTwoThousandSpritesAndAHundredMenuItemsReads)
+{
+    CCBNodeSpec map{"CCNode"};
+    for (int i = 0; i < 2000; ++i)
+    {
+        map.children.push_back(spriteOf(static_cast<float>(i % 50 * 32), static_cast<float>(i / 50 * 32)));
+    }
+    CCBNodeSpec places{"CCMenu"};
+    for (int i = 0; i < 100; ++i)
+    {
+        places.children.push_back(menuItemOf(static_cast<float>(i * 73 % 1600), static_cast<float>(i * 41 % 1280)));
+    }
+    map.children.push_back(places);
+    expectReadWithinShare("a world map of 2,000 sprites and 100 menu items", documentOf(map));
+}
+
 }
 }
