@@ -1088,5 +1088,30 @@ TEST_F(HonestLayoutBudget, AWorldMapOfTwoThousandSpritesAndAHundredMenuItemsRead
     expectReadWithinShare("a world map of 2,000 sprites and 100 menu items", documentOf(map));
 }
 
+// A tutorial of twelve steps, each a sequence chained to the next: a pointing hand moved along
+// 20 keyframes, 25 callbacks (show a hint, lock a button, wait) and 10 sounds a step.
+TEST_F(HonestLayoutBudget, ATutorialOfCallbackAndSoundKeyframesReads)
+{
+    CCBNodeSpec hand = spriteOf(0, 0);
+    std::vector<CCBSequenceSpec> steps = sequencesOf(12, 10);
+    for (int s = 0; s < 12; ++s)
+    {
+        CCBSequenceSpec& step = steps[static_cast<size_t>(s)];
+        step.chainedId = s + 1 < 12 ? s + 1 : -1;
+        for (int k = 0; k < 25; ++k)
+        {
+            step.callbacks.push_back(CCBCallbackKeyframeSpec{0.4f * static_cast<float>(k), "onTutorialStep" + std::to_string(k % 6), 1});
+        }
+        for (int k = 0; k < 10; ++k)
+        {
+            step.sounds.push_back(CCBSoundKeyframeSpec{static_cast<float>(k), "res/click" + std::to_string(k % 3) + ".wav", 1, 0, 1});
+        }
+        hand.timelines.push_back(CCBTimelineSpec{s, {animated("position", 20)}});
+    }
+    CCBNodeSpec root{"CCLayerColor", {prop(kCCBPropTypeByte, "opacity", byte(128))}, {hand, editorLabel(wordsOf('t', 80), "Helvetica", 18, 300)}};
+    expectReadWithinShare("a tutorial of twelve steps of 25 callbacks, 10 sounds and 20 hand keyframes",
+                          documentWith(root, steps, 0));
+}
+
 }
 }
