@@ -1113,5 +1113,32 @@ TEST_F(HonestLayoutBudget, ATutorialOfCallbackAndSoundKeyframesReads)
                           documentWith(root, steps, 0));
 }
 
+// A character of 30 body-part sprites with twelve animations (idle, walk, run, attacks, ...),
+// each moving every part in 200 keyframes (100 rotation, 100 position at 30 a second); one
+// plays at a time.
+TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
+{
+    CCBNodeSpec body{"CCNode"};
+    for (int part = 0; part < 30; ++part)
+    {
+        CCBNodeSpec sprite = spriteOf(static_cast<float>(part % 5 * 10), static_cast<float>(part / 5 * 12));
+        for (int s = 0; s < 12; ++s)
+        {
+            CCBAnimatedPropertySpec rotation{"rotation", kCCBPropTypeDegrees, {}};
+            CCBAnimatedPropertySpec moved{"position", kCCBPropTypePosition, {}};
+            for (int k = 0; k < 100; ++k)
+            {
+                const float t = static_cast<float>(k) / 30.0f;
+                rotation.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatValue(static_cast<float>((k * 7 + part) % 90) - 45)});
+                moved.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatPair(static_cast<float>(k % 9), static_cast<float>(part % 7))});
+            }
+            sprite.timelines.push_back(CCBTimelineSpec{s, {rotation, moved}});
+        }
+        body.children.push_back(sprite);
+    }
+    expectReadWithinShare("a character of 30 parts, 12 animations of 200 keyframes a part",
+                          documentWith(body, sequencesOf(12, 100.0f / 30), 0));
+}
+
 }
 }
