@@ -1140,5 +1140,31 @@ TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
                           documentWith(body, sequencesOf(12, 100.0f / 30), 0));
 }
 
+// A settings screen of four tabs, each a scroll view over a sub-document of 25 rows: a TTF
+// caption and a three-state toggle button (100 buttons).
+TEST_F(HonestLayoutBudget, ASettingsScreenOfScrollViewsOfAHundredButtonsReads)
+{
+    CCBNodeSpec tabs{"CCNode"};
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        CCBNodeSpec rows{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 25 * 60, kCCBSizeTypeAbsolute))}};
+        for (int i = 0; i < 25; ++i)
+        {
+            CCBNodeSpec row{"CCNode", {prop(kCCBPropTypePosition, "position", position(0, static_cast<float>(60 * i), kCCBPositionTypeRelativeBottomLeft))}};
+            row.children = {editorLabel("Setting number " + std::to_string(tab * 25 + i + 1) + " of this tab", "Helvetica", 18, 0),
+                            threeStateButtonOf(i % 2 ? "On" : "Off", "Helvetica")};
+            rows.children.push_back(row);
+        }
+        const std::string file = "tab" + std::to_string(tab);
+        writeLayout(file + ".ccbi", documentOf(rows));
+        tabs.children.push_back(CCBNodeSpec{"CCScrollView",
+                                            {prop(kCCBPropTypeSize, "contentSize", size(600, 700, kCCBSizeTypeAbsolute)),
+                                             prop(kCCBPropTypeCCBFile, "container", cachedString(file)),
+                                             prop(kCCBPropTypeCheck, "clipsToBounds", check(true))}});
+    }
+    expectReadWithinShare("a settings screen of four scroll views of 25 rows with a three-state button",
+                          documentOf(tabs));
+}
+
 }
 }
