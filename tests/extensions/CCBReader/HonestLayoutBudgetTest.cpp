@@ -1166,5 +1166,39 @@ TEST_F(HonestLayoutBudget, ASettingsScreenOfScrollViewsOfAHundredButtonsReads)
                           documentOf(tabs));
 }
 
+// A credits scroll of 500 TTF lines moved up by one timeline, in English at 18 px and in
+// Japanese at 20 px.
+TEST_F(HonestLayoutBudget, ACreditsScrollOfFiveHundredLinesReads)
+{
+    const Translation& japanese = translations()[0];
+    auto creditsOf = [](const std::function<std::string(int)>& line, const std::string& font, float fontSize) {
+        CCBNodeSpec roll{"CCNode"};
+        for (int i = 0; i < 500; ++i)
+        {
+            CCBNodeSpec label = editorLabel(line(i), font, fontSize, 0);
+            label.properties.push_back(prop(kCCBPropTypePosition, "position", position(240, static_cast<float>(-30 * i), kCCBPositionTypeRelativeBottomLeft)));
+            roll.children.push_back(label);
+        }
+        CCBAnimatedPropertySpec up{"position", kCCBPropTypePosition,
+                                   {CCBKeyframeSpec{0, 1, 0, floatPair(0, 0)}, CCBKeyframeSpec{180, 1, 0, floatPair(0, 15000)}}};
+        roll.timelines.push_back(CCBTimelineSpec{0, {up}});
+        return documentWith(roll, sequencesOf(1, 180), 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a credits scroll of 500 TTF lines of 36 characters at 18 px",
+         creditsOf([](int i) { return wordsOf(static_cast<char>('a' + i % 26), 36); }, "Helvetica", 18)},
+        {"a credits scroll of 500 TTF lines of 20 characters at 20 px, in Japanese",
+         creditsOf([&](int i) { return translatedText(japanese.sentences, 20, 7 * i); }, japanese.font, 20)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
 }
 }
