@@ -1200,5 +1200,17 @@ TEST_F(HonestLayoutBudget, ACreditsScrollOfFiveHundredLinesReads)
         expectReadWithinShare(c.name, c.document);
     }
 }
+
+// A quest journal in Hindi: twenty labels of 1,000 characters at 20 px in the Devanagari font.
+TEST_F(HonestLayoutBudget, TwentyLabelsOfAThousandHindiCharactersRead)
+{
+    const Translation& hindi = translations()[3];
+    std::vector<CCBNodeSpec> labels;
+    for (int i = 0; i < 20; ++i)
+    {
+        labels.push_back(textLastLabel(translatedText(hindi.sentences, 1000, 17 * i), hindi.font, 20, 600));
+    }
+    expectReadWithinShare("twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(labels)));
+}
 }
 }
