@@ -1113,20 +1113,20 @@ TEST_F(HonestLayoutBudget, ATutorialOfCallbackAndSoundKeyframesReads)
                           documentWith(root, steps, 0));
 }
 
-// A character of 30 body-part sprites with twelve animations (idle, walk, run, attacks, ...),
-// each moving every part in 200 keyframes (100 rotation, 100 position at 30 a second); one
-// plays at a time.
-TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
+// A character of that many body-part sprites and animations (idle, walk, run, attacks, ...),
+// each moving every part in that many keyframes (half rotation, half position, at 30 a
+// second); one plays at a time.
+std::vector<uint8_t> characterOf(int parts, int animations, int keyframes)
 {
     CCBNodeSpec body{"CCNode"};
-    for (int part = 0; part < 30; ++part)
+    for (int part = 0; part < parts; ++part)
     {
         CCBNodeSpec sprite = spriteOf(static_cast<float>(part % 5 * 10), static_cast<float>(part / 5 * 12));
-        for (int s = 0; s < 12; ++s)
+        for (int s = 0; s < animations; ++s)
         {
             CCBAnimatedPropertySpec rotation{"rotation", kCCBPropTypeDegrees, {}};
             CCBAnimatedPropertySpec moved{"position", kCCBPropTypePosition, {}};
-            for (int k = 0; k < 100; ++k)
+            for (int k = 0; k < keyframes / 2; ++k)
             {
                 const float t = static_cast<float>(k) / 30.0f;
                 rotation.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatValue(static_cast<float>((k * 7 + part) % 90) - 45)});
@@ -1136,8 +1136,13 @@ TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
         }
         body.children.push_back(sprite);
     }
-    expectReadWithinShare("a character of 30 parts, 12 animations of 200 keyframes a part",
-                          documentWith(body, sequencesOf(12, 100.0f / 30), 0));
+    return documentWith(body, sequencesOf(animations, static_cast<float>(keyframes / 2) / 30), 0);
+}
+
+// A character of 30 parts and twelve animations of 200 keyframes a part.
+TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
+{
+    expectReadWithinShare("a character of 30 parts, 12 animations of 200 keyframes a part", characterOf(30, 12, 200));
 }
 
 // A settings screen of four tabs, each a scroll view over a sub-document of 25 rows: a TTF
@@ -1199,6 +1204,13 @@ TEST_F(HonestLayoutBudget, ACreditsScrollOfFiveHundredLinesReads)
         SCOPED_TRACE(c.name);
         expectReadWithinShare(c.name, c.document);
     }
+}
+
+// A boss of 40 body-part sprites and sixteen moves of 150 keyframes a part (96,000 keyframes),
+// one played at a time.
+TEST_F(HonestLayoutBudget, ABossOfFortyPartsAndSixteenMovesReads)
+{
+    expectReadWithinShare("a boss of 40 parts, 16 moves of 150 keyframes a part", characterOf(40, 16, 150));
 }
 
 // A quest journal in Hindi: twenty labels of 1,000 characters at 20 px in the Devanagari font.
