@@ -1224,5 +1224,22 @@ TEST_F(HonestLayoutBudget, TwentyLabelsOfAThousandHindiCharactersRead)
     }
     expectReadWithinShare("twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(labels)));
 }
+
+// A friends list of 200 sub-document rows: an avatar, a bitmap-font name and level, a TTF
+// status line and a three-state visit button.
+TEST_F(HonestLayoutBudget, AFriendsListOfTwoHundredRowsReads)
+{
+    CCBNodeSpec row{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 64, kCCBSizeTypeAbsolute))}};
+    row.children = {panelOf(600, 64), spriteOf(32, 32), glyphLabelOf(12), glyphLabelOf(3),
+                    editorLabel("Looking for a party for the fire dungeon", "Helvetica", 14, 300),
+                    threeStateButtonOf("Visit", "Helvetica")};
+    writeLayout("friend.ccbi", documentOf(row));
+    CCBNodeSpec list{"CCNode"};
+    for (int i = 0; i < 200; ++i)
+    {
+        list.children.push_back(placeholderOf("friend", 0, static_cast<float>(66 * i)));
+    }
+    expectReadWithinShare("a friends list of 200 rows with a three-state button", documentOf(list));
+}
 }
 }
