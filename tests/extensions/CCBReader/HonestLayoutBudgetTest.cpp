@@ -1241,5 +1241,20 @@ TEST_F(HonestLayoutBudget, AFriendsListOfTwoHundredRowsReads)
     }
     expectReadWithinShare("a friends list of 200 rows with a three-state button", documentOf(list));
 }
+
+// A mailbox of 100 letters: an icon, a TTF subject, date and two-line preview in a box.
+TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
+{
+    CCBNodeSpec mailbox{"CCNode"};
+    for (int i = 0; i < 100; ++i)
+    {
+        CCBNodeSpec letter{"CCNode", {}, {panelOf(600, 90), spriteOf(40, 45)}};
+        letter.children.push_back(editorLabel(wordsOf(static_cast<char>('a' + i % 26), 40), "Helvetica", 18, 0));
+        letter.children.push_back(editorLabel("2026-12-16 09:30", "Helvetica", 12, 0));
+        letter.children.push_back(editorLabel(wordsOf(static_cast<char>('b' + i % 25), 120), "Helvetica", 14, 480));
+        mailbox.children.push_back(letter);
+    }
+    expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
+}
 }
 }
