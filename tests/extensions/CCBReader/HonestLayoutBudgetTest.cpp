@@ -1225,6 +1225,25 @@ TEST_F(HonestLayoutBudget, TwentyLabelsOfAThousandHindiCharactersRead)
     expectReadWithinShare("twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(labels)));
 }
 
+// A battle of six units against six, each a character sub-document of 20 parts and six
+// animations of 60 keyframes a part, under a HUD of a bitmap-font hit-point label and a TTF
+// name a unit.
+TEST_F(HonestLayoutBudget, ABattleOfTwelveAnimatedUnitsReads)
+{
+    writeLayout("unit.ccbi", characterOf(20, 6, 60));
+    CCBNodeSpec battle{"CCNode"};
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x = static_cast<float>(i < 6 ? 60 : 420);
+        const float y = static_cast<float>(i % 6 * 80);
+        battle.children.push_back(placeholderOf("unit", x, y));
+        battle.children.push_back(glyphLabelOf(4));
+        battle.children.push_back(editorLabel("Knight of the north " + std::to_string(i + 1), "Helvetica", 14, 0));
+    }
+    expectReadWithinShare("a battle of twelve units of 20 parts and six animations of 60 keyframes a part",
+                          documentOf(battle));
+}
+
 // A friends list of 200 sub-document rows: an avatar, a bitmap-font name and level, a TTF
 // status line and a three-state visit button.
 TEST_F(HonestLayoutBudget, AFriendsListOfTwoHundredRowsReads)
