@@ -1298,6 +1298,12 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
     CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
     item.children = {panelOf(140, 180), editorLabel(translatedText(japanese.sentences, 12, 0), japanese.font, 16, 130),
                      editorLabel("12,500", japanese.font, 20, 0), threeStateButtonOf("購入する", japanese.font)};
+    std::vector<CCBNodeSpec> distinctIdeographLabels;
+    for (int i = 0; i < 4; ++i)
+    {
+        distinctIdeographLabels.push_back(
+            textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000), "WenQuanYi Micro Hei", 12, 600));
+    }
     const struct
     {
         const char* name;
@@ -1313,6 +1319,8 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
          labelsOf(25, [](int i) { return dialogText(1, 1000, 3 + i); }, "WenQuanYi Micro Hei")},
         // 98%: 0.8-1.7 s, 90 MiB.
         {"a shop of 529 items in Japanese with a three-state buy button", shopDocument("item_ja", item, 529)},
+        // 90%: 1.3-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
+        {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
     };
     for (const auto& c : cases)
     {
