@@ -15,6 +15,7 @@
 #include "textures/CCTextureCache.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCImageTextRenderer.h"
 #include "textures/CCTexture2D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "support/LayoutFixtures.h"
@@ -410,13 +411,17 @@ TEST_F(HonestLayoutBudget, ScreensAGameShipsReadWithinFourFifthsOfTheBudget)
 // read was but for the font faces it opens.
 TEST_F(HonestLayoutBudget, EachReadOfADocumentHasItsOwnBudget)
 {
+    const unsigned long long loadsBefore = CCImageTextRenderer::glyphsLoaded();
     const double first =
         expectReadWithinShare("read 1", documentWith(dialogOf(textLastLabel, 100), sequencesOf(5, 10), 0));
-    // Which faces a read opens depends on those earlier reads left open, at most one for each label.
+    // Which faces a read opens depends on those earlier reads left open, at most one for each
+    // label, and so do the glyphs it loads: at most those of its text, which the first read loaded.
     const double faces = 40.0 * CCBReader::kRenderBytesPerFaceOpened / CCBReader::kMaxNodeCostBytes;
+    const double loads = static_cast<double>(CCImageTextRenderer::glyphsLoaded() - loadsBefore) *
+                         CCBReader::kRenderBytesPerGlyphLoaded / CCBReader::kMaxNodeCostBytes;
     for (int read = 2; read <= 10; ++read)
     {
-        EXPECT_NEAR(first, expectReadWithinShare("read " + std::to_string(read)), faces);
+        EXPECT_NEAR(first, expectReadWithinShare("read " + std::to_string(read)), faces + loads);
     }
 }
 
