@@ -1281,50 +1281,31 @@ TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
     expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
 }
 
-// Honest screens' hostile siblings, grown to just within the budget: each took over a second of
-// CPU in a fresh process (Release), so each is refused with one line naming the document.
+// Honest screens' hostile siblings, grown to just within the budget, each took over a second
+// of CPU in a fresh process (Release): ideographs each loaded for the first time are charged
+// for the load, so these are refused with one line naming the document. Their siblings in
+// Hindi and the Japanese shop, whose glyphs are now loaded once, read at 98% in 0.25-0.53 s.
 TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
 {
-    const Translation& japanese = translations()[0];
-    const Translation& hindi = translations()[3];
-    auto labelsOf = [](int count, const std::function<std::string(int)>& text, const char* font) {
-        std::vector<CCBNodeSpec> labels;
-        for (int i = 0; i < count; ++i)
-        {
-            labels.push_back(textLastLabel(text(i), font, 20, 600));
-        }
-        return documentOf(rootOf(labels));
-    };
-    CCBNodeSpec hindiMenu{"CCNode"};
-    for (int i = 0; i < 269; ++i)
-    {
-        hindiMenu.children.push_back(threeStateButtonOf(translatedText(hindi.sentences, 40, 11 * i), hindi.font));
-    }
-    CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
-    item.children = {panelOf(140, 180), editorLabel(translatedText(japanese.sentences, 12, 0), japanese.font, 16, 130),
-                     editorLabel("12,500", japanese.font, 20, 0), threeStateButtonOf("購入する", japanese.font)};
     std::vector<CCBNodeSpec> distinctIdeographLabels;
     for (int i = 0; i < 4; ++i)
     {
         distinctIdeographLabels.push_back(
             textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000), "WenQuanYi Micro Hei", 12, 600));
     }
+    std::vector<CCBNodeSpec> dialogLabels;
+    for (int i = 0; i < 25; ++i)
+    {
+        dialogLabels.push_back(textLastLabel(dialogText(1, 1000, 3 + i), "WenQuanYi Micro Hei", 20, 600));
+    }
     const struct
     {
         const char* name;
         std::vector<uint8_t> document;
     } cases[] = {
-        // 98% of the budget: 1.1-1.7 s, 49 MiB.
-        {"269 three-state buttons titled in 40 Hindi characters", documentOf(hindiMenu)},
-        // 97%: 0.7-1.1 s.
-        {"34 labels of 1,000 Hindi characters at 20 px",
-         labelsOf(34, [&](int i) { return translatedText(hindi.sentences, 1000, 17 * i); }, hindi.font)},
-        // 95%: 0.8-1.4 s, 58 MiB.
-        {"25 labels of 1,000 distinct ideographs at 20 px",
-         labelsOf(25, [](int i) { return dialogText(1, 1000, 3 + i); }, "WenQuanYi Micro Hei")},
-        // 98%: 0.8-1.7 s, 90 MiB.
-        {"a shop of 529 items in Japanese with a three-state buy button", shopDocument("item_ja", item, 529)},
-        // 90%: 1.3-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
+        // 95% of the budget: 0.7-1.4 s, 58 MiB.
+        {"25 labels of 1,000 distinct ideographs at 20 px", documentOf(rootOf(dialogLabels))},
+        // 90%: 0.8-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
         {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
     };
     for (const auto& c : cases)
@@ -1333,7 +1314,6 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
         writeLayout("screen.ccbi", c.document);
         std::vector<std::string> lines;
         EXPECT_EQ(nullptr, readFile("screen", &lines));
-        RecordProperty(c.name, std::to_string(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes));
         EXPECT_EQ(1u, lines.size());
         EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi"));
         CCDirector::sharedDirector()->getActionManager()->removeAllActions();
