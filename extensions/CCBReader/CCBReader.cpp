@@ -86,7 +86,7 @@ CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
     : m_pData(nullptr), m_pBytes(nullptr), m_nSize(0), m_nCurrentByte(-1), m_nCurrentBit(-1),
       m_bFailed(false), m_nDepth(0), m_pParentReader(nullptr), m_nSubDocuments(0), m_nSubDocumentBytes(0),
       m_nNodes(0), m_nCostBytes(0), m_nTextBytesSeen(0), m_nGlyphsSeen(0), m_nTextLaidOutSeen(0),
-      m_nWideTextLaidOutSeen(0), m_nCharactersSeen(0), m_nFacesSeen(0), m_pOwner(nullptr),
+      m_nWideTextLaidOutSeen(0), m_nCharactersSeen(0), m_nFacesSeen(0), m_nGlyphLoadsSeen(0), m_pOwner(nullptr),
       m_pAnimationManager(nullptr), m_pAnimationManagers(nullptr), m_pAnimatedProps(nullptr),
       m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
@@ -399,6 +399,7 @@ CCNode* CCBReader::readDocument(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nWideTextLaidOutSeen = CCLabelTTF::textLaidOut().wide;
     m_nCharactersSeen = CCLabelBMFont::charactersLaidOut();
     m_nFacesSeen = CCImageTextRenderer::facesOpened();
+    m_nGlyphLoadsSeen = CCImageTextRenderer::glyphsLoaded();
     ccReplaceRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
@@ -994,7 +995,9 @@ bool CCBReader::hasCostLeftForText(unsigned long long characters, unsigned long 
 {
     // A text of a document is at most a few million characters: far from overflowing.
     wide = std::min(wide, characters);
-    return hasCostLeftFor((characters - wide) * kRenderBytesPerCharacter + wide * kRenderBytesPerWideCharacter);
+    // Each wide character may be a glyph the render loads for the first time.
+    return hasCostLeftFor((characters - wide) * kRenderBytesPerCharacter +
+                          wide * (kRenderBytesPerWideCharacter + kRenderBytesPerGlyphLoaded));
 }
 
 bool CCBReader::takeRenderBudget(CCNode* node)
@@ -1007,10 +1010,12 @@ bool CCBReader::takeRenderBudget(CCNode* node)
     const unsigned long long wide = std::min(text, gainOf(laidOut.wide, outermost->m_nWideTextLaidOutSeen));
     const unsigned long long characters = gainOf(CCLabelBMFont::charactersLaidOut(), outermost->m_nCharactersSeen);
     const unsigned long long faces = gainOf(CCImageTextRenderer::facesOpened(), outermost->m_nFacesSeen);
+    const unsigned long long loads = gainOf(CCImageTextRenderer::glyphsLoaded(), outermost->m_nGlyphLoadsSeen);
     const unsigned long long children = node ? node->getChildrenCount() : 0;
     return chargeCost(bitmaps, kRenderBytesPerBitmapByte) && chargeCost(text - wide, kRenderBytesPerCharacter) &&
            chargeCost(wide, kRenderBytesPerWideCharacter) &&
-           chargeCost(faces, kRenderBytesPerFaceOpened) && chargeCost(characters, kLayoutBytesPerCharacter) &&
+           chargeCost(faces, kRenderBytesPerFaceOpened) && chargeCost(loads, kRenderBytesPerGlyphLoaded) &&
+           chargeCost(characters, kLayoutBytesPerCharacter) &&
            chargeCost(children, kPropertyBytesPerChild) && takeNodeBudget(glyphs);
 }
 

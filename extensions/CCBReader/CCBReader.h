@@ -210,10 +210,10 @@ public:
     // 20 px. A wide character (ideographs, kana, Hangul) fills its em with many strokes:
     // 2.2 us in an 8 x 8 box, 11 us at 12 px shown whole, 18 us at 20 px (twenty labels of
     // 1,000 in the CJK font, 364 ms; 24 us through a fallback font), which its price and its
-    // bitmap's cover. A text of 8,000 distinct ideographs costs far more the first time each
-    // is loaded (some 20 us in an 8 x 8 box, bench/hostile_files.cpp): two such texts set
-    // again and again stop after four renders. A render is refused before it is made when
-    // its text would pass the budget.
+    // bitmap's cover. A glyph loaded for the first time costs more, at the price of a glyph
+    // loaded below (a text of 8,000 distinct ideographs: four labels of it read in 1.0-1.1 s
+    // of CPU in a fresh process at 90%, load 12; now refused at the third). A render is
+    // refused before it is made when its text would pass the budget.
     static constexpr unsigned long long kRenderBytesPerCharacter = 8192;
     static constexpr unsigned long long kRenderBytesPerWideCharacter = 11264;
     // Each byte of the bitmap a render fills costs this much: the byte held, and allocating,
@@ -291,6 +291,14 @@ public:
     // hinting programs; 31 for the CJK collection) and holds 16 KiB while it stays open
     // (bench_labels, BM_FaceOpenedAtANewSize): the time, the larger, with a margin.
     static constexpr unsigned long long kRenderBytesPerFaceOpened = 64ull << 10;
+    // Each glyph a render loads from its font (one its text shows for the first time while
+    // the face is open; again once the glyphs kept are full) costs this much beside its
+    // character: loading and hinting it, keeping its outline and placing it, 9 us of CPU in a
+    // fresh process (Release, getrusage, load 12: four labels of 8,000 distinct ideographs at
+    // 12 px, 50,085 loads, against the same with 400 distinct, 1,600 loads: 1.10 and 0.65 s).
+    // A render is refused before it is made unless each wide character of its text could
+    // be one.
+    static constexpr unsigned long long kRenderBytesPerGlyphLoaded = 9216;
 
     CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
               CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
@@ -447,6 +455,8 @@ private:
     unsigned long long m_nCharactersSeen;
     // Font faces the process's text renderers had opened when last charged.
     unsigned long long m_nFacesSeen;
+    // Glyphs they had loaded from their fonts when last charged.
+    unsigned long long m_nGlyphLoadsSeen;
     // What each manager's keyframes cost, as last charged (outermost reader only).
     std::map<const CCBAnimationManager*, unsigned long long> m_keyframeCostCharged;
 

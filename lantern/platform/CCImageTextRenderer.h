@@ -80,6 +80,10 @@ public:
     // size of each font a text took that no earlier render left open: readers of documents
     // whose labels render text (layouts) charge them beside the text.
     static unsigned long long facesOpened();
+    // Glyphs this platform's renderers have loaded from their fonts so far (any thread): each
+    // glyph a text shows for the first time while its face is open, and again once the glyphs
+    // kept are full. Readers of layouts charge them beside the text.
+    static unsigned long long glyphsLoaded();
 
     // Whether the last paragraph of the text reads right to left, by the rule its lines are
     // ordered with (its first strong character): its end is then at its lines' left.

@@ -49,6 +49,17 @@ std::set<std::string>& unhintedFonts()
     return s_fonts;
 }
 
+// What the glyphs kept by every face hold. Used under the face cache's mutex, as the faces are.
+size_t s_keptGlyphBytes = 0;
+
+// An outline glyph's bytes, with its entry.
+size_t bytesOf(FT_Glyph glyph)
+{
+    const FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    return sizeof(FT_OutlineGlyphRec) + 64 + static_cast<size_t>(outline.n_points) * (sizeof(FT_Vector) + 1) +
+           static_cast<size_t>(outline.n_contours) * sizeof(short);
+}
+
 std::atomic<unsigned long long> s_hintedLoads(0);
 std::atomic<unsigned long long> s_unhintedLoads(0);
 std::atomic<unsigned long long> s_refusedGlyphs(0);
@@ -133,7 +144,7 @@ struct CCGlyphLoaderLinux::FontCost
 };
 
 CCGlyphLoaderLinux::CCGlyphLoaderLinux(FT_Face face, const std::string& name, std::shared_ptr<FontCost> shared)
-    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false)
+    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false), m_keptHinted(true), m_keptBytes(0)
 {
     m_face->size->generic.data = this;
     m_face->size->generic.finalizer = nullptr;
@@ -171,7 +182,54 @@ bool CCGlyphLoaderLinux::refusesAGlyph(char* why, size_t whySize)
 
 CCGlyphLoaderLinux::~CCGlyphLoaderLinux()
 {
+    dropKept();
     m_face->size->generic.data = nullptr;
+}
+
+void CCGlyphLoaderLinux::dropKept()
+{
+    for (auto& entry : m_kept)
+    {
+        FT_Done_Glyph(entry.second);
+    }
+    m_kept.clear();
+    s_keptGlyphBytes -= m_keptBytes;
+    m_keptBytes = 0;
+}
+
+// Glyphs kept hinted go once the font's hinting is dropped.
+void CCGlyphLoaderLinux::keepAsLoaded()
+{
+    if (m_keptHinted != m_cost->hinted)
+    {
+        dropKept();
+        m_keptHinted = m_cost->hinted;
+    }
+}
+
+FT_Glyph CCGlyphLoaderLinux::kept(FT_UInt index)
+{
+    keepAsLoaded();
+    auto found = m_kept.find(index);
+    if (found != m_kept.end())
+    {
+        return found->second;
+    }
+    if (s_keptGlyphBytes >= kMaxKeptGlyphBytes || !load(index) || m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    {
+        return nullptr;
+    }
+    keepAsLoaded();
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(m_face->glyph, &glyph) != 0)
+    {
+        return nullptr;
+    }
+    const size_t bytes = bytesOf(glyph);
+    m_kept.emplace(index, glyph);
+    m_keptBytes += bytes;
+    s_keptGlyphBytes += bytes;
+    return glyph;
 }
 
 CCGlyphLoaderLinux* CCGlyphLoaderLinux::of(FT_Face face)

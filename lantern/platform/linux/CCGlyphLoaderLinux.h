@@ -15,11 +15,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CCPlatformMacros.h"
@@ -84,6 +86,13 @@ public:
     bool load(FT_UInt index);
     // Whether the glyph's parts stay within the bounds, so FreeType may load it (HarfBuzz too).
     bool loadable(FT_UInt index);
+    // The glyph's outline as load leaves it, kept from its first load while the face stays
+    // open: a text's repeated glyphs, its measuring and then its drawing, and a title rendered
+    // for each state of a button would each run the font's hinting again (some 27 us a glyph
+    // in the Devanagari font). Null when it is not loaded, is no outline, or the glyphs kept by
+    // every face hold kMaxKeptGlyphBytes: then load it.
+    FT_Glyph kept(FT_UInt index);
+    static const size_t kMaxKeptGlyphBytes = 8u << 20;
 
     // Glyph loads made so far, hinted and not, and glyphs not loaded for their parts.
     static unsigned long long hintedLoads();
@@ -104,10 +113,17 @@ private:
     void walk(FT_UInt index);
     bool readParts(FT_UInt index, std::vector<FT_UInt>& parts);
 
+    void dropKept();
+    void keepAsLoaded();
+
     FT_Face m_face;
     std::string m_name;
     std::shared_ptr<FontCost> m_cost;
     bool m_setUp;
+    // Whether the glyphs kept were loaded hinted: those of a font whose hinting was dropped go.
+    bool m_keptHinted;
+    std::unordered_map<FT_UInt, FT_Glyph> m_kept;
+    size_t m_keptBytes;
 };
 
 NS_CC_END

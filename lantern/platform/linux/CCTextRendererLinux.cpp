@@ -434,6 +434,26 @@ bool loadGlyph(FT_Face face, FT_UInt index)
     return loader && loader->load(index);
 }
 
+// The glyph's advance (26.6) as loaded: that of the glyph its face's loader keeps, or loaded
+// into its slot.
+bool loadedAdvance(FT_Face face, FT_UInt index, FT_Pos& advance)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    if (kept)
+    {
+        // A glyph's advance is 16.16.
+        advance = kept->advance.x / 1024;
+        return true;
+    }
+    if (!loadGlyph(face, index))
+    {
+        return false;
+    }
+    advance = face->glyph->advance.x;
+    return true;
+}
+
 // Invalid bytes become U+FFFD, one per byte.
 std::u32string decodeUtf8(const std::string& text)
 {
@@ -499,22 +519,78 @@ void layCoverageSpans(int y, int count, const FT_Span* spans, void* user)
     }
 }
 
-// An outline's coverage laid over the mask by keeping the larger value. Only the part over
-// the mask is rasterised, straight into it: an outline that claims a huge box costs no
-// bitmap of that size.
+// An outline's coverage laid over the mask by keeping the larger value. Only the part of its
+// control box over the mask is rasterised, straight into it: an outline that claims a huge
+// box costs no bitmap of that size, and a glyph in a tall bitmap is not swept over all of
+// its rows (the rasteriser walks its whole clip box a band at a time).
 void layCoverage(FT_Outline* outline, int originX, int baseline, std::vector<unsigned char>& mask, int maskWidth,
                  int maskHeight)
 {
+    FT_BBox box;
+    FT_Outline_Get_CBox(outline, &box);
+    const FT_BBox pixels = {box.xMin >> 6, box.yMin >> 6, (box.xMax + 63) >> 6, (box.yMax + 63) >> 6};
     CoverageTarget target = {&mask, maskWidth, maskHeight, originX, baseline};
     FT_Raster_Params params = {};
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = layCoverageSpans;
     params.user = &target;
-    params.clip_box.xMin = -originX;
-    params.clip_box.xMax = maskWidth - originX;
-    params.clip_box.yMin = baseline - maskHeight;
-    params.clip_box.yMax = baseline;
+    params.clip_box.xMin = std::max<FT_Pos>(-originX, pixels.xMin);
+    params.clip_box.xMax = std::min<FT_Pos>(maskWidth - originX, pixels.xMax);
+    params.clip_box.yMin = std::max<FT_Pos>(baseline - maskHeight, pixels.yMin);
+    params.clip_box.yMax = std::min<FT_Pos>(baseline, pixels.yMax);
+    if (params.clip_box.xMin >= params.clip_box.xMax || params.clip_box.yMin >= params.clip_box.yMax)
+    {
+        return;
+    }
     FT_Outline_Render(FaceCache::shared().library(), outline, &params);
+}
+
+// The coverage masks a text's glyphs are laid over: the fill's, and the stroke's (empty without one).
+struct Masks
+{
+    std::vector<unsigned char>& fill;
+    std::vector<unsigned char>& stroke;
+    int width;
+    int height;
+};
+
+// Lays the glyph's outline over the fill mask and its stroke (with a stroker) over the stroke
+// mask: drawn from the glyph its face's loader keeps, or loaded into its slot.
+void layGlyph(FT_Face face, FT_UInt index, int originX, int originY, FT_Stroker stroker, const Masks& masks)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    FT_Outline* fill = nullptr;
+    GlyphOwner outline;
+    if (kept)
+    {
+        fill = &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
+        if (stroker && FT_Glyph_Copy(kept, &outline.glyph) != 0)
+        {
+            outline.glyph = nullptr;
+        }
+    }
+    else
+    {
+        if (!loadGlyph(face, index))
+        {
+            return;
+        }
+        if (stroker && FT_Get_Glyph(face->glyph, &outline.glyph) != 0)
+        {
+            outline.glyph = nullptr;
+        }
+        fill = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face->glyph->outline : nullptr;
+    }
+    if (fill)
+    {
+        layCoverage(fill, originX, originY, masks.fill, masks.width, masks.height);
+    }
+    if (outline.glyph && FT_Glyph_Stroke(&outline.glyph, stroker, 1) == 0 && outline.glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        layCoverage(&reinterpret_cast<FT_OutlineGlyph>(outline.glyph)->outline, originX, originY, masks.stroke,
+                    masks.width, masks.height);
+    }
 }
 
 // No outline reaches this far from its glyph's origin (its 16-bit units scaled to a label's
@@ -698,6 +774,11 @@ unsigned long long CCImageTextRenderer::facesOpened()
     return s_facesOpened.load(std::memory_order_relaxed);
 }
 
+unsigned long long CCImageTextRenderer::glyphsLoaded()
+{
+    return CCGlyphLoaderLinux::hintedLoads() + CCGlyphLoaderLinux::unhintedLoads();
+}
+
 bool CCImageTextRenderer::endsRightToLeft(const std::string& text)
 {
     const std::u32string characters = decodeUtf8(text);
@@ -810,9 +891,10 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     if (character >= 0x20 && character != 0x7F)
     {
         glyph.face = faceFor(character, glyph.index);
-        if (loadGlyph(glyph.face, glyph.index))
+        FT_Pos advance = 0;
+        if (loadedAdvance(glyph.face, glyph.index, advance))
         {
-            glyph.advance = glyph.face->glyph->advance.x / kFixedPointScale;
+            glyph.advance = advance / kFixedPointScale;
         }
     }
     m_glyphs[character] = glyph;
@@ -1130,24 +1212,10 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
             const Glyph& g = glyphs[reordered ? order[i - line.begin] : i];
             int originX = 0;
             int originY = 0;
-            if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY)
-                && loadGlyph(g.face, g.index))
+            if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY))
             {
-                GlyphOwner outline;
-                if (stroker && stroker->get() && FT_Get_Glyph(g.face->glyph, &outline.glyph) != 0)
-                {
-                    outline.glyph = nullptr;
-                }
-                if (g.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-                {
-                    layCoverage(&g.face->glyph->outline, originX, originY, fillMask, maskWidth, maskHeight);
-                }
-                if (outline.glyph && FT_Glyph_Stroke(&outline.glyph, stroker->get(), 1) == 0
-                    && outline.glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-                {
-                    layCoverage(&reinterpret_cast<FT_OutlineGlyph>(outline.glyph)->outline, originX, originY,
-                                strokeMask, maskWidth, maskHeight);
-                }
+                Masks masks = {fillMask, strokeMask, maskWidth, maskHeight};
+                layGlyph(g.face, g.index, originX, originY, stroker ? stroker->get() : nullptr, masks);
             }
             penX += g.advance;
         }

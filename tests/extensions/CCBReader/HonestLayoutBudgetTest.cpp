@@ -15,6 +15,7 @@
 #include "textures/CCTextureCache.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCImageTextRenderer.h"
 #include "textures/CCTexture2D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "support/LayoutFixtures.h"
@@ -410,13 +411,17 @@ TEST_F(HonestLayoutBudget, ScreensAGameShipsReadWithinFourFifthsOfTheBudget)
 // read was but for the font faces it opens.
 TEST_F(HonestLayoutBudget, EachReadOfADocumentHasItsOwnBudget)
 {
+    const unsigned long long loadsBefore = CCImageTextRenderer::glyphsLoaded();
     const double first =
         expectReadWithinShare("read 1", documentWith(dialogOf(textLastLabel, 100), sequencesOf(5, 10), 0));
-    // Which faces a read opens depends on those earlier reads left open, at most one for each label.
+    // Which faces a read opens depends on those earlier reads left open, at most one for each
+    // label, and so do the glyphs it loads: at most those of its text, which the first read loaded.
     const double faces = 40.0 * CCBReader::kRenderBytesPerFaceOpened / CCBReader::kMaxNodeCostBytes;
+    const double loads = static_cast<double>(CCImageTextRenderer::glyphsLoaded() - loadsBefore) *
+                         CCBReader::kRenderBytesPerGlyphLoaded / CCBReader::kMaxNodeCostBytes;
     for (int read = 2; read <= 10; ++read)
     {
-        EXPECT_NEAR(first, expectReadWithinShare("read " + std::to_string(read)), faces);
+        EXPECT_NEAR(first, expectReadWithinShare("read " + std::to_string(read)), faces + loads);
     }
 }
 
@@ -653,26 +658,37 @@ CCBNodeSpec threeStateButtonOf(const std::string& title, const std::string& font
 }
 
 // A shop of 300 sub-document items, each a nine-slice background, an icon, its name and price
-// and a buy button of three states, in English and as translated.
+// and a buy button of three states, in English and as translated; and priced in a bitmap font,
+// with and without the button.
 TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
 {
     const Translation& japanese = translations()[0];
-    auto itemOf = [](const std::string& name, const std::string& buy, const std::string& font) {
+    auto itemOf = [](const std::string& name, const CCBNodeSpec& price, const std::string& buy, const std::string& font) {
         CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
         item.children = {panelOf(140, 180),
                          CCBNodeSpec{"CCSprite", {prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}},
-                         editorLabel(name, font, 16, 130), editorLabel("12,500", font, 20, 0), threeStateButtonOf(buy, font)};
+                         editorLabel(name, font, 16, 130), price};
+        if (!buy.empty())
+        {
+            item.children.push_back(threeStateButtonOf(buy, font));
+        }
         return item;
     };
+    const std::string sword = "Golden sword of the north";
     const struct
     {
         const char* name;
         std::string file;
         CCBNodeSpec item;
     } cases[] = {
-        {"a shop of 300 items with a three-state buy button", "item", itemOf("Golden sword of the north", "Buy", "Helvetica")},
+        {"a shop of 300 items with a three-state buy button", "item",
+         itemOf(sword, editorLabel("12,500", "Helvetica", 20, 0), "Buy", "Helvetica")},
         {"a shop of 300 items with a three-state buy button, in Japanese", "item_ja",
-         itemOf(translatedText(japanese.sentences, 12, 0), "購入する", japanese.font)},
+         itemOf(translatedText(japanese.sentences, 12, 0), editorLabel("12,500", japanese.font, 20, 0), "購入する",
+                japanese.font)},
+        {"a shop of 300 items priced in a bitmap font", "priced_item", itemOf(sword, glyphLabelOf(6), "", "Helvetica")},
+        {"a shop of 300 items priced in a bitmap font with a three-state buy button", "buyable_item",
+         itemOf(sword, glyphLabelOf(6), "Buy", "Helvetica")},
     };
     for (const auto& c : cases)
     {
@@ -999,6 +1015,310 @@ TEST_F(HonestLayoutBudget, TheDialogWithEightTimelinesReads)
     animateAll(dialog, {"position", "opacity", "scale"}, 8, 100);
     expectReadWithinShare("a dialog of forty labels, eight timelines of 100 keyframes on every node",
                           documentWith(dialog, sequencesOf(8, 10), 0));
+}
+
+CCBNodeSpec spriteOf(float x, float y)
+{
+    return CCBNodeSpec{"CCSprite",
+                       {prop(kCCBPropTypePosition, "position", position(x, y, kCCBPositionTypeRelativeBottomLeft)),
+                        prop(kCCBPropTypeSpriteFrame, "displayFrame", cachedStrings("", "res/frame.png"))}};
+}
+
+CCBNodeSpec menuItemOf(float x, float y)
+{
+    return CCBNodeSpec{"CCMenuItemImage",
+                       {prop(kCCBPropTypePosition, "position", position(x, y, kCCBPositionTypeRelativeBottomLeft)),
+                        prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+                        prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+                        prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
+}
+
+// An inventory grid of 500 item icons, each with a TTF count in its corner.
+TEST_F(HonestLayoutBudget, AnInventoryOfFiveHundredIconsWithCountLabelsReads)
+{
+    CCBNodeSpec grid{"CCNode"};
+    for (int i = 0; i < 500; ++i)
+    {
+        CCBNodeSpec slot = spriteOf(static_cast<float>(i % 10 * 48), static_cast<float>(i / 10 * 48));
+        slot.children = {editorLabel("x" + std::to_string(i * 37 % 999 + 1), "Helvetica", 14, 0)};
+        grid.children.push_back(slot);
+    }
+    expectReadWithinShare("an inventory of 500 icons with a TTF count label", documentOf(grid));
+}
+
+// A chat log of the last 200 messages, each a TTF label of 60 characters wrapped in a box,
+// in English and in Japanese.
+TEST_F(HonestLayoutBudget, AChatLogOfTwoHundredMessagesReads)
+{
+    const Translation& japanese = translations()[0];
+    auto logOf = [](const std::function<std::string(int)>& message, const std::string& font) {
+        CCBNodeSpec log{"CCNode"};
+        for (int i = 0; i < 200; ++i)
+        {
+            log.children.push_back(editorLabel(message(i), font, 16, 420));
+        }
+        return documentOf(log);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a chat log of 200 TTF messages of 60 characters",
+         logOf([](int i) { return wordsOf(static_cast<char>('a' + i % 26), 60); }, "Helvetica")},
+        {"a chat log of 200 TTF messages of 60 characters, in Japanese",
+         logOf([&](int i) { return translatedText(japanese.sentences, 60, 13 * i); }, japanese.font)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A world map of 2,000 tile and decoration sprites and a menu of 100 places to go.
+TEST_F(HonestLayoutBudget, AWorldMapOfTwoThousandSpritesAndAHundredMenuItemsReads)
+{
+    CCBNodeSpec map{"CCNode"};
+    for (int i = 0; i < 2000; ++i)
+    {
+        map.children.push_back(spriteOf(static_cast<float>(i % 50 * 32), static_cast<float>(i / 50 * 32)));
+    }
+    CCBNodeSpec places{"CCMenu"};
+    for (int i = 0; i < 100; ++i)
+    {
+        places.children.push_back(menuItemOf(static_cast<float>(i * 73 % 1600), static_cast<float>(i * 41 % 1280)));
+    }
+    map.children.push_back(places);
+    expectReadWithinShare("a world map of 2,000 sprites and 100 menu items", documentOf(map));
+}
+
+// A tutorial of twelve steps, each a sequence chained to the next: a pointing hand moved along
+// 20 keyframes, 25 callbacks (show a hint, lock a button, wait) and 10 sounds a step.
+TEST_F(HonestLayoutBudget, ATutorialOfCallbackAndSoundKeyframesReads)
+{
+    CCBNodeSpec hand = spriteOf(0, 0);
+    std::vector<CCBSequenceSpec> steps = sequencesOf(12, 10);
+    for (int s = 0; s < 12; ++s)
+    {
+        CCBSequenceSpec& step = steps[static_cast<size_t>(s)];
+        step.chainedId = s + 1 < 12 ? s + 1 : -1;
+        for (int k = 0; k < 25; ++k)
+        {
+            step.callbacks.push_back(CCBCallbackKeyframeSpec{0.4f * static_cast<float>(k), "onTutorialStep" + std::to_string(k % 6), 1});
+        }
+        for (int k = 0; k < 10; ++k)
+        {
+            step.sounds.push_back(CCBSoundKeyframeSpec{static_cast<float>(k), "res/click" + std::to_string(k % 3) + ".wav", 1, 0, 1});
+        }
+        hand.timelines.push_back(CCBTimelineSpec{s, {animated("position", 20)}});
+    }
+    CCBNodeSpec root{"CCLayerColor", {prop(kCCBPropTypeByte, "opacity", byte(128))}, {hand, editorLabel(wordsOf('t', 80), "Helvetica", 18, 300)}};
+    expectReadWithinShare("a tutorial of twelve steps of 25 callbacks, 10 sounds and 20 hand keyframes",
+                          documentWith(root, steps, 0));
+}
+
+// A character of that many body-part sprites and animations (idle, walk, run, attacks, ...),
+// each moving every part in that many keyframes (half rotation, half position, at 30 a
+// second); one plays at a time.
+std::vector<uint8_t> characterOf(int parts, int animations, int keyframes)
+{
+    CCBNodeSpec body{"CCNode"};
+    for (int part = 0; part < parts; ++part)
+    {
+        CCBNodeSpec sprite = spriteOf(static_cast<float>(part % 5 * 10), static_cast<float>(part / 5 * 12));
+        for (int s = 0; s < animations; ++s)
+        {
+            CCBAnimatedPropertySpec rotation{"rotation", kCCBPropTypeDegrees, {}};
+            CCBAnimatedPropertySpec moved{"position", kCCBPropTypePosition, {}};
+            for (int k = 0; k < keyframes / 2; ++k)
+            {
+                const float t = static_cast<float>(k) / 30.0f;
+                rotation.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatValue(static_cast<float>((k * 7 + part) % 90) - 45)});
+                moved.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatPair(static_cast<float>(k % 9), static_cast<float>(part % 7))});
+            }
+            sprite.timelines.push_back(CCBTimelineSpec{s, {rotation, moved}});
+        }
+        body.children.push_back(sprite);
+    }
+    return documentWith(body, sequencesOf(animations, static_cast<float>(keyframes / 2) / 30), 0);
+}
+
+// A character of 30 parts and twelve animations of 200 keyframes a part.
+TEST_F(HonestLayoutBudget, ACharacterOfThirtyPartsAndTwelveAnimationsReads)
+{
+    expectReadWithinShare("a character of 30 parts, 12 animations of 200 keyframes a part", characterOf(30, 12, 200));
+}
+
+// A settings screen of four tabs, each a scroll view over a sub-document of 25 rows: a TTF
+// caption and a three-state toggle button (100 buttons).
+TEST_F(HonestLayoutBudget, ASettingsScreenOfScrollViewsOfAHundredButtonsReads)
+{
+    CCBNodeSpec tabs{"CCNode"};
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        CCBNodeSpec rows{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 25 * 60, kCCBSizeTypeAbsolute))}};
+        for (int i = 0; i < 25; ++i)
+        {
+            CCBNodeSpec row{"CCNode", {prop(kCCBPropTypePosition, "position", position(0, static_cast<float>(60 * i), kCCBPositionTypeRelativeBottomLeft))}};
+            row.children = {editorLabel("Setting number " + std::to_string(tab * 25 + i + 1) + " of this tab", "Helvetica", 18, 0),
+                            threeStateButtonOf(i % 2 ? "On" : "Off", "Helvetica")};
+            rows.children.push_back(row);
+        }
+        const std::string file = "tab" + std::to_string(tab);
+        writeLayout(file + ".ccbi", documentOf(rows));
+        tabs.children.push_back(CCBNodeSpec{"CCScrollView",
+                                            {prop(kCCBPropTypeSize, "contentSize", size(600, 700, kCCBSizeTypeAbsolute)),
+                                             prop(kCCBPropTypeCCBFile, "container", cachedString(file)),
+                                             prop(kCCBPropTypeCheck, "clipsToBounds", check(true))}});
+    }
+    expectReadWithinShare("a settings screen of four scroll views of 25 rows with a three-state button",
+                          documentOf(tabs));
+}
+
+// A credits scroll of 500 TTF lines moved up by one timeline, in English at 18 px and in
+// Japanese at 20 px.
+TEST_F(HonestLayoutBudget, ACreditsScrollOfFiveHundredLinesReads)
+{
+    const Translation& japanese = translations()[0];
+    auto creditsOf = [](const std::function<std::string(int)>& line, const std::string& font, float fontSize) {
+        CCBNodeSpec roll{"CCNode"};
+        for (int i = 0; i < 500; ++i)
+        {
+            CCBNodeSpec label = editorLabel(line(i), font, fontSize, 0);
+            label.properties.push_back(prop(kCCBPropTypePosition, "position", position(240, static_cast<float>(-30 * i), kCCBPositionTypeRelativeBottomLeft)));
+            roll.children.push_back(label);
+        }
+        CCBAnimatedPropertySpec up{"position", kCCBPropTypePosition,
+                                   {CCBKeyframeSpec{0, 1, 0, floatPair(0, 0)}, CCBKeyframeSpec{180, 1, 0, floatPair(0, 15000)}}};
+        roll.timelines.push_back(CCBTimelineSpec{0, {up}});
+        return documentWith(roll, sequencesOf(1, 180), 0);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a credits scroll of 500 TTF lines of 36 characters at 18 px",
+         creditsOf([](int i) { return wordsOf(static_cast<char>('a' + i % 26), 36); }, "Helvetica", 18)},
+        {"a credits scroll of 500 TTF lines of 20 characters at 20 px, in Japanese",
+         creditsOf([&](int i) { return translatedText(japanese.sentences, 20, 7 * i); }, japanese.font, 20)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A boss of 40 body-part sprites and sixteen moves of 150 keyframes a part (96,000 keyframes),
+// one played at a time.
+TEST_F(HonestLayoutBudget, ABossOfFortyPartsAndSixteenMovesReads)
+{
+    expectReadWithinShare("a boss of 40 parts, 16 moves of 150 keyframes a part", characterOf(40, 16, 150));
+}
+
+// A quest journal in Hindi: twenty labels of 1,000 characters at 20 px in the Devanagari font.
+TEST_F(HonestLayoutBudget, TwentyLabelsOfAThousandHindiCharactersRead)
+{
+    const Translation& hindi = translations()[3];
+    std::vector<CCBNodeSpec> labels;
+    for (int i = 0; i < 20; ++i)
+    {
+        labels.push_back(textLastLabel(translatedText(hindi.sentences, 1000, 17 * i), hindi.font, 20, 600));
+    }
+    expectReadWithinShare("twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(labels)));
+}
+
+// A battle of six units against six, each a character sub-document of 20 parts and six
+// animations of 60 keyframes a part, under a HUD of a bitmap-font hit-point label and a TTF
+// name a unit.
+TEST_F(HonestLayoutBudget, ABattleOfTwelveAnimatedUnitsReads)
+{
+    writeLayout("unit.ccbi", characterOf(20, 6, 60));
+    CCBNodeSpec battle{"CCNode"};
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x = static_cast<float>(i < 6 ? 60 : 420);
+        const float y = static_cast<float>(i % 6 * 80);
+        battle.children.push_back(placeholderOf("unit", x, y));
+        battle.children.push_back(glyphLabelOf(4));
+        battle.children.push_back(editorLabel("Knight of the north " + std::to_string(i + 1), "Helvetica", 14, 0));
+    }
+    expectReadWithinShare("a battle of twelve units of 20 parts and six animations of 60 keyframes a part",
+                          documentOf(battle));
+}
+
+// A friends list of 200 sub-document rows: an avatar, a bitmap-font name and level, a TTF
+// status line and a three-state visit button.
+TEST_F(HonestLayoutBudget, AFriendsListOfTwoHundredRowsReads)
+{
+    CCBNodeSpec row{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(600, 64, kCCBSizeTypeAbsolute))}};
+    row.children = {panelOf(600, 64), spriteOf(32, 32), glyphLabelOf(12), glyphLabelOf(3),
+                    editorLabel("Looking for a party for the fire dungeon", "Helvetica", 14, 300),
+                    threeStateButtonOf("Visit", "Helvetica")};
+    writeLayout("friend.ccbi", documentOf(row));
+    CCBNodeSpec list{"CCNode"};
+    for (int i = 0; i < 200; ++i)
+    {
+        list.children.push_back(placeholderOf("friend", 0, static_cast<float>(66 * i)));
+    }
+    expectReadWithinShare("a friends list of 200 rows with a three-state button", documentOf(list));
+}
+
+// A mailbox of 100 letters: an icon, a TTF subject, date and two-line preview in a box.
+TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
+{
+    CCBNodeSpec mailbox{"CCNode"};
+    for (int i = 0; i < 100; ++i)
+    {
+        CCBNodeSpec letter{"CCNode", {}, {panelOf(600, 90), spriteOf(40, 45)}};
+        letter.children.push_back(editorLabel(wordsOf(static_cast<char>('a' + i % 26), 40), "Helvetica", 18, 0));
+        letter.children.push_back(editorLabel("2026-12-16 09:30", "Helvetica", 12, 0));
+        letter.children.push_back(editorLabel(wordsOf(static_cast<char>('b' + i % 25), 120), "Helvetica", 14, 480));
+        mailbox.children.push_back(letter);
+    }
+    expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
+}
+
+// Honest screens' hostile siblings, grown to just within the budget, each took over a second
+// of CPU in a fresh process (Release): ideographs each loaded for the first time are charged
+// for the load, so these are refused with one line naming the document. Their siblings in
+// Hindi and the Japanese shop, whose glyphs are now loaded once, read at 98% in 0.25-0.53 s.
+TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
+{
+    std::vector<CCBNodeSpec> distinctIdeographLabels;
+    for (int i = 0; i < 4; ++i)
+    {
+        distinctIdeographLabels.push_back(
+            textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000), "WenQuanYi Micro Hei", 12, 600));
+    }
+    std::vector<CCBNodeSpec> dialogLabels;
+    for (int i = 0; i < 25; ++i)
+    {
+        dialogLabels.push_back(textLastLabel(dialogText(1, 1000, 3 + i), "WenQuanYi Micro Hei", 20, 600));
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        // 95% of the budget: 0.7-1.4 s, 58 MiB.
+        {"25 labels of 1,000 distinct ideographs at 20 px", documentOf(rootOf(dialogLabels))},
+        // 90%: 0.8-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
+        {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("screen.ccbi", c.document);
+        std::vector<std::string> lines;
+        EXPECT_EQ(nullptr, readFile("screen", &lines));
+        EXPECT_EQ(1u, lines.size());
+        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi"));
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 }
 }

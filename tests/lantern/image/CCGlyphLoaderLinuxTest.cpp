@@ -158,24 +158,29 @@ TEST(GlyphLoaderLinux, AFontAskingForAsMuchHintingAsTheBoundsAllowKeepsIt)
     }
 }
 
+// A font of this many glyphs from U+0100 whose every glyph's program runs long.
+const char32_t kLongHintedFirst = 0x100;
+const int kLongHintedGlyphs = 1000;
+
+std::vector<uint8_t> fontHintingLong()
+{
+    return lantern_test::trueTypeFont(kLongHintedFirst, kLongHintedFirst + kLongHintedGlyphs - 1,
+                                      lantern_test::hintingRunningLong());
+}
+
 // Every glyph's program runs a million instructions, until FreeType stops it: some
-// milliseconds a glyph, seconds for a label. The font goes unhinted within its allowance.
+// milliseconds a glyph, seconds for a label of distinct glyphs (each loaded once, then kept).
+// The font goes unhinted within its allowance.
 TEST(GlyphLoaderLinux, AFontWhoseHintingRunsLongGoesUnhintedAfterAFewGlyphs)
 {
     image_test::TempFolder scratch;
-    const std::string path =
-        scratch.write("long.ttf", lantern_test::trueTypeFont('A', 'Z', lantern_test::hintingRunningLong()));
-    std::string text;
-    for (int i = 0; i < 1000; ++i)
-    {
-        text += static_cast<char>('A' + i % 26);
-    }
-    const Drawn drawn = drawnIn(path, text);
+    const std::string path = scratch.write("long.ttf", fontHintingLong());
+    const Drawn drawn = drawnIn(path, lantern_test::utf8Characters(kLongHintedFirst, kLongHintedGlyphs));
     EXPECT_FALSE(drawn.hinted);
     EXPECT_TRUE(drawn.inked);
-    // 26 loads measured, one for each glyph of the lines the canvas holds drawn.
+    // A load for each glyph measured, then again the few kept hinted and dropped with the hinting.
     EXPECT_LT(drawn.hintedLoads, 100u);
-    EXPECT_GT(drawn.hintedLoads + drawn.unhintedLoads, 200u);
+    EXPECT_GT(drawn.hintedLoads + drawn.unhintedLoads, 900u);
     EXPECT_EQ(linesNaming(drawn.lines, path, "unhinted: its hinting took"), 1u);
 }
 
@@ -184,9 +189,8 @@ TEST(GlyphLoaderLinux, AFontWhoseHintingRunsLongGoesUnhintedAfterAFewGlyphs)
 TEST(GlyphLoaderLinux, AFontDrawnUnhintedStaysSoAfterItsFacesClose)
 {
     image_test::TempFolder scratch;
-    const std::string path =
-        scratch.write("long.ttf", lantern_test::trueTypeFont('A', 'Z', lantern_test::hintingRunningLong()));
-    const std::string text(200, 'A');
+    const std::string path = scratch.write("long.ttf", fontHintingLong());
+    const std::string text = lantern_test::utf8Characters(kLongHintedFirst, kLongHintedGlyphs);
     EXPECT_FALSE(drawnIn(path, text).hinted);
     for (int size = 10; size < 50; ++size)
     {
@@ -249,6 +253,46 @@ TEST(GlyphLoaderLinux, HonestFontsStayHintedOverLongTexts)
             EXPECT_EQ(drawn.refusedGlyphs, 0u) << c.path << " at " << size;
             EXPECT_EQ(linesNaming(drawn.lines, c.path, "FreeType"), 0u) << c.path << " at " << size;
         }
+    }
+}
+
+// A glyph is loaded once while its face stays open, however often a text shows it: measuring
+// and drawing a text loaded each glyph twice and each repeated one again (the Devanagari
+// font's hinting some 27 us a load), and a button rendered its title once a state.
+TEST(GlyphLoaderLinux, ATextsRepeatedGlyphsAreLoadedOnceWhileTheirFaceIsOpen)
+{
+    std::string latin;
+    std::string ideographs;
+    std::string devanagari;
+    for (int i = 0; i < 500; ++i)
+    {
+        latin += i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26);
+        ideographs += lantern_test::utf8Characters(0x4E00 + static_cast<char32_t>(i % 20), 1);
+    }
+    for (int i = 0; i < 100; ++i)
+    {
+        devanagari += "\u0915\u093f\u0937\u094d\u0924 ";
+    }
+    const struct
+    {
+        const char* path;
+        std::string text;
+        unsigned long long distinct;  // its glyphs, at most
+    } cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", latin, 27},
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ideographs, 20},
+        {"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", devanagari, 12},
+    };
+    for (const auto& c : cases)
+    {
+        // A size no other case draws at: its face opens here.
+        const Drawn first = drawnIn(c.path, c.text, 23, kCanvasWidth, 2000);
+        EXPECT_TRUE(first.inked) << c.path;
+        EXPECT_GT(first.hintedLoads, 0u) << c.path;
+        EXPECT_LE(first.hintedLoads + first.unhintedLoads, c.distinct) << c.path;
+        const Drawn again = drawnIn(c.path, c.text, 23, kCanvasWidth, 2000);
+        EXPECT_TRUE(again.inked) << c.path;
+        EXPECT_EQ(again.hintedLoads + again.unhintedLoads, 0u) << c.path;
     }
 }
 
