@@ -1276,6 +1276,29 @@ TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
     expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
 }
 
+// Particle effects a screen plays: a battle's twenty hits and auras of 300 particles, a
+// snowfall of four layers of 2,000, and a finale of fifty fireworks of 500.
+TEST_F(HonestLayoutBudget, ScreensOfParticleEffectsRead)
+{
+    auto effectsOf = [](int systems, int particles) {
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(systems), particlesOf(particles))));
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a battle of twenty effects of 300 particles", effectsOf(20, 300)},
+        {"a snowfall of four systems of 2,000 particles", effectsOf(4, 2000)},
+        {"a finale of fifty fireworks of 500 particles", effectsOf(50, 500)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
 // Honest screens' hostile siblings, grown to just within the budget: each took over a second of
 // CPU in a fresh process (Release), so each is refused with one line naming the document.
 TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
