@@ -1321,6 +1321,18 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
     CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
     item.children = {panelOf(140, 180), editorLabel(translatedText(japanese.sentences, 12, 0), japanese.font, 16, 130),
                      editorLabel("12,500", japanese.font, 20, 0), threeStateButtonOf("購入する", japanese.font)};
+    CCBNodeSpec tree{"CCNode"};
+    for (int page = 0; page < 5; ++page)
+    {
+        CCBNodeSpec buttons{"CCNode"};
+        for (int i = 0; i < 170; ++i)
+        {
+            buttons.children.push_back(threeStateButtonOf("Option " + std::to_string(page * 170 + i + 1), "Helvetica"));
+        }
+        writeLayout("tree_page" + std::to_string(page) + ".ccbi", documentOf(buttons));
+        tree.children.push_back(placeholderOf("tree_page" + std::to_string(page), static_cast<float>(page * 10), 0));
+    }
+    const std::vector<uint8_t> menuTree = documentOf(tree);
     std::vector<CCBNodeSpec> distinctIdeographLabels;
     for (int i = 0; i < 4; ++i)
     {
@@ -1344,6 +1356,8 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
         {"a shop of 529 items in Japanese with a three-state buy button", shopDocument("item_ja", item, 529)},
         // 90%: 1.3-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
         {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
+        // 94%: over a second (930 refused only after 1.5 s).
+        {"a menu tree of five pages of 170 three-state buttons", menuTree},
     };
     for (const auto& c : cases)
     {
