@@ -71,6 +71,20 @@ protected:
         return share;
     }
 
+    // Writes the document and reads it: refused, with one line naming it. The share it took
+    // is recorded under the case's name.
+    void expectRefused(const std::string& name, const std::vector<uint8_t>& document)
+    {
+        writeLayout("screen.ccbi", document);
+        std::vector<std::string> lines;
+        EXPECT_EQ(nullptr, readFile("screen", &lines)) << name;
+        RecordProperty(name, std::to_string(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes));
+        EXPECT_EQ(1u, lines.size()) << name;
+        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi")) << name;
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
     // Documents whose sub-documents these write too: a shop of that many items, each a
     // placeholder of the item's document (written to that file); a results panel of ten rows, each a sub-document
     // whose label's text, size and colour its placeholder sets again; five levels of
@@ -1362,14 +1376,27 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        writeLayout("screen.ccbi", c.document);
-        std::vector<std::string> lines;
-        EXPECT_EQ(nullptr, readFile("screen", &lines));
-        RecordProperty(c.name, std::to_string(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes));
-        EXPECT_EQ(1u, lines.size());
-        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi"));
-        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
-        CCPoolManager::sharedPoolManager()->pop();
+        expectRefused(c.name, c.document);
+    }
+}
+
+// Documents of many of one cheap thing, grown to just within the budget or to as many nodes
+// as a read makes: each took over a second of CPU in a fresh process (Release), so each is
+// refused with one line.
+TEST_F(HonestLayoutBudget, ManyOfOneCheapThingTakingOverASecondAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"930 three-state buttons titled in one character",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(930, threeStateButtonOf("A", "Helvetica"))))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.name, c.document);
     }
 }
 }
