@@ -19,9 +19,14 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,7 +53,12 @@
 using namespace lantern;
 using lantern::extension::CCBReader;
 using lantern::extension::CCNodeLoaderLibrary;
+using lantern::extension::kCCBPropTypeFloatScale;
+using lantern::extension::kCCBPropTypeFntFile;
+using lantern::extension::kCCBPropTypeFontTTF;
+using lantern::extension::kCCBPropTypePosition;
 using lantern::extension::kCCBPropTypeSpriteFrame;
+using lantern::extension::kCCBPropTypeString;
 using lantern::extension::kCCBPropTypeText;
 using namespace lantern_test::ccbvalue;
 using lantern_test::wordsOf;
@@ -408,6 +418,383 @@ void BM_NineSliceFrameSliced(benchmark::State& state)
                 lantern_test::frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "panel.png", 200), 200);
 }
 
+// What a read costs a process fresh to it: the client reads a document once, in memory the
+// process has not used yet, whose page faults the warm rows above never pay. Each row reads a
+// document of that many items of a kind in a child started anew (the bench run again with
+// --fresh-read), which starts the engine, then reads it, then reads it again: its CPU time
+// (every thread's, user and system: getrusage) and the growth of its peak resident set over
+// the first read, and the CPU time of the second (warm, the reference). A child reading a
+// document of one item is taken from each, so the fonts, pages and loaders a first read
+// opens are not counted per item. The minimum of the repetitions is taken.
+struct FreshRead
+{
+    double freshCpuSeconds = 0;
+    double peakGrowthKiB = 0;
+    double warmCpuSeconds = 0;
+    double nodes = 0;
+    double cost = 0;
+    int read = 0;
+};
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind(field, 0) == 0)
+        {
+            return std::atol(line.c_str() + std::strlen(field));
+        }
+    }
+    return 0;
+}
+
+unsigned long long nodesBelow(CCNode* node)
+{
+    unsigned long long count = 1;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child)
+    {
+        count += nodesBelow(static_cast<CCNode*>(child));
+    }
+    return count;
+}
+
+// One read in the child, its root held until measured; played, it enters the stage for a
+// frame (the sequence it plays was started by the read).
+void readOnce(const std::string& name, bool played, FreshRead& result, bool fresh)
+{
+    CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    // Forget the peak so far: what follows is the read's.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKiB("VmRSS:");
+    const double start = processCpuSeconds();
+    CCNode* root = reader->readNodeGraphFromFile(name.c_str());
+    if (root && played)
+    {
+        root->onEnter();
+        CCDirector::sharedDirector()->getScheduler()->update(static_cast<float>(lantern_bench::kFixedDt));
+        root->onExit();
+    }
+    const double cpu = processCpuSeconds() - start;
+    if (fresh)
+    {
+        result.freshCpuSeconds = cpu;
+        result.peakGrowthKiB = static_cast<double>(statusKiB("VmHWM:") - before);
+        result.nodes = root ? static_cast<double>(nodesBelow(root)) : 0;
+        result.cost = static_cast<double>(reader->getCostBytes());
+        result.read = root != nullptr;
+    }
+    else
+    {
+        result.warmCpuSeconds = cpu;
+    }
+    if (root)
+    {
+        root->cleanup();
+    }
+    reader->release();
+    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+// The child: argv is --fresh-read FOLDER DOCUMENT PLAYED RESULT.
+int freshReadChild(char** argv)
+{
+    setenv("FONTCONFIG_FILE", LANTERN_PINNED_FONTS, 1);
+    CCPlatformPaths::setBundleRoot(argv[2]);
+    if (!lantern_bench::startHeadlessEngine())
+    {
+        return 1;
+    }
+    const bool played = std::string(argv[4]) == "1";
+    FreshRead result;
+    readOnce(argv[3], played, result, true);
+    readOnce(argv[3], played, result, false);
+    std::ofstream(argv[5], std::ios::binary).write(reinterpret_cast<const char*>(&result), sizeof(result));
+    return 0;
+}
+
+std::string selfPath()
+{
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// Runs a child on the document; false when it failed.
+bool readInAFreshProcess(const std::string& document, bool played, FreshRead& result)
+{
+    const std::string self = selfPath();
+    const std::string resultPath = fixtureFolder() + "/fresh-result";
+    std::remove(resultPath.c_str());
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The engine logs to standard output.
+        if (!freopen("/dev/null", "w", stdout))
+        {
+            _exit(126);
+        }
+        execl(self.c_str(), self.c_str(), "--fresh-read", fixtureFolder().c_str(), document.c_str(),
+              played ? "1" : "0", resultPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        return false;
+    }
+    std::ifstream in(resultPath, std::ios::binary);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(&result), sizeof(result)));
+}
+
+// A root holding that many of the node.
+std::vector<uint8_t> nodesDocument(const lantern_test::CCBNodeSpec& node, size_t count)
+{
+    lantern_test::CCBWriter writer;
+    writer.writeSequences({}, -1).writeNode(
+        lantern_test::CCBNodeSpec{"CCNode", {}, std::vector<lantern_test::CCBNodeSpec>(count, node)});
+    return writer.document();
+}
+
+// A node with a position timeline of that many keyframes a frame apart, in a sequence that
+// plays when read (autoplayed) or one that does not.
+std::vector<uint8_t> keyframesDocument(size_t keyframes, bool played)
+{
+    lantern_test::CCBAnimatedPropertySpec path{"position", kCCBPropTypePosition, {}};
+    for (size_t i = 0; i < keyframes; ++i)
+    {
+        path.keyframes.push_back(lantern_test::CCBKeyframeSpec{
+            static_cast<float>(i) / 60.0f, 1, 0, floatPair(static_cast<float>(i % 480), static_cast<float>(i % 320))});
+    }
+    lantern_test::CCBNodeSpec mover{"CCNode"};
+    mover.timelines.push_back(lantern_test::CCBTimelineSpec{0, {path}});
+    lantern_test::CCBWriter writer;
+    writer.writeSequences({lantern_test::CCBSequenceSpec{static_cast<float>(keyframes) / 60.0f + 1, "path", 0, -1, {}, {}}},
+                          played ? 0 : -1)
+        .writeNode(lantern_test::CCBNodeSpec{"CCNode", {}, {mover}});
+    return writer.document();
+}
+
+// A node with a timeline in each of that many sequences, each of a position property of no
+// keyframes: per item, a sequence, a node's timeline in it and a property's. The first plays.
+std::vector<uint8_t> timelinesDocument(size_t sequences)
+{
+    lantern_test::CCBNodeSpec node{"CCNode"};
+    std::vector<lantern_test::CCBSequenceSpec> specs;
+    for (size_t i = 0; i < sequences; ++i)
+    {
+        const int id = static_cast<int>(i);
+        node.timelines.push_back(lantern_test::CCBTimelineSpec{id, {{"position", kCCBPropTypePosition, {}}}});
+        specs.push_back(lantern_test::CCBSequenceSpec{1, "s" + std::to_string(i), id, -1, {}, {}});
+    }
+    lantern_test::CCBWriter writer;
+    writer.writeSequences(specs, 0).writeNode(lantern_test::CCBNodeSpec{"CCNode", {}, {node}});
+    return writer.document();
+}
+
+// Reads the document of many items and the one of one, each in fresh children, per item: the
+// fresh CPU time and peak growth, the warm CPU time, their ratio, the nodes an item makes and
+// what the reader charged an item.
+void freshItems(benchmark::State& state, const std::vector<uint8_t>& many, const std::vector<uint8_t>& one, double items,
+                bool played)
+{
+    if (!setUp())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    write("fresh-many.ccbi", many);
+    write("fresh-one.ccbi", one);
+    FreshRead least;
+    least.freshCpuSeconds = least.warmCpuSeconds = least.peakGrowthKiB = 1e18;
+    FreshRead most;
+    FreshRead manyRead;
+    FreshRead oneRead;
+    for (auto _ : state)
+    {
+        if (!readInAFreshProcess("fresh-many.ccbi", played, manyRead) ||
+            !readInAFreshProcess("fresh-one.ccbi", played, oneRead) || !manyRead.read || !oneRead.read)
+        {
+            state.SkipWithError("a child failed or the document was refused");
+            return;
+        }
+        const double fresh = manyRead.freshCpuSeconds - oneRead.freshCpuSeconds;
+        const double warm = manyRead.warmCpuSeconds - oneRead.warmCpuSeconds;
+        const double peak = manyRead.peakGrowthKiB - oneRead.peakGrowthKiB;
+        least.freshCpuSeconds = std::min(least.freshCpuSeconds, fresh);
+        least.warmCpuSeconds = std::min(least.warmCpuSeconds, warm);
+        least.peakGrowthKiB = std::min(least.peakGrowthKiB, peak);
+        most.freshCpuSeconds = std::max(most.freshCpuSeconds, fresh);
+        state.SetIterationTime(std::max(manyRead.freshCpuSeconds, 1e-9));
+    }
+    state.counters["fresh_us_per_item"] = 1e6 * least.freshCpuSeconds / items;
+    state.counters["fresh_us_per_item_most"] = 1e6 * most.freshCpuSeconds / items;
+    state.counters["fresh_peak_bytes_per_item"] = 1024 * least.peakGrowthKiB / items;
+    state.counters["warm_us_per_item"] = 1e6 * least.warmCpuSeconds / items;
+    state.counters["fresh_over_warm"] = least.warmCpuSeconds > 0 ? least.freshCpuSeconds / least.warmCpuSeconds : 0;
+    state.counters["nodes_per_item"] = (manyRead.nodes - oneRead.nodes) / items;
+    state.counters["charged_per_item"] = (manyRead.cost - oneRead.cost) / items;
+}
+
+void BM_FreshNodesOfAKind(benchmark::State& state, const lantern_test::CCBNodeSpec& node)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    freshItems(state, nodesDocument(node, count), nodesDocument(node, 1), static_cast<double>(count - 1), false);
+}
+
+// Keyframes read only, and read and played (made into actions, started and stepped a frame).
+void BM_FreshKeyframes(benchmark::State& state, bool played)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    freshItems(state, keyframesDocument(count, played), keyframesDocument(1, played), static_cast<double>(count - 1),
+               played);
+}
+
+// A hostile document refused in a fresh process: the child's CPU time and peak growth until
+// the refusal, the least of the repetitions.
+void BM_FreshRefused(benchmark::State& state, std::vector<uint8_t> (*documentOf)())
+{
+    if (!setUp())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const std::vector<uint8_t> document = documentOf();
+    write("fresh-refused.ccbi", document);
+    double cpu = 1e18;
+    double peak = 1e18;
+    for (auto _ : state)
+    {
+        FreshRead refused;
+        if (!readInAFreshProcess("fresh-refused.ccbi", false, refused) || refused.read)
+        {
+            state.SkipWithError("a child failed or the document was read");
+            return;
+        }
+        cpu = std::min(cpu, refused.freshCpuSeconds);
+        peak = std::min(peak, refused.peakGrowthKiB);
+        state.SetIterationTime(std::max(refused.freshCpuSeconds, 1e-9));
+    }
+    state.counters["refused_cpu_ms"] = 1000 * cpu;
+    state.counters["refused_peak_MiB"] = peak / 1024;
+    state.counters["document_KiB"] = static_cast<double>(document.size()) / 1024;
+}
+
+// The million keyframes of a sub-document of 1,000 placed 992 times through a second level of
+// placeholders: one sequence of 1,000 (played), or 1,000 sequences of one (one played), or of
+// a timeline of no keyframes (empty).
+std::vector<uint8_t> millionKeyframesDocument(bool oneSequence, bool empty = false)
+{
+    lantern_test::CCBNodeSpec mover{"CCNode"};
+    std::vector<lantern_test::CCBSequenceSpec> sequences;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const lantern_test::CCBKeyframeSpec key{0, 1, 0, floatPair(static_cast<float>(i % 3), 1)};
+        if (oneSequence && i == 0)
+        {
+            mover.timelines.push_back(lantern_test::CCBTimelineSpec{0, {{"position", kCCBPropTypePosition, {}}}});
+            sequences.push_back(lantern_test::CCBSequenceSpec{1, "move", 0, -1, {}, {}});
+        }
+        if (oneSequence)
+        {
+            mover.timelines[0].properties[0].keyframes.push_back(key);
+            continue;
+        }
+        mover.timelines.push_back(lantern_test::CCBTimelineSpec{i, {{"position", kCCBPropTypePosition, {key}}}});
+        if (empty)
+        {
+            mover.timelines.back().properties[0].keyframes.clear();
+        }
+        sequences.push_back(lantern_test::CCBSequenceSpec{1, "move" + std::to_string(i), i, -1, {}, {}});
+    }
+    lantern_test::CCBWriter writer;
+    writer.writeSequences(sequences, 0).writeNode(lantern_test::CCBNodeSpec{"CCNode", {}, {mover}});
+    const std::string moves = oneSequence ? "moves-one" : empty ? "moves-empty" : "moves-many";
+    write(moves + ".ccbi", writer.document());
+    write(moves + "-row.ccbi", lantern_test::placeholdersDocument(moves, 32));
+    return lantern_test::placeholdersDocument(moves + "-row", 31);
+}
+
+void BM_FreshTimelines(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    freshItems(state, timelinesDocument(count), timelinesDocument(1), static_cast<double>(count - 1), true);
+}
+
+lantern_test::CCBNodeSpec bitmapFontLabel()
+{
+    return lantern_test::CCBNodeSpec{"CCLabelBMFont",
+                                     {{kCCBPropTypeFntFile, "fntFile", cachedString("glyphs.fnt")},
+                                      {kCCBPropTypeText, "string", cachedString("A")}}};
+}
+
+lantern_test::CCBNodeSpec ttfLabel()
+{
+    return lantern_test::CCBNodeSpec{"CCLabelTTF",
+                                     {{kCCBPropTypeFontTTF, "fontName", cachedString("Helvetica")},
+                                      {kCCBPropTypeFloatScale, "fontSize", floatScale(12, 0)},
+                                      {kCCBPropTypeText, "string", cachedString("A")}}};
+}
+
+lantern_test::CCBNodeSpec titledButton()
+{
+    return lantern_test::CCBNodeSpec{"CCControlButton",
+                                     {{kCCBPropTypeString, "title|1", cachedString("A")},
+                                      {kCCBPropTypeFontTTF, "titleTTF|1", cachedString("Helvetica")},
+                                      {kCCBPropTypeFloatScale, "titleTTFSize|1", floatScale(12, 0)}}};
+}
+
+std::vector<uint8_t> millionKeyframesInOneSequence()
+{
+    return millionKeyframesDocument(true);
+}
+
+std::vector<uint8_t> millionKeyframesInAThousandSequences()
+{
+    return millionKeyframesDocument(false);
+}
+
+std::vector<uint8_t> millionEmptyTimelines()
+{
+    return millionKeyframesDocument(false, true);
+}
+
+std::vector<uint8_t> bitmapFontLabels16000()
+{
+    return nodesDocument(bitmapFontLabel(), 16000);
+}
+
+std::vector<uint8_t> ttfLabels30720()
+{
+    return nodesDocument(ttfLabel(), 30720);
+}
+
+std::vector<uint8_t> controlButtons16000()
+{
+    return nodesDocument(titledButton(), 16000);
+}
+
+lantern_test::CCBNodeSpec imageMenuItem()
+{
+    lantern_test::CCBNodeSpec item{"CCMenuItemImage"};
+    for (const char* state : {"normalSpriteFrame", "selectedSpriteFrame", "disabledSpriteFrame"})
+    {
+        item.properties.push_back({kCCBPropTypeSpriteFrame, state, cachedStrings("", "panel.png")});
+    }
+    return item;
+}
+
 // An honest document: the read (and the frames of play asked) and the share of the budget it
 // was charged.
 void honest(benchmark::State& state, const std::vector<uint8_t>& document, int frames)
@@ -518,4 +905,47 @@ BENCHMARK(BM_HonestTTFLabels)->Args({1, 8000, 12})->Args({1, 8000, 20})->Args({2
     ->Args({20, 1000, 32})->UseManualTime()->Iterations(5);
 BENCHMARK(BM_HonestTranslatedLabels)->Arg(1)->Arg(2)->UseManualTime()->Iterations(5);
 
-BENCHMARK_MAIN();
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, BitmapFontLabel, bitmapFontLabel())->Arg(1024)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, TTFLabel, ttfLabel())->Arg(1024)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, ControlButton, titledButton())->Arg(1024)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, ParticleSystem, lantern_test::CCBNodeSpec{"CCParticleSystemQuad"})
+    ->Arg(256)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshKeyframes, ReadOnly, false)->Arg(32768)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshKeyframes, ReadAndPlayed, true)->Arg(32768)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FreshTimelines)->Arg(4096)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, Sprite, framed("CCSprite", "displayFrame"))->Arg(4096)->Arg(32767)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, NineSliceSprite, framed("CCScale9Sprite", "spriteFrame"))
+    ->Arg(2048)->Arg(2978)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, Menu, lantern_test::CCBNodeSpec{"CCMenu"})->Arg(4096)->Arg(32767)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, MenuItemImage, imageMenuItem())->Arg(4096)->Arg(8191)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, ScrollView, lantern_test::CCBNodeSpec{"CCScrollView"})
+    ->Arg(4096)->Arg(16383)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, Layer, lantern_test::CCBNodeSpec{"CCLayer"})->Arg(4096)->Arg(32767)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, LayerColor, lantern_test::CCBNodeSpec{"CCLayerColor"})
+    ->Arg(4096)->Arg(32767)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshNodesOfAKind, Node, lantern_test::CCBNodeSpec{"CCNode"})->Arg(4096)->Arg(32767)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, BitmapFontLabels16000, bitmapFontLabels16000)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, TTFLabels30720, ttfLabels30720)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, ControlButtons16000, controlButtons16000)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, MillionKeyframesInOneSequence, millionKeyframesInOneSequence)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, MillionKeyframesInAThousandSequences, millionKeyframesInAThousandSequences)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_FreshRefused, MillionEmptyTimelines, millionEmptyTimelines)->UseManualTime()->Iterations(3);
+
+// The fresh rows run this binary again as their child.
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::string(argv[1]) == "--fresh-read")
+    {
+        return freshReadChild(argv);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

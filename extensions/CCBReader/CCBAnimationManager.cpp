@@ -423,6 +423,7 @@ CCBAnimationManager::KeyframeWork& CCBAnimationManager::KeyframeWork::operator+=
     coloursTouched += other.coloursTouched;
     opacitiesTouched += other.opacitiesTouched;
     charactersLaidOut += other.charactersLaidOut;
+    keyframesPlayed += other.keyframesPlayed;
     return *this;
 }
 
@@ -431,7 +432,17 @@ CCBAnimationManager::KeyframeWork& CCBAnimationManager::KeyframeWork::operator-=
     coloursTouched -= other.coloursTouched;
     opacitiesTouched -= other.opacitiesTouched;
     charactersLaidOut -= other.charactersLaidOut;
+    keyframesPlayed -= other.keyframesPlayed;
     return *this;
+}
+
+namespace {
+
+unsigned long long keyframesOf(CCBSequenceProperty* channel)
+{
+    return channel ? channel->getKeyframes()->count() : 0;
+}
+
 }
 
 std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWorkOfSequences()
@@ -464,7 +475,9 @@ std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWo
             {
                 CCBSequenceProperty* property = dynamic_cast<CCBSequenceProperty*>(element->getObject());
                 const unsigned long long applications = property ? std::max(1u, property->getKeyframes()->count()) : 1;
-                addWorkOf(entry.node, element->getStrKey(), below, applications, keyframes[sequence->getIntKey()]);
+                KeyframeWork& played = keyframes[sequence->getIntKey()];
+                addWorkOf(entry.node, element->getStrKey(), below, applications, played);
+                played.keyframesPlayed += keyframesOf(property);
                 if (base && base->objectForKey(element->getStrKey()))
                 {
                     addWorkOf(entry.node, element->getStrKey(), below, 1, baseValuesAnimated[sequence->getIntKey()]);
@@ -476,11 +489,13 @@ std::map<int, CCBAnimationManager::KeyframeWork> CCBAnimationManager::keyframeWo
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pSequences, object)
     {
-        const int id = static_cast<CCBSequence*>(object)->getSequenceId();
+        CCBSequence* sequence = static_cast<CCBSequence*>(object);
+        const int id = sequence->getSequenceId();
         KeyframeWork& one = work[id];
         one = allBaseValues;
         one -= baseValuesAnimated[id];
         one += keyframes[id];
+        one.keyframesPlayed += keyframesOf(sequence->getCallbackChannel()) + keyframesOf(sequence->getSoundChannel());
     }
     return work;
 }

@@ -68,12 +68,15 @@ public:
     // alone, put back at its start) is applied once; a colour or an opacity may cascade to
     // every node below (coloursTouched, opacitiesTouched) where the node cascades it, a scale
     // lays a bitmap-font label out again along each axis, its characters or, when it holds
-    // more, its glyphs (charactersLaidOut). A reader charges it before any sequence plays.
+    // more, its glyphs (charactersLaidOut). Each of its keyframes, those of its callback and
+    // sound channels included, is made into an action when it starts (keyframesPlayed). A
+    // reader charges it before any sequence plays.
     struct KeyframeWork
     {
         unsigned long long coloursTouched = 0;
         unsigned long long opacitiesTouched = 0;
         unsigned long long charactersLaidOut = 0;
+        unsigned long long keyframesPlayed = 0;
         KeyframeWork& operator+=(const KeyframeWork& other);
         KeyframeWork& operator-=(const KeyframeWork& other);
     };

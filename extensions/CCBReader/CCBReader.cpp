@@ -485,7 +485,7 @@ bool CCBReader::readSequences()
 {
     CCArray* sequences = m_pAnimationManager->getSequences();
     const int numSeqs = readCount();
-    for (int i = 0; i < numSeqs && !m_bFailed; ++i)
+    for (int i = 0; i < numSeqs && !m_bFailed && chargeCost(1, kTimelineReadBytes); ++i)
     {
         CCBSequence* seq = new CCBSequence();
         seq->autorelease();
@@ -665,12 +665,14 @@ bool CCBReader::readNodeTimelines(CCNode* node)
 {
     CCDictionary* seqs = CCDictionary::create();
     const int numSequences = readCount();
-    for (int i = 0; i < numSequences && !m_bFailed; ++i)
+    // Each sequence, node timeline and property timeline read is charged as a record, whatever
+    // keyframes it holds (kTimelineReadBytes).
+    for (int i = 0; i < numSequences && !m_bFailed && chargeCost(1, kTimelineReadBytes); ++i)
     {
         const int seqId = readInt(false);
         CCDictionary* seqNodeProps = CCDictionary::create();
         const int numProps = readCount();
-        for (int j = 0; j < numProps && !m_bFailed; ++j)
+        for (int j = 0; j < numProps && !m_bFailed && chargeCost(1, kTimelineReadBytes); ++j)
         {
             CCBSequenceProperty* seqProp = new CCBSequenceProperty();
             seqProp->autorelease();
@@ -1072,7 +1074,8 @@ unsigned long long keyframeCostOf(const CCBAnimationManager::KeyframeWork& work)
     // overflowing.
     return work.coloursTouched * CCBReader::kColourBytesPerChild +
            work.opacitiesTouched * CCBReader::kPropertyBytesPerChild +
-           work.charactersLaidOut * CCBReader::kScaleBytesPerCharacter;
+           work.charactersLaidOut * CCBReader::kScaleBytesPerCharacter +
+           work.keyframesPlayed * CCBReader::kKeyframePlayedBytes;
 }
 
 }

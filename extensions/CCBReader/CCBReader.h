@@ -160,8 +160,13 @@ public:
     // Each price below is the least thread CPU time bench/layout_costs.cpp measured for its
     // work over repetitions (Release, heap set as the client sets it, this 8-core machine at a
     // load of 24, which stretches the same work by up to twice) with a margin, plus the bytes
-    // the work holds. The budget so stands for 480 MiB held or some 0.5 s of work at that
-    // load, or a share of each; honest documents take at most four fifths of it (a label of
+    // the work holds; the prices of making a node of a costly kind, of reading a keyframe or
+    // a timeline and of the action a keyframe is made into are what the work took in a
+    // process fresh to it (the client reads a document once), 1.4 to 25 times what the same
+    // read takes again (BM_Fresh*, least of three runs at a load of 3-5), with a margin of
+    // 1.35 to 1.75. The budget so
+    // stands for 480 MiB held or some 0.5 s of work, or a share of each; honest documents
+    // take at most four fifths of it (a label of
     // 8,000 glyphs with colour, opacity and scale timelines of 100 keyframes 61%, 82% when
     // a colour touch cost what an opacity does and a scale layout what a text's does; a TTF
     // label of 8,000 characters in a box 600 wide 16% at 12 px, 20% at 20 px; twenty of
@@ -171,8 +176,10 @@ public:
     // was charged as if all played; a menu of 100 three-state buttons titled in 40
     // characters, each title rendered once a state, not seven times; sequences chained in
     // a loop, one at a time. Since labels, buttons and keyframes pay for being made, the
-    // dialog takes 72% (some 62,000 keyframes), a shop of 300 items with three-state buttons
-    // 53% (31% before), a menu of 100 translated buttons 28-46%). A few bytes of
+    // dialog takes 45% (some 62,000 keyframes; 72% when each paid for its action), in eight
+    // timelines 64% (refused), a cutscene of 36,000 position keyframes 29%, a shop of 300
+    // items with three-state buttons 43% (31% before), a menu of 100 translated buttons
+    // 26-45%). A few bytes of
     // a record may ask for megabytes or seconds; past this the whole read fails. The fuzz
     // build (ASan, UBSan and coverage at -O1) does the same work 4 (text) to 45 (bitmap-font
     // layouts) times slower: its reads take a budget LANTERN_LAYOUT_COST_DIVISOR (64) times
@@ -235,19 +242,33 @@ public:
     // filled, 6.8-11.2 us a frame measured, and some 4 KiB held.
     static constexpr unsigned long long kSlicingCostBytes = 16384;
     // Each node of a costly kind made costs this much besides its text and children: what
-    // making one took in a process fresh to the work (a review, Release, getrusage), with a
-    // margin, far above what the warm bench measures (BM_NodeOfAKindMade: a TTF label 20 us,
-    // a control button 6.7 us). A bitmap-font label took 100-220 us (16,000 labels of "A",
-    // 3.9 KiB, 3.5-3.8 s and 472 MiB), a TTF label 80 us beside its text (30,720 of "A" at
-    // 12 px, 2.2-2.7 s), a control button 125 us (16,000 titled "A", 1.9-2.4 s).
-    static constexpr unsigned long long kBitmapFontLabelMadeBytes = 262144;
-    static constexpr unsigned long long kTTFLabelMadeBytes = 98304;
-    static constexpr unsigned long long kControlButtonMadeBytes = 163840;
-    // Each keyframe read costs this much whatever it touches: its keyframe, value and array
-    // held, and the action it is made into when it plays, some 3-4 us and 450-675 bytes a
-    // keyframe cold (a review: a million position keyframes of a sub-document placed again
-    // and again, 5 KiB in three files, took 3.4-7.3 s and 675 MiB).
-    static constexpr unsigned long long kKeyframeReadBytes = 5120;
+    // making one took in a process fresh to the work, with a margin of 1.4 to 1.75, far above
+    // the same read again in that process (bench/layout_costs.cpp, BM_FreshNodesOfAKind:
+    // 1,024 in a child started anew, its CPU time, every thread's, less a child reading one;
+    // Release, a load of 3-5). A bitmap-font label of "A" took 92 us and 25 KiB (9 us warm),
+    // a TTF label of "A" at 12 px 29 us and 4 KiB beside its text (13 us warm), a control
+    // button titled "A" 56 us and 10 KiB (24 us warm).
+    static constexpr unsigned long long kBitmapFontLabelMadeBytes = 131072;
+    static constexpr unsigned long long kTTFLabelMadeBytes = 49152;
+    static constexpr unsigned long long kControlButtonMadeBytes = 98304;
+    // Each keyframe read costs kKeyframeReadBytes whatever it touches: its keyframe, value and
+    // array held, 1.7 us and 433 bytes in a fresh process (BM_FreshKeyframes/ReadOnly: 32,768
+    // position keyframes; 0.44 us warm). It is charged as it is read, so a million are
+    // refused before they are all made. Those of the sequences that may play at once (the
+    // costliest run, takeKeyframeBudget), callback and sound keyframes included, cost
+    // kKeyframePlayedBytes besides: the action each is made into when its sequence starts,
+    // 1.0 us and 255 bytes more (ReadAndPlayed; 0.23 us warm). A manager plays one sequence
+    // at a time: the keyframes of the others pay their read only.
+    static constexpr unsigned long long kKeyframeReadBytes = 2560;
+    static constexpr unsigned long long kKeyframePlayedBytes = 1536;
+    // Each sequence, each node's timeline in a sequence and each property's timeline read
+    // costs this much whatever keyframes it holds: a sequence with a node's timeline of one
+    // property took 9.1 us and 2 KiB fresh (BM_FreshTimelines: 4,096 of them; 2.4 us warm),
+    // a third of it each. Charged nothing, a thousand sequences of one keyframe in a
+    // sub-document placed 992 times took 1.6 s and 201 MiB before their keyframes' read
+    // refused them (5.4 s and 979 MiB with a keyframe read at 1 Ki), and a thousand of
+    // empty timelines were read whole.
+    static constexpr unsigned long long kTimelineReadBytes = 4096;
     static const unsigned long long kParticleCostBytes;
 
     // Each font face a TTF label's render opens costs this much: a render opens a face of

@@ -1714,6 +1714,7 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
     ASSERT_NE(nullptr, label);
     const CCBAnimationManager::KeyframeWork work = managerOf(label)->keyframeWorkOfChains().at(0);
     EXPECT_EQ(100u * 20u, work.coloursTouched);
+    EXPECT_EQ(100u, work.keyframesPlayed);
     EXPECT_EQ(0u, work.opacitiesTouched);
     EXPECT_EQ(0u, work.charactersLaidOut);
     label->onEnter();
@@ -1730,6 +1731,49 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
     expectTrace(expected, trace(101, [glyph] { return glyph->getDisplayedColor().r > 127 ? 1.0f : 0.0f; }),
                 "the first glyph is red");
     label->onExit();
+}
+
+// A manager plays one sequence at a time: every keyframe read pays its read, and those of the
+// sequences that may play at once, callback and sound keyframes included, the action each is
+// made into when its sequence starts. Eight timelines of 100 position keyframes, the fourth
+// with ten callbacks and five sounds, pay 815 reads and 115 actions, whichever plays or none.
+TEST_F(KeyframeCost, OnlyTheKeyframesOfTheSequenceThatPlaysPayForTheirActions)
+{
+    CCBNodeSpec mover{"CCNode"};
+    std::vector<CCBSequenceSpec> sequences;
+    for (int s = 0; s < 8; ++s)
+    {
+        std::vector<CCBKeyframeSpec> moves;
+        for (int i = 0; i < 100; ++i)
+        {
+            moves.push_back(key(static_cast<float>(i) * kFrame, floatPair(static_cast<float>(i), 1)));
+        }
+        mover.timelines.push_back(CCBTimelineSpec{s, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, moves}}});
+        sequences.push_back(sequence(30, "path" + std::to_string(s), s));
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        sequences[3].callbacks.push_back(CCBCallbackKeyframeSpec{static_cast<float>(i), "tick", 1});
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        sequences[3].sounds.push_back(CCBSoundKeyframeSpec{static_cast<float>(i), "res/step.wav", 1, 0, 1});
+    }
+    // Eight sequences, the node's timeline in each and its property's in each are records.
+    const unsigned long long expected = 24 * CCBReader::kTimelineReadBytes + 815 * CCBReader::kKeyframeReadBytes +
+                                        115 * CCBReader::kKeyframePlayedBytes;
+    for (int autoPlay : {-1, 0, 3})
+    {
+        SCOPED_TRACE("autoplayed: " + std::to_string(autoPlay));
+        CCNode* root = readRefusedOrNot("timeline", timelineDocument(mover, sequences, autoPlay), true);
+        ASSERT_NE(nullptr, root);
+        EXPECT_EQ(expected, lastReader()->getCostBytes());
+        const std::map<int, CCBAnimationManager::KeyframeWork> chains = managerOf(root)->keyframeWorkOfChains();
+        EXPECT_EQ(100u, chains.at(0).keyframesPlayed);
+        EXPECT_EQ(115u, chains.at(3).keyframesPlayed);
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 // Labels of 2,000 and 8,000 glyphs with timelines of 100 keyframes a frame apart, as a game
@@ -1861,25 +1905,47 @@ TEST_F(KeyframeCost, ASubDocumentsKeyframesPayForTheNodesItsPlaceholderAdds)
 // Keyframes hold memory and are made into actions whatever they touch: a position timeline
 // of 1,000 keyframes in a sub-document placed 992 times through a second level of
 // placeholders, 5 KiB in three files, made a million keyframes (3.4-7 s, 675 MiB) charged
-// nothing.
+// nothing. Each is read whether its sequence plays or not: a thousand sequences of one
+// keyframe, of which one plays at a time, are refused during the read too, and so are a
+// thousand of a timeline of no keyframes (a sequence with a node's timeline of a property
+// took some 14 us and 2 KiB in a fresh process, more than a keyframe, and was charged nothing).
 TEST_F(KeyframeCost, AMillionKeyframesOfSubDocumentsPlacedAgainAndAgainAreRefused)
 {
-    std::vector<CCBKeyframeSpec> moves;
+    CCBNodeSpec oneTimeline{"CCNode"};
+    oneTimeline.timelines = {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, {}}}}};
+    CCBNodeSpec manyTimelines{"CCNode"};
+    CCBNodeSpec emptyTimelines{"CCNode"};
+    std::vector<CCBSequenceSpec> manySequences;
     for (int i = 0; i < 1000; ++i)
     {
-        moves.push_back(key(0, floatPair(static_cast<float>(i % 3), 1)));
+        oneTimeline.timelines[0].properties[0].keyframes.push_back(key(0, floatPair(static_cast<float>(i % 3), 1)));
+        manyTimelines.timelines.push_back(
+            CCBTimelineSpec{i, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, {key(0, floatPair(1, 1))}}}});
+        emptyTimelines.timelines.push_back(CCBTimelineSpec{i, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, {}}}});
+        manySequences.push_back(sequence(1, "move" + std::to_string(i), i));
     }
-    CCBNodeSpec mover{"CCNode"};
-    mover.timelines = {CCBTimelineSpec{0, {CCBAnimatedPropertySpec{"position", kCCBPropTypePosition, moves}}}};
-    writeLayout("moves.ccbi", timelineDocument(mover, {sequence(1, "move", 0)}, 0));
-    writeLayout("row.ccbi", placeholdersDocument("moves", 32));
-    writeLayout("screen.ccbi", placeholdersDocument("row", 31));
-    std::vector<std::string> lines;
-    EXPECT_EQ(nullptr, readFile("screen", &lines));
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi")) << lines[0];
-    CCDirector::sharedDirector()->getActionManager()->removeAllActions();
-    CCPoolManager::sharedPoolManager()->pop();
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"one sequence of 1,000 keyframes, played", timelineDocument(oneTimeline, {sequence(1, "move", 0)}, 0)},
+        {"1,000 sequences of one keyframe, one played", timelineDocument(manyTimelines, manySequences, 0)},
+        {"1,000 sequences of a timeline of no keyframes", timelineDocument(emptyTimelines, manySequences, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("moves.ccbi", c.document);
+        writeLayout("row.ccbi", placeholdersDocument("moves", 32));
+        writeLayout("screen.ccbi", placeholdersDocument("row", 31));
+        std::vector<std::string> lines;
+        EXPECT_EQ(nullptr, readFile("screen", &lines));
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi")) << lines[0];
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 }
 
 }
