@@ -1,9 +1,9 @@
 // What a small hostile file costs the reader the game takes it through, over an empty run:
-// the wall time of the read, the CPU time of its process and the peak resident memory it
-// adds. Each row is measured beside an honest asset of the same reader (its reference),
-// interleaved, and reported as both and as their ratio. Every read runs in a child process
-// of its own, after the engine has started there, so the memory one read holds never hides
-// the next one's.
+// the wall time of the read, the CPU time of its process, the peak resident memory it adds
+// and the pages it faults in. Each row is measured beside an honest asset of the same reader
+// (its reference), interleaved, and reported as both and as their ratio. Every read runs in a
+// child process of its own, after the engine has started there, so the memory one read holds
+// never hides the next one's.
 //
 // Rows of what a file shares or repeats: a binary property list of one array of 65,000
 // references to one text (65 KB), and one of 60,000 references to a text of 1,000 bytes
@@ -44,12 +44,18 @@
 // tags (555 bytes and 3.6 KB), with a FLAC file whose metadata claims 16 MiB; an effect behind
 // 64 KiB of empty tags; a 200 s track of unwritten length opened as music; effects of 4.5 KB
 // decoding to 33 MB (Vorbis of 2,040 one-byte packets, Opus of 1,456 empty packets), beside
-// libsndfile's own decode of them; a layout playing sixteen such Opus effects (75 KB in all).
+// libsndfile's own decode of them; a layout playing sixteen such Opus effects (75 KB in all);
+// layouts of particle systems of 16,384, 1,000 and no particles, as many as the budget holds,
+// and of as many textured systems of 16,384 filling in their first frame as it holds, and one
+// more, read and played two frames; 240 TTF labels of 40 or 8,000 characters in a box 2,000
+// wide, each at its own font size (8 and 16 KiB), refused. Each row also gives the pages the
+// read faulted in: on this machine each costs 14-20 us, most of what a large read takes.
 
 #include <benchmark/benchmark.h>
 
 #include <sndfile.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +70,7 @@
 
 #include "AudioFixtures.h"
 #include "CCBProxy.h"
+#include "CCBReader/CCBReader.h"
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "FixtureFolder.h"
@@ -103,6 +110,8 @@ struct Cost
     // The process's CPU time, every thread's (a shared machine stretches the wall time).
     double cpuSeconds = 0;
     double mebibytes = 0;
+    // Pages the process faulted in: on this machine each costs some 14 us.
+    double pageFaults = 0;
 };
 
 double processCpuSeconds()
@@ -146,6 +155,13 @@ long statusKiB(const char* field)
     return 0;
 }
 
+long minorFaults()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Runs the read in a child that has started the engine; its time and the peak memory it
 // added, or nothing when the child failed.
 bool measure(const std::function<void()>& read, Cost& cost)
@@ -168,7 +184,9 @@ bool measure(const std::function<void()>& read, Cost& cost)
             const long before = statusKiB("VmRSS:");
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processCpuSeconds();
+            const long faultsStart = minorFaults();
             read();
+            measured.pageFaults = static_cast<double>(minorFaults() - faultsStart);
             measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             measured.cpuSeconds = processCpuSeconds() - cpuStart;
             measured.mebibytes = static_cast<double>(statusKiB("VmHWM:") - before) / 1024;
@@ -206,15 +224,19 @@ void compare(benchmark::State& state, const std::function<void()>& row, const st
         rowTotal.seconds += rowCost.seconds;
         rowTotal.cpuSeconds += rowCost.cpuSeconds;
         rowTotal.mebibytes += rowCost.mebibytes;
+        rowTotal.pageFaults += rowCost.pageFaults;
         referenceTotal.seconds += referenceCost.seconds;
         referenceTotal.cpuSeconds += referenceCost.cpuSeconds;
         referenceTotal.mebibytes += referenceCost.mebibytes;
+        referenceTotal.pageFaults += referenceCost.pageFaults;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["row_ms"] = 1000 * rowTotal.seconds / n;
     state.counters["row_cpu_ms"] = 1000 * rowTotal.cpuSeconds / n;
     state.counters["reference_cpu_ms"] = 1000 * referenceTotal.cpuSeconds / n;
     state.counters["row_MiB"] = rowTotal.mebibytes / n;
+    state.counters["row_faults"] = rowTotal.pageFaults / n;
+    state.counters["reference_faults"] = referenceTotal.pageFaults / n;
     state.counters["reference_ms"] = 1000 * referenceTotal.seconds / n;
     state.counters["reference_MiB"] = referenceTotal.mebibytes / n;
     state.counters["ms_ratio"] = referenceTotal.seconds > 0 ? rowTotal.seconds / referenceTotal.seconds : 0;
@@ -437,6 +459,31 @@ void BM_LayoutOfParticleSystemsPlacedAgain(benchmark::State& state)
     const std::vector<uint8_t> systems = lantern_test::particleSystemsDocument(64, 0);
     write("systems.ccbi", Bytes(systems.begin(), systems.end()));
     compareLayouts(state, lantern_test::placeholdersDocument("systems", 120), lantern_test::treeDocument(1000));
+}
+
+// Systems of that many particles (0: each is made holding the buffers of 150), as many as the
+// budget holds, against as many plain nodes: what a system and its particles cost to make,
+// hold and hand to GL as they are read.
+void BM_LayoutOfParticleSystems(benchmark::State& state)
+{
+    const int systems = static_cast<int>(state.range(0));
+    compareLayouts(state, lantern_test::particleSystemsDocument(systems, static_cast<int>(state.range(1))),
+                   lantern_test::treeDocument(systems));
+}
+
+// TTF labels of that many characters in a box 2,000 wide, each at its own font size from 10 px
+// up, against one such label at 12 px.
+void BM_LayoutOfTTFLabelsAtManyFontSizes(benchmark::State& state)
+{
+    std::vector<float> sizes;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        sizes.push_back(10.0f + static_cast<float>(i));
+    }
+    const std::string text = lantern_test::wordsOf('a', state.range(1));
+    const std::vector<uint8_t> row = lantern_test::labelsAtFontSizesDocument(text, sizes, 2000);
+    state.counters["document_KiB"] = static_cast<double>(row.size()) / 1024;
+    compareLayouts(state, row, lantern_test::labelsAtFontSizesDocument(text, {12}, 2000));
 }
 
 const int kSpellings = 24;
@@ -759,6 +806,25 @@ void readLayoutAndPlayAFrame(const char* name)
         CCDirector::sharedDirector()->getScheduler()->update(static_cast<float>(lantern_bench::kFixedDt));
     }
     root->onExit();
+}
+
+// As many textured systems of 16,384 particles as the budget holds (and, argument 1, one more,
+// refused), each emitting all of them in its first frame, read and played two frames: what
+// they hold once played, the driver's copies included, and the time of touching it first.
+void BM_LayoutOfParticleSystemsTheBudgetHolds(benchmark::State& state)
+{
+    const unsigned long long perSystem =
+        extension::CCBReader::kParticleSystemMadeBytes +
+        (CCParticleSystem::kMaxParticles + CCParticleSystem::kDefaultParticles) * extension::CCBReader::kParticleCostBytes;
+    const int systems = static_cast<int>(extension::CCBReader::kMaxNodeCostBytes / perSystem + state.range(0));
+    state.counters["systems"] = systems;
+    smallPng("dot.png", 16);
+    const std::vector<uint8_t> row =
+        lantern_test::fillingParticleSystemsDocument(systems, CCParticleSystem::kMaxParticles, "dot.png");
+    const std::vector<uint8_t> reference = lantern_test::treeDocument(systems);
+    write("row.ccbi", Bytes(row.begin(), row.end()));
+    write("reference.ccbi", Bytes(reference.begin(), reference.end()));
+    compare(state, [] { readLayoutAndPlayAFrame("row.ccbi"); }, [] { readLayoutAndPlayAFrame("reference.ccbi"); });
 }
 
 // An 8,000-glyph label whose timeline of the property has that many keyframes at time 0, each
@@ -1239,6 +1305,14 @@ BENCHMARK(BM_PropertyListOfOneArrayOfSharedReferences)->UseManualTime()->Iterati
 BENCHMARK(BM_PropertyListOfOneLongTextSharedByAllItsReferences)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfPlaceholders)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfParticleSystemsPlacedAgain)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfParticleSystems)
+    ->Args({14, 16384})
+    ->Args({150, 1000})
+    ->Args({400, 0})
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_LayoutOfParticleSystemsTheBudgetHolds)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfTTFLabelsAtManyFontSizes)->Args({240, 40})->Args({240, 8000})->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyDistinctPictures)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfHugeLabelBoxes)->UseManualTime()->Iterations(3);

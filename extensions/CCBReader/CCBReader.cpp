@@ -1014,9 +1014,11 @@ bool CCBReader::takeRenderBudget(CCNode* node)
            chargeCost(children, kPropertyBytesPerChild) && takeNodeBudget(glyphs);
 }
 
-// A particle's buffers hold its state, its quad and its six indices.
-const unsigned long long CCBReader::kParticleCostBytes =
-    sizeof(tCCParticle) + sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort) + kParticleWorkBytes;
+// A particle's buffers hold its state, its quad and its six indices; the driver holds its own
+// copy of the quad and indices.
+const unsigned long long CCBReader::kParticleHeldBytes =
+    sizeof(tCCParticle) + 2 * (sizeof(ccV3F_C4B_T2F_Quad) + 6 * sizeof(GLushort));
+const unsigned long long CCBReader::kParticleCostBytes = std::max(kParticleHeldBytes, kParticleWorkBytes);
 
 bool CCBReader::takeParticleBudget(unsigned long long particles)
 {

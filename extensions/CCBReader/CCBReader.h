@@ -225,17 +225,29 @@ public:
     // at each change, 4.1 ns a character without a glyph, 40 ns with its glyph placed again
     // by a scale, 73 ns a glyph for a text set again (touched, and laid out twice).
     static constexpr unsigned long long kLayoutBytesPerCharacter = 96;
-    // A particle a system holds, or whose buffers a larger count replaces, costs the bytes of
-    // its buffers and this much for making them (allocating and clearing the buffers of a
-    // count grown again took 10.4 ns a particle): kParticleCostBytes in all. A system holds
-    // the buffers it was made with (150 particles) whatever smaller count its record sets.
-    static constexpr unsigned long long kParticleWorkBytes = 16;
+    // A particle a system holds, or whose buffers a larger count replaces, costs the larger
+    // of the bytes it holds and the time of making it (kParticleCostBytes). It holds
+    // kParticleHeldBytes: its record, its quad and six indices, and the GL driver's copy of
+    // the quad and indices (320 bytes). Making it is first touching them, in pages fresh to
+    // the process: the indices as it is made, the quads when given a texture, the driver's
+    // quads at its first frame, the records as they are emitted. On this machine a fresh page
+    // costs 14-20 us to fault in, 3.4-4.9 ns a byte, the rest of the work a few ns a particle
+    // (Release, fresh process, load 3-5; bench/hostile_files.cpp, BM_LayoutOfParticleSystems*
+    // and their row_faults, a plain memset of fresh memory alike): some 1,570 ns a particle,
+    // with a margin kParticleWorkBytes. As many textured systems of 16,384 as the budget holds
+    // (14), read and played two frames, took 0.38-0.41 s and 72 MiB, 1.7 us a particle; at 228
+    // a particle (110 systems) 5.1 s and 717 MiB, 2.1 s and 557 MiB before one more refused.
+    // A level of 40 systems of 1,000 and 4 of 16,384 takes 53% of the budget (12% at 228). A
+    // system holds the buffers it was made with (150 particles) whatever smaller count its
+    // record sets.
+    static constexpr unsigned long long kParticleWorkBytes = 2048;
     // Each particle system made costs this much besides its particles and its node: its
     // buffers, GL buffers and setup, some 53 KiB, take 6.5 us in a heap already grown
     // (BM_NodeOfAKindMade/ParticleSystem) but 0.5 ms in memory fresh to the process, whose
     // page faults its renderer's threads make costly (bench/hostile_files.cpp): the latter,
     // with a margin. Charged for the count its record set, 3,840 systems of no particles
-    // took 2-3 s and 283 MiB.
+    // took 2-3 s and 283 MiB (at rest, 400 of them 62 ms and 15 MiB, their 150 particles each
+    // included).
     static constexpr unsigned long long kParticleSystemMadeBytes = 786432;
     // Each frame a nine-slice sprite (or a button's background) is given costs this much
     // besides its nodes: a batch node and nine parts made anew, their atlas allocated and
@@ -269,6 +281,7 @@ public:
     // refused them (5.4 s and 979 MiB with a keyframe read at 1 Ki), and a thousand of
     // empty timelines were read whole.
     static constexpr unsigned long long kTimelineReadBytes = 4096;
+    static const unsigned long long kParticleHeldBytes;
     static const unsigned long long kParticleCostBytes;
 
     // Each font face a TTF label's render opens costs this much: a render opens a face of

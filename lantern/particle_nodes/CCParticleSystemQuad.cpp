@@ -150,8 +150,12 @@ void CCParticleSystemQuad::setupVBOandVAO()
     }
     glGenVertexArraysOES(1, &m_uVAOname);
     glGenBuffers(2, m_pBuffersVBO);
+    // Each step gives the quads' buffer its storage anew (postStep) and draws read only
+    // what it copied: none is given or drawn before the next one, so the driver holds no
+    // copy of quads that are never drawn (a system of 16,384 would give it 1.5 MiB).
+    m_uUpdateIndex = 0;
     // A particle's z is never set: positions are read as x, y.
-    CCTextureAtlas::setupQuadVertexArray(m_uVAOname, m_pBuffersVBO[0], m_pQuads, m_uTotalParticles, m_pBuffersVBO[1], 2);
+    CCTextureAtlas::setupQuadVertexArray(m_uVAOname, m_pBuffersVBO[0], nullptr, 0, m_pBuffersVBO[1], 2);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * kIndicesPerQuad * m_uTotalParticles, m_pIndices,
                  GL_STATIC_DRAW);
 
@@ -344,38 +348,29 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int totalParticles)
     }
     if (totalParticles > m_uAllocatedParticles)
     {
+        // The records, quads and indices are wiped: fresh zeroed buffers take their place
+        // rather than copying the old ones and clearing them (indices are filled below).
         const size_t count = totalParticles;
-        void* particles = realloc(m_pParticles, count * sizeof(tCCParticle));
-        if (particles)
-        {
-            m_pParticles = static_cast<tCCParticle*>(particles);
-        }
-        void* quads = m_pBatchNode ? m_pQuads : realloc(m_pQuads, count * kQuadBytes);
-        if (quads)
-        {
-            m_pQuads = static_cast<ccV3F_C4B_T2F_Quad*>(quads);
-        }
-        void* indices = m_pBatchNode ? m_pIndices : realloc(m_pIndices, count * kIndicesPerQuad * sizeof(GLushort));
-        if (indices)
-        {
-            m_pIndices = static_cast<GLushort*>(indices);
-        }
+        tCCParticle* particles = static_cast<tCCParticle*>(calloc(count, sizeof(tCCParticle)));
+        ccV3F_C4B_T2F_Quad* quads = m_pBatchNode ? nullptr : static_cast<ccV3F_C4B_T2F_Quad*>(calloc(count, kQuadBytes));
+        GLushort* indices =
+            m_pBatchNode ? nullptr : static_cast<GLushort*>(calloc(count * kIndicesPerQuad, sizeof(GLushort)));
         if (!particles || (!m_pBatchNode && (!quads || !indices)))
         {
             CCLog("CCParticleSystemQuad: no memory for %u particles", totalParticles);
+            free(particles);
+            free(quads);
+            free(indices);
             return;
         }
-        for (size_t i = 0; i < count; ++i)
+        free(m_pParticles);
+        m_pParticles = particles;
+        if (!m_pBatchNode)
         {
-            m_pParticles[i] = tCCParticle();
-        }
-        if (m_pQuads)
-        {
-            memset(m_pQuads, 0, count * kQuadBytes);
-        }
-        if (m_pIndices)
-        {
-            memset(m_pIndices, 0, count * kIndicesPerQuad * sizeof(GLushort));
+            free(m_pQuads);
+            free(m_pIndices);
+            m_pQuads = quads;
+            m_pIndices = indices;
         }
         m_uAllocatedParticles = totalParticles;
         m_uTotalParticles = totalParticles;

@@ -18,8 +18,10 @@ enum
     kDegrees = 5,
     kInteger = 6,
     kFloat = 7,
+    kFloatVar = 8,
     kCheck = 9,
     kSpriteFrame = 10,
+    kTexture = 11,
     kByte = 12,
     kColor3 = 13,
     kFntFile = 17,
@@ -240,6 +242,16 @@ std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::
     return documentOf(label);
 }
 
+std::vector<uint8_t> labelsAtFontSizesDocument(const std::string& text, const std::vector<float>& sizes, float boxWidth)
+{
+    CCBNodeSpec root{"CCNode"};
+    for (float fontSize : sizes)
+    {
+        root.children.push_back(textLabelOf(text, boxWidth, 0, "Helvetica", fontSize));
+    }
+    return documentOf(root);
+}
+
 std::vector<uint8_t> ttfLabelsDocument(const std::vector<TTFLabelSpec>& labels)
 {
     CCBNodeSpec root{"CCNode"};
@@ -290,6 +302,18 @@ std::vector<uint8_t> particleSystemsDocument(int systems, int count)
     CCBNodeSpec root{"CCNode"};
     root.children.assign(static_cast<size_t>(systems),
                          CCBNodeSpec{"CCParticleSystemQuad", {{kInteger, "totalParticles", integer(count)}}});
+    return documentOf(root);
+}
+
+std::vector<uint8_t> fillingParticleSystemsDocument(int systems, int count, const std::string& texture)
+{
+    CCBNodeSpec root{"CCNode"};
+    root.children.assign(static_cast<size_t>(systems),
+                         CCBNodeSpec{"CCParticleSystemQuad",
+                                     {{kInteger, "totalParticles", integer(count)},
+                                      {kFloat, "emissionRate", floatValue(1e7f)},
+                                      {kFloatVar, "life", floatPair(10, 0)},
+                                      {kTexture, "texture", cachedString(texture)}}});
     return documentOf(root);
 }
 

@@ -62,6 +62,9 @@ std::vector<uint8_t> textLabelsDocument(int count, const std::string& text, floa
 // A TTF label without a box showing the text in Helvetica, whose font size is then set to
 // each of the sizes in turn.
 std::vector<uint8_t> labelFontSizesDocument(const std::string& text, const std::vector<float>& sizes);
+// A root of TTF labels showing the text in Helvetica in a box that wide (unlimited height),
+// one at each of the font sizes.
+std::vector<uint8_t> labelsAtFontSizesDocument(const std::string& text, const std::vector<float>& sizes, float boxWidth);
 // A TTF label of a layout without a box: its font, size and text.
 struct TTFLabelSpec
 {
@@ -83,6 +86,9 @@ std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const s
 std::vector<uint8_t> growingParticlesDocument(int times, int step);
 // A root of that many particle systems, each set to that count.
 std::vector<uint8_t> particleSystemsDocument(int systems, int count);
+// A root of that many systems of count particles in the picture file, each emitting all of
+// them in its first frame and keeping them for ten seconds.
+std::vector<uint8_t> fillingParticleSystemsDocument(int systems, int count, const std::string& texture);
 
 }
 

@@ -39,6 +39,7 @@
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "sprite_nodes/CCSprite.h"
 #include "support/LogLines.h"
+#include "support/ParticleBuffers.h"
 #include "textures/CCTexture2D.h"
 
 USING_NS_CC;
@@ -577,6 +578,67 @@ TEST_F(NodeLoaders, ParticleSystemsPayForTheBuffersTheyHoldWhateverTheirCount)
         SCOPED_TRACE(count);
         EXPECT_GE(costOf(CCBNodeSpec{"CCParticleSystemQuad", {prop(kCCBPropTypeInteger, "totalParticles", integer(count))}}),
                   made);
+    }
+    // A system of the most particles holds, once it has played a frame, its records, quads
+    // and indices and the driver's copies of its quads and indices: its read paid for all.
+    writeLayout("system.ccbi",
+                documentOf(CCBNodeSpec{"CCNode",
+                                       {},
+                                       {CCBNodeSpec{"CCParticleSystemQuad",
+                                                    {prop(kCCBPropTypeInteger, "totalParticles", integer(16384)),
+                                                     prop(kCCBPropTypeTexture, "texture", cachedString("res/frame.png"))}}}}));
+    CCNode* root = readFile("system", &lines);
+    ASSERT_NE(nullptr, root);
+    const unsigned long long charged = lastReader()->getCostBytes();
+    CCParticleSystemQuad* system = static_cast<CCParticleSystemQuad*>(root->getChildren()->objectAtIndex(0));
+    system->update(1.0f / 60);
+    const lantern_test::ParticleBufferBytes bytes = lantern_test::particleBufferBytes(system);
+    EXPECT_EQ(16384 * sizeof(ccV3F_C4B_T2F_Quad), bytes.driverQuads);
+    EXPECT_EQ(16384 * 6 * sizeof(GLushort), bytes.driverIndices);
+    EXPECT_GE(charged, bytes.held + bytes.driverQuads + bytes.driverIndices);
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+// A level as a game ships it, a few dozen textured systems of 1,000 to 16,384 particles
+// (rain, fire, explosions), reads within four fifths of the budget.
+TEST_F(NodeLoaders, ALevelOfAFewDozenParticleSystemsReadsWithinFourFifthsOfTheBudget)
+{
+    auto system = [](int particles) {
+        return CCBNodeSpec{"CCParticleSystemQuad",
+                           {prop(kCCBPropTypeInteger, "totalParticles", integer(particles)),
+                            prop(kCCBPropTypeFloat, "emissionRate", floatValue(static_cast<float>(particles) / 2)),
+                            prop(kCCBPropTypeFloatVar, "life", floatPair(2, 0.5f)),
+                            prop(kCCBPropTypeTexture, "texture", cachedString("res/frame.png"))}};
+    };
+    auto levelOf = [&system](std::vector<std::pair<int, int>> systemsOfParticles) {
+        CCBNodeSpec root{"CCNode"};
+        for (const auto& group : systemsOfParticles)
+        {
+            root.children.insert(root.children.end(), static_cast<size_t>(group.first), system(group.second));
+        }
+        return documentOf(root);
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+        int systems;
+    } cases[] = {
+        {"40 systems of 1,000 and 4 of 16,384", levelOf({{40, 1000}, {4, 16384}}), 44},
+        {"8 systems of 1,000, 8 of 4,000, 4 of 8,000 and 4 of 16,384",
+         levelOf({{8, 1000}, {8, 4000}, {4, 8000}, {4, 16384}}), 24},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeLayout("level.ccbi", c.document);
+        std::vector<std::string> lines;
+        CCNode* node = readFile("level", &lines);
+        ASSERT_NE(nullptr, node);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(c.systems, static_cast<int>(node->getChildrenCount()));
+        EXPECT_LE(lastReader()->getCostBytes(), CCBReader::kMaxNodeCostBytes / 5 * 4);
+        CCPoolManager::sharedPoolManager()->pop();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base_nodes/CCNode.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
+#include "support/ParticleBuffers.h"
 #include "textures/CCTextureCache.h"
 #include "textures/CCTexture2D.h"
 
@@ -527,6 +528,40 @@ TEST_F(ParticleSystem, RaisingTheQuadSystemCountWipesAndLoweringKeepsTheStorage)
         system->update(kFrame);
     }
     EXPECT_EQ(system->getParticleCount(), 50u);
+}
+
+// Each step gives the driver the quads the next draw reads, its whole count's room: a system
+// made or grown gives it none before its next step (a count grown to 16,384 copied 1.5 MiB
+// of quads into the driver that were never drawn), its indices from the start.
+TEST_F(ParticleSystem, AQuadSystemGivesTheDriverItsQuadsAtEachStepNotWhenMadeOrGrown)
+{
+    CCParticleSystemQuad* system = CCParticleSystemQuad::createWithTotalParticles(1000);
+    system->setEmissionRate(1000);
+    system->setDuration(-1);
+    system->setLife(100);
+    const unsigned long long quad = sizeof(ccV3F_C4B_T2F_Quad);
+    const unsigned long long indices = 6 * sizeof(GLushort);
+    const struct
+    {
+        const char* name;
+        void (*change)(CCParticleSystemQuad*);
+        unsigned long long quads;
+        unsigned long long indices;
+    } steps[] = {
+        {"made", [](CCParticleSystemQuad*) {}, 0, 1000 * indices},
+        {"stepped", [](CCParticleSystemQuad* s) { s->update(kFrame); }, 1000 * quad, 1000 * indices},
+        {"grown", [](CCParticleSystemQuad* s) { s->setTotalParticles(4000); }, 0, 4000 * indices},
+        {"stepped again", [](CCParticleSystemQuad* s) { s->update(kFrame); }, 4000 * quad, 4000 * indices},
+        {"lowered", [](CCParticleSystemQuad* s) { s->setTotalParticles(10); }, 4000 * quad, 4000 * indices},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change(system);
+        const lantern_test::ParticleBufferBytes bytes = lantern_test::particleBufferBytes(system);
+        EXPECT_EQ(step.quads, bytes.driverQuads);
+        EXPECT_EQ(step.indices, bytes.driverIndices);
+    }
 }
 
 // Lowered below what is live, a system counts and copies no more quads than its new total
