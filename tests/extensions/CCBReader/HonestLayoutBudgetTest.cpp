@@ -1290,12 +1290,14 @@ TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
     expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
 }
 
-// Particle effects a screen plays: a battle's twenty hits and auras of 300 particles, a
-// snowfall of four layers of 2,000, and a finale of fifty fireworks of 500.
+// Particle effects a screen plays, each textured: a battle's twenty hits and auras of 300
+// particles, a snowfall of four layers of 2,000, and a finale of fifty fireworks of 500.
 TEST_F(HonestLayoutBudget, ScreensOfParticleEffectsRead)
 {
     auto effectsOf = [](int systems, int particles) {
-        return documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(systems), particlesOf(particles))));
+        CCBNodeSpec system = particlesOf(particles);
+        system.properties.push_back(prop(kCCBPropTypeTexture, "texture", cachedString("res/frame.png")));
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(systems), system)));
     };
     const struct
     {
