@@ -1382,18 +1382,78 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
     }
 }
 
+// A short sound of 100 frames, as a WAV file holds it.
+std::string clickWav()
+{
+    std::string wav = "RIFF";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+        {
+            wav += static_cast<char>((v >> (8 * b)) & 0xff);
+        }
+    };
+    le(36 + 200, 4);
+    wav += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(8000, 4);
+    le(16000, 4);
+    le(2, 2);
+    le(16, 2);
+    wav += "data";
+    le(200, 4);
+    return wav + std::string(200, '\x10');
+}
+
 // Documents of many of one cheap thing, grown to just within the budget or to as many nodes
-// as a read makes: each took over a second of CPU in a fresh process (Release), so each is
-// refused with one line.
+// as a read makes: each took about a second of CPU or more in a fresh process (Release) at a
+// load of 7-12, a third to a half of it at 2-3, so each is refused with one line.
 TEST_F(HonestLayoutBudget, ManyOfOneCheapThingTakingOverASecondAreRefused)
 {
+    writeBundleFile("res/click.wav", clickWav());
+    const CCBNodeSpec smallBitmapFontLabel{"CCLabelBMFont",
+                                           {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
+                                            prop(kCCBPropTypeText, "string", cachedString("A"))}};
+    std::vector<CCBSequenceSpec> sounds = sequencesOf(1, 1);
+    sounds[0].sounds.assign(121024, CCBSoundKeyframeSpec{0, "res/click.wav", 1, 0, 1});
+    CCBAnimatedPropertySpec moves{"position", kCCBPropTypePosition, {}};
+    for (int i = 0; i < 121000; ++i)
+    {
+        moves.keyframes.push_back(CCBKeyframeSpec{0, 1, 0, floatPair(static_cast<float>(i % 3), 1)});
+    }
+    CCBNodeSpec mover{"CCNode"};
+    mover.timelines = {CCBTimelineSpec{0, {moves}}};
+    CCBNodeSpec menu{"CCMenu"};
+    for (int i = 0; i < 32000; ++i)
+    {
+        menu.children.push_back(menuItemOf(0, 0));
+    }
+    std::vector<CCBNodeSpec> menuItemsBesideIdeographs{menu};
+    for (int i = 0; i < 4; ++i)
+    {
+        menuItemsBesideIdeographs.push_back(textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000),
+                                                          "WenQuanYi Micro Hei", 12, 600));
+    }
     const struct
     {
         const char* name;
         std::vector<uint8_t> document;
     } cases[] = {
+        // 0.57-1.38 s and 78 MiB at a load of 5-9 (0.31-0.59 s at 3-4).
         {"930 three-state buttons titled in one character",
          documentOf(rootOf(std::vector<CCBNodeSpec>(930, threeStateButtonOf("A", "Helvetica"))))},
+        // 0.75-1.04 s and 89 MiB at a load of 5-12 (0.31-0.46 s at 2-3).
+        {"3,775 bitmap-font labels of one glyph",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(3775, smallBitmapFontLabel)))},
+        // 1.09-1.56 s and 89 MiB read at 5-12, 1.2-1.7 s with its first frame (0.60-0.68 s at 3).
+        {"121,024 sound keyframes at time 0 of a sequence played at once", documentWith(rootOf({}), sounds, 0)},
+        // 0.47-1.51 s and 73 MiB read at 5-12, 0.46-0.54 s with its first frame at 3.
+        {"121,000 position keyframes at time 0 of a sequence played at once", documentWith(mover, sequencesOf(1, 1), 0)},
+        // Menu items of three frames are charged next to nothing (32,000: 6%, 0.54-0.60 s and
+        // 99 MiB): beside text that takes the rest, 96% in 1.46-1.60 s and 129 MiB at a load of 6.
+        {"32,000 menu items of three frames beside four labels of 8,000 ideographs at 12 px",
+         documentOf(rootOf(menuItemsBesideIdeographs))},
     };
     for (const auto& c : cases)
     {
