@@ -1315,8 +1315,10 @@ TEST_F(HonestLayoutBudget, ScreensOfParticleEffectsRead)
     }
 }
 
-// Honest screens' hostile siblings, grown to just within the budget: each took over a second of
-// CPU in a fresh process (Release), so each is refused with one line naming the document.
+// Honest screens' hostile siblings, grown to just within the budget: each took a second of CPU
+// or more in a fresh process (Release) at a load of 3-13, so each is refused with one line
+// naming the document. Shares and times as the layout read priced them before and since its
+// labels, buttons and keyframes were priced from fresh-process figures.
 TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
 {
     const Translation& japanese = translations()[0];
@@ -1350,30 +1352,34 @@ TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRef
     }
     const std::vector<uint8_t> menuTree = documentOf(tree);
     std::vector<CCBNodeSpec> distinctIdeographLabels;
+    std::vector<CCBNodeSpec> fallbackIdeographLabels;
     for (int i = 0; i < 4; ++i)
     {
-        distinctIdeographLabels.push_back(
-            textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000), "WenQuanYi Micro Hei", 12, 600));
+        const std::string ideographs = utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000);
+        distinctIdeographLabels.push_back(textLastLabel(ideographs, "WenQuanYi Micro Hei", 12, 600));
+        fallbackIdeographLabels.push_back(textLastLabel(ideographs, "Helvetica", 12, 600));
     }
     const struct
     {
         const char* name;
         std::vector<uint8_t> document;
     } cases[] = {
-        // 98% of the budget: 1.1-1.7 s, 49 MiB.
+        // 98%, 95% since: 1.0-1.8 s and 49 MiB at a load of 3-13, 0.8-1.2 s at 2-3.
         {"269 three-state buttons titled in 40 Hindi characters", documentOf(hindiMenu)},
-        // 97%: 0.7-1.1 s.
+        // 97%: 0.6-1.3 s and 37 MiB at 3-13, 0.72-0.77 s at 2-3.
         {"34 labels of 1,000 Hindi characters at 20 px",
          labelsOf(34, [&](int i) { return translatedText(hindi.sentences, 1000, 17 * i); }, hindi.font)},
-        // 95%: 0.8-1.4 s, 58 MiB.
+        // 95%: 0.6-1.4 s and 58 MiB at 3-13, 0.60-0.79 s at 2-3.
         {"25 labels of 1,000 distinct ideographs at 20 px",
          labelsOf(25, [](int i) { return dialogText(1, 1000, 3 + i); }, "WenQuanYi Micro Hei")},
-        // 98%: 0.8-1.7 s, 90 MiB.
+        // 98%, 81% since: 0.7-1.7 s and 90 MiB at 3-13, 0.48-0.62 s at 2-3.
         {"a shop of 529 items in Japanese with a three-state buy button", shopDocument("item_ja", item, 529)},
-        // 90%: 1.3-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
+        // 90%: 1.0-1.6 s at 3-13, 0.79-1.24 s at 2-3 (five, refused at the fifth, 1.5-1.7 s).
         {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
-        // 94%: over a second (930 refused only after 1.5 s).
+        // 96%, 85% since: 1.0-2.4 s and 93 MiB at 5-14, 0.47-0.81 s at 2-3.
         {"a menu tree of five pages of 170 three-state buttons", menuTree},
+        // 90%: 1.1-1.5 s at a load of 3, each ideograph from the fallback font.
+        {"four labels of 8,000 distinct ideographs at 12 px in a Latin font", documentOf(rootOf(fallbackIdeographLabels))},
     };
     for (const auto& c : cases)
     {
