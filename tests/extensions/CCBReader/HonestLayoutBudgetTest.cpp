@@ -72,6 +72,20 @@ protected:
         return share;
     }
 
+    // Writes the document and reads it: refused, with one line naming it. The share it took
+    // is recorded under the case's name.
+    void expectRefused(const std::string& name, const std::vector<uint8_t>& document)
+    {
+        writeLayout("screen.ccbi", document);
+        std::vector<std::string> lines;
+        EXPECT_EQ(nullptr, readFile("screen", &lines)) << name;
+        RecordProperty(name, std::to_string(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes));
+        EXPECT_EQ(1u, lines.size()) << name;
+        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi")) << name;
+        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
     // Documents whose sub-documents these write too: a shop of that many items, each a
     // placeholder of the item's document (written to that file); a results panel of ten rows, each a sub-document
     // whose label's text, size and colour its placeholder sets again; five levels of
@@ -1281,43 +1295,147 @@ TEST_F(HonestLayoutBudget, AMailboxOfAHundredLettersReads)
     expectReadWithinShare("a mailbox of 100 letters of a subject, date and preview", documentOf(mailbox));
 }
 
-// Honest screens' hostile siblings, grown to just within the budget, each took over a second
-// of CPU in a fresh process (Release): ideographs each loaded for the first time are charged
-// for the load, so these are refused with one line naming the document. Their siblings in
-// Hindi and the Japanese shop, whose glyphs are now loaded once, read at 98% in 0.25-0.53 s.
+// Particle effects a screen plays, each textured: a battle's twenty hits and auras of 300
+// particles, a snowfall of four layers of 2,000, and a finale of fifty fireworks of 500.
+TEST_F(HonestLayoutBudget, ScreensOfParticleEffectsRead)
+{
+    auto effectsOf = [](int systems, int particles) {
+        CCBNodeSpec system = particlesOf(particles);
+        system.properties.push_back(prop(kCCBPropTypeTexture, "texture", cachedString("res/frame.png")));
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(systems), system)));
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a battle of twenty effects of 300 particles", effectsOf(20, 300)},
+        {"a snowfall of four systems of 2,000 particles", effectsOf(4, 2000)},
+        {"a finale of fifty fireworks of 500 particles", effectsOf(50, 500)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// Honest screens' hostile siblings, grown to just within the budget: each took a second of CPU
+// or more in a fresh process (Release) at a load of 3-13, so each is refused with one line
+// naming the document, as each glyph a render loads is charged. Their siblings in Hindi (269
+// three-state buttons, 34 labels of 1,000 characters) and a shop of 529 items in Japanese,
+// whose glyphs are loaded once, read at 81-97% of it in RESTFIGS.
 TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
 {
+    auto labelsOf = [](int count, const std::function<std::string(int)>& text, const char* font) {
+        std::vector<CCBNodeSpec> labels;
+        for (int i = 0; i < count; ++i)
+        {
+            labels.push_back(textLastLabel(text(i), font, 20, 600));
+        }
+        return documentOf(rootOf(labels));
+    };
+    CCBNodeSpec tree{"CCNode"};
+    for (int page = 0; page < 5; ++page)
+    {
+        CCBNodeSpec buttons{"CCNode"};
+        for (int i = 0; i < 170; ++i)
+        {
+            buttons.children.push_back(threeStateButtonOf("Option " + std::to_string(page * 170 + i + 1), "Helvetica"));
+        }
+        writeLayout("tree_page" + std::to_string(page) + ".ccbi", documentOf(buttons));
+        tree.children.push_back(placeholderOf("tree_page" + std::to_string(page), static_cast<float>(page * 10), 0));
+    }
+    const std::vector<uint8_t> menuTree = documentOf(tree);
     std::vector<CCBNodeSpec> distinctIdeographLabels;
+    std::vector<CCBNodeSpec> fallbackIdeographLabels;
     for (int i = 0; i < 4; ++i)
     {
-        distinctIdeographLabels.push_back(
-            textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000), "WenQuanYi Micro Hei", 12, 600));
-    }
-    std::vector<CCBNodeSpec> dialogLabels;
-    for (int i = 0; i < 25; ++i)
-    {
-        dialogLabels.push_back(textLastLabel(dialogText(1, 1000, 3 + i), "WenQuanYi Micro Hei", 20, 600));
+        const std::string ideographs = utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000);
+        distinctIdeographLabels.push_back(textLastLabel(ideographs, "WenQuanYi Micro Hei", 12, 600));
+        fallbackIdeographLabels.push_back(textLastLabel(ideographs, "Helvetica", 12, 600));
     }
     const struct
     {
         const char* name;
         std::vector<uint8_t> document;
     } cases[] = {
-        // 95% of the budget: 0.7-1.4 s, 58 MiB.
-        {"25 labels of 1,000 distinct ideographs at 20 px", documentOf(rootOf(dialogLabels))},
-        // 90%: 0.8-1.5 s (five such labels, refused at the fifth, 1.5-1.7 s).
+        // 95%: 0.6-1.4 s and 58 MiB at 3-13, 0.60-0.79 s at 2-3.
+        {"25 labels of 1,000 distinct ideographs at 20 px",
+         labelsOf(25, [](int i) { return dialogText(1, 1000, 3 + i); }, "WenQuanYi Micro Hei")},
+        // 90%: 1.0-1.6 s at 3-13, 0.79-1.24 s at 2-3 (five, refused at the fifth, 1.5-1.7 s).
         {"four labels of 8,000 distinct ideographs at 12 px", documentOf(rootOf(distinctIdeographLabels))},
+        // 96%, 85% since: 1.0-2.4 s and 93 MiB at 5-14, 0.47-0.81 s at 2-3.
+        {"a menu tree of five pages of 170 three-state buttons", menuTree},
+        // 90%: 1.1-1.5 s at a load of 3, each ideograph from the fallback font.
+        {"four labels of 8,000 distinct ideographs at 12 px in a Latin font", documentOf(rootOf(fallbackIdeographLabels))},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        writeLayout("screen.ccbi", c.document);
-        std::vector<std::string> lines;
-        EXPECT_EQ(nullptr, readFile("screen", &lines));
-        EXPECT_EQ(1u, lines.size());
-        EXPECT_TRUE(anyLineHas(lines, m_bundle + "/screen.ccbi"));
-        CCDirector::sharedDirector()->getActionManager()->removeAllActions();
-        CCPoolManager::sharedPoolManager()->pop();
+        expectRefused(c.name, c.document);
+    }
+}
+
+// A short sound of 100 frames, as a WAV file holds it.
+std::string clickWav()
+{
+    std::string wav = "RIFF";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+        {
+            wav += static_cast<char>((v >> (8 * b)) & 0xff);
+        }
+    };
+    le(36 + 200, 4);
+    wav += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(8000, 4);
+    le(16000, 4);
+    le(2, 2);
+    le(16, 2);
+    wav += "data";
+    le(200, 4);
+    return wav + std::string(200, '\x10');
+}
+
+// Documents of many of one cheap thing, grown to just within the budget or to as many nodes
+// as a read makes: each took about a second of CPU or more in a fresh process (Release) at a
+// load of 7-12, a third to a half of it at 2-3, so each is refused with one line.
+TEST_F(HonestLayoutBudget, ManyOfOneCheapThingTakingOverASecondAreRefused)
+{
+    writeBundleFile("res/click.wav", clickWav());
+    std::vector<CCBSequenceSpec> sounds = sequencesOf(1, 1);
+    sounds[0].sounds.assign(121024, CCBSoundKeyframeSpec{0, "res/click.wav", 1, 0, 1});
+    CCBNodeSpec menu{"CCMenu"};
+    for (int i = 0; i < 32000; ++i)
+    {
+        menu.children.push_back(menuItemOf(0, 0));
+    }
+    std::vector<CCBNodeSpec> menuItemsBesideIdeographs{menu};
+    for (int i = 0; i < 4; ++i)
+    {
+        menuItemsBesideIdeographs.push_back(textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(i * 3000), 8000),
+                                                          "WenQuanYi Micro Hei", 12, 600));
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        // 1.09-1.56 s and 89 MiB read at 5-12, 1.2-1.7 s with its first frame (0.60-0.68 s at 3).
+        {"121,024 sound keyframes at time 0 of a sequence played at once", documentWith(rootOf({}), sounds, 0)},
+        // Menu items of three frames are charged next to nothing (32,000: 6%, 0.54-0.60 s and
+        // 99 MiB): beside text that takes the rest, 96% in 1.46-1.60 s and 129 MiB at a load of 6.
+        {"32,000 menu items of three frames beside four labels of 8,000 ideographs at 12 px",
+         documentOf(rootOf(menuItemsBesideIdeographs))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.name, c.document);
     }
 }
 }
