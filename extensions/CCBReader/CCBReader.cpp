@@ -26,10 +26,12 @@
 #include "cocoa/CCString.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "menu_nodes/CCMenuItemSprite.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "platform/CCCommon.h"
 #include "platform/CCDecodeBudget.h"
 #include "platform/CCFileUtils.h"
+#include "sprite_nodes/CCSprite.h"
 #include "platform/CCImage.h"
 #include "platform/CCImageTextRenderer.h"
 #include "sprite_nodes/CCSpriteFrame.h"
@@ -513,8 +515,7 @@ bool CCBReader::readCallbackKeyframes(CCBSequence* seq)
     }
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
-    // Each keyframe is charged as one of a property's is (readKeyframe).
-    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kKeyframeReadBytes); ++i)
+    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kChannelKeyframeReadBytes); ++i)
     {
         const float time = readFloat();
         const std::string callbackName = readCachedString();
@@ -546,8 +547,7 @@ bool CCBReader::readSoundKeyframes(CCBSequence* seq)
     }
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
-    // Each keyframe is charged as one of a property's is (readKeyframe).
-    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kKeyframeReadBytes); ++i)
+    for (int i = 0; i < numKeyframes && !m_bFailed && chargeCost(1, kChannelKeyframeReadBytes); ++i)
     {
         const float time = readFloat();
         const std::string soundFile = readCachedString();
@@ -1055,6 +1055,15 @@ unsigned long long madeCostOf(CCNode* node)
     if (dynamic_cast<CCControlButton*>(node))
     {
         return CCBReader::kControlButtonMadeBytes;
+    }
+    if (dynamic_cast<CCMenuItemSprite*>(node))
+    {
+        return CCBReader::kMenuItemMadeBytes;
+    }
+    // After the TTF label, which is a sprite too.
+    if (dynamic_cast<CCSprite*>(node))
+    {
+        return CCBReader::kSpriteMadeBytes;
     }
     return 0;
 }

@@ -263,6 +263,12 @@ public:
     static constexpr unsigned long long kBitmapFontLabelMadeBytes = 131072;
     static constexpr unsigned long long kTTFLabelMadeBytes = 49152;
     static constexpr unsigned long long kControlButtonMadeBytes = 98304;
+    // A sprite with its frame took 9.9 us fresh, a menu item of three frames (its three
+    // sprites) 20.7 us and 3 KiB: charged nothing, 32,000 such items took 0.54-0.60 s (load 6)
+    // beside a budget spent on other work. Menus, layers, scroll views and plain nodes take
+    // 1.7-6.1 us: as many as a read makes, 0.055-0.2 s.
+    static constexpr unsigned long long kSpriteMadeBytes = 12288;
+    static constexpr unsigned long long kMenuItemMadeBytes = 24576;
     // Each keyframe read costs kKeyframeReadBytes whatever it touches: its keyframe, value and
     // array held, 1.7 us and 433 bytes in a fresh process (BM_FreshKeyframes/ReadOnly: 32,768
     // position keyframes; 0.44 us warm). It is charged as it is read, so a million are
@@ -273,6 +279,11 @@ public:
     // at a time: the keyframes of the others pay their read only.
     static constexpr unsigned long long kKeyframeReadBytes = 2560;
     static constexpr unsigned long long kKeyframePlayedBytes = 1536;
+    // A callback or sound keyframe read makes three to five strings besides its keyframe and
+    // array, formatting its numbers: it costs twice a property's keyframe read. Read at the
+    // same share of the budget in a fresh process at a load of 10, 121,024 sound keyframes
+    // took 1.17 s where 121,000 position keyframes took 0.69 s.
+    static constexpr unsigned long long kChannelKeyframeReadBytes = 2 * kKeyframeReadBytes;
     // Each sequence, each node's timeline in a sequence and each property's timeline read
     // costs this much whatever keyframes it holds: a sequence with a node's timeline of one
     // property took 9.1 us and 2 KiB fresh (BM_FreshTimelines: 4,096 of them; 2.4 us warm),

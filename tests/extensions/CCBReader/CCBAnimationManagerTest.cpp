@@ -1736,7 +1736,8 @@ TEST_F(KeyframeCost, ALabelTimelineOfAHundredKeyframesReadsAndPlays)
 // A manager plays one sequence at a time: every keyframe read pays its read, and those of the
 // sequences that may play at once, callback and sound keyframes included, the action each is
 // made into when its sequence starts. Eight timelines of 100 position keyframes, the fourth
-// with ten callbacks and five sounds, pay 815 reads and 115 actions, whichever plays or none.
+// with ten callbacks and five sounds, pay 815 reads (a callback's or a sound's twice a
+// property keyframe's) and 115 actions, whichever plays or none.
 TEST_F(KeyframeCost, OnlyTheKeyframesOfTheSequenceThatPlaysPayForTheirActions)
 {
     CCBNodeSpec mover{"CCNode"};
@@ -1760,7 +1761,8 @@ TEST_F(KeyframeCost, OnlyTheKeyframesOfTheSequenceThatPlaysPayForTheirActions)
         sequences[3].sounds.push_back(CCBSoundKeyframeSpec{static_cast<float>(i), "res/step.wav", 1, 0, 1});
     }
     // Eight sequences, the node's timeline in each and its property's in each are records.
-    const unsigned long long expected = 24 * CCBReader::kTimelineReadBytes + 815 * CCBReader::kKeyframeReadBytes +
+    const unsigned long long expected = 24 * CCBReader::kTimelineReadBytes + 800 * CCBReader::kKeyframeReadBytes +
+                                        15 * CCBReader::kChannelKeyframeReadBytes +
                                         115 * CCBReader::kKeyframePlayedBytes;
     for (int autoPlay : {-1, 0, 3})
     {

@@ -499,6 +499,13 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
     const CCBNodeSpec smallBitmapFontLabel{"CCLabelBMFont",
                                            {prop(kCCBPropTypeFntFile, "fntFile", cachedString("res/font.fnt")),
                                             prop(kCCBPropTypeText, "string", cachedString("A"))}};
+    // Image menu items of three frames (their three sprites made beside them) pay for being
+    // made: as many as the budget holds read, one more is refused.
+    const CCBNodeSpec menuItem{"CCMenuItemImage",
+                               {prop(kCCBPropTypeSpriteFrame, "normalSpriteFrame", cachedStrings("", "res/frame.png")),
+                                prop(kCCBPropTypeSpriteFrame, "selectedSpriteFrame", cachedStrings("", "res/frame.png")),
+                                prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
+    const size_t fullMenuItems = static_cast<size_t>(CCBReader::kMaxNodeCostBytes / costOf(documentOf(menuItem)));
     const CCBNodeSpec smallLabel{"CCLabelTTF",
                                  {prop(kCCBPropTypeText, "string", cachedString("A")),
                                   prop(kCCBPropTypeFloatScale, "fontSize", floatScale(12, 0))}};
@@ -535,6 +542,10 @@ TEST_F(NodeLoaders, ReadsWhoseLabelsAndParticlesCostPastTheBudgetFailWithOneLine
         // 1.9-2.4 s.
         {"16,000 bitmap-font labels of one glyph",
          documentOf(rootOf(std::vector<CCBNodeSpec>(16000, smallBitmapFontLabel))),
+         false},
+        {"as many image menu items as the budget holds", documentOf(rootOf(std::vector<CCBNodeSpec>(fullMenuItems, menuItem))),
+         true},
+        {"image menu items past the budget", documentOf(rootOf(std::vector<CCBNodeSpec>(fullMenuItems + 1, menuItem))),
          false},
         {"30,720 TTF labels of one character", documentOf(rootOf(std::vector<CCBNodeSpec>(30720, smallLabel))), false},
         {"16,000 control buttons titled in one character",
