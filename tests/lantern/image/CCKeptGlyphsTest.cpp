@@ -12,6 +12,7 @@
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "support/TrueTypeWriter.h"
 #include "support/Utf8Text.h"
 
 namespace {
@@ -209,6 +210,45 @@ TEST(KeptGlyphs, TextsDrawAlikeWhenTheGlyphsKeptFillMidText)
     closeEveryFace();
     EXPECT_EQ(differingPixels(second, drawn(full)), 0u);
     EXPECT_EQ(differingPixels(afterFull, drawn(after)), 0u);
+}
+
+// A glyph program that shifts the glyph's first two points 2 px up, then runs until FreeType
+// stops it, a million instructions on: hinted, the glyph is drawn visibly apart from unhinted,
+// and the font's hinting is dropped for running long after a few glyphs.
+lantern_test::TrueTypeExtras hintingMovingThenRunningLong()
+{
+    lantern_test::TrueTypeExtras extras = lantern_test::hintingRunningLong();
+    // SVTCA[y]; each point touched (MDAP[0]: a point untouched in y is not moved by the
+    // interpreter of today's FreeType), then shifted by 2 px (SHPIX).
+    const std::vector<uint8_t> shift = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
+    extras.glyphProgram.insert(extras.glyphProgram.begin(), shift.begin(), shift.end());
+    extras.stackElements = 16;
+    return extras;
+}
+
+// The glyph whose hinted load passed the font's allowance was loaded hinted: it must not stay
+// kept among the glyphs loaded unhinted since. A text drawn again at the size draws as the
+// same text in a face opened after the font went unhinted.
+TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int glyphs = 300;
+    const std::string path =
+        scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingThenRunningLong()));
+    std::string text;
+    for (int i = 0; i < glyphs; ++i)
+    {
+        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
+    }
+    const Render render{path, 0, 16, text, plain(), ""};
+    closeEveryFace();
+    drawn(render);
+    const std::vector<unsigned char> again = drawn(render);
+    closeEveryFace();
+    const std::vector<unsigned char> afresh = drawn(render);
+    EXPECT_TRUE(inked(afresh));
+    EXPECT_EQ(differingPixels(again, afresh), 0u);
 }
 
 }  // namespace
