@@ -16,6 +16,11 @@
 // face of a file already held, at one size after another (more sizes than the cache keeps,
 // so each is opened again), for the Latin font and the CJK collection; the time and the heap
 // it takes while open. Layouts charge each face opened by these figures.
+//
+// The glyphs faces keep while open, filled by a text of 16,000 distinct ideographs at 14 px:
+// the heap they hold beside their bound (ratio_to_bound), and the loads a 1,000-character label
+// in a face opened after makes for each of its characters (one a distinct glyph while there is
+// room; each glyph measured, then each drawn, once they are full).
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +40,7 @@
 #include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
 #include "textures/CCTextureCache.h"
 
@@ -229,6 +235,64 @@ void BM_FaceOpenedAtANewSize(benchmark::State& state)
 
 }
 
+// The loads of a 1,000-character label measured and drawn in a face opened now, per character.
+double loadsPerCharacterOfALabel(int size)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+    {
+        text += i % 9 == 8 ? ' ' : static_cast<char>('a' + i % 26);
+    }
+    const unsigned long long before = CCImageTextRenderer::glyphsLoaded();
+    CCTextRendererLinux renderer;
+    renderer.selectFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, static_cast<float>(size));
+    renderer.measure(text, 600, 10000);
+    std::vector<unsigned char> pixels(600 * 400 * 4);
+    CCTextCanvas canvas;
+    canvas.pixels = pixels.data();
+    canvas.width = 600;
+    canvas.height = 400;
+    CCTextDrawing drawing;
+    drawing.width = 600;
+    drawing.height = 400;
+    renderer.draw(text, drawing, canvas);
+    return static_cast<double>(CCImageTextRenderer::glyphsLoaded() - before) / 1000;
+}
+
+void BM_GlyphsKeptFull(benchmark::State& state)
+{
+    const std::string wqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    std::string text;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 16000; ++c)
+    {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    const double loadsBefore = loadsPerCharacterOfALabel(21);
+    size_t kept = 0;
+    for (auto _ : state)
+    {
+        {
+            CCTextRendererLinux renderer;
+            renderer.selectFontFile(wqy, 0, 14);
+            renderer.measure("\u4e00", 1000, 1000);
+        }
+        const size_t before = mallinfo2().uordblks;
+        {
+            CCTextRendererLinux renderer;
+            renderer.selectFontFile(wqy, 0, 14);
+            renderer.measure(text, 4096, 1000000);
+        }
+        kept = mallinfo2().uordblks - before;
+    }
+    state.counters["kept_KiB"] = static_cast<double>(kept) / 1024;
+    state.counters["ratio_to_bound"] = static_cast<double>(kept) / CCGlyphLoaderLinux::kMaxKeptGlyphBytes;
+    state.counters["loads_per_char_before"] = loadsBefore;
+    state.counters["loads_per_char_full"] = loadsPerCharacterOfALabel(22);
+}
+
+BENCHMARK(BM_GlyphsKeptFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceOpenedAtANewSize)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmapWithWidth)->Unit(benchmark::kMicrosecond);

@@ -1438,5 +1438,67 @@ TEST_F(HonestLayoutBudget, ManyOfOneCheapThingTakingOverASecondAreRefused)
         expectRefused(c.name, c.document);
     }
 }
+
+// A long session fills the glyphs faces keep (8 MiB for all of them): a Chinese game's screens
+// show the 3,500 ideographs of common use at a few sizes, and their faces stay open while
+// fewer than 32 are. Faces opened after keep nothing and load each glyph each time it is
+// measured or drawn, each load charged: the honest screens still read within their share.
+TEST_F(HonestLayoutBudget, ScreensReadWithinTheirShareOnceTheGlyphsKeptAreFull)
+{
+    // The 3,500 ideographs of common use, at three sizes.
+    const unsigned long long loadsBefore = CCImageTextRenderer::glyphsLoaded();
+    for (float size : {14.0f, 16.0f, 18.0f})
+    {
+        std::unique_ptr<CCImageTextRenderer> session = CCImageTextRenderer::createPlatformRenderer();
+        ASSERT_TRUE(session->selectFont("WenQuanYi Micro Hei", size));
+        session->measure(utf8Characters(0x4E00, 3500), 4096, 100000);
+    }
+    RecordProperty("the session's loads", std::to_string(CCImageTextRenderer::glyphsLoaded() - loadsBefore));
+    const Translation& hindi = translations()[3];
+    std::vector<CCBNodeSpec> hindiLabels;
+    for (int i = 0; i < 20; ++i)
+    {
+        hindiLabels.push_back(textLastLabel(translatedText(hindi.sentences, 1000, 17 * i), hindi.font, 20, 600));
+    }
+    const Translation& japanese = translations()[0];
+    CCBNodeSpec item{"CCNode", {prop(kCCBPropTypeSize, "contentSize", size(140, 180, kCCBSizeTypeAbsolute))}};
+    item.children = {panelOf(140, 180), editorLabel(translatedText(japanese.sentences, 12, 0), japanese.font, 16, 130),
+                     editorLabel("12,500", japanese.font, 20, 0), threeStateButtonOf("購入する", japanese.font)};
+    auto menuOf = [](const Translation& t) {
+        CCBNodeSpec menu{"CCNode"};
+        for (int i = 0; i < 100; ++i)
+        {
+            menu.children.push_back(threeStateButtonOf(translatedText(t.sentences, 40, 11 * i), t.font));
+        }
+        return documentOf(menu);
+    };
+    auto twentyLabelsOf = [](const std::string& text, const char* font) {
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"twenty labels of 1,000 characters at 12 px, text first",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 12, 600))))},
+        {"twenty labels of 1,000 characters at 20 px, text first",
+         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 20, 600))))},
+        {"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
+        {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")},
+        {"twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(hindiLabels))},
+        {"a label of 8,000 ideographs at 12 px",
+         documentOf(rootOf({textLastLabel(dialogText(1, 8000, 0), "WenQuanYi Micro Hei", 12, 600)}))},
+        {"a shop of 200 sub-document items", shopDocument("item", shopItem(textLastLabel, false), 200)},
+        {"a shop of 300 items in Japanese with a three-state buy button", shopDocument("item_ja", item, 300)},
+        {"Japanese: a menu of 100 three-state buttons", menuOf(translations()[0])},
+        {"Korean: a menu of 100 three-state buttons", menuOf(translations()[1])},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
 }
 }

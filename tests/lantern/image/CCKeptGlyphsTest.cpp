@@ -1,0 +1,254 @@
+// The glyph outlines a face keeps while it stays open: a text draws alike whether its glyphs
+// come from those kept by earlier renders (at other settings, sizes, faces of the collection)
+// or are loaded afresh in a face just opened, also once the glyphs kept are full.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ImageFixtures.h"
+#include "platform/CCImageTextRenderer.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
+#include "platform/linux/CCTextRendererLinux.h"
+#include "support/TrueTypeWriter.h"
+#include "support/Utf8Text.h"
+
+namespace {
+
+const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char* const kIdeographs = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kDevanagari = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+
+const unsigned int kWidth = 480;
+const unsigned int kHeight = 160;
+// Two renders of a text "draw alike" when no channel of a pixel differs by more than this.
+const int kTolerance = 2;
+
+// One render: a font file (or, with no path, a family) at a size, the text and how it is drawn.
+struct Render
+{
+    std::string path;
+    int index = 0;
+    float size = 20;
+    std::string text;
+    lantern::CCTextDrawing drawing;
+    std::string family;
+};
+
+lantern::CCTextDrawing plain()
+{
+    lantern::CCTextDrawing drawing;
+    drawing.width = kWidth;
+    drawing.height = kHeight;
+    return drawing;
+}
+
+lantern::CCTextDrawing stroked(float size)
+{
+    lantern::CCTextDrawing drawing = plain();
+    drawing.stroke = true;
+    drawing.strokeR = 0.2f;
+    drawing.strokeSize = size;
+    return drawing;
+}
+
+lantern::CCTextDrawing colouredWithShadow()
+{
+    lantern::CCTextDrawing drawing = plain();
+    drawing.fillR = 0.9f;
+    drawing.fillG = 0.3f;
+    drawing.fillB = 0.1f;
+    drawing.shadow = true;
+    drawing.shadowDeltaX = 3;
+    drawing.shadowDeltaY = -2;
+    drawing.shadowBlur = 2;
+    return drawing;
+}
+
+// The render measured and drawn by a renderer of its own (a turn of the face cache).
+std::vector<unsigned char> drawn(const Render& render)
+{
+    std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+    lantern::CCTextRendererLinux renderer;
+    const bool selected = render.path.empty() ? renderer.selectFont(render.family, render.size)
+                                              : renderer.selectFontFile(render.path, render.index, render.size);
+    if (!selected)
+    {
+        ADD_FAILURE() << "can not select " << render.path << render.family;
+        return pixels;
+    }
+    renderer.measure(render.text, kWidth, kHeight);
+    lantern::CCTextCanvas canvas;
+    canvas.pixels = pixels.data();
+    canvas.width = kWidth;
+    canvas.height = kHeight;
+    renderer.draw(render.text, render.drawing, canvas);
+    return pixels;
+}
+
+// Closes every face earlier renders left open: the face cache closes those of earlier turns
+// once it holds 32, and these are 40 faces of turns of their own.
+void closeEveryFace()
+{
+    for (int size = 100; size < 140; ++size)
+    {
+        drawn(Render{kSerif, 0, static_cast<float>(size), "a", plain(), ""});
+    }
+}
+
+// The pixels differing by more than the tolerance.
+size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    {
+        bool differs = false;
+        for (size_t c = 0; c < 4; ++c)
+        {
+            differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > kTolerance;
+        }
+        differing += differs ? 1 : 0;
+    }
+    return differing;
+}
+
+bool inked(const std::vector<unsigned char>& pixels)
+{
+    for (unsigned char v : pixels)
+    {
+        if (v != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::string kLatin = "Stroke then plain: Wavy 100/200, fjord quiz";
+const std::string kArabic = "\u0645\u0631\u062d\u0628\u0627 Player 100/200 \u0627\u0644\u0644\u0627\u0639\u0628";
+const std::string kHindi = "\u0915\u093f\u0937\u094d\u0924 \u0939\u093f\u0928\u094d\u0926\u0940 \u0936\u094d\u0930\u0940";
+const std::string kIdeographText = "\u8d2d\u4e70\u9053\u5177 \u5546\u5e97 \u8d2d\u4e70";
+
+// A text drawn after renders that left its glyphs kept (the same text stroked or plain, at
+// another size, from the collection's other face, through a fallback font, the size set again
+// and again) draws as it does in a face just opened, whose glyphs it loads afresh.
+TEST(KeptGlyphs, ATextDrawsAsInAFaceJustOpenedAfterRendersThatKeptItsGlyphs)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Render> before;
+        Render render;
+    } cases[] = {
+        {"plain after stroked", {{kSans, 0, 20, kLatin, stroked(3), ""}}, {kSans, 0, 20, kLatin, plain(), ""}},
+        {"stroked after plain", {{kSans, 0, 20, kLatin, plain(), ""}}, {kSans, 0, 20, kLatin, stroked(3), ""}},
+        {"stroked after a wider stroke", {{kSans, 0, 20, kLatin, stroked(6), ""}}, {kSans, 0, 20, kLatin, stroked(1), ""}},
+        {"at 20 px after 21 px and 19 px",
+         {{kSans, 0, 21, kLatin, plain(), ""}, {kSans, 0, 19, kLatin, plain(), ""}},
+         {kSans, 0, 20, kLatin, plain(), ""}},
+        {"the collection's first face after its second",
+         {{kIdeographs, 1, 20, kIdeographText + " Mono 0123", plain(), ""}},
+         {kIdeographs, 0, 20, kIdeographText + " Mono 0123", plain(), ""}},
+        {"the collection's second face after its first",
+         {{kIdeographs, 0, 20, kIdeographText + " Mono 0123", plain(), ""}},
+         {kIdeographs, 1, 20, kIdeographText + " Mono 0123", plain(), ""}},
+        {"ideographs through a fallback font after their own font",
+         {{kIdeographs, 0, 20, kIdeographText, stroked(2), ""}},
+         {"", 0, 20, "Shop " + kIdeographText, plain(), "DejaVu Sans"}},
+        {"right to left, coloured and shadowed, after plain",
+         {{kSans, 0, 20, kArabic, plain(), ""}, {kSans, 0, 20, kArabic, stroked(2), ""}},
+         {kSans, 0, 20, kArabic, colouredWithShadow(), ""}},
+        {"Devanagari after stroked and at another size",
+         {{kDevanagari, 0, 20, kHindi, stroked(2), ""}, {kDevanagari, 0, 24, kHindi, plain(), ""}},
+         {kDevanagari, 0, 20, kHindi, plain(), ""}},
+        {"a size set again and again",
+         {{kSans, 0, 20, kLatin, plain(), ""}, {kSans, 0, 30, kLatin, plain(), ""}, {kSans, 0, 20, kLatin, stroked(1), ""},
+          {kSans, 0, 30, kLatin, plain(), ""}},
+         {kSans, 0, 20, kLatin, colouredWithShadow(), ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        closeEveryFace();
+        for (const Render& before : c.before)
+        {
+            drawn(before);
+        }
+        const std::vector<unsigned char> kept = drawn(c.render);
+        closeEveryFace();
+        const std::vector<unsigned char> afresh = drawn(c.render);
+        EXPECT_TRUE(inked(afresh));
+        EXPECT_EQ(differingPixels(kept, afresh), 0u);
+    }
+}
+
+// More distinct ideographs than the glyphs kept hold: the bound is reached mid-text, and the
+// glyphs past it are loaded as they are measured and drawn. The text, and a text after it,
+// draw as in faces just opened, and a second render loads only the glyphs not kept.
+TEST(KeptGlyphs, TextsDrawAlikeWhenTheGlyphsKeptFillMidText)
+{
+    const int kDistinct = 16000;
+    const std::string many = lantern_test::utf8Characters(0x4E00, kDistinct);
+    const Render full{kIdeographs, 0, 14, many, plain(), ""};
+    const Render after{kSans, 0, 20, kLatin + " " + kArabic, stroked(1), ""};
+    closeEveryFace();
+    const unsigned long long loadsBefore = lantern::CCImageTextRenderer::glyphsLoaded();
+    const std::vector<unsigned char> first = drawn(full);
+    const unsigned long long firstLoads = lantern::CCImageTextRenderer::glyphsLoaded() - loadsBefore;
+    const std::vector<unsigned char> second = drawn(full);
+    const unsigned long long secondLoads = lantern::CCImageTextRenderer::glyphsLoaded() - loadsBefore - firstLoads;
+    const std::vector<unsigned char> afterFull = drawn(after);
+    RecordProperty("first render's loads", std::to_string(firstLoads));
+    RecordProperty("second render's loads", std::to_string(secondLoads));
+    // Some were kept; not all.
+    EXPECT_GT(secondLoads, 0u);
+    EXPECT_LT(secondLoads, firstLoads);
+    EXPECT_EQ(differingPixels(first, second), 0u);
+    closeEveryFace();
+    EXPECT_EQ(differingPixels(second, drawn(full)), 0u);
+    EXPECT_EQ(differingPixels(afterFull, drawn(after)), 0u);
+}
+
+// A glyph program that shifts the glyph's first two points 2 px up, then runs until FreeType
+// stops it, a million instructions on: hinted, the glyph is drawn visibly apart from unhinted,
+// and the font's hinting is dropped for running long after a few glyphs.
+lantern_test::TrueTypeExtras hintingMovingThenRunningLong()
+{
+    lantern_test::TrueTypeExtras extras = lantern_test::hintingRunningLong();
+    // SVTCA[y]; each point touched (MDAP[0]: a point untouched in y is not moved by the
+    // interpreter of today's FreeType), then shifted by 2 px (SHPIX).
+    const std::vector<uint8_t> shift = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
+    extras.glyphProgram.insert(extras.glyphProgram.begin(), shift.begin(), shift.end());
+    extras.stackElements = 16;
+    return extras;
+}
+
+// The glyph whose hinted load passed the font's allowance was loaded hinted: it must not stay
+// kept among the glyphs loaded unhinted since. A text drawn again at the size draws as the
+// same text in a face opened after the font went unhinted.
+TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int glyphs = 300;
+    const std::string path =
+        scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingThenRunningLong()));
+    std::string text;
+    for (int i = 0; i < glyphs; ++i)
+    {
+        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
+    }
+    const Render render{path, 0, 16, text, plain(), ""};
+    closeEveryFace();
+    drawn(render);
+    const std::vector<unsigned char> again = drawn(render);
+    closeEveryFace();
+    const std::vector<unsigned char> afresh = drawn(render);
+    EXPECT_TRUE(inked(afresh));
+    EXPECT_EQ(differingPixels(again, afresh), 0u);
+}
+
+}  // namespace
