@@ -49,8 +49,16 @@ std::set<std::string>& unhintedFonts()
     return s_fonts;
 }
 
-// What the glyphs kept by every face hold. Used under the face cache's mutex, as the faces are.
+// What the glyphs kept by every face hold, and the loaders keeping them, the earliest to keep
+// first. Used under the face cache's mutex, as the faces are.
 size_t s_keptGlyphBytes = 0;
+
+// Never destroyed: the face cache's loaders leave it as the process exits.
+std::vector<CCGlyphLoaderLinux*>& keepers()
+{
+    static std::vector<CCGlyphLoaderLinux*>* s_keepers = new std::vector<CCGlyphLoaderLinux*>();
+    return *s_keepers;
+}
 
 // An outline glyph's bytes, with its entry.
 size_t bytesOf(FT_Glyph glyph)
@@ -188,6 +196,10 @@ CCGlyphLoaderLinux::~CCGlyphLoaderLinux()
 
 void CCGlyphLoaderLinux::dropKept()
 {
+    if (m_kept.empty())
+    {
+        return;
+    }
     for (auto& entry : m_kept)
     {
         FT_Done_Glyph(entry.second);
@@ -195,6 +207,26 @@ void CCGlyphLoaderLinux::dropKept()
     m_kept.clear();
     s_keptGlyphBytes -= m_keptBytes;
     m_keptBytes = 0;
+    std::vector<CCGlyphLoaderLinux*>& all = keepers();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
+
+// Once the glyphs kept are full, those of the faces that kept theirs earliest go, so the faces
+// a session uses now keep theirs (none kept would load each glyph at each use). A render holds
+// no kept glyph across a call to kept.
+bool CCGlyphLoaderLinux::roomToKeep()
+{
+    std::vector<CCGlyphLoaderLinux*>& all = keepers();
+    for (size_t i = 0; s_keptGlyphBytes >= kMaxKeptGlyphBytes && i < all.size();)
+    {
+        if (all[i] == this)
+        {
+            ++i;
+            continue;
+        }
+        all[i]->dropKept();
+    }
+    return s_keptGlyphBytes < kMaxKeptGlyphBytes;
 }
 
 // Glyphs kept hinted go once the font's hinting is dropped.
@@ -215,17 +247,34 @@ FT_Glyph CCGlyphLoaderLinux::kept(FT_UInt index)
     {
         return found->second;
     }
-    if (s_keptGlyphBytes >= kMaxKeptGlyphBytes || !load(index) || m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (!roomToKeep() || !load(index))
     {
         return nullptr;
     }
-    keepAsLoaded();
+    // The load that passed the font's hinting allowance was hinted: load it again as the
+    // font's other glyphs now are.
+    if (m_keptHinted != m_cost->hinted)
+    {
+        keepAsLoaded();
+        if (!load(index))
+        {
+            return nullptr;
+        }
+    }
+    if (m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    {
+        return nullptr;
+    }
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(m_face->glyph, &glyph) != 0)
     {
         return nullptr;
     }
     const size_t bytes = bytesOf(glyph);
+    if (m_kept.empty())
+    {
+        keepers().push_back(this);
+    }
     m_kept.emplace(index, glyph);
     m_keptBytes += bytes;
     s_keptGlyphBytes += bytes;

@@ -90,7 +90,8 @@ public:
     // open: a text's repeated glyphs, its measuring and then its drawing, and a title rendered
     // for each state of a button would each run the font's hinting again (some 27 us a glyph
     // in the Devanagari font). Null when it is not loaded, is no outline, or the glyphs kept by
-    // every face hold kMaxKeptGlyphBytes: then load it.
+    // this face alone hold kMaxKeptGlyphBytes: then load it. Past the bound, the glyphs of the
+    // faces that kept theirs earliest go.
     FT_Glyph kept(FT_UInt index);
     static const size_t kMaxKeptGlyphBytes = 8u << 20;
 
@@ -115,6 +116,7 @@ private:
 
     void dropKept();
     void keepAsLoaded();
+    bool roomToKeep();
 
     FT_Face m_face;
     std::string m_name;
