@@ -1325,7 +1325,7 @@ TEST_F(HonestLayoutBudget, ScreensOfParticleEffectsRead)
 // naming the document, as each glyph a render loads is charged. Their siblings in Hindi (269
 // three-state buttons, 34 labels of 1,000 characters), a shop of 529 items in Japanese and a
 // menu tree of five pages of 170 three-state buttons, whose glyphs are loaded once, read at
-// 81-97% of it in RESTFIGS.
+// 81-97% of it in 0.3-0.7 s at rest.
 TEST_F(HonestLayoutBudget, HostileSiblingsOfHonestScreensTakingOverASecondAreRefused)
 {
     auto labelsOf = [](int count, const std::function<std::string(int)>& text, const char* font) {
