@@ -14,7 +14,8 @@ CCNode* CCMultiColorLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
 void CCMultiColorLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
                                                       const char* pText, CCBReader* pCCBReader)
 {
-    if (named(pPropertyName, "string") && !pCCBReader->takeNodeBudget(CCMultiColorLabelTTF::segmentsIn(pText)))
+    // Each colour segment is a TTF label made anew at each setting of the text.
+    if (named(pPropertyName, "string") && !pCCBReader->takeMadeLabelsBudget(CCMultiColorLabelTTF::segmentsIn(pText)))
     {
         return;
     }

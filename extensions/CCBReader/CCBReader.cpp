@@ -1030,6 +1030,11 @@ bool CCBReader::takeParticleBudget(unsigned long long particles)
     return chargeCost(particles, kParticleCostBytes);
 }
 
+bool CCBReader::takeMadeLabelsBudget(unsigned long long labels)
+{
+    return takeNodeBudget(labels) && chargeCost(labels, kTTFLabelMadeBytes);
+}
+
 bool CCBReader::takeSlicingBudget(unsigned long long nodes)
 {
     return takeNodeBudget(nodes) && chargeCost(1, kSlicingCostBytes);

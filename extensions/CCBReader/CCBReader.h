@@ -371,6 +371,9 @@ public:
     // Takes nodes from the outermost read's budget (a record's own, or those a loader makes
     // beside it, a label's colour segments); past it that read and this one fail.
     bool takeNodeBudget(unsigned long long nodes = 1);
+    // Takes TTF labels a loader makes beside its record (a label's colour segments) from the
+    // node budget, each charged what making a TTF label costs (kTTFLabelMadeBytes).
+    bool takeMadeLabelsBudget(unsigned long long labels);
     // Ends the read with a log line; the document reads as null.
     void fail(const char* pReason);
 

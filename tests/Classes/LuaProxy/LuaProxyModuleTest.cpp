@@ -148,16 +148,18 @@ TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters
     }
 }
 
-// Each colour segment of a label is a node of its own, counted before it is made and again
-// at every setting of the text: a long markup text in many labels, or set again and again,
-// is past the read's node budget.
-TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
+// Each colour segment of a label is a TTF label of its own, counted and charged what making
+// one costs before it is made, and again at every setting of the text: a long markup text in
+// many labels, or set again and again, is past the read's budget (the whole node budget of
+// segments, each made, took some 1 s).
+TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheBudget)
 {
-    const int budget = CCBReader::kMaxNodes;
-    // The most segments a text of a layout holds (a string is at most 65,535 bytes, a marker
-    // 8): the budget takes four labels, the last of the rest.
+    // The segments the cost budget holds beside the two markup labels themselves (and the
+    // faces their renders open).
+    const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / CCBReader::kTTFLabelMadeBytes) - 2;
+    const int roomForRenders = 1024;
+    // The most segments a text of a layout holds (a string is at most 65,535 bytes, a marker 8).
     const int kLongest = 65535 / 8;
-    const int rest = budget - 5 - 3 * kLongest;
     auto label = [](std::vector<int> settings) {
         CCBNodeSpec node{"CCMultiColorLabelTTF"};
         for (int segments : settings)
@@ -178,10 +180,9 @@ TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
         CCBNodeSpec root;
         int segments;  // those of the first label; -1: the read fails
     } cases[] = {
-        {"labels of the whole budget", rootOf({label({kLongest}), label({kLongest}), label({kLongest}), label({rest})}),
-         kLongest},
-        {"one segment more", rootOf({label({kLongest}), label({kLongest}), label({kLongest}), label({rest + 1})}), -1},
-        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(budget / 100 + 1), label({100}))), -1},
+        {"labels of the whole budget", rootOf({label({kLongest}), label({held - roomForRenders - kLongest})}), kLongest},
+        {"one segment more", rootOf({label({kLongest}), label({held - kLongest + 1})}), -1},
+        {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(CCBReader::kMaxNodes / 100 + 1), label({100}))), -1},
         {"a label set again within the budget", rootOf({label({2000, 3000})}), 3000},
         {"a label set again past the budget", rootOf({label(std::vector<int>(5, kLongest))}), -1},
     };
@@ -195,7 +196,7 @@ TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheNodeBudget)
         {
             EXPECT_EQ(root, nullptr);
             ASSERT_EQ(log.lines().size(), 1u);
-            EXPECT_TRUE(anyLineHas(log.lines(), "segments.ccbi makes more than")) << log.lines()[0];
+            EXPECT_TRUE(anyLineHas(log.lines(), "segments.ccbi costs more than")) << log.lines()[0];
             continue;
         }
         ASSERT_NE(root, nullptr);
