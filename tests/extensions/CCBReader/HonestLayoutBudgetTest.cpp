@@ -1599,5 +1599,32 @@ TEST_F(HonestLayoutBudget, EachSpriteKindALoaderMakesIsChargedOnce)
     EXPECT_LT(panel, static_cast<double>(CCBReader::kSlicingCostBytes + 9 * CCBReader::kSpriteMadeBytes));
     EXPECT_LT(glyphs, static_cast<double>(CCBReader::kBitmapFontLabelMadeBytes + 8 * CCBReader::kSpriteMadeBytes));
 }
+
+// A Chinese game's two dialogs of 4,500 distinct ideographs, at 14 and 16 px, read in turn: the
+// glyphs each kept go as the other is read, so each read loads its glyphs again, charged.
+TEST_F(HonestLayoutBudget, TwoTranslatedDialogsReadInTurnReadWithinTheirShare)
+{
+    auto dialogAt = [](float fontSize) {
+        std::vector<CCBNodeSpec> labels;
+        for (int i = 0; i < 20; ++i)
+        {
+            labels.push_back(textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(225 * i), 225), "WenQuanYi Micro Hei",
+                                           fontSize, 600));
+        }
+        return documentOf(rootOf(labels));
+    };
+    const std::vector<uint8_t> small = dialogAt(14);
+    const std::vector<uint8_t> large = dialogAt(16);
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        const unsigned long long before = CCImageTextRenderer::glyphsLoaded();
+        expectReadWithinShare("the dialog at 14 px, turn " + std::to_string(turn), small);
+        const unsigned long long between = CCImageTextRenderer::glyphsLoaded();
+        expectReadWithinShare("the dialog at 16 px, turn " + std::to_string(turn), large);
+        RecordProperty("loads of turn " + std::to_string(turn),
+                       std::to_string(between - before) + " and " + std::to_string(CCImageTextRenderer::glyphsLoaded() - between));
+    }
+}
 }
 }
