@@ -1047,6 +1047,17 @@ CCBNodeSpec menuItemOf(float x, float y)
                         prop(kCCBPropTypeSpriteFrame, "disabledSpriteFrame", cachedStrings("", "res/frame.png"))}};
 }
 
+// That many sprites in rows of so many, a step apart.
+CCBNodeSpec spriteGridOf(int count, int columns, float step)
+{
+    CCBNodeSpec grid{"CCNode"};
+    for (int i = 0; i < count; ++i)
+    {
+        grid.children.push_back(spriteOf(static_cast<float>(i % columns) * step, static_cast<float>(i / columns) * step));
+    }
+    return grid;
+}
+
 // An inventory grid of 500 item icons, each with a TTF count in its corner.
 TEST_F(HonestLayoutBudget, AnInventoryOfFiveHundredIconsWithCountLabelsReads)
 {
@@ -1093,11 +1104,7 @@ TEST_F(HonestLayoutBudget, AChatLogOfTwoHundredMessagesReads)
 // A world map of 2,000 tile and decoration sprites and a menu of 100 places to go.
 TEST_F(HonestLayoutBudget, AWorldMapOfTwoThousandSpritesAndAHundredMenuItemsReads)
 {
-    CCBNodeSpec map{"CCNode"};
-    for (int i = 0; i < 2000; ++i)
-    {
-        map.children.push_back(spriteOf(static_cast<float>(i % 50 * 32), static_cast<float>(i / 50 * 32)));
-    }
+    CCBNodeSpec map = spriteGridOf(2000, 50, 32);
     CCBNodeSpec places{"CCMenu"};
     for (int i = 0; i < 100; ++i)
     {
@@ -1135,7 +1142,7 @@ TEST_F(HonestLayoutBudget, ATutorialOfCallbackAndSoundKeyframesReads)
 // A character of that many body-part sprites and animations (idle, walk, run, attacks, ...),
 // each moving every part in that many keyframes (half rotation, half position, at 30 a
 // second); one plays at a time.
-std::vector<uint8_t> characterOf(int parts, int animations, int keyframes)
+CCBNodeSpec characterBodyOf(int parts, int animations, int keyframes)
 {
     CCBNodeSpec body{"CCNode"};
     for (int part = 0; part < parts; ++part)
@@ -1155,7 +1162,12 @@ std::vector<uint8_t> characterOf(int parts, int animations, int keyframes)
         }
         body.children.push_back(sprite);
     }
-    return documentWith(body, sequencesOf(animations, static_cast<float>(keyframes / 2) / 30), 0);
+    return body;
+}
+
+std::vector<uint8_t> characterOf(int parts, int animations, int keyframes)
+{
+    return documentWith(characterBodyOf(parts, animations, keyframes), sequencesOf(animations, static_cast<float>(keyframes / 2) / 30), 0);
 }
 
 // A character of 30 parts and twelve animations of 200 keyframes a part.
@@ -1485,6 +1497,133 @@ TEST_F(HonestLayoutBudget, ScreensReadWithinTheirShareOnceTheGlyphsKeptAreFull)
     {
         SCOPED_TRACE(c.name);
         expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// A character of that many sprite parts in that many animations (characterOf), each animation
+// with its footstep and hit sounds and its callbacks (spawn a hit box, end the move).
+std::vector<uint8_t> soundingCharacterOf(int parts, int animations, int keyframes, int soundsAndCallbacks)
+{
+    std::vector<CCBSequenceSpec> moves = sequencesOf(animations, static_cast<float>(keyframes / 2) / 30);
+    for (CCBSequenceSpec& move : moves)
+    {
+        for (int k = 0; k < soundsAndCallbacks; ++k)
+        {
+            const float t = move.duration * static_cast<float>(k) / static_cast<float>(soundsAndCallbacks);
+            move.sounds.push_back(CCBSoundKeyframeSpec{t, "res/step" + std::to_string(k % 4) + ".wav", 1, 0, 1});
+            move.callbacks.push_back(CCBCallbackKeyframeSpec{t, "onMoveEvent" + std::to_string(k % 5), 1});
+        }
+    }
+    return documentWith(characterBodyOf(parts, animations, keyframes), moves, 0);
+}
+
+// A rhythm game's song of three minutes at 180 beats a minute: a sound and a callback keyframe
+// on each beat, and the note of each beat a sprite sliding in on two keyframes.
+std::vector<uint8_t> rhythmSong()
+{
+    const int beats = 3 * 180;
+    std::vector<CCBSequenceSpec> song = sequencesOf(1, 180);
+    CCBNodeSpec lane{"CCLayer"};
+    for (int b = 0; b < beats; ++b)
+    {
+        const float t = static_cast<float>(b) / 3.0f;
+        song[0].sounds.push_back(CCBSoundKeyframeSpec{t, "res/beat" + std::to_string(b % 4) + ".wav", 1, 0, 1});
+        song[0].callbacks.push_back(CCBCallbackKeyframeSpec{t, "onBeat", 1});
+        CCBNodeSpec note = spriteOf(static_cast<float>(b % 4 * 80), 1200);
+        CCBAnimatedPropertySpec slide{"position", kCCBPropTypePosition, {}};
+        slide.keyframes.push_back(CCBKeyframeSpec{std::max(0.0f, t - 2), 1, 0, floatPair(static_cast<float>(b % 4 * 80), 1200)});
+        slide.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, floatPair(static_cast<float>(b % 4 * 80), 100)});
+        note.timelines.push_back(CCBTimelineSpec{0, {slide}});
+        lane.children.push_back(note);
+    }
+    return documentWith(lane, song, 0);
+}
+
+// Screens made mostly of sprites and image menu items, each sprite and item charged for being
+// made, and timelines of sound and callback keyframes, each charged twice a property keyframe.
+TEST_F(HonestLayoutBudget, ScreensOfSpritesMenuItemsAndSoundKeyframesRead)
+{
+    const CCBNodeSpec tiles = spriteGridOf(10000, 100, 16);
+    CCBNodeSpec levels{"CCMenu"};
+    for (int i = 0; i < 300; ++i)
+    {
+        CCBNodeSpec item = menuItemOf(static_cast<float>(i % 10 * 90), static_cast<float>(i / 10 * 90));
+        // Its stars earned, three sprites.
+        for (int star = 0; star < 3; ++star)
+        {
+            item.children.push_back(spriteOf(static_cast<float>(20 + star * 20), 10));
+        }
+        levels.children.push_back(item);
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> document;
+    } cases[] = {
+        {"a tile map drawn as 10,000 sprites", documentOf(tiles)},
+        {"a level select of 300 image items of three frames, each with three star sprites", documentOf(rootOf({levels}))},
+        {"a character of 60 parts, 12 animations of 100 keyframes a part, 10 sounds and 10 callbacks each",
+         soundingCharacterOf(60, 12, 100, 10)},
+        {"a character of 60 parts, 12 animations of 200 keyframes a part, 10 sounds and 10 callbacks each",
+         soundingCharacterOf(60, 12, 200, 10)},
+        {"a rhythm game's song of 3 minutes, a sound and a callback keyframe on each of 540 beats", rhythmSong()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        expectReadWithinShare(c.name, c.document);
+    }
+}
+
+// What reading one more node of a kind costs, from screens of 1 and 101 of them: a sprite and an
+// image menu item are each charged once for being made, the menu item's three frame sprites
+// not again; a nine-slice panel and a bitmap-font label's glyph sprites are not charged as
+// sprites.
+TEST_F(HonestLayoutBudget, EachSpriteKindALoaderMakesIsChargedOnce)
+{
+    auto chargeOf = [this](const std::string& name, const CCBNodeSpec& node) {
+        const double one = expectReadWithinShare(name + " x1", documentOf(rootOf({node})));
+        const double many = expectReadWithinShare(name + " x101", documentOf(rootOf(std::vector<CCBNodeSpec>(101, node))));
+        const double bytes = (many - one) / 100 * static_cast<double>(CCBReader::kMaxNodeCostBytes);
+        RecordProperty(name + " bytes each", std::to_string(bytes));
+        return bytes;
+    };
+    const double sprite = chargeOf("sprite", spriteOf(10, 10));
+    const double item = chargeOf("image menu item", menuItemOf(10, 10));
+    const double panel = chargeOf("nine-slice panel", panelOf(56, 36));
+    const double glyphs = chargeOf("bitmap-font label of 8 glyphs", glyphLabelOf(8));
+    EXPECT_GE(sprite, static_cast<double>(CCBReader::kSpriteMadeBytes));
+    EXPECT_LT(sprite, static_cast<double>(2 * CCBReader::kSpriteMadeBytes));
+    EXPECT_GE(item, static_cast<double>(CCBReader::kMenuItemMadeBytes));
+    EXPECT_LT(item, static_cast<double>(CCBReader::kMenuItemMadeBytes + CCBReader::kSpriteMadeBytes));
+    EXPECT_LT(panel, static_cast<double>(CCBReader::kSlicingCostBytes + 9 * CCBReader::kSpriteMadeBytes));
+    EXPECT_LT(glyphs, static_cast<double>(CCBReader::kBitmapFontLabelMadeBytes + 8 * CCBReader::kSpriteMadeBytes));
+}
+
+// A Chinese game's two dialogs of 4,500 distinct ideographs, at 14 and 16 px, read in turn: the
+// glyphs each kept go as the other is read, so each read loads its glyphs again, charged.
+TEST_F(HonestLayoutBudget, TwoTranslatedDialogsReadInTurnReadWithinTheirShare)
+{
+    auto dialogAt = [](float fontSize) {
+        std::vector<CCBNodeSpec> labels;
+        for (int i = 0; i < 20; ++i)
+        {
+            labels.push_back(textLastLabel(utf8Characters(0x4E00 + static_cast<char32_t>(225 * i), 225), "WenQuanYi Micro Hei",
+                                           fontSize, 600));
+        }
+        return documentOf(rootOf(labels));
+    };
+    const std::vector<uint8_t> small = dialogAt(14);
+    const std::vector<uint8_t> large = dialogAt(16);
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        const unsigned long long before = CCImageTextRenderer::glyphsLoaded();
+        expectReadWithinShare("the dialog at 14 px, turn " + std::to_string(turn), small);
+        const unsigned long long between = CCImageTextRenderer::glyphsLoaded();
+        expectReadWithinShare("the dialog at 16 px, turn " + std::to_string(turn), large);
+        RecordProperty("loads of turn " + std::to_string(turn),
+                       std::to_string(between - before) + " and " + std::to_string(CCImageTextRenderer::glyphsLoaded() - between));
     }
 }
 }

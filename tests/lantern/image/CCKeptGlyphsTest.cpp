@@ -251,4 +251,146 @@ TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
     EXPECT_EQ(differingPixels(again, afresh), 0u);
 }
 
+// The glyph loads a render makes, with its pixels.
+unsigned long long loadsOf(const Render& render, std::vector<unsigned char>* pixels = nullptr)
+{
+    const unsigned long long before = lantern::CCImageTextRenderer::glyphsLoaded();
+    std::vector<unsigned char> drawnPixels = drawn(render);
+    if (pixels)
+    {
+        *pixels = std::move(drawnPixels);
+    }
+    return lantern::CCImageTextRenderer::glyphsLoaded() - before;
+}
+
+// Runs of distinct ideographs between Latin (and, with a Hindi word, Devanagari) words: a text
+// whose glyphs come from its own face and from fallback faces in turn.
+std::string inTurn(int runs, int ideographsPerRun, const std::string& hindiWord)
+{
+    std::string text;
+    for (int r = 0; r < runs; ++r)
+    {
+        text += "Shop " + lantern_test::utf8Characters(0x4E00 + static_cast<char32_t>(r * ideographsPerRun), ideographsPerRun) +
+                " " + hindiWord + " ";
+    }
+    return text;
+}
+
+// Some 4,500 distinct ideographs keep most of the glyphs kept's bound (some 6,400 fill it).
+const int kMostOfTheBound = 4500;
+
+// Faces keep their glyphs until the glyphs kept are full; then those of the faces that kept
+// theirs earliest go, also faces of the render going on (its own face, a fallback face), and
+// a face's glyphs may go again and again in one render as it and a face past the bound take
+// turns. The text draws as in faces just opened.
+TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheGlyphsOfItsFacesGoMidRender)
+{
+    const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
+    const struct
+    {
+        const char* name;
+        std::vector<Render> before;
+        Render render;
+    } cases[] = {
+        {"a fallback face passing the bound between Latin words, after another size kept most of it",
+         {{kIdeographs, 0, 15, most, plain(), ""}},
+         {"", 0, 14, inTurn(33, 250, ""), plain(), "DejaVu Sans"}},
+        {"its own and fallback faces, kept earliest, go as a third face fills the glyphs kept",
+         {{kSans, 0, 14, kLatin, plain(), ""}, {kDevanagari, 0, 14, kHindi, plain(), ""}, {kIdeographs, 1, 14, most, plain(), ""}},
+         {"", 0, 14, inTurn(25, 150, "\u0939\u093f\u0928\u094d\u0926\u0940"), stroked(1), "DejaVu Sans"}},
+        {"a face of the collection filling the glyphs kept after the other face of it",
+         {{kIdeographs, 1, 16, most, plain(), ""}},
+         {kIdeographs, 0, 16, "Mono 0123 " + lantern_test::utf8Characters(0x4E00 + 3000, kMostOfTheBound), colouredWithShadow(), ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        closeEveryFace();
+        for (const Render& before : c.before)
+        {
+            drawn(before);
+        }
+        std::vector<unsigned char> kept;
+        const unsigned long long loads = loadsOf(c.render, &kept);
+        RecordProperty(c.name, std::to_string(loads) + " loads");
+        closeEveryFace();
+        const std::vector<unsigned char> afresh = drawn(c.render);
+        EXPECT_TRUE(inked(afresh));
+        EXPECT_EQ(differingPixels(kept, afresh), 0u);
+    }
+}
+
+// Two faces taking turns, each keeping most of the bound (a Chinese game's dialog at two
+// sizes): each render's glyphs go as the other renders, so each render loads each of its
+// glyphs once (measured and drawn from the glyph kept), and draws as the first did.
+TEST(KeptGlyphs, TwoFacesTakingTurnsEachLoadAGlyphOnceARender)
+{
+    const std::string text = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
+    const Render small{kIdeographs, 0, 14, text, plain(), ""};
+    const Render large{kIdeographs, 0, 15, text, plain(), ""};
+    closeEveryFace();
+    std::vector<unsigned char> firstSmall;
+    std::vector<unsigned char> firstLarge;
+    loadsOf(small, &firstSmall);
+    loadsOf(large, &firstLarge);
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        std::vector<unsigned char> pixels;
+        const unsigned long long smallLoads = loadsOf(small, &pixels);
+        EXPECT_EQ(differingPixels(firstSmall, pixels), 0u);
+        const unsigned long long largeLoads = loadsOf(large, &pixels);
+        EXPECT_EQ(differingPixels(firstLarge, pixels), 0u);
+        RecordProperty("loads of turn " + std::to_string(turn), std::to_string(smallLoads) + " and " + std::to_string(largeLoads));
+        EXPECT_LE(smallLoads, static_cast<unsigned long long>(kMostOfTheBound));
+        EXPECT_LE(largeLoads, static_cast<unsigned long long>(kMostOfTheBound));
+    }
+}
+
+// Three faces in a cycle, each keeping a third of the bound and more: the face rendered next is
+// always the one whose glyphs went, so each render loads each glyph once.
+TEST(KeptGlyphs, ThreeFacesInACycleEachLoadAGlyphOnceARender)
+{
+    const int kThirdAndMore = 2500;
+    const std::string text = lantern_test::utf8Characters(0x4E00, kThirdAndMore);
+    const std::vector<Render> cycle = {
+        {kIdeographs, 0, 14, text, plain(), ""}, {kIdeographs, 0, 15, text, plain(), ""}, {kIdeographs, 0, 16, text, plain(), ""}};
+    closeEveryFace();
+    for (const Render& render : cycle)
+    {
+        drawn(render);
+    }
+    std::string loads;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const Render& render : cycle)
+        {
+            const unsigned long long made = loadsOf(render);
+            loads += std::to_string(made) + " ";
+            EXPECT_LE(made, static_cast<unsigned long long>(kThirdAndMore));
+        }
+    }
+    RecordProperty("loads of each render", loads);
+}
+
+// Faces the face cache closes give back what their glyphs kept held, and leave no loader behind
+// for the next face's room to drop: a face opened after keeps every glyph of its text.
+TEST(KeptGlyphs, FacesClosedByTheFaceCacheGiveBackTheirRoom)
+{
+    const Render filling{kIdeographs, 0, 15, lantern_test::utf8Characters(0x4E00, kMostOfTheBound + 2500), plain(), ""};
+    const Render next{kIdeographs, 1, 14, lantern_test::utf8Characters(0x4E00 + 2000, kMostOfTheBound), plain(), ""};
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        closeEveryFace();
+        drawn(filling);
+        closeEveryFace();
+        std::vector<unsigned char> first;
+        loadsOf(next, &first);
+        std::vector<unsigned char> second;
+        EXPECT_EQ(loadsOf(next, &second), 0u);
+        EXPECT_EQ(differingPixels(first, second), 0u);
+    }
+}
+
 }  // namespace
