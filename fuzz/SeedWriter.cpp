@@ -1109,6 +1109,9 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     seeds.add("bitmap-font-text-set-again", Bytes(setAgain.begin(), setAgain.end()));
     const std::vector<uint8_t> segments = lantern_test::colourSegmentLabelsDocument(700, 7000);
     seeds.add("colour-segment-labels", Bytes(segments.begin(), segments.end()));
+    // Colour segments are TTF labels made: the node budget of them took some 1 s.
+    const std::vector<uint8_t> segmentsOfTheNodeBudget = lantern_test::colourSegmentLabelsDocument(4, 8000);
+    seeds.add("colour-segments-of-the-node-budget", Bytes(segmentsOfTheNodeBudget.begin(), segmentsOfTheNodeBudget.end()));
     // A TTF label in an 8 x 8 box rendered its whole text at each setting of its text, font
     // size or box: 28 s, 82 s and 102 s. A text set a few times reads.
     const struct

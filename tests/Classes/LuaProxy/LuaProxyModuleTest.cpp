@@ -16,6 +16,7 @@ extern "C" {
 #include "CCSoundMenuItemImage.h"
 #include "CCBReader/CCBAnimationManager.h"
 #include "CCBReader/CCBReader.h"
+#include "CCBReader/CCNodeLoaderLibrary.h"
 #include "CCDirector.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "LuaEventHandler.h"
@@ -154,10 +155,6 @@ TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters
 // segments, each made, took some 1 s).
 TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheBudget)
 {
-    // The segments the cost budget holds beside the two markup labels themselves (and the
-    // faces their renders open).
-    const int held = static_cast<int>(CCBReader::kMaxNodeCostBytes / CCBReader::kTTFLabelMadeBytes) - 2;
-    const int roomForRenders = 1024;
     // The most segments a text of a layout holds (a string is at most 65,535 bytes, a marker 8).
     const int kLongest = 65535 / 8;
     auto label = [](std::vector<int> settings) {
@@ -174,14 +171,31 @@ TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheBudget)
         return node;
     };
     auto rootOf = [](std::vector<CCBNodeSpec> children) { return CCBNodeSpec{"CCNode", {}, std::move(children)}; };
+    // What a read of the document is charged, through the loaders the proxy registers.
+    auto costOf = [this](const CCBNodeSpec& root) {
+        writeLayout("ui/measured.ccbi", layoutOf(root));
+        EXPECT_NE(m_proxy->readCCBFromFile("ui/measured.ccbi"), nullptr);
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        reader->autorelease();
+        EXPECT_NE(reader->readNodeGraphFromFile("ui/measured.ccbi", m_proxy), nullptr);
+        return reader->getCostBytes();
+    };
+    // A segment's charge (its made-price and its marker's text) and a label's own, measured;
+    // the second label holds as many segments as the rest of the budget pays for.
+    const unsigned long long tenth = costOf(rootOf({label({kLongest / 10})}));
+    const unsigned long long longest = costOf(rootOf({label({kLongest})}));
+    const unsigned long long perSegment = (longest - tenth) / (kLongest - kLongest / 10);
+    ASSERT_GE(perSegment, CCBReader::kTTFLabelMadeBytes);
+    const unsigned long long perLabel = tenth - perSegment * (kLongest / 10);
+    const int held = static_cast<int>((CCBReader::kMaxNodeCostBytes - longest - perLabel) / perSegment);
     const struct
     {
         const char* name;
         CCBNodeSpec root;
         int segments;  // those of the first label; -1: the read fails
     } cases[] = {
-        {"labels of the whole budget", rootOf({label({kLongest}), label({held - roomForRenders - kLongest})}), kLongest},
-        {"one segment more", rootOf({label({kLongest}), label({held - kLongest + 1})}), -1},
+        {"labels of the whole budget", rootOf({label({kLongest}), label({held})}), kLongest},
+        {"one segment more", rootOf({label({kLongest}), label({held + 1})}), -1},
         {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(CCBReader::kMaxNodes / 100 + 1), label({100}))), -1},
         {"a label set again within the budget", rootOf({label({2000, 3000})}), 3000},
         {"a label set again past the budget", rootOf({label(std::vector<int>(5, kLongest))}), -1},
