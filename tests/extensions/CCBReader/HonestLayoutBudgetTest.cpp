@@ -439,24 +439,47 @@ TEST_F(HonestLayoutBudget, EachReadOfADocumentHasItsOwnBudget)
     }
 }
 
+// A screen of the tables below: its name and its document.
+struct Screen
+{
+    std::string name;
+    std::vector<uint8_t> document;
+};
+
+// Twenty labels of 1,000 characters written as the editor writes them, text first.
+std::vector<Screen> textFirstScreens()
+{
+    std::vector<Screen> screens;
+    for (float fontSize : {12.0f, 20.0f})
+    {
+        screens.push_back({"twenty labels of 1,000 characters at " + std::to_string(static_cast<int>(fontSize)) +
+                               " px, text first",
+                           documentOf(rootOf(std::vector<CCBNodeSpec>(
+                               20, editorLabel(wordsOf('a', 1000), "Helvetica", fontSize, 600))))});
+    }
+    return screens;
+}
+
+// Twenty labels of 1,000 characters translated: ideographs and Arabic letters.
+std::vector<Screen> translatedScreens()
+{
+    auto twentyLabelsOf = [](const std::string& text, const char* font) {
+        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
+    };
+    return {{"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
+            {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")}};
+}
+
 // The editor writes a TTF label's text before its font, size, box and alignment, and each of
 // those renders the whole text again: a screen of long labels written so is charged four to
 // five renders a label.
 TEST_F(HonestLayoutBudget, TTFLabelsWrittenTextFirstReadWithinTheBudget)
 {
-    const struct
-    {
-        const char* name;
-        std::vector<uint8_t> document;
-    } cases[] = {
-        {"twenty labels of 1,000 characters at 12 px, text first",
-         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 12, 600))))},
-        {"twenty labels of 1,000 characters at 20 px, text first",
-         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 20, 600))))},
-        {"a label of 8,000 characters at 20 px, text first",
-         documentOf(rootOf({editorLabel(wordsOf('a', 8000), "Helvetica", 20, 600)}))},
-        {"a shop of 300 sub-document items, text first", shopDocument("editor_item", shopItem(editorLabel, false), 300)},
-    };
+    std::vector<Screen> cases = textFirstScreens();
+    cases.push_back({"a label of 8,000 characters at 20 px, text first",
+                     documentOf(rootOf({editorLabel(wordsOf('a', 8000), "Helvetica", 20, 600)}))});
+    cases.push_back(
+        {"a shop of 300 sub-document items, text first", shopDocument("editor_item", shopItem(editorLabel, false), 300)});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -469,18 +492,7 @@ TEST_F(HonestLayoutBudget, TTFLabelsWrittenTextFirstReadWithinTheBudget)
 // in Arabic; refused and 81% when charged by the byte).
 TEST_F(HonestLayoutBudget, TranslatedLabelsReadWithinTheBudget)
 {
-    auto twentyLabelsOf = [](const std::string& text, const char* font) {
-        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
-    };
-    const struct
-    {
-        const char* name;
-        std::vector<uint8_t> document;
-    } cases[] = {
-        {"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
-        {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : translatedScreens())
     {
         SCOPED_TRACE(c.name);
         expectReadWithinShare(c.name, c.document);
@@ -1471,20 +1483,12 @@ TEST_F(HonestLayoutBudget, ScreensReadWithinTheirShareOnceTheGlyphsKeptAreFull)
         }
         return documentOf(menu);
     };
-    auto twentyLabelsOf = [](const std::string& text, const char* font) {
-        return documentOf(rootOf(std::vector<CCBNodeSpec>(20, textLastLabel(text, font, 20, 600))));
-    };
-    const struct
+    std::vector<Screen> cases = textFirstScreens();
+    for (Screen& translated : translatedScreens())
     {
-        const char* name;
-        std::vector<uint8_t> document;
-    } cases[] = {
-        {"twenty labels of 1,000 characters at 12 px, text first",
-         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 12, 600))))},
-        {"twenty labels of 1,000 characters at 20 px, text first",
-         documentOf(rootOf(std::vector<CCBNodeSpec>(20, editorLabel(wordsOf('a', 1000), "Helvetica", 20, 600))))},
-        {"twenty labels of 1,000 ideographs at 20 px", twentyLabelsOf(dialogText(1, 1000, 3), "WenQuanYi Micro Hei")},
-        {"twenty labels of 1,000 Arabic letters at 20 px", twentyLabelsOf(dialogText(2, 1000, 0), "Helvetica")},
+        cases.push_back(std::move(translated));
+    }
+    const Screen more[] = {
         {"twenty labels of 1,000 Hindi characters at 20 px", documentOf(rootOf(hindiLabels))},
         {"a label of 8,000 ideographs at 12 px",
          documentOf(rootOf({textLastLabel(dialogText(1, 8000, 0), "WenQuanYi Micro Hei", 12, 600)}))},
@@ -1493,6 +1497,7 @@ TEST_F(HonestLayoutBudget, ScreensReadWithinTheirShareOnceTheGlyphsKeptAreFull)
         {"Japanese: a menu of 100 three-state buttons", menuOf(translations()[0])},
         {"Korean: a menu of 100 three-state buttons", menuOf(translations()[1])},
     };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
