@@ -49,9 +49,11 @@ std::set<std::string>& unhintedFonts()
     return s_fonts;
 }
 
-// What the glyphs kept by every face hold, and the loaders keeping them, the earliest to keep
-// first. Used under the face cache's mutex, as the faces are.
+// What the glyphs kept by every face hold, the loaders keeping them, and the count of asks
+// for a kept glyph (each loader's last ask orders them by use). Used under the face cache's
+// mutex, as the faces are.
 size_t s_keptGlyphBytes = 0;
+unsigned long long s_keptAsks = 0;
 
 // Never destroyed: the face cache's loaders leave it as the process exits.
 std::vector<CCGlyphLoaderLinux*>& keepers()
@@ -152,7 +154,7 @@ struct CCGlyphLoaderLinux::FontCost
 };
 
 CCGlyphLoaderLinux::CCGlyphLoaderLinux(FT_Face face, const std::string& name, std::shared_ptr<FontCost> shared)
-    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false), m_keptHinted(true), m_keptBytes(0)
+    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false), m_keptHinted(true), m_keptBytes(0), m_lastAsk(0)
 {
     m_face->size->generic.data = this;
     m_face->size->generic.finalizer = nullptr;
@@ -211,22 +213,28 @@ void CCGlyphLoaderLinux::dropKept()
     all.erase(std::find(all.begin(), all.end(), this));
 }
 
-// Once the glyphs kept are full, those of the faces that kept theirs earliest go, so the faces
-// a session uses now keep theirs (none kept would load each glyph at each use). A render holds
-// no kept glyph across a call to kept.
-bool CCGlyphLoaderLinux::roomToKeep()
+// Once the glyphs kept are full, those of the faces used longest ago go, so the faces a
+// session uses now keep theirs (none kept would load each glyph at each use), a font every
+// screen shows among them. A render holds no kept glyph across a call to kept.
+void CCGlyphLoaderLinux::makeRoom()
 {
     std::vector<CCGlyphLoaderLinux*>& all = keepers();
-    for (size_t i = 0; s_keptGlyphBytes >= kMaxKeptGlyphBytes && i < all.size();)
+    while (s_keptGlyphBytes >= kMaxKeptGlyphBytes)
     {
-        if (all[i] == this)
+        CCGlyphLoaderLinux* longestAgo = nullptr;
+        for (CCGlyphLoaderLinux* loader : all)
         {
-            ++i;
-            continue;
+            if (loader != this && (!longestAgo || loader->m_lastAsk < longestAgo->m_lastAsk))
+            {
+                longestAgo = loader;
+            }
         }
-        all[i]->dropKept();
+        if (!longestAgo)
+        {
+            return;
+        }
+        longestAgo->dropKept();
     }
-    return s_keptGlyphBytes < kMaxKeptGlyphBytes;
 }
 
 // Glyphs kept hinted go once the font's hinting is dropped.
@@ -242,12 +250,14 @@ void CCGlyphLoaderLinux::keepAsLoaded()
 FT_Glyph CCGlyphLoaderLinux::kept(FT_UInt index)
 {
     keepAsLoaded();
+    m_lastAsk = ++s_keptAsks;
     auto found = m_kept.find(index);
     if (found != m_kept.end())
     {
         return found->second;
     }
-    if (!roomToKeep() || !load(index))
+    // Past what this face alone may keep, its glyphs are loaded at each use.
+    if (m_keptBytes >= kMaxKeptGlyphBytes || !load(index))
     {
         return nullptr;
     }
@@ -270,6 +280,8 @@ FT_Glyph CCGlyphLoaderLinux::kept(FT_UInt index)
     {
         return nullptr;
     }
+    // Other faces' glyphs go only for a glyph this one keeps.
+    makeRoom();
     const size_t bytes = bytesOf(glyph);
     if (m_kept.empty())
     {

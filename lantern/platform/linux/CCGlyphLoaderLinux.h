@@ -91,7 +91,7 @@ public:
     // for each state of a button would each run the font's hinting again (some 27 us a glyph
     // in the Devanagari font). Null when it is not loaded, is no outline, or the glyphs kept by
     // this face alone hold kMaxKeptGlyphBytes: then load it. Past the bound, the glyphs of the
-    // faces that kept theirs earliest go.
+    // faces asked longest ago go.
     FT_Glyph kept(FT_UInt index);
     static const size_t kMaxKeptGlyphBytes = 8u << 20;
 
@@ -116,7 +116,7 @@ private:
 
     void dropKept();
     void keepAsLoaded();
-    bool roomToKeep();
+    void makeRoom();
 
     FT_Face m_face;
     std::string m_name;
@@ -126,6 +126,8 @@ private:
     bool m_keptHinted;
     std::unordered_map<FT_UInt, FT_Glyph> m_kept;
     size_t m_keptBytes;
+    // When this face was last asked for a kept glyph (of all asks, in order).
+    unsigned long long m_lastAsk;
 };
 
 NS_CC_END

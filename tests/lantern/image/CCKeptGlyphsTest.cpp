@@ -373,6 +373,26 @@ TEST(KeptGlyphs, ThreeFacesInACycleEachLoadAGlyphOnceARender)
     RecordProperty("loads of each render", loads);
 }
 
+// A title every screen shows, drawn between screens whose faces take turns past the bound:
+// the glyphs of the face asked longest ago go, not the title's, which loads none again.
+TEST(KeptGlyphs, AFaceUsedBetweenScreensTakingTurnsKeepsItsGlyphs)
+{
+    const std::string text = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
+    const Render title{kSans, 0, 18, kLatin, plain(), ""};
+    const Render screens[] = {{kIdeographs, 0, 14, text, plain(), ""}, {kIdeographs, 0, 15, text, plain(), ""}};
+    closeEveryFace();
+    std::vector<unsigned char> firstTitle;
+    ASSERT_GT(loadsOf(title, &firstTitle), 0u);
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        drawn(screens[turn % 2]);
+        std::vector<unsigned char> pixels;
+        EXPECT_EQ(loadsOf(title, &pixels), 0u);
+        EXPECT_EQ(differingPixels(firstTitle, pixels), 0u);
+    }
+}
+
 // Faces the face cache closes give back what their glyphs kept held, and leave no loader behind
 // for the next face's room to drop: a face opened after keeps every glyph of its text.
 TEST(KeptGlyphs, FacesClosedByTheFaceCacheGiveBackTheirRoom)
