@@ -138,6 +138,42 @@ std::vector<CCBNodeSpec> tooltips(int count)
     return lines;
 }
 
+// New chat lines that flash: each label's colour and opacity keyframes, one every tenth of a
+// second, in one sequence that plays when the screen opens.
+std::vector<uint8_t> flashingDocument(std::vector<CCBNodeSpec> labels, int keyframes)
+{
+    for (CCBNodeSpec& label : labels)
+    {
+        CCBAnimatedPropertySpec colour{"color", kCCBPropTypeColor3, {}};
+        CCBAnimatedPropertySpec opacity{"opacity", kCCBPropTypeByte, {}};
+        for (int i = 0; i < keyframes; ++i)
+        {
+            const float t = 0.1f * static_cast<float>(i);
+            colour.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, color3(255, static_cast<uint8_t>(i % 2 ? 255 : 128), 0)});
+            opacity.keyframes.push_back(CCBKeyframeSpec{t, 1, 0, byte(static_cast<uint8_t>(i % 2 ? 255 : 160))});
+        }
+        label.timelines = {CCBTimelineSpec{0, {colour, opacity}}};
+    }
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{0.1f * static_cast<float>(keyframes), "flash", 0}}, 0)
+        .writeNode(screenOf(std::move(labels)));
+    return writer.document();
+}
+
+// Rows, each a placeholder of the document written under that name.
+std::vector<CCBNodeSpec> placeholders(const std::string& file, int rows)
+{
+    std::vector<CCBNodeSpec> nodes;
+    for (int i = 0; i < rows; ++i)
+    {
+        nodes.push_back(CCBNodeSpec{"CCBFile",
+                                    {CCBPropertySpec{kCCBPropTypePosition, "position",
+                                                     position(0, static_cast<float>(20 * i), kCCBPositionTypeRelativeBottomLeft)},
+                                     CCBPropertySpec{kCCBPropTypeCCBFile, "ccbFile", cachedString(file)}}});
+    }
+    return nodes;
+}
+
 class MultiColorLabelBudget : public ProxyModule
 {
 protected:
@@ -169,23 +205,28 @@ protected:
 
 TEST_F(MultiColorLabelBudget, ScreensOfMultiColourLabelsReadWithinFourFifthsOfTheBudget)
 {
+    // A chat row of its own document: the channel, then the message.
+    writeLayout("ui/chat_row.ccbi",
+                layoutOf(screenOf({markupLabel({"#c88FF88[Guild]"}, kLatinFont, 14), markupLabel({chatLine(5, false)}, kLatinFont, 14)})));
     const struct
     {
         const char* name;
-        std::vector<CCBNodeSpec> labels;
+        std::vector<uint8_t> document;
     } cases[] = {
-        {"a chat log of 200 Japanese messages", chatLog(200, 1)},
-        {"a chat log of 200 English messages", chatLog(200, 0)},
-        {"a chat log of 200 messages, every third Japanese", chatLog(200, 3)},
-        {"a leaderboard of 100 rows", leaderboard(100)},
-        {"a quest journal of 20 entries of 600 characters", questJournal(20, 600)},
-        {"200 item tooltips, each text set twice", tooltips(200)},
+        {"a chat log of 200 Japanese messages", layoutOf(screenOf(chatLog(200, 1)))},
+        {"a chat log of 200 English messages", layoutOf(screenOf(chatLog(200, 0)))},
+        {"a chat log of 200 messages, every third Japanese", layoutOf(screenOf(chatLog(200, 3)))},
+        {"a leaderboard of 100 rows", layoutOf(screenOf(leaderboard(100)))},
+        {"a quest journal of 20 entries of 600 characters", layoutOf(screenOf(questJournal(20, 600)))},
+        {"200 item tooltips, each text set twice", layoutOf(screenOf(tooltips(200)))},
+        {"a chat log of 200 messages flashing in 20 colour and opacity keyframes", flashingDocument(chatLog(200, 3), 20)},
+        {"a chat log of 200 rows, each a sub-document", layoutOf(screenOf(placeholders("ui/chat_row.ccbi", 200)))},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<std::string> lines;
-        CCNode* root = read(layoutOf(screenOf(c.labels)), &lines);
+        CCNode* root = read(c.document, &lines);
         ASSERT_NE(root, nullptr) << (lines.empty() ? "" : lines[0]);
         EXPECT_TRUE(lines.empty()) << lines[0];
         const double share = shareTaken();
