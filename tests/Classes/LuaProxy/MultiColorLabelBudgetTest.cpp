@@ -79,13 +79,13 @@ std::string chatLine(int i, bool japanese)
            std::to_string(100 + i) + " gold, whisper me if you want it!";
 }
 
-std::vector<CCBNodeSpec> chatLog(int messages, int japaneseEvery)
+std::vector<CCBNodeSpec> chatLog(int messages, int japaneseEvery, bool textFirst = true)
 {
     std::vector<CCBNodeSpec> lines;
     for (int i = 0; i < messages; ++i)
     {
         const bool japanese = japaneseEvery > 0 && i % japaneseEvery == 0;
-        lines.push_back(markupLabel({chatLine(i, japanese)}, japanese ? kJapaneseFont : kLatinFont, 14));
+        lines.push_back(markupLabel({chatLine(i, japanese)}, japanese ? kJapaneseFont : kLatinFont, 14, textFirst));
     }
     return lines;
 }
@@ -120,6 +120,23 @@ std::vector<CCBNodeSpec> questJournal(int entries, int characters)
             text += "Travel with haste and speak to " + nth(keywords, e + s) + " before nightfall. ";
         }
         lines.push_back(markupLabel({text}, kLatinFont, 14));
+    }
+    return lines;
+}
+
+// Rainbow lines: every letter of the text in a colour of its own.
+std::vector<CCBNodeSpec> rainbowLines(int count, const std::string& text)
+{
+    const std::vector<std::string> colours = {"FF0000", "FF8000", "FFFF00", "00FF00", "00FFFF", "0000FF", "8000FF"};
+    std::vector<CCBNodeSpec> lines;
+    for (int i = 0; i < count; ++i)
+    {
+        std::string markup;
+        for (size_t c = 0; c < text.size(); ++c)
+        {
+            markup += "#c" + nth(colours, i + static_cast<int>(c)) + text[c];
+        }
+        lines.push_back(markupLabel({markup}, kLatinFont, 20));
     }
     return lines;
 }
@@ -216,8 +233,12 @@ TEST_F(MultiColorLabelBudget, ScreensOfMultiColourLabelsReadWithinFourFifthsOfTh
         {"a chat log of 200 Japanese messages", layoutOf(screenOf(chatLog(200, 1)))},
         {"a chat log of 200 English messages", layoutOf(screenOf(chatLog(200, 0)))},
         {"a chat log of 200 messages, every third Japanese", layoutOf(screenOf(chatLog(200, 3)))},
+        // Text last, the segments render in the label's font and size (text first, in those
+        // of a new label: the loader sets them on the label alone).
+        {"a chat log of 200 messages, every third Japanese, text last", layoutOf(screenOf(chatLog(200, 3, false)))},
         {"a leaderboard of 100 rows", layoutOf(screenOf(leaderboard(100)))},
         {"a quest journal of 20 entries of 600 characters", layoutOf(screenOf(questJournal(20, 600)))},
+        {"100 rainbow lines of 32 letters, a colour each", layoutOf(screenOf(rainbowLines(100, "Congratulations, champion no. 1!")))},
         {"200 item tooltips, each text set twice", layoutOf(screenOf(tooltips(200)))},
         {"a chat log of 200 messages flashing in 20 colour and opacity keyframes", flashingDocument(chatLog(200, 3), 20)},
         {"a chat log of 200 rows, each a sub-document", layoutOf(screenOf(placeholders("ui/chat_row.ccbi", 200)))},
