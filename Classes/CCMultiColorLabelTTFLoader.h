@@ -2,8 +2,9 @@
 #define TALVOK_CCMULTICOLORLABELTTFLOADER_H
 
 // Loads "CCMultiColorLabelTTF" records of layouts: a system-font label record whose text may
-// carry colour markup. Each colour segment a text makes is a node against the read's node
-// budget, taken before the segments are made, at every setting of the text.
+// carry colour markup. Each colour segment a text makes is a TTF label made: a node against the
+// read's node budget and a TTF label's made-price against its cost, taken before the segments
+// are made, at every setting of the text.
 
 #include "CCBReader/CCLabelTTFLoader.h"
 

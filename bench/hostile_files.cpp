@@ -584,6 +584,14 @@ void BM_LayoutOfManyColourSegments(benchmark::State& state)
                    lantern_test::colourSegmentLabelsDocument(50, 2));
 }
 
+// Four labels of 8,000 colour segments, within the node budget: each segment is a TTF label
+// made, against fifty labels of two segments.
+void BM_LayoutOfColourSegmentsOfTheNodeBudget(benchmark::State& state)
+{
+    compareLayouts(state, lantern_test::colourSegmentLabelsDocument(4, 8000),
+                   lantern_test::colourSegmentLabelsDocument(50, 2));
+}
+
 // Each setting renders the label again, laying out its whole text in its 8 x 8 box, against
 // one setting.
 void compareLabelChanges(benchmark::State& state, lantern_test::LabelChange change, int times)
@@ -1322,6 +1330,7 @@ BENCHMARK(BM_LayoutOfLongBitmapFontLabels)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BitmapFontLabelOfTheLongestText)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongBitmapFontTextSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyColourSegments)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfColourSegmentsOfTheNodeBudget)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongTTFTextSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongTTFTextsFontSizeSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongTTFTextsBoxSetAgain)->UseManualTime()->Iterations(3);
