@@ -226,6 +226,17 @@ lantern_test::TrueTypeExtras hintingMovingThenRunningLong()
     return extras;
 }
 
+// The characters from first on, a space after each twelve, as a label wraps them.
+std::string movingText(char32_t first, int glyphs)
+{
+    std::string text;
+    for (int i = 0; i < glyphs; ++i)
+    {
+        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
+    }
+    return text;
+}
+
 // The glyph whose hinted load passed the font's allowance was loaded hinted: it must not stay
 // kept among the glyphs loaded unhinted since. A text drawn again at the size draws as the
 // same text in a face opened after the font went unhinted.
@@ -236,12 +247,7 @@ TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
     const int glyphs = 300;
     const std::string path =
         scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingThenRunningLong()));
-    std::string text;
-    for (int i = 0; i < glyphs; ++i)
-    {
-        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
-    }
-    const Render render{path, 0, 16, text, plain(), ""};
+    const Render render{path, 0, 16, movingText(first, glyphs), plain(), ""};
     closeEveryFace();
     drawn(render);
     const std::vector<unsigned char> again = drawn(render);
@@ -279,6 +285,36 @@ std::string inTurn(int runs, int ideographsPerRun, const std::string& hindiWord)
 // Some 4,500 distinct ideographs keep most of the glyphs kept's bound (some 6,400 fill it).
 const int kMostOfTheBound = 4500;
 
+// A render after others, named.
+struct AfterRenders
+{
+    const char* name;
+    std::vector<Render> before;
+    Render render;
+};
+
+// Each case's render, made after those before it in faces just opened, draws as in faces just
+// opened; its loads are recorded.
+void expectDrawnAsAfresh(const std::vector<AfterRenders>& cases)
+{
+    for (const AfterRenders& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        closeEveryFace();
+        for (const Render& before : c.before)
+        {
+            drawn(before);
+        }
+        std::vector<unsigned char> kept;
+        const unsigned long long loads = loadsOf(c.render, &kept);
+        ::testing::Test::RecordProperty(c.name, std::to_string(loads) + " loads");
+        closeEveryFace();
+        const std::vector<unsigned char> afresh = drawn(c.render);
+        EXPECT_TRUE(inked(afresh));
+        EXPECT_EQ(differingPixels(kept, afresh), 0u);
+    }
+}
+
 // Faces keep their glyphs until the glyphs kept are full; then those of the faces that kept
 // theirs earliest go, also faces of the render going on (its own face, a fallback face), and
 // a face's glyphs may go again and again in one render as it and a face past the bound take
@@ -286,12 +322,7 @@ const int kMostOfTheBound = 4500;
 TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheGlyphsOfItsFacesGoMidRender)
 {
     const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
-    const struct
-    {
-        const char* name;
-        std::vector<Render> before;
-        Render render;
-    } cases[] = {
+    const std::vector<AfterRenders> cases = {
         {"a fallback face passing the bound between Latin words, after another size kept most of it",
          {{kIdeographs, 0, 15, most, plain(), ""}},
          {"", 0, 14, inTurn(33, 250, ""), plain(), "DejaVu Sans"}},
@@ -302,22 +333,7 @@ TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheGlyphsOfItsFacesGoMidRender
          {{kIdeographs, 1, 16, most, plain(), ""}},
          {kIdeographs, 0, 16, "Mono 0123 " + lantern_test::utf8Characters(0x4E00 + 3000, kMostOfTheBound), colouredWithShadow(), ""}},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        closeEveryFace();
-        for (const Render& before : c.before)
-        {
-            drawn(before);
-        }
-        std::vector<unsigned char> kept;
-        const unsigned long long loads = loadsOf(c.render, &kept);
-        RecordProperty(c.name, std::to_string(loads) + " loads");
-        closeEveryFace();
-        const std::vector<unsigned char> afresh = drawn(c.render);
-        EXPECT_TRUE(inked(afresh));
-        EXPECT_EQ(differingPixels(kept, afresh), 0u);
-    }
+    expectDrawnAsAfresh(cases);
 }
 
 // Two faces taking turns, each keeping most of the bound (a Chinese game's dialog at two
@@ -411,6 +427,50 @@ TEST(KeptGlyphs, FacesClosedByTheFaceCacheGiveBackTheirRoom)
         EXPECT_EQ(loadsOf(next, &second), 0u);
         EXPECT_EQ(differingPixels(first, second), 0u);
     }
+}
+
+// Once the glyphs kept are full, the face asked longest ago goes even when the render uses it
+// still (its own face before a long fallback run, a Devanagari fallback face between runs), and
+// faces take turns past the bound within one render; a face keeping glyphs hinted after another
+// size dropped its font's hinting meets the glyphs kept full. Each text draws as in faces just
+// opened (the render whose hinting is dropped mid-text draws its first glyphs hinted: not here).
+TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItUses)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int movingGlyphs = 300;
+    // A font each for the cases that drop its hinting: a font's dropped hinting stays dropped.
+    const std::string movingFonts[] = {
+        scratch.write("moving0.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong())),
+        scratch.write("moving1.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong()))};
+    const std::string moving = movingText(first, movingGlyphs);
+    const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
+    const std::string hindiWord = "\u0939\u093f\u0928\u094d\u0926\u0940";
+    const std::vector<AfterRenders> cases = {
+        {"its own face, asked before a fallback run fills the glyphs kept, stroked, right to left between",
+         {{kIdeographs, 0, 14, most, plain(), ""}},
+         {"", 0, 14,
+          "Shop " + kArabic + " " + lantern_test::utf8Characters(0x4E00 + 3000, kMostOfTheBound) + " " + kArabic + " Shop",
+          stroked(1), "DejaVu Sans"}},
+        {"a Devanagari fallback face asked longest ago, coloured and shadowed",
+         {{kDevanagari, 0, 16, kHindi, plain(), ""}, {kIdeographs, 0, 16, most, plain(), ""}},
+         {"", 0, 16,
+          kHindi + " " + kArabic + " " + lantern_test::utf8Characters(0x4E00 + 2000, kMostOfTheBound) + " " + kHindi,
+          colouredWithShadow(), "DejaVu Sans"}},
+        {"its own, Devanagari and ideograph faces each asked longest ago in turn, a fallback face alone past the bound",
+         {{kSans, 0, 15, kLatin, plain(), ""}, {kIdeographs, 1, 15, most, plain(), ""}},
+         {"", 0, 15, inTurn(30, 300, hindiWord), stroked(2), "DejaVu Sans"}},
+        {"a face of a font whose hinting another size dropped, its glyphs kept hinted, once the glyphs kept are full",
+         {{movingFonts[0], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[0], 0, 20, moving, plain(), ""},
+          {kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, 8000), plain(), ""}},
+         {movingFonts[0], 0, 16, moving, stroked(1), ""}},
+        // Its ideographs come from a fallback face.
+        {"a face of a font whose hinting another size dropped, its glyphs kept hinted, beside most of the bound",
+         {{movingFonts[1], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[1], 0, 20, moving, plain(), ""},
+          {kIdeographs, 0, 14, most, plain(), ""}},
+         {movingFonts[1], 0, 16, moving + " " + lantern_test::utf8Characters(0x4E00 + 3000, 2000), stroked(1), ""}},
+    };
+    expectDrawnAsAfresh(cases);
 }
 
 }  // namespace
