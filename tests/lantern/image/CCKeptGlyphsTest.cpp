@@ -473,4 +473,107 @@ TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItU
     expectDrawnAsAfresh(cases);
 }
 
+// A render of a game's screen, and the loads it may make once every screen has been shown:
+// none when the bound leaves room for its glyphs, else each glyph once (kAtMostEachOnce), or
+// twice for a face alone past the bound (measured, then drawn).
+struct ScreenRender
+{
+    Render render;
+    int distinctGlyphs;
+    int loadsAgain;
+};
+const int kAtMostEachOnce = -1;
+const int kAtMostEachTwice = -2;
+
+unsigned long long mostLoads(const ScreenRender& screen)
+{
+    const unsigned long long distinct = static_cast<unsigned long long>(screen.distinctGlyphs);
+    return screen.loadsAgain == kAtMostEachOnce ? distinct : screen.loadsAgain == kAtMostEachTwice ? 2 * distinct
+                                                                                                   : screen.loadsAgain;
+}
+
+// Use patterns of a game once the glyphs kept are full: a title every screen shows between
+// three or four screens in a cycle past the bound, and one huge screen (a face alone past the
+// bound) among small ones. A face the bound leaves room for loads no glyph again; the others
+// load each glyph once a render (twice past a face alone's bound).
+TEST(KeptGlyphs, GameScreensPastTheBoundLoadAgainOnlyTheGlyphsItLeavesNoRoomFor)
+{
+    const int kThirdAndMore = 2500;
+    const int kQuarterAndMore = 1800;
+    const int kHuge = 8000;
+    const std::string third = lantern_test::utf8Characters(0x4E00, kThirdAndMore);
+    const std::string quarter = lantern_test::utf8Characters(0x4E00 + 500, kQuarterAndMore);
+    const ScreenRender title{{kSans, 0, 18, kLatin, plain(), ""}, 40, 0};
+    const ScreenRender hud{{kSerif, 0, 12, "HP 100/200 Gold 1234567890", colouredWithShadow(), ""}, 25, 0};
+    auto screen = [](const std::string& text, int index, float size, int glyphs) {
+        return ScreenRender{{kIdeographs, index, size, text, plain(), ""}, glyphs, kAtMostEachOnce};
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<ScreenRender> round;
+    } patterns[] = {
+        {"a title between three screens in a cycle",
+         {title, screen(third, 0, 14, kThirdAndMore), title, screen(third, 0, 15, kThirdAndMore), title,
+          screen(third, 0, 16, kThirdAndMore)}},
+        {"a title and a HUD between four screens in a cycle",
+         {title, hud, screen(quarter, 0, 14, kQuarterAndMore), title, screen(quarter, 1, 14, kQuarterAndMore), hud, title,
+          screen(quarter, 0, 15, kQuarterAndMore), title, hud, screen(quarter, 1, 15, kQuarterAndMore)}},
+        {"a title after each screen's text, two screens taking turns",
+         {screen(lantern_test::utf8Characters(0x4E00, kMostOfTheBound), 0, 14, kMostOfTheBound), title,
+          screen(lantern_test::utf8Characters(0x4E00, kMostOfTheBound), 0, 15, kMostOfTheBound), title}},
+        {"one huge screen, then small ones",
+         {{{kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, kHuge), plain(), ""}, kHuge, kAtMostEachTwice},
+          {{kSans, 0, 18, kLatin, plain(), ""}, 40, kAtMostEachOnce}, {hud.render, hud.distinctGlyphs, kAtMostEachOnce},
+          {{kDevanagari, 0, 18, kHindi, stroked(1), ""}, 20, kAtMostEachOnce}, hud,
+          {{kSans, 0, 18, kLatin, plain(), ""}, 40, 0}, hud}},
+    };
+    for (const auto& pattern : patterns)
+    {
+        SCOPED_TRACE(pattern.name);
+        closeEveryFace();
+        std::string loads;
+        unsigned long long total = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            for (size_t i = 0; i < pattern.round.size(); ++i)
+            {
+                const ScreenRender& screen = pattern.round[i];
+                const unsigned long long made = loadsOf(screen.render);
+                loads += std::to_string(made) + (i + 1 < pattern.round.size() ? " " : "; ");
+                if (round > 0)
+                {
+                    total += made;
+                    EXPECT_LE(made, mostLoads(screen)) << "round " << round << ", render " << i;
+                }
+            }
+        }
+        RecordProperty(pattern.name, loads + "after the first round " + std::to_string(total));
+    }
+}
+
+// A glyph that is not kept (refused for its parts, so not loaded) takes no room from other
+// faces, also once a face alone holds the glyphs kept past the bound: that face loads no more
+// after than before.
+TEST(KeptGlyphs, AGlyphNotKeptTakesNoRoomFromOtherFaces)
+{
+    image_test::TempFolder scratch;
+    lantern_test::TrueTypeExtras refusing;
+    refusing.fanOut = 12;
+    refusing.levels = 3;
+    const char32_t last = 'Z';
+    const std::string refusedFont = scratch.write("refusing.ttf", lantern_test::trueTypeFont('A', last, refusing));
+    const Render refused{refusedFont, 0, 20, std::string(40, static_cast<char>(last)), stroked(1), ""};
+    const Render holding{kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, 8000), plain(), ""};
+    closeEveryFace();
+    drawn(holding);
+    const unsigned long long before = loadsOf(holding);
+    const unsigned long long refusedBefore = lantern::CCGlyphLoaderLinux::refusedGlyphs();
+    drawn(refused);
+    EXPECT_GT(lantern::CCGlyphLoaderLinux::refusedGlyphs(), refusedBefore);
+    const unsigned long long after = loadsOf(holding);
+    RecordProperty("loads of the face holding the bound", std::to_string(before) + ", then " + std::to_string(after));
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
