@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ImageFixtures.h"
@@ -574,6 +575,43 @@ TEST(KeptGlyphs, AGlyphNotKeptTakesNoRoomFromOtherFaces)
     const unsigned long long after = loadsOf(holding);
     RecordProperty("loads of the face holding the bound", std::to_string(before) + ", then " + std::to_string(after));
     EXPECT_EQ(after, before);
+}
+
+// Renderers on several threads (the texture loader's beside the main thread's) taking turns on
+// faces whose glyphs pass the bound, a title's among them: each draws what it draws alone.
+TEST(KeptGlyphs, ThreadsRenderingPastTheBoundTakeTurns)
+{
+    const std::string third = lantern_test::utf8Characters(0x4E00, 2500);
+    const std::vector<Render> renders = {{kSans, 0, 18, kLatin, stroked(1), ""},
+                                         {kIdeographs, 0, 14, third, plain(), ""},
+                                         {"", 0, 15, "Shop " + third + " " + kHindi + " " + kArabic, colouredWithShadow(), "DejaVu Sans"},
+                                         {kIdeographs, 1, 16, third, plain(), ""}};
+    closeEveryFace();
+    std::vector<std::vector<unsigned char>> alone;
+    for (const Render& render : renders)
+    {
+        alone.push_back(drawn(render));
+        closeEveryFace();
+    }
+    const size_t kThreads = 3;
+    const size_t kRendersEach = 8;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (size_t r = 0; r < kRendersEach; ++r)
+            {
+                const size_t which = (t + r) % renders.size();
+                mismatches[t] += differingPixels(drawn(renders[which]), alone[which]) == 0 ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
