@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ImageFixtures.h"
@@ -226,6 +227,17 @@ lantern_test::TrueTypeExtras hintingMovingThenRunningLong()
     return extras;
 }
 
+// The characters from first on, a space after each twelve, as a label wraps them.
+std::string movingText(char32_t first, int glyphs)
+{
+    std::string text;
+    for (int i = 0; i < glyphs; ++i)
+    {
+        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
+    }
+    return text;
+}
+
 // The glyph whose hinted load passed the font's allowance was loaded hinted: it must not stay
 // kept among the glyphs loaded unhinted since. A text drawn again at the size draws as the
 // same text in a face opened after the font went unhinted.
@@ -236,12 +248,7 @@ TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
     const int glyphs = 300;
     const std::string path =
         scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingThenRunningLong()));
-    std::string text;
-    for (int i = 0; i < glyphs; ++i)
-    {
-        text += lantern_test::utf8Characters(first + static_cast<char32_t>(i), 1) + (i % 12 == 11 ? " " : "");
-    }
-    const Render render{path, 0, 16, text, plain(), ""};
+    const Render render{path, 0, 16, movingText(first, glyphs), plain(), ""};
     closeEveryFace();
     drawn(render);
     const std::vector<unsigned char> again = drawn(render);
@@ -279,6 +286,36 @@ std::string inTurn(int runs, int ideographsPerRun, const std::string& hindiWord)
 // Some 4,500 distinct ideographs keep most of the glyphs kept's bound (some 6,400 fill it).
 const int kMostOfTheBound = 4500;
 
+// A render after others, named.
+struct AfterRenders
+{
+    const char* name;
+    std::vector<Render> before;
+    Render render;
+};
+
+// Each case's render, made after those before it in faces just opened, draws as in faces just
+// opened; its loads are recorded.
+void expectDrawnAsAfresh(const std::vector<AfterRenders>& cases)
+{
+    for (const AfterRenders& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        closeEveryFace();
+        for (const Render& before : c.before)
+        {
+            drawn(before);
+        }
+        std::vector<unsigned char> kept;
+        const unsigned long long loads = loadsOf(c.render, &kept);
+        ::testing::Test::RecordProperty(c.name, std::to_string(loads) + " loads");
+        closeEveryFace();
+        const std::vector<unsigned char> afresh = drawn(c.render);
+        EXPECT_TRUE(inked(afresh));
+        EXPECT_EQ(differingPixels(kept, afresh), 0u);
+    }
+}
+
 // Faces keep their glyphs until the glyphs kept are full; then those of the faces that kept
 // theirs earliest go, also faces of the render going on (its own face, a fallback face), and
 // a face's glyphs may go again and again in one render as it and a face past the bound take
@@ -286,12 +323,7 @@ const int kMostOfTheBound = 4500;
 TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheGlyphsOfItsFacesGoMidRender)
 {
     const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
-    const struct
-    {
-        const char* name;
-        std::vector<Render> before;
-        Render render;
-    } cases[] = {
+    const std::vector<AfterRenders> cases = {
         {"a fallback face passing the bound between Latin words, after another size kept most of it",
          {{kIdeographs, 0, 15, most, plain(), ""}},
          {"", 0, 14, inTurn(33, 250, ""), plain(), "DejaVu Sans"}},
@@ -302,22 +334,7 @@ TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheGlyphsOfItsFacesGoMidRender
          {{kIdeographs, 1, 16, most, plain(), ""}},
          {kIdeographs, 0, 16, "Mono 0123 " + lantern_test::utf8Characters(0x4E00 + 3000, kMostOfTheBound), colouredWithShadow(), ""}},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        closeEveryFace();
-        for (const Render& before : c.before)
-        {
-            drawn(before);
-        }
-        std::vector<unsigned char> kept;
-        const unsigned long long loads = loadsOf(c.render, &kept);
-        RecordProperty(c.name, std::to_string(loads) + " loads");
-        closeEveryFace();
-        const std::vector<unsigned char> afresh = drawn(c.render);
-        EXPECT_TRUE(inked(afresh));
-        EXPECT_EQ(differingPixels(kept, afresh), 0u);
-    }
+    expectDrawnAsAfresh(cases);
 }
 
 // Two faces taking turns, each keeping most of the bound (a Chinese game's dialog at two
@@ -411,6 +428,190 @@ TEST(KeptGlyphs, FacesClosedByTheFaceCacheGiveBackTheirRoom)
         EXPECT_EQ(loadsOf(next, &second), 0u);
         EXPECT_EQ(differingPixels(first, second), 0u);
     }
+}
+
+// Once the glyphs kept are full, the face asked longest ago goes even when the render uses it
+// still (its own face before a long fallback run, a Devanagari fallback face between runs), and
+// faces take turns past the bound within one render; a face keeping glyphs hinted after another
+// size dropped its font's hinting meets the glyphs kept full. Each text draws as in faces just
+// opened (the render whose hinting is dropped mid-text draws its first glyphs hinted: not here).
+TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItUses)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int movingGlyphs = 300;
+    // A font each for the cases that drop its hinting: a font's dropped hinting stays dropped.
+    const std::string movingFonts[] = {
+        scratch.write("moving0.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong())),
+        scratch.write("moving1.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong()))};
+    const std::string moving = movingText(first, movingGlyphs);
+    const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
+    const std::string hindiWord = "\u0939\u093f\u0928\u094d\u0926\u0940";
+    const std::vector<AfterRenders> cases = {
+        {"its own face, asked before a fallback run fills the glyphs kept, stroked, right to left between",
+         {{kIdeographs, 0, 14, most, plain(), ""}},
+         {"", 0, 14,
+          "Shop " + kArabic + " " + lantern_test::utf8Characters(0x4E00 + 3000, kMostOfTheBound) + " " + kArabic + " Shop",
+          stroked(1), "DejaVu Sans"}},
+        {"a Devanagari fallback face asked longest ago, coloured and shadowed",
+         {{kDevanagari, 0, 16, kHindi, plain(), ""}, {kIdeographs, 0, 16, most, plain(), ""}},
+         {"", 0, 16,
+          kHindi + " " + kArabic + " " + lantern_test::utf8Characters(0x4E00 + 2000, kMostOfTheBound) + " " + kHindi,
+          colouredWithShadow(), "DejaVu Sans"}},
+        {"its own, Devanagari and ideograph faces each asked longest ago in turn, a fallback face alone past the bound",
+         {{kSans, 0, 15, kLatin, plain(), ""}, {kIdeographs, 1, 15, most, plain(), ""}},
+         {"", 0, 15, inTurn(30, 300, hindiWord), stroked(2), "DejaVu Sans"}},
+        {"a face of a font whose hinting another size dropped, its glyphs kept hinted, once the glyphs kept are full",
+         {{movingFonts[0], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[0], 0, 20, moving, plain(), ""},
+          {kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, 8000), plain(), ""}},
+         {movingFonts[0], 0, 16, moving, stroked(1), ""}},
+        // Its ideographs come from a fallback face.
+        {"a face of a font whose hinting another size dropped, its glyphs kept hinted, beside most of the bound",
+         {{movingFonts[1], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[1], 0, 20, moving, plain(), ""},
+          {kIdeographs, 0, 14, most, plain(), ""}},
+         {movingFonts[1], 0, 16, moving + " " + lantern_test::utf8Characters(0x4E00 + 3000, 2000), stroked(1), ""}},
+    };
+    expectDrawnAsAfresh(cases);
+}
+
+// A render of a game's screen, and the loads it may make once every screen has been shown:
+// none when the bound leaves room for its glyphs, else each glyph once (kAtMostEachOnce), or
+// twice for a face alone past the bound (measured, then drawn).
+struct ScreenRender
+{
+    Render render;
+    int distinctGlyphs;
+    int loadsAgain;
+};
+const int kAtMostEachOnce = -1;
+const int kAtMostEachTwice = -2;
+
+unsigned long long mostLoads(const ScreenRender& screen)
+{
+    const unsigned long long distinct = static_cast<unsigned long long>(screen.distinctGlyphs);
+    return screen.loadsAgain == kAtMostEachOnce ? distinct : screen.loadsAgain == kAtMostEachTwice ? 2 * distinct
+                                                                                                   : screen.loadsAgain;
+}
+
+// Use patterns of a game once the glyphs kept are full: a title every screen shows between
+// three or four screens in a cycle past the bound, and one huge screen (a face alone past the
+// bound) among small ones. A face the bound leaves room for loads no glyph again; the others
+// load each glyph once a render (twice past a face alone's bound).
+TEST(KeptGlyphs, GameScreensPastTheBoundLoadAgainOnlyTheGlyphsItLeavesNoRoomFor)
+{
+    const int kThirdAndMore = 2500;
+    const int kQuarterAndMore = 1800;
+    const int kHuge = 8000;
+    const std::string third = lantern_test::utf8Characters(0x4E00, kThirdAndMore);
+    const std::string quarter = lantern_test::utf8Characters(0x4E00 + 500, kQuarterAndMore);
+    const ScreenRender title{{kSans, 0, 18, kLatin, plain(), ""}, 40, 0};
+    const ScreenRender hud{{kSerif, 0, 12, "HP 100/200 Gold 1234567890", colouredWithShadow(), ""}, 25, 0};
+    auto screen = [](const std::string& text, int index, float size, int glyphs) {
+        return ScreenRender{{kIdeographs, index, size, text, plain(), ""}, glyphs, kAtMostEachOnce};
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<ScreenRender> round;
+    } patterns[] = {
+        {"a title between three screens in a cycle",
+         {title, screen(third, 0, 14, kThirdAndMore), title, screen(third, 0, 15, kThirdAndMore), title,
+          screen(third, 0, 16, kThirdAndMore)}},
+        {"a title and a HUD between four screens in a cycle",
+         {title, hud, screen(quarter, 0, 14, kQuarterAndMore), title, screen(quarter, 1, 14, kQuarterAndMore), hud, title,
+          screen(quarter, 0, 15, kQuarterAndMore), title, hud, screen(quarter, 1, 15, kQuarterAndMore)}},
+        {"a title after each screen's text, two screens taking turns",
+         {screen(lantern_test::utf8Characters(0x4E00, kMostOfTheBound), 0, 14, kMostOfTheBound), title,
+          screen(lantern_test::utf8Characters(0x4E00, kMostOfTheBound), 0, 15, kMostOfTheBound), title}},
+        {"one huge screen, then small ones",
+         {{{kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, kHuge), plain(), ""}, kHuge, kAtMostEachTwice},
+          {{kSans, 0, 18, kLatin, plain(), ""}, 40, kAtMostEachOnce}, {hud.render, hud.distinctGlyphs, kAtMostEachOnce},
+          {{kDevanagari, 0, 18, kHindi, stroked(1), ""}, 20, kAtMostEachOnce}, hud,
+          {{kSans, 0, 18, kLatin, plain(), ""}, 40, 0}, hud}},
+    };
+    for (const auto& pattern : patterns)
+    {
+        SCOPED_TRACE(pattern.name);
+        closeEveryFace();
+        std::string loads;
+        unsigned long long total = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            for (size_t i = 0; i < pattern.round.size(); ++i)
+            {
+                const ScreenRender& screen = pattern.round[i];
+                const unsigned long long made = loadsOf(screen.render);
+                loads += std::to_string(made) + (i + 1 < pattern.round.size() ? " " : "; ");
+                if (round > 0)
+                {
+                    total += made;
+                    EXPECT_LE(made, mostLoads(screen)) << "round " << round << ", render " << i;
+                }
+            }
+        }
+        RecordProperty(pattern.name, loads + "after the first round " + std::to_string(total));
+    }
+}
+
+// A glyph that is not kept (refused for its parts, so not loaded) takes no room from other
+// faces, also once a face alone holds the glyphs kept past the bound: that face loads no more
+// after than before.
+TEST(KeptGlyphs, AGlyphNotKeptTakesNoRoomFromOtherFaces)
+{
+    image_test::TempFolder scratch;
+    lantern_test::TrueTypeExtras refusing;
+    refusing.fanOut = 12;
+    refusing.levels = 3;
+    const char32_t last = 'Z';
+    const std::string refusedFont = scratch.write("refusing.ttf", lantern_test::trueTypeFont('A', last, refusing));
+    const Render refused{refusedFont, 0, 20, std::string(40, static_cast<char>(last)), stroked(1), ""};
+    const Render holding{kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, 8000), plain(), ""};
+    closeEveryFace();
+    drawn(holding);
+    const unsigned long long before = loadsOf(holding);
+    const unsigned long long refusedBefore = lantern::CCGlyphLoaderLinux::refusedGlyphs();
+    drawn(refused);
+    EXPECT_GT(lantern::CCGlyphLoaderLinux::refusedGlyphs(), refusedBefore);
+    const unsigned long long after = loadsOf(holding);
+    RecordProperty("loads of the face holding the bound", std::to_string(before) + ", then " + std::to_string(after));
+    EXPECT_EQ(after, before);
+}
+
+// Renderers on several threads (the texture loader's beside the main thread's) taking turns on
+// faces whose glyphs pass the bound, a title's among them: each draws what it draws alone.
+TEST(KeptGlyphs, ThreadsRenderingPastTheBoundTakeTurns)
+{
+    const std::string third = lantern_test::utf8Characters(0x4E00, 2500);
+    const std::vector<Render> renders = {{kSans, 0, 18, kLatin, stroked(1), ""},
+                                         {kIdeographs, 0, 14, third, plain(), ""},
+                                         {"", 0, 15, "Shop " + third + " " + kHindi + " " + kArabic, colouredWithShadow(), "DejaVu Sans"},
+                                         {kIdeographs, 1, 16, third, plain(), ""}};
+    closeEveryFace();
+    std::vector<std::vector<unsigned char>> alone;
+    for (const Render& render : renders)
+    {
+        alone.push_back(drawn(render));
+        closeEveryFace();
+    }
+    const size_t kThreads = 3;
+    const size_t kRendersEach = 8;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (size_t r = 0; r < kRendersEach; ++r)
+            {
+                const size_t which = (t + r) % renders.size();
+                mismatches[t] += differingPixels(drawn(renders[which]), alone[which]) == 0 ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
