@@ -349,26 +349,52 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
 }
 
 // Copies the open entry to fullPath, a file of the open folder, and closes the entry; false
-// when the data cannot be read or written, or its CRC does not match.
+// when the data cannot be read or written, or its CRC does not match. A file is written beside
+// its name and moved onto it once whole: a damaged entry (or one a wrong password decrypted,
+// its check byte passing by chance) leaves nothing of it and what stood there before.
 bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
                        bool isDirectory)
 {
-    FilePtr out;
-    if (!isDirectory)
+    if (isDirectory)
     {
-        const std::string name = std::filesystem::path(fullPath).filename().string();
-        const int fd = folder.valid() ? folder.openFile(name, false) : -1;
-        out.reset(fd >= 0 ? fdopen(fd, "wb") : nullptr);
-        if (!out)
-        {
-            if (fd >= 0)
-            {
-                close(fd);
-            }
-            OutputErrorMessage("Error occurs");
-            return false;
-        }
+        return writeEntry(reader, nullptr, fullPath);
     }
+    const std::string name = std::filesystem::path(fullPath).filename().string();
+    std::string temporary;
+    const int fd = folder.valid() ? folder.openTemporary(name, temporary) : -1;
+    FilePtr out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+    if (!out && fd >= 0)
+    {
+        close(fd);
+    }
+    if (!out)
+    {
+        if (fd >= 0)
+        {
+            folder.removeFile(temporary);
+        }
+        OutputErrorMessage("Error occurs");
+        return false;
+    }
+    if (!writeEntry(reader, out.release(), fullPath))
+    {
+        folder.removeFile(temporary);
+        return false;
+    }
+    if (!folder.moveFile(temporary, folder, name))
+    {
+        folder.removeFile(temporary);
+        OutputErrorMessage("Error occurs");
+        return false;
+    }
+    return true;
+}
+
+// Reads the open entry through into out (none: a folder's entry) and closes both; false, with
+// the reason, when the data cannot be read or written, or its CRC does not match.
+bool Drosna::writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath)
+{
+    FilePtr out(file);
     char buffer[kCopyBufferBytes];
     for (;;)
     {

@@ -87,6 +87,8 @@ private:
                        uint64_t* declared);
     bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
                    bool isDirectory);
+    // Reads the open entry through into file (closed here; null for a folder's entry).
+    bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
                         unsigned long long size);
 

@@ -317,6 +317,29 @@ int CCClientFolder::openFile(const std::string& name, bool append) const
     return -1;
 }
 
+int CCClientFolder::openTemporary(const std::string& name, std::string& temporary) const
+{
+    if (!mayWrite(name))
+    {
+        return -1;
+    }
+    const int fd = CCFileSystem::createTemporaryAt(m_fd, name, temporary);
+    if (fd < 0)
+    {
+        CCLog("can not write %s: %s", pathOf(name).c_str(), strerror(errno));
+        return -1;
+    }
+    // The mode given at creation is cut by the umask; the file must end up exactly private.
+    if (fchmod(fd, CCFileSystem::kPrivateFileMode) != 0)
+    {
+        CCLog("can not write %s: %s", pathOf(name).c_str(), strerror(errno));
+        close(fd);
+        unlinkat(m_fd, temporary.c_str(), 0);
+        return -1;
+    }
+    return fd;
+}
+
 bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName) const
 {
     if (!valid() || !namesOneEntry(name) || !to.mayWrite(newName))

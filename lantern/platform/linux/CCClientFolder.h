@@ -51,6 +51,11 @@ public:
     // A descriptor for writing the file where it stands (made private when missing), from its
     // end when appending, else emptied; -1 with one log line when it may not be written.
     int openFile(const std::string& name, bool append) const;
+    // A new private file beside name, opened for writing it whole: written, it is moved onto
+    // name (moveFile), else removed (removeFile), so name holds what it held until the new
+    // file is complete. Its name goes to temporary; -1 with one log line when name may not be
+    // written or no temporary can be made.
+    int openTemporary(const std::string& name, std::string& temporary) const;
     // Renames the entry name of this folder to newName in the folder to (a link moves as a
     // link); what stands at the target must be a regular file or nothing. False when nothing
     // stands at name or with a log line.

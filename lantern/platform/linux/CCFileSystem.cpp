@@ -75,23 +75,6 @@ std::string temporaryName(const std::string& name)
     return result;
 }
 
-// A new file beside name in the folder, opened for writing; -1 with errno set when none
-// can be made.
-int createTemporary(int folder, const std::string& name, std::string& temporary)
-{
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
-    {
-        temporary = temporaryName(name);
-        const int fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              CCFileSystem::kPrivateFileMode);
-        if (fd >= 0 || errno != EEXIST)
-        {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
 
 // Why the file can not be read: to the caller's text when given, else to one log line
 // unless nothing stands at the path.
@@ -244,11 +227,27 @@ bool CCFileSystem::replaceFileContents(const std::string& fullPath, const char* 
                          fullPath);
 }
 
+int CCFileSystem::createTemporaryAt(int folder, const std::string& name, std::string& temporary)
+{
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
+    {
+        temporary = temporaryName(name);
+        const int fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              kPrivateFileMode);
+        if (fd >= 0 || errno != EEXIST)
+        {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 bool CCFileSystem::replaceFileAt(int folder, const std::string& name, const char* data, size_t length,
                                  const std::string& path)
 {
     std::string temporary;
-    Descriptor file(createTemporary(folder, name, temporary));
+    Descriptor file(createTemporaryAt(folder, name, temporary));
     if (file.get() < 0)
     {
         CCLog("can not write %s: %s", path.c_str(), strerror(errno));

@@ -45,6 +45,9 @@ public:
     // path names the target in the log line.
     static bool replaceFileAt(int folder, const std::string& name, const char* data, size_t length,
                               const std::string& path);
+    // A new file beside name in the open folder (created exclusively, never through a link),
+    // opened for writing, its name in temporary; -1 with errno set when none can be made.
+    static int createTemporaryAt(int folder, const std::string& name, std::string& temporary);
 
     // Opens a regular file for reading (links followed) with its status in info; -1 with
     // why in refusal otherwise. Nothing but a regular file is opened for good: a FIFO would

@@ -160,6 +160,13 @@ TEST_F(DrosnaTest, PasswordArchiveOpensOnlyWithItsPassword)
     ASSERT_TRUE(reader.UnzipOpenFile(archive, "s3cret"));
     Drosna::UnzipBudget budget{10, 1 << 20};
     EXPECT_FALSE(reader.UnzipVerify(budget));
+    // Unpacked all the same, the entry the CRC refuses leaves nothing behind.
+    fs::remove_all(m_target);
+    fs::create_directories(m_target);
+    bool result = true;
+    unpack(archive, true, &result, nullptr, "s3cret");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(fs::is_empty(m_target));
 }
 
 TEST_F(DrosnaTest, PlainArchiveUnpacksWithAPasswordGiven)
@@ -309,7 +316,13 @@ TEST_F(DrosnaTest, DamagedArchivesAreRefused)
         }
         Drosna::UnzipBudget budget{100, 1 << 20};
         EXPECT_FALSE(drosna.UnzipVerify(budget));
+        // A damaged entry written over a file leaves the file as it was, and nothing beside it.
+        fs::remove_all(m_target);
+        fs::create_directories(m_target);
+        ASSERT_TRUE(writeBytes(m_target + "/a.txt", "as it was"));
         EXPECT_FALSE(drosna.UnzipFileTo(m_target, true, nullptr));
+        EXPECT_EQ(readBytes(m_target + "/a.txt"), "as it was");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_target), fs::directory_iterator()), 1);
     }
 }
 
@@ -357,13 +370,13 @@ TEST_F(DrosnaTest, EntriesThatShareDataOrLieAboutTheirSizesAreRefusedBeforeAnyIs
         EXPECT_EQ(budget.entries, 100000u);
         EXPECT_EQ(budget.bytes, 2ull << 30);
     }
-    // What the lying entries give when unpacked regardless: never more than they declare.
+    // The lying entries unpacked regardless: refused when read, leaving nothing of them.
     const std::string archive = m_root + "/short.zip";
     ASSERT_TRUE(writeLyingSizeZip(archive, std::string(100, 'l'), 50));
     bool result = true;
     unpack(archive, true, &result);
     EXPECT_FALSE(result);
-    EXPECT_LE(fs::file_size(m_target + "/a"), 50u);
+    EXPECT_TRUE(fs::is_empty(m_target));
 }
 
 TEST_F(DrosnaTest, EntriesNamingTheReservedFolderAreRefused)
