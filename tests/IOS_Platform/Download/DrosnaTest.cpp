@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +83,24 @@ protected:
     std::string m_target;
     std::unique_ptr<ScopedClientFolders> m_clientFolders;
 };
+
+// Every file and folder under root, by its name there: what an unpack left, temporaries too.
+std::set<std::string> entriesUnder(const std::string& root)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        names.insert(fs::relative(entry.path(), root).generic_string());
+    }
+    return names;
+}
+
+// A file's permission bits, or -1.
+int modeOf(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
 
 // Seconds since the epoch, even: zip times have two-second steps.
 const long long kFirstTime = 1600000000;
@@ -410,6 +435,151 @@ TEST_F(DrosnaTest, CallsWithoutAnArchiveFail)
     EXPECT_FALSE(drosna.addFileToZip(m_root + "/missing", "missing"));
     EXPECT_FALSE(drosna.addFileToZip(m_target, "folder"));
     EXPECT_FALSE(drosna.CreateZipFile2(m_root + "/no-such-folder/new.zip"));
+}
+
+TEST_F(DrosnaTest, HonestNamesUnpackOverWhatStandsThereEndingPrivateWithTheirTimes)
+{
+    // Names a patch ships, files standing at some of them, folder entries after their files.
+    const std::vector<ZipEntrySpec> first = {
+        {"plain.txt", "plain"},
+        {"name with spaces.txt", "spaces"},
+        {" leading and trailing ", "edges"},
+        {"many.dots..in...name.", "dots"},
+        {".hidden", "hidden"},
+        {"Case.txt", "upper first"},
+        {"case.txt", "lower"},
+        {"CASE.TXT", "all upper"},
+        {"empty.txt", ""},
+        {"stood.txt", "new over old"},
+        {"stood-empty.txt", "new over empty"},
+        {"res/sub/deep.txt", std::string(70000, 'd')},
+        {"res/sub/", ""},
+        {"res/", ""},
+    };
+    // A second patch writing some of the same files in turn.
+    const std::vector<ZipEntrySpec> second = {{"plain.txt", "plain again"}, {"empty.txt", "no longer empty"},
+                                              {"stood-empty.txt", ""}};
+    std::map<std::string, std::string> expected;
+    for (const std::vector<ZipEntrySpec>* patch : {&first, &second})
+    {
+        for (const ZipEntrySpec& entry : *patch)
+        {
+            if (entry.name.back() != '/')
+            {
+                expected[entry.name] = entry.data;
+            }
+        }
+    }
+    const std::string firstArchive = m_root + "/first.zip";
+    const std::string secondArchive = m_root + "/second.zip";
+    ASSERT_TRUE(writeZip(firstArchive, first));
+    ASSERT_TRUE(writeZip(secondArchive, second));
+    // Private whatever the process's umask lets through.
+    for (const mode_t mask : {0000, 0022, 0077})
+    {
+        SCOPED_TRACE(mask);
+        fs::remove_all(m_target);
+        fs::create_directories(m_target);
+        ASSERT_TRUE(writeBytes(m_target + "/stood.txt", "old and longer than what replaces it"));
+        ASSERT_TRUE(writeBytes(m_target + "/stood-empty.txt", ""));
+        const mode_t previous = umask(mask);
+        bool firstResult = false;
+        bool secondResult = false;
+        unpack(firstArchive, true, &firstResult);
+        unpack(secondArchive, true, &secondResult);
+        umask(previous);
+        EXPECT_TRUE(firstResult);
+        EXPECT_TRUE(secondResult);
+        std::set<std::string> names = {"res", "res/sub"};
+        for (const auto& file : expected)
+        {
+            SCOPED_TRACE(file.first);
+            names.insert(file.first);
+            const std::string path = m_target + "/" + file.first;
+            EXPECT_TRUE(readBytes(path) == file.second);
+            EXPECT_EQ(modeOf(path), 0600);
+            EXPECT_EQ(modificationTime(path), zipFixtureTime());
+        }
+        EXPECT_EQ(modificationTime(m_target + "/res/sub"), zipFixtureTime());
+        EXPECT_EQ(modificationTime(m_target + "/res"), zipFixtureTime());
+        EXPECT_EQ(entriesUnder(m_target), names);
+    }
+}
+
+TEST_F(DrosnaTest, AnEntryRefusedInASubfolderLeavesNoTemporaryAnywhere)
+{
+    const std::string text = "stored text that the test damages";
+    const std::string archive = m_root + "/damaged.zip";
+    ASSERT_TRUE(writeZip(archive, {{"res/sub/good.txt", "good"}, {"res/sub/bad.txt", text, 0}, {"res/after.txt", "a"}}));
+    std::string bytes = readBytes(archive);
+    const size_t stored = bytes.find(text);
+    ASSERT_NE(stored, std::string::npos);
+    bytes[stored + 3] ^= 0x20;
+    ASSERT_TRUE(writeBytes(archive, bytes));
+    struct Case
+    {
+        const char* name;
+        bool stood;
+    };
+    for (const Case& c : {Case{"nothing stood there", false}, Case{"a file stood there", true}})
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_target);
+        fs::create_directories(m_target + "/res/sub");
+        if (c.stood)
+        {
+            ASSERT_TRUE(writeBytes(m_target + "/res/sub/bad.txt", "as it was"));
+        }
+        bool result = true;
+        unpack(archive, true, &result);
+        EXPECT_FALSE(result);
+        std::set<std::string> names = {"res", "res/sub", "res/sub/good.txt"};
+        if (c.stood)
+        {
+            names.insert("res/sub/bad.txt");
+            EXPECT_EQ(readBytes(m_target + "/res/sub/bad.txt"), "as it was");
+        }
+        EXPECT_EQ(entriesUnder(m_target), names);
+    }
+}
+
+TEST_F(DrosnaTest, AFileTooLargeToWriteLeavesWhatStoodThereAndNoTemporary)
+{
+    // The file size limit stands in for a full disk: the child process's writes stop at it.
+    const size_t kLimitBytes = 4096;
+    const std::string archive = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(archive, {{"small.txt", "fits"}, {"large.bin", std::string(16 * kLimitBytes, 'L')}}));
+    ASSERT_TRUE(writeBytes(m_target + "/large.bin", "as it was"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {kLimitBytes, kLimitBytes};
+        Drosna drosna;
+        const bool unpacked = setrlimit(RLIMIT_FSIZE, &limit) == 0 && drosna.UnzipOpenFile(archive) &&
+                              drosna.UnzipFileTo(m_target, true, nullptr);
+        _exit(unpacked ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes(m_target + "/large.bin"), "as it was");
+    EXPECT_EQ(readBytes(m_target + "/small.txt"), "fits");
+    EXPECT_EQ(entriesUnder(m_target), (std::set<std::string>{"large.bin", "small.txt"}));
+}
+
+TEST_F(DrosnaTest, AFileWhoseNameAFolderHoldsIsRefusedLeavingNoTemporary)
+{
+    const std::string archive = m_root + "/onto-folder.zip";
+    ASSERT_TRUE(writeZip(archive, {{"res", "a file where a folder stands"}}));
+    fs::create_directories(m_target + "/res");
+    ASSERT_TRUE(writeBytes(m_target + "/res/kept.txt", "kept"));
+    bool result = true;
+    unpack(archive, true, &result);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(entriesUnder(m_target), (std::set<std::string>{"res", "res/kept.txt"}));
 }
 
 TEST(DrosnaNames, SafeNamesStayInsideTheirFolder)

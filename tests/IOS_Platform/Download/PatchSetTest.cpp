@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "PatchSet.h"
+#include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 
@@ -66,6 +70,63 @@ TEST_F(PatchSetTest, HostilePatchesAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
         EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
         EXPECT_FALSE(fs::exists(m_root + "/escaped"));
+    }
+}
+
+
+TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothingBeside)
+{
+    // The size of a large resource patch: 200 folders of 100 small files, one over a file there.
+    const int kFolders = 200;
+    const int kFilesPerFolder = 100;
+    std::vector<ZipEntrySpec> entries;
+    std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
+    for (int folder = 0; folder < kFolders; ++folder)
+    {
+        for (int file = 0; file < kFilesPerFolder; ++file)
+        {
+            const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".lua";
+            entries.push_back({name, "return " + std::to_string(folder * 1000 + file) + "\n"});
+            expected[name] = entries.back().data;
+        }
+    }
+    entries.push_back({"res/version", "2"});
+    expected["res/version"] = "2";
+    const std::string archive = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(archive, entries));
+    int unpacked = 0;
+    EXPECT_EQ(apply({archive}, &unpacked), "");
+    EXPECT_EQ(unpacked, kFolders * kFilesPerFolder + 1);
+    EXPECT_TRUE(documentsFiles(m_documents) == expected);
+    struct stat status;
+    ASSERT_EQ(stat((m_documents + "/res/d199/f99.lua").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+TEST_F(PatchSetTest, TemporariesAKillLeftInStagingNeverReachDocuments)
+{
+    // What a kill in the middle of an unpack leaves: temporaries beside staged names, no journal.
+    const std::string staging = m_documents + "/.update/staging";
+    const std::string archive = m_root + "/patch.zip";
+    ASSERT_TRUE(writeZip(archive, {{"res/a.txt", "new"}, {"res/version", "2"}}));
+    for (const bool recoverFirst : {true, false})
+    {
+        SCOPED_TRACE(recoverFirst ? "the next start recovers first" : "the next update runs at once");
+        fs::create_directories(staging + "/res/new");
+        ASSERT_TRUE(writeBytes(staging + "/res/a.txt.Ab3dEf", "half of a"));
+        ASSERT_TRUE(writeBytes(staging + "/res/new/b.txt.x9Y8z7", "half of b"));
+        ASSERT_TRUE(writeBytes(staging + "/res/version", "2"));
+        if (recoverFirst)
+        {
+            EXPECT_TRUE(UpdateStaging::recover(m_documents));
+            EXPECT_FALSE(fs::exists(staging));
+        }
+        int unpacked = 0;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
+        EXPECT_TRUE(documentsFiles(m_documents) ==
+                    (std::map<std::string, std::string>{{"res/a.txt", "new"}, {"res/version", "2"}}));
+        EXPECT_FALSE(fs::exists(staging));
     }
 }
 
