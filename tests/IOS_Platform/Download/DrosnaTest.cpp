@@ -582,6 +582,25 @@ TEST_F(DrosnaTest, AFileWhoseNameAFolderHoldsIsRefusedLeavingNoTemporary)
     EXPECT_EQ(entriesUnder(m_target), (std::set<std::string>{"res", "res/kept.txt"}));
 }
 
+TEST_F(DrosnaTest, NamesUpToTheLongestAFolderHoldsUnpack)
+{
+    // NAME_MAX is 255 bytes; the temporary beside a name is longer than the name.
+    for (const size_t length : {200u, 248u, 249u, 250u, 255u})
+    {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        const std::string archive = m_root + "/long.zip";
+        ASSERT_TRUE(writeZip(archive, {{"res/" + name, "long"}}));
+        fs::remove_all(m_target);
+        fs::create_directories(m_target);
+        bool result = false;
+        unpack(archive, true, &result);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(readBytes(m_target + "/res/" + name), "long");
+        EXPECT_EQ(entriesUnder(m_target), (std::set<std::string>{"res", "res/" + name}));
+    }
+}
+
 TEST(DrosnaNames, SafeNamesStayInsideTheirFolder)
 {
     const std::map<std::string, bool> cases = {
