@@ -22,6 +22,9 @@ namespace {
 // Names tried for a temporary before giving up; each is taken only if nothing stands there.
 const int kTemporaryNameAttempts = 64;
 const size_t kTemporarySuffixLength = 6;
+// The longest name a folder entry may have (NAME_MAX): a temporary keeps as much of its
+// target's name as fits beside its suffix.
+const size_t kMaxNameBytes = 255;
 // Bytes read at once from a file being read whole.
 const size_t kReadChunkBytes = 1 << 16;
 
@@ -67,7 +70,13 @@ std::string temporaryName(const std::string& name)
             value = value * 1103515245u + 12345u;
         }
     }
-    std::string result = name + ".";
+    size_t kept = std::min(name.size(), kMaxNameBytes - 1 - kTemporarySuffixLength);
+    // Cut between characters, not inside one.
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+    {
+        --kept;
+    }
+    std::string result = name.substr(0, kept) + ".";
     for (unsigned char byte : noise)
     {
         result += kLetters[byte % (sizeof(kLetters) - 1)];

@@ -85,6 +85,29 @@ TEST_F(FileSystemTest, ReplacedFileIsPrivateWhateverTheUmask)
     EXPECT_EQ(sortedNames(m_root), (Names{"Documents", "bundle", "store.txt"}));
 }
 
+// The temporary beside a name is longer than the name: names up to the longest a folder
+// holds (255 bytes; ideographs of three bytes cut at 254) are replaced all the same.
+TEST_F(FileSystemTest, NamesUpToTheLongestAFolderHoldsAreReplaced)
+{
+    const std::string ideographs = [] {
+        std::string text;
+        for (int i = 0; i < 85; ++i)
+        {
+            text += "\xe5\xad\x97";
+        }
+        return text;
+    }();
+    for (const std::string& name : {std::string(248, 'n'), std::string(249, 'n'), std::string(255, 'n'), ideographs})
+    {
+        SCOPED_TRACE(name.size());
+        const std::string path = m_root + "/" + name;
+        EXPECT_TRUE(CCFileSystem::replaceFileContents(path, "new", 3));
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(sortedNames(m_root), (Names{"Documents", "bundle", name}));
+        unlink(path.c_str());
+    }
+}
+
 TEST_F(FileSystemTest, FailedReplaceIsReportedAndLeavesNoTemporary)
 {
     // A folder in the way: the temporary is written, the rename fails.
