@@ -5,9 +5,13 @@
 // left and shaped (on the font when it has those characters, else on the fonts it falls
 // back to), one of a character from each of forty fallback fonts (more faces at each size
 // than the renderer's cache keeps), and the input's text, whose direction is asked too, as
-// an edit box asks it.
+// an edit box asks it. The client draws installed fonts only, hinted however long their
+// programs run; a mutated font's may each run until FreeType stops them, a million instructions
+// a glyph, so the harness bounds its own run: past kHintingSeconds of an input, its font's
+// glyphs load unhinted.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/linux/CCFontResolverLinux.h"
+#include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
 #include "support/FallbackFonts.h"
 
@@ -29,9 +34,20 @@ const unsigned int kCanvasHeight = 48;
 const char* const kShapedText =
     "abc \u05d0\u05d1\u05d2 123\n\u0628\u0628 \u0915\u093f \u2067\u05d0 x\u2069 \u202e(Ay)\u202c";
 const int kFallbackFonts = 40;
+// Of the second libFuzzer allows an input (-timeout=1): each glyph past it costs one load.
+const std::chrono::duration<double> kHintingSeconds(0.25);
 
 // "Ag" and a character of each fallback font.
 std::string s_fallbackText;
+
+// The input's font file, and when the input began.
+std::string s_inputPath;
+std::chrono::steady_clock::time_point s_inputStart;
+
+bool hintingWithinTime(const std::string& font)
+{
+    return font != s_inputPath || std::chrono::steady_clock::now() - s_inputStart < kHintingSeconds;
+}
 
 void drawWith(lantern::CCTextRendererLinux& renderer, const std::string& text, bool effects)
 {
@@ -68,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     fonts.use();
     s_fallbackText = "Ag " + fonts.text();
+    lantern::CCGlyphLoaderLinux::setHintingGate(hintingWithinTime);
     lantern::CCFontFile file;
     lantern::CCFontResolverLinux::sharedResolver().systemFontFile(file);
     lantern::CCFontResolverLinux::sharedResolver().fileForCharacter(0x4E2D, file);
@@ -84,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* font = zero ? zero + 1 : data;
     const std::string path =
         lantern_fuzz::writeInput(font, size - (font - data), "-" + std::to_string(s_inputs++) + ".ttf");
+    s_inputPath = path;
+    s_inputStart = std::chrono::steady_clock::now();
     for (float fontSize : {12.0f, 48.0f})
     {
         lantern::CCTextRendererLinux renderer;

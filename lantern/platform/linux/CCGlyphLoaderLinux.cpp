@@ -3,26 +3,14 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <set>
 
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
-
-// How many times the client's CPU time a sanitized build takes over the same work.
-#ifndef LANTERN_HINTING_SLOWDOWN
-#define LANTERN_HINTING_SLOWDOWN 1
-#endif
-
-const double CCGlyphLoaderLinux::kHintingSlackSeconds = 0.05 * LANTERN_HINTING_SLOWDOWN;
-const double CCGlyphLoaderLinux::kHintedLoadSeconds = 125e-6 * LANTERN_HINTING_SLOWDOWN;
-const double CCGlyphLoaderLinux::kHintingSetUpSeconds = 0.025 * LANTERN_HINTING_SLOWDOWN;
 
 namespace {
 
@@ -39,8 +27,8 @@ const unsigned kLevelShift = 16;
 const uint32_t kPartsMask = 0xFFFFu;
 
 // Fonts whose hinting was dropped, remembered after their faces close (a face of each size, and
-// the same size again after the face cache let it go, would pay the allowance again); so many
-// at most. Used under the face cache's mutex, as the faces are.
+// the same size again after the face cache let it go, would draw hinted until its programs
+// failed again); so many at most. Used under the face cache's mutex, as the faces are.
 const size_t kMaxUnhintedFonts = 1024;
 
 std::set<std::string>& unhintedFonts()
@@ -74,12 +62,7 @@ std::atomic<unsigned long long> s_hintedLoads(0);
 std::atomic<unsigned long long> s_unhintedLoads(0);
 std::atomic<unsigned long long> s_refusedGlyphs(0);
 
-double threadSeconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+std::atomic<CCGlyphLoaderLinux::HintingGate> s_hintingGate(nullptr);
 
 unsigned long tableBytes(FT_Face face, FT_ULong tag)
 {
@@ -142,9 +125,6 @@ struct CCGlyphLoaderLinux::Walk
 struct CCGlyphLoaderLinux::FontCost
 {
     bool hinted = true;
-    // CPU seconds its hinting took, and what it may take.
-    double spent = 0;
-    double allowed = kHintingSlackSeconds;
     // Each glyph's walk, kept once made; sized on the first walk.
     std::vector<uint32_t> glyphs;
     bool toldRefusal = false;
@@ -154,7 +134,7 @@ struct CCGlyphLoaderLinux::FontCost
 };
 
 CCGlyphLoaderLinux::CCGlyphLoaderLinux(FT_Face face, const std::string& name, std::shared_ptr<FontCost> shared)
-    : m_face(face), m_name(name), m_cost(std::move(shared)), m_setUp(false), m_keptHinted(true), m_keptBytes(0), m_lastAsk(0)
+    : m_face(face), m_name(name), m_cost(std::move(shared)), m_keptHinted(true), m_keptBytes(0), m_lastAsk(0)
 {
     m_face->size->generic.data = this;
     m_face->size->generic.finalizer = nullptr;
@@ -261,16 +241,8 @@ FT_Glyph CCGlyphLoaderLinux::kept(FT_UInt index)
     {
         return nullptr;
     }
-    // The load that passed the font's hinting allowance was hinted: load it again as the
-    // font's other glyphs now are.
-    if (m_keptHinted != m_cost->hinted)
-    {
-        keepAsLoaded();
-        if (!load(index))
-        {
-            return nullptr;
-        }
-    }
+    // A load that dropped the font's hinting loaded the glyph unhinted, as the others now go.
+    keepAsLoaded();
     if (m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     {
         return nullptr;
@@ -318,15 +290,31 @@ unsigned long long CCGlyphLoaderLinux::refusedGlyphs()
     return s_refusedGlyphs.load(std::memory_order_relaxed);
 }
 
+void CCGlyphLoaderLinux::setHintingGate(HintingGate gate)
+{
+    s_hintingGate.store(gate, std::memory_order_relaxed);
+}
+
 bool CCGlyphLoaderLinux::load(FT_UInt index)
 {
     if (!loadable(index))
     {
         return false;
     }
-    if (m_cost->hinted && loadHinted(index))
+    const HintingGate gate = s_hintingGate.load(std::memory_order_relaxed);
+    if (m_cost->hinted && gate && !gate(m_name))
     {
-        return true;
+        dropHinting("its host stopped its hinting");
+    }
+    // Hinted however long its programs take (FreeType stops one at a million instructions):
+    // timing them would draw a font's text by the machine's load.
+    if (m_cost->hinted)
+    {
+        s_hintedLoads.fetch_add(1, std::memory_order_relaxed);
+        if (FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0)
+        {
+            return true;
+        }
     }
     s_unhintedLoads.fetch_add(1, std::memory_order_relaxed);
     const FT_Error error = FT_Load_Glyph(m_face, index, kGlyphLoadFlags | FT_LOAD_NO_HINTING);
@@ -335,49 +323,6 @@ bool CCGlyphLoaderLinux::load(FT_UInt index)
         dropHinting("its hinting fails");
     }
     return error == 0;
-}
-
-// The face's first hinted load sets up its size (FreeType allocates what maxp asks and runs the
-// font's programs): its CPU time is charged. A later one is timed on the wall clock, which costs
-// nothing; one that took longer than a glyph's allowance was slow or preempted, and the CPU time
-// of loading it again is charged instead (once: charging both loads halved what an honest glyph
-// that missed its wall-clock mark was allowed).
-bool CCGlyphLoaderLinux::loadHinted(FT_UInt index)
-{
-    s_hintedLoads.fetch_add(1, std::memory_order_relaxed);
-    if (!m_setUp)
-    {
-        m_setUp = true;
-        const double start = threadSeconds();
-        const bool loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
-        charge(threadSeconds() - start, true);
-        return loaded;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    bool loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > kHintedLoadSeconds)
-    {
-        const double cpuStart = threadSeconds();
-        loaded = FT_Load_Glyph(m_face, index, kGlyphLoadFlags) == 0;
-        seconds = threadSeconds() - cpuStart;
-    }
-    charge(seconds, false);
-    return loaded;
-}
-
-void CCGlyphLoaderLinux::charge(double seconds, bool setUp)
-{
-    FontCost& cost = *m_cost;
-    cost.spent += seconds;
-    cost.allowed += setUp ? kHintingSetUpSeconds : kHintedLoadSeconds;
-    if (cost.spent > cost.allowed)
-    {
-        char why[128];
-        snprintf(why, sizeof(why), "its hinting took %.0f ms, more than its %.0f ms", cost.spent * 1e3,
-                 cost.allowed * 1e3);
-        dropHinting(why);
-    }
 }
 
 void CCGlyphLoaderLinux::dropHinting(const char* why)

@@ -1,17 +1,18 @@
 #ifndef LANTERN_CCGLYPHLOADERLINUX_H
 #define LANTERN_CCGLYPHLOADERLINUX_H
 
-// Loads the glyphs of one FreeType face at a cost bounded whatever its font file declares.
+// Loads the glyphs of one FreeType face at a cost bounded by what its font file declares.
 // FreeType sizes a face's TrueType hinting by what the file's maxp asks (a few KB of file may
-// ask for megabytes, allocated and cleared at each size) and runs its programs up to a million
-// instructions a glyph; it loads each part of a composite glyph as often as it is named, so a
-// few composites naming each other many times cost seconds and gigabytes. So the face is
-// hinted only while its hinting asks for no more than honest fonts do and its programs run
-// within an allowance of time; past either its glyphs load unhinted, with one line naming the
-// font, and its text still shows. A glyph whose parts, counted through every level, are too
-// many or too deep is not loaded at all (it draws nothing), with one line; a font with such a
-// glyph is not auto-hinted (FreeType's auto-hinter, which hints TrueType fonts without hinting
-// programs, loads glyphs of its own choosing).
+// ask for megabytes, allocated and cleared at each size); it loads each part of a composite
+// glyph as often as it is named, so a few composites naming each other many times cost seconds
+// and gigabytes. So the face is hinted only while its hinting asks for no more than honest
+// fonts do and its programs do not fail; past that its glyphs load unhinted, with one line
+// naming the font, and its text still shows. A glyph whose parts, counted through every level,
+// are too many or too deep is not loaded at all (it draws nothing), with one line; a font with
+// such a glyph is not auto-hinted (FreeType's auto-hinter, which hints TrueType fonts without
+// hinting programs, loads glyphs of its own choosing). Whether a font is hinted is read from
+// the font alone, never from the time its programs take: the same text draws the same pixels
+// on any machine at any load (the client draws installed fonts only, found by family).
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -50,20 +51,8 @@ public:
     static const unsigned kMaxGlyphParts = 128;
     static const unsigned kMaxComponentDepth = 16;
 
-    // The time a font's hinting may take, as CPU seconds: the same fonts take at most some 27
-    // microseconds a glyph at rest (Lohit Devanagari; some 50 on a loaded machine), and 2.4
-    // milliseconds to set up a size (their programs run at each; a font at the bounds above
-    // some 10, most of it the kernel's for the memory, which it charges more on a loaded
-    // machine). A font whose hinting took more than its allowance (the slack, and this much for
-    // each glyph loaded and size set up) is dropped: a million instructions, where FreeType
-    // stops a program, take milliseconds, and a label of 4,000 characters (a load each to
-    // measure and to draw) stays within a second however its programs run. The sanitized
-    // builds allow LANTERN_HINTING_SLOWDOWN times as much.
-    static const double kHintingSlackSeconds;
-    static const double kHintedLoadSeconds;
-    static const double kHintingSetUpSeconds;
-
-    // What loading a font file's glyphs has cost so far, shared by its faces at every size.
+    // What is known of a font file's glyphs (whether they load hinted, the parts each is made
+    // of), shared by its faces at every size.
     struct FontCost;
 
     // The face opened from the font named so, at its size. Another face of the same file shares
@@ -84,6 +73,11 @@ public:
     // Loads the glyph into the face's slot as it is drawn; false when it is not loaded. A font
     // whose hinted load fails where the unhinted one does not (its programs fail) goes unhinted.
     bool load(FT_UInt index);
+    // Asked with the font's name before each hinted load when set: false drops the font's
+    // hinting as if it failed. For a fuzz harness bounding its own run by time; the client
+    // sets none. Set before any text is drawn.
+    using HintingGate = bool (*)(const std::string& font);
+    static void setHintingGate(HintingGate gate);
     // Whether the glyph's parts stay within the bounds, so FreeType may load it (HarfBuzz too).
     bool loadable(FT_UInt index);
     // The glyph's outline as load leaves it, kept from its first load while the face stays
@@ -106,8 +100,6 @@ private:
     // Whether a glyph of the font is refused: the auto-hinter, which loads glyphs of its own
     // choosing, is not to meet one.
     bool refusesAGlyph(char* why, size_t whySize);
-    bool loadHinted(FT_UInt index);
-    void charge(double seconds, bool setUp);
     void dropHinting(const char* why);
     // The glyph's parts, or kRefused past the bounds.
     unsigned partsOf(FT_UInt index);
@@ -121,7 +113,6 @@ private:
     FT_Face m_face;
     std::string m_name;
     std::shared_ptr<FontCost> m_cost;
-    bool m_setUp;
     // Whether the glyphs kept were loaded hinted: those of a font whose hinting was dropped go.
     bool m_keptHinted;
     std::unordered_map<FT_UInt, FT_Glyph> m_kept;

@@ -49,8 +49,8 @@ public:
 
     // Height of one line of the selected font, in whole pixels; 0 before selectFont.
     int lineHeight() const { return m_ascender + m_descender; }
-    // Whether the selected font's glyphs load hinted (a font whose hinting costs more than
-    // honest fonts' loads unhinted); false before selectFont.
+    // Whether the selected font's glyphs load hinted (a font whose hinting asks for more than
+    // honest fonts do, or fails, loads unhinted); false before selectFont.
     bool hinted() const;
 
 private:

@@ -1,7 +1,7 @@
 // What a font file may make FreeType spend on its glyphs: a font whose hinting asks for more
-// than honest fonts do, runs too long or fails draws its text unhinted, with one line naming
-// it; a glyph made of too many parts, or too deep, draws nothing, with one line; honest fonts
-// and fonts at the bounds keep their hinting and every glyph.
+// than honest fonts do or fails draws its text unhinted, with one line naming it; a glyph made
+// of too many parts, or too deep, draws nothing, with one line; honest fonts and fonts at the
+// bounds keep their hinting and every glyph (on clocks running fast too: fast_clocks).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GlyphLoaderFixtures.h"
 #include "ImageFixtures.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
@@ -40,9 +41,7 @@ Drawn drawnIn(const std::string& path, const std::string& text, float size = 16,
 {
     Drawn drawn;
     lantern_test::LogLines log;
-    const unsigned long long hinted = CCGlyphLoaderLinux::hintedLoads();
-    const unsigned long long unhinted = CCGlyphLoaderLinux::unhintedLoads();
-    const unsigned long long refused = CCGlyphLoaderLinux::refusedGlyphs();
+    const image_test::GlyphLoads before = image_test::GlyphLoads::now();
     {
         lantern::CCTextRendererLinux renderer;
         if (!renderer.selectFontFile(path, 0, size))
@@ -63,9 +62,10 @@ Drawn drawnIn(const std::string& path, const std::string& text, float size = 16,
         drawn.hinted = renderer.hinted();
         drawn.inked = std::any_of(pixels.begin(), pixels.end(), [](unsigned char v) { return v != 0; });
     }
-    drawn.hintedLoads = CCGlyphLoaderLinux::hintedLoads() - hinted;
-    drawn.unhintedLoads = CCGlyphLoaderLinux::unhintedLoads() - unhinted;
-    drawn.refusedGlyphs = CCGlyphLoaderLinux::refusedGlyphs() - refused;
+    const image_test::GlyphLoads made = image_test::GlyphLoads::now() - before;
+    drawn.hintedLoads = made.hinted;
+    drawn.unhintedLoads = made.unhinted;
+    drawn.refusedGlyphs = made.refused;
     drawn.lines = log.lines();
     return drawn;
 }
@@ -137,15 +137,8 @@ TEST(GlyphLoaderLinux, AFontWhoseHintingAsksTooMuchDrawsUnhintedWithOneLine)
 TEST(GlyphLoaderLinux, AFontAskingForAsMuchHintingAsTheBoundsAllowKeepsIt)
 {
     image_test::TempFolder scratch;
-    const std::string path = scratch.write(
-        "bounds.ttf", lantern_test::trueTypeFont('A', 'Z', lantern_test::hintingOf(
-                                                              CCGlyphLoaderLinux::kMaxTwilightPoints,
-                                                              CCGlyphLoaderLinux::kMaxStorage,
-                                                              CCGlyphLoaderLinux::kMaxFunctionDefs,
-                                                              CCGlyphLoaderLinux::kMaxInstructionDefs,
-                                                              CCGlyphLoaderLinux::kMaxStackElements,
-                                                              CCGlyphLoaderLinux::kMaxCvtBytes,
-                                                              CCGlyphLoaderLinux::kMaxProgramBytes)));
+    const std::string path =
+        scratch.write("bounds.ttf", lantern_test::trueTypeFont('A', 'Z', image_test::hintingAtTheBounds()));
     // At two sizes: each sets up the hinting again.
     for (float size : {16.0f, 48.0f})
     {
@@ -158,63 +151,70 @@ TEST(GlyphLoaderLinux, AFontAskingForAsMuchHintingAsTheBoundsAllowKeepsIt)
     }
 }
 
-// A font of this many glyphs from U+0100 whose every glyph's program runs long.
-const char32_t kLongHintedFirst = 0x100;
-const int kLongHintedGlyphs = 1000;
-
-std::vector<uint8_t> fontHintingLong()
+// A font program that calls a function it never defined: FreeType fails every hinted load of
+// the font, which drew nothing.
+std::vector<uint8_t> fontHintingFailing()
 {
-    return lantern_test::trueTypeFont(kLongHintedFirst, kLongHintedFirst + kLongHintedGlyphs - 1,
-                                      lantern_test::hintingRunningLong());
+    lantern_test::TrueTypeExtras extras;
+    extras.fpgm = {0xB0, 7, 0x2B};  // PUSHB 7, CALL
+    return lantern_test::trueTypeFont('A', 'Z', extras);
 }
 
-// Every glyph's program runs a million instructions, until FreeType stops it: some
-// milliseconds a glyph, seconds for a label of distinct glyphs (each loaded once, then kept).
-// The font goes unhinted within its allowance.
-TEST(GlyphLoaderLinux, AFontWhoseHintingRunsLongGoesUnhintedAfterAFewGlyphs)
+TEST(GlyphLoaderLinux, AFontWhoseHintingFailsDrawsUnhintedWithOneLine)
 {
     image_test::TempFolder scratch;
-    const std::string path = scratch.write("long.ttf", fontHintingLong());
-    const Drawn drawn = drawnIn(path, lantern_test::utf8Characters(kLongHintedFirst, kLongHintedGlyphs));
+    const std::string path = scratch.write("failing.ttf", fontHintingFailing());
+    const Drawn drawn = drawnIn(path, kText);
     EXPECT_FALSE(drawn.hinted);
     EXPECT_TRUE(drawn.inked);
-    // A load for each glyph measured, then again the few kept hinted and dropped with the hinting.
-    EXPECT_LT(drawn.hintedLoads, 100u);
-    EXPECT_GT(drawn.hintedLoads + drawn.unhintedLoads, 900u);
-    EXPECT_EQ(linesNaming(drawn.lines, path, "unhinted: its hinting took"), 1u);
+    EXPECT_EQ(linesNaming(drawn.lines, path, "unhinted: its hinting fails"), 1u);
 }
 
 // Its faces closed (the cache let them go for forty others), the font opens unhinted again:
-// it would pay its allowance at each opening.
+// it would fail a hinted load and tell it again at each opening.
 TEST(GlyphLoaderLinux, AFontDrawnUnhintedStaysSoAfterItsFacesClose)
 {
     image_test::TempFolder scratch;
-    const std::string path = scratch.write("long.ttf", fontHintingLong());
-    const std::string text = lantern_test::utf8Characters(kLongHintedFirst, kLongHintedGlyphs);
-    EXPECT_FALSE(drawnIn(path, text).hinted);
+    const std::string path = scratch.write("failing.ttf", fontHintingFailing());
+    EXPECT_FALSE(drawnIn(path, kText).hinted);
     for (int size = 10; size < 50; ++size)
     {
         drawnIn("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "A", static_cast<float>(size));
     }
-    const Drawn again = drawnIn(path, text);
+    const Drawn again = drawnIn(path, kText);
     EXPECT_FALSE(again.hinted);
     EXPECT_TRUE(again.inked);
     EXPECT_EQ(again.hintedLoads, 0u);
     EXPECT_TRUE(again.lines.empty()) << again.lines[0];
 }
 
-// A font program that calls a function it never defined: FreeType fails every hinted load of
-// the font, which drew nothing.
-TEST(GlyphLoaderLinux, AFontWhoseHintingFailsDrawsUnhintedWithOneLine)
+// A host may stop a font's hinting (a fuzz harness bounding its own run by time): the font's
+// glyphs load unhinted from then on, with one line, and other fonts keep theirs.
+std::string s_gatedFont;
+int s_gateAsks = 0;
+
+bool hintingUntilThirdAsk(const std::string& font)
 {
-    lantern_test::TrueTypeExtras extras;
-    extras.fpgm = {0xB0, 7, 0x2B};  // PUSHB 7, CALL
+    return font != s_gatedFont || ++s_gateAsks < 3;
+}
+
+TEST(GlyphLoaderLinux, AFontWhoseHostStopsItsHintingDrawsUnhintedFromThen)
+{
     image_test::TempFolder scratch;
-    const std::string path = scratch.write("failing.ttf", lantern_test::trueTypeFont('A', 'Z', extras));
-    const Drawn drawn = drawnIn(path, kText);
-    EXPECT_FALSE(drawn.hinted);
-    EXPECT_TRUE(drawn.inked);
-    EXPECT_EQ(linesNaming(drawn.lines, path, "unhinted: its hinting fails"), 1u);
+    s_gatedFont = scratch.write("gated.ttf", lantern_test::trueTypeFont('A', 'Z'));
+    s_gateAsks = 0;
+    const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    CCGlyphLoaderLinux::setHintingGate(hintingUntilThirdAsk);
+    const Drawn gated = drawnIn(s_gatedFont, kText, 17);
+    const Drawn other = drawnIn(sans, kText, 17);
+    CCGlyphLoaderLinux::setHintingGate(nullptr);
+    EXPECT_FALSE(gated.hinted);
+    EXPECT_TRUE(gated.inked);
+    EXPECT_EQ(gated.hintedLoads, 2u);
+    EXPECT_GE(gated.unhintedLoads, kText.size() - 2);
+    EXPECT_EQ(linesNaming(gated.lines, s_gatedFont, "unhinted: its host stopped its hinting"), 1u);
+    EXPECT_TRUE(other.hinted);
+    EXPECT_EQ(other.unhintedLoads, 0u);
 }
 
 // The label's own fonts, over long texts: a glyph per character, ideographs from the CJK
@@ -293,33 +293,6 @@ TEST(GlyphLoaderLinux, ATextsRepeatedGlyphsAreLoadedOnceWhileTheirFaceIsOpen)
         const Drawn again = drawnIn(c.path, c.text, 23, kCanvasWidth, 2000);
         EXPECT_TRUE(again.inked) << c.path;
         EXPECT_EQ(again.hintedLoads + again.unhintedLoads, 0u) << c.path;
-    }
-}
-
-// An unhinted font of ideographs drawn as AR PL UMing draws its median one (6 strokes, 252
-// points), written by code: FreeType hints it with its auto-hinter, which allocates its work
-// afresh for each load of a glyph of some 96 points or more. What a load costs then is the allocator's and
-// the kernel's (fresh pages) as much as FreeType's, so a build or machine where allocation is
-// slow must not switch an honest font to its unhinted pixels over a long label.
-TEST(GlyphLoaderLinux, AnAutoHintedFontOfIdeographsStaysHintedOverALongLabel)
-{
-    lantern_test::TrueTypeExtras extras;
-    extras.strokes = 6;
-    extras.pointsPerStroke = 42;
-    image_test::TempFolder scratch;
-    const std::string path = scratch.write("ideographs.ttf", lantern_test::trueTypeFont('A', 'Z', extras));
-    std::string text;
-    for (int i = 0; i < 2000; ++i)
-    {
-        text += i % 9 == 8 ? ' ' : static_cast<char>('A' + i % 13);
-    }
-    for (float size : {12.0f, 16.0f, 24.0f, 48.0f})
-    {
-        const Drawn drawn = drawnIn(path, text, size, 1024, 1024);
-        EXPECT_TRUE(drawn.hinted) << size;
-        EXPECT_TRUE(drawn.inked) << size;
-        EXPECT_EQ(drawn.unhintedLoads, 0u) << size;
-        EXPECT_EQ(linesNaming(drawn.lines, path, "FreeType"), 0u) << size << ": " << (drawn.lines.empty() ? "" : drawn.lines[0]);
     }
 }
 

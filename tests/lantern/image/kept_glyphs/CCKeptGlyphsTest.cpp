@@ -213,16 +213,21 @@ TEST(KeptGlyphs, TextsDrawAlikeWhenTheGlyphsKeptFillMidText)
     EXPECT_EQ(differingPixels(afterFull, drawn(after)), 0u);
 }
 
-// A glyph program that shifts the glyph's first two points 2 px up, then runs until FreeType
-// stops it, a million instructions on: hinted, the glyph is drawn visibly apart from unhinted,
-// and the font's hinting is dropped for running long after a few glyphs.
-lantern_test::TrueTypeExtras hintingMovingThenRunningLong()
+// The size whose font program fails, so that FreeType fails every hinted load at it.
+const float kFailingSize = 20;
+
+// A glyph program that shifts the glyph's first two points 2 px up: hinted, the glyph is drawn
+// visibly apart from unhinted. At 20 px its font program calls a function it never defined, and
+// the font's hinting is dropped for failing: a face of another size keeping glyphs hinted meets
+// it.
+lantern_test::TrueTypeExtras hintingMovingFailingAt20()
 {
-    lantern_test::TrueTypeExtras extras = lantern_test::hintingRunningLong();
+    lantern_test::TrueTypeExtras extras;
     // SVTCA[y]; each point touched (MDAP[0]: a point untouched in y is not moved by the
     // interpreter of today's FreeType), then shifted by 2 px (SHPIX).
-    const std::vector<uint8_t> shift = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
-    extras.glyphProgram.insert(extras.glyphProgram.begin(), shift.begin(), shift.end());
+    extras.glyphProgram = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
+    // MPPEM, PUSHB 20, EQ, IF, PUSHB 7, CALL, EIF.
+    extras.prep = {0x4B, 0xB0, static_cast<uint8_t>(kFailingSize), 0x54, 0x58, 0xB0, 7, 0x2B, 0x59};
     extras.stackElements = 16;
     return extras;
 }
@@ -238,27 +243,27 @@ std::string movingText(char32_t first, int glyphs)
     return text;
 }
 
-// The glyph whose hinted load passed the font's allowance was loaded hinted: it must not stay
-// kept among the glyphs loaded unhinted since. A text drawn again at the size draws as the
-// same text in a face opened after the font went unhinted.
-TEST(KeptGlyphs, TheGlyphLoadedWhenHintingWasDroppedDrawsUnhintedAsTheOthers)
+// A face keeping a text's glyphs hinted, its font's hinting dropped at another size: the text
+// drawn again draws unhinted, as in a face opened since.
+TEST(KeptGlyphs, GlyphsKeptHintedGoOnceAnotherSizeDropsTheFontsHinting)
 {
     image_test::TempFolder scratch;
     const char32_t first = 0x100;
     const int glyphs = 300;
     const std::string path =
-        scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingThenRunningLong()));
+        scratch.write("moving.ttf", lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingFailingAt20()));
     const Render render{path, 0, 16, movingText(first, glyphs), plain(), ""};
     closeEveryFace();
-    drawn(render);
+    const std::vector<unsigned char> hinted = drawn(render);
+    drawn(Render{path, 0, kFailingSize, movingText(first, 2), plain(), ""});
     const std::vector<unsigned char> again = drawn(render);
     closeEveryFace();
     const std::vector<unsigned char> afresh = drawn(render);
     EXPECT_TRUE(inked(afresh));
+    EXPECT_GT(differingPixels(hinted, afresh), 0u);
     EXPECT_EQ(differingPixels(again, afresh), 0u);
 }
 
-// The glyph loads a render makes, with its pixels.
 unsigned long long loadsOf(const Render& render, std::vector<unsigned char>* pixels = nullptr)
 {
     const unsigned long long before = lantern::CCImageTextRenderer::glyphsLoaded();
@@ -434,7 +439,7 @@ TEST(KeptGlyphs, FacesClosedByTheFaceCacheGiveBackTheirRoom)
 // still (its own face before a long fallback run, a Devanagari fallback face between runs), and
 // faces take turns past the bound within one render; a face keeping glyphs hinted after another
 // size dropped its font's hinting meets the glyphs kept full. Each text draws as in faces just
-// opened (the render whose hinting is dropped mid-text draws its first glyphs hinted: not here).
+// opened.
 TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItUses)
 {
     image_test::TempFolder scratch;
@@ -442,8 +447,8 @@ TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItU
     const int movingGlyphs = 300;
     // A font each for the cases that drop its hinting: a font's dropped hinting stays dropped.
     const std::string movingFonts[] = {
-        scratch.write("moving0.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong())),
-        scratch.write("moving1.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingThenRunningLong()))};
+        scratch.write("moving0.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingFailingAt20())),
+        scratch.write("moving1.ttf", lantern_test::trueTypeFont(first, first + movingGlyphs - 1, hintingMovingFailingAt20()))};
     const std::string moving = movingText(first, movingGlyphs);
     const std::string most = lantern_test::utf8Characters(0x4E00, kMostOfTheBound);
     const std::string hindiWord = "\u0939\u093f\u0928\u094d\u0926\u0940";
@@ -462,12 +467,12 @@ TEST(KeptGlyphs, ATextDrawsAsInFacesJustOpenedWhenTheFaceAskedLongestAgoIsOneItU
          {{kSans, 0, 15, kLatin, plain(), ""}, {kIdeographs, 1, 15, most, plain(), ""}},
          {"", 0, 15, inTurn(30, 300, hindiWord), stroked(2), "DejaVu Sans"}},
         {"a face of a font whose hinting another size dropped, its glyphs kept hinted, once the glyphs kept are full",
-         {{movingFonts[0], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[0], 0, 20, moving, plain(), ""},
+         {{movingFonts[0], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[0], 0, kFailingSize, moving, plain(), ""},
           {kIdeographs, 0, 14, lantern_test::utf8Characters(0x4E00, 8000), plain(), ""}},
          {movingFonts[0], 0, 16, moving, stroked(1), ""}},
         // Its ideographs come from a fallback face.
         {"a face of a font whose hinting another size dropped, its glyphs kept hinted, beside most of the bound",
-         {{movingFonts[1], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[1], 0, 20, moving, plain(), ""},
+         {{movingFonts[1], 0, 16, movingText(first, 2), plain(), ""}, {movingFonts[1], 0, kFailingSize, moving, plain(), ""},
           {kIdeographs, 0, 14, most, plain(), ""}},
          {movingFonts[1], 0, 16, moving + " " + lantern_test::utf8Characters(0x4E00 + 3000, 2000), stroked(1), ""}},
     };
