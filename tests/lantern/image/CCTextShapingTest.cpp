@@ -8,11 +8,14 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCTextRendererLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 #include "support/GLPixels.h"
 
@@ -148,6 +151,194 @@ TEST(TextShapingLines, AClusterIsNeverSplitAcrossLines)
         EXPECT_TRUE(std::equal(one->getData(), one->getData() + lineBytes, three->getData() + line * lineBytes))
             << "line " << line;
     }
+}
+
+std::unique_ptr<CCImage> renderIn(const std::string& text, const char* font, int size, int width,
+                                  CCImage::ETextAlign align = CCImage::kAlignTopLeft)
+{
+    std::unique_ptr<CCImage> image(new CCImage());
+    EXPECT_TRUE(image->initWithString(text.c_str(), width, 0, align, font, size)) << text;
+    return image;
+}
+
+std::vector<unsigned char> bytesOf(CCImage& image)
+{
+    const unsigned char* data = image.getData();
+    return std::vector<unsigned char>(data, data + static_cast<size_t>(image.getWidth()) * image.getHeight() * 4);
+}
+
+// The measured width of each run of a text's pieces (words, or the clusters of a word) joined
+// as in the text: spans[first][last - first].
+typedef std::vector<std::vector<float>> SpanWidths;
+
+SpanWidths spanWidths(const std::vector<std::string>& pieces, const char* joint, const char* font, int size)
+{
+    const float kUnlimited = 2147483648.0f;
+    CCTextRendererLinux renderer;
+    EXPECT_TRUE(renderer.selectFont(font, static_cast<float>(size)));
+    SpanWidths spans(pieces.size());
+    for (size_t first = 0; first < pieces.size(); ++first)
+    {
+        std::string run;
+        for (size_t last = first; last < pieces.size(); ++last)
+        {
+            run += (last > first ? joint : "") + pieces[last];
+            spans[first].push_back(renderer.measure(run, kUnlimited, kUnlimited).width);
+        }
+    }
+    return spans;
+}
+
+// The pieces put on lines in order, each line as many as its measured width lets fit the box,
+// "\n" between the lines: what wrapping the text at its breaks gives. A piece wider than the
+// box alone gives "".
+std::string linesFitting(const std::vector<std::string>& pieces, const char* joint, const SpanWidths& spans, int box)
+{
+    std::string lines;
+    size_t first = 0;
+    while (first < pieces.size())
+    {
+        if (spans[first][0] > box)
+        {
+            return "";
+        }
+        size_t last = first;
+        while (last + 1 < pieces.size() && spans[first][last + 1 - first] <= box)
+        {
+            ++last;
+        }
+        for (size_t k = first; k <= last; ++k)
+        {
+            lines += (k > first ? joint : "") + pieces[k];
+        }
+        first = last + 1;
+        lines += first < pieces.size() ? "\n" : "";
+    }
+    return lines;
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start))
+    {
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+struct WrappedText
+{
+    const char* name;
+    const char* font;
+    int size;
+    std::vector<std::string> pieces;
+    const char* joint;
+};
+
+// Over every box from the widest piece to the whole text, the text wraps as its pieces put on
+// lines that fit: it measures as those lines do (no wider than the box, as high as they are),
+// and its image, drawn in every tenth box at each alignment in turn, is the box asked for and
+// holds the same pixels.
+void expectWrappedAsLinesThatFit(const WrappedText& c)
+{
+    const float kUnlimited = 2147483648.0f;
+    std::string text;
+    for (const std::string& piece : c.pieces)
+    {
+        text += (text.empty() ? "" : c.joint) + piece;
+    }
+    const SpanWidths spans = spanWidths(c.pieces, c.joint, c.font, c.size);
+    const int whole = static_cast<int>(spans[0].back());
+    std::vector<std::pair<int, std::string>> drawn;
+    std::map<std::string, CCSize> lineSizes;
+    {
+        CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont(c.font, static_cast<float>(c.size)));
+        for (int box = 8; box <= whole + 1; ++box)
+        {
+            const std::string lines = linesFitting(c.pieces, c.joint, spans, box);
+            if (lines.empty())
+            {
+                continue;
+            }
+            CCSize expected;
+            for (const std::string& line : splitAt(lines, '\n'))
+            {
+                // Alone on its line, a line that fits measures the same in any box.
+                auto size = lineSizes.find(line);
+                if (size == lineSizes.end())
+                {
+                    size = lineSizes.emplace(line, renderer.measure(line, kUnlimited, kUnlimited)).first;
+                }
+                expected.width = std::max(expected.width, size->second.width);
+                expected.height += size->second.height;
+            }
+            const CCSize wrapped = renderer.measure(text, static_cast<float>(box), kUnlimited);
+            ASSERT_LE(wrapped.width, box) << c.name << " in " << box << ": " << lines;
+            ASSERT_TRUE(wrapped.equals(expected)) << c.name << " in " << box << ": " << lines << " measures "
+                                                  << wrapped.width << " x " << wrapped.height;
+            if (box % 10 == 0)
+            {
+                drawn.push_back({box, lines});
+            }
+        }
+    }
+    EXPECT_GT(drawn.size(), 2u) << c.name;
+    const CCImage::ETextAlign aligns[] = {CCImage::kAlignTopLeft, CCImage::kAlignTopRight, CCImage::kAlignTop};
+    for (const auto& box : drawn)
+    {
+        const CCImage::ETextAlign align = aligns[box.first / 10 % 3];
+        const std::unique_ptr<CCImage> wrapped = renderIn(text, c.font, c.size, box.first, align);
+        ASSERT_EQ(static_cast<int>(wrapped->getWidth()), box.first) << c.name;
+        const std::unique_ptr<CCImage> expected = renderIn(box.second, c.font, c.size, box.first, align);
+        ASSERT_EQ(wrapped->getHeight(), expected->getHeight()) << c.name << " in " << box.first << ": " << box.second;
+        ASSERT_TRUE(bytesOf(*wrapped) == bytesOf(*expected)) << c.name << " in " << box.first << ": " << box.second;
+    }
+}
+
+const char* const kHindi = "\u0915\u093f\u0938\u0940 \u0926\u093f\u0928 \u0939\u093f\u0902\u0926\u0940 "
+                           "\u092e\u0947\u0902 \u0932\u093f\u0916\u0940 \u0915\u093f\u0924\u093e\u092c\u0947\u0902 "
+                           "\u092a\u0922\u093c\u093f\u090f \u0914\u0930 \u0938\u094d\u091f\u0947\u0936\u0928 "
+                           "\u092a\u0930 \u092e\u093f\u0932\u093f\u090f \u0915\u093f \u0915\u093f";
+
+// A cluster whose later glyphs pass the box's edge (the consonant or conjunct after a pre-base
+// vowel sign) goes to the next line with the word it is in: no line passes the box where a
+// break exists before the overflow, and the image stays the box. Text drawn a glyph per
+// character (Latin), and Arabic, whose clusters are one glyph each, wrap as they did.
+TEST(TextShapingLines, WrappedLinesFitTheirBoxWhereABreakExists)
+{
+    const WrappedText cases[] = {
+        {"two syllables", "Lohit Devanagari", 20, splitAt("\u0915\u093f \u0915\u093f", ' '), " "},
+        {"Hindi", "Lohit Devanagari", 20, splitAt(kHindi, ' '), " "},
+        {"Hindi in the sans font's fallback", kFont, 28, splitAt(kHindi, ' '), " "},
+        {"Arabic", kFont, 24,
+         splitAt("\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 \u0648\u0631\u062d\u0645\u0629 "
+                 "\u0627\u0644\u0644\u0647 \u0648\u0628\u0631\u0643\u0627\u062a\u0647 \u064a\u0627 \u0623\u0635\u062f\u0642\u0627\u0621",
+                 ' '),
+         " "},
+        {"Latin", kFont, 20, splitAt("The quick brown fox jumps over the lazy dog, AVAWAY Tokyo 17", ' '), " "},
+    };
+    for (const WrappedText& c : cases)
+    {
+        expectWrappedAsLinesThatFit(c);
+    }
+}
+
+// A word wider than the box is cut between clusters, each line holding as many whole ones as
+// fit: a pre-base vowel sign before its consonant or conjunct (a half form, a subjoined ra), a
+// reph after the consonant it stands on.
+TEST(TextShapingLines, LongWordsAreCutBetweenClustersWithinTheBox)
+{
+    const std::vector<std::string> clusters = {
+        "\u0915\u093f", "\u0915\u094d\u0937\u093f", "\u0930\u094d\u0915\u0940", "\u092e\u0941",
+        "\u0939\u094d\u0930\u093f", "\u0915\u093f", "\u0938\u094d\u0924\u093f", "\u0926\u094d\u0935\u093f",
+        "\u0915\u093f", "\u092a\u094d\u0930\u093f", "\u0932\u093f", "\u0930\u094d\u0915\u093f"};
+    expectWrappedAsLinesThatFit({"clusters", "Lohit Devanagari", 20, clusters, ""});
+    expectWrappedAsLinesThatFit({"clusters in the sans font's fallback", kFont, 28, clusters, ""});
 }
 
 // Whether every pixel the reference covers whole is inked in the image with the reference at (dx, dy).
