@@ -1035,6 +1035,16 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
     }
 }
 
+float CCTextRendererLinux::clusterAdvance(const std::vector<Glyph>& glyphs, size_t first, size_t end)
+{
+    float advance = glyphs[first].advance;
+    for (size_t i = first + 1; i < end && glyphs[i].continuesCluster; ++i)
+    {
+        advance += glyphs[i].advance;
+    }
+    return advance;
+}
+
 void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
                                           float maxWidth, std::vector<Line>& lines)
 {
@@ -1064,7 +1074,10 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
                 breakAt = i;
                 widthAtBreak = width;
             }
-            if (width + g.advance > maxWidth && i > lineStart && !g.continuesCluster)
+            // A cluster goes on the line whole or not at all: its later glyphs (a pre-base
+            // vowel sign's consonant, the second part of a split vowel) may be the ones that
+            // pass the edge.
+            if (i > lineStart && !g.continuesCluster && width + clusterAdvance(glyphs, i, end) > maxWidth)
             {
                 break;
             }
