@@ -160,7 +160,9 @@ Bytes glyphOf(char32_t c, char32_t first, const TrueTypeExtras& extras)
         return composite;
     }
     const int width = 100 + static_cast<int>(c % 7) * 80;
-    return simpleGlyph({{50, 0, 1}, {50, 700, 1}, {50 + width, 700, 1}, {50 + width, 0, 1}}, program);
+    const int bottom = extras.boxBottom;
+    const int top = extras.boxTop;
+    return simpleGlyph({{50, bottom, 1}, {50, top, 1}, {50 + width, top, 1}, {50 + width, bottom, 1}}, program);
 }
 
 // The glyphs (.notdef first, then the characters', then the levels of parts below the last

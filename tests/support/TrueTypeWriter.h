@@ -21,8 +21,11 @@ std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo
 // the glyph of the last character made of fanOut parts, each made so of the level below,
 // levels deep, down to the empty .notdef. With strokes, each glyph of its own outline but 'O' and
 // '~' is drawn as an ideograph is: that many closed contours of pointsPerStroke points each.
+// The box glyphs reach from boxBottom to boxTop (units above the baseline).
 struct TrueTypeExtras
 {
+    int boxBottom = 0;
+    int boxTop = 700;
     unsigned zones = 2;
     unsigned twilightPoints = 0;
     unsigned storage = 0;

@@ -3,6 +3,7 @@
 #include FT_GLYPH_H
 #include FT_STROKER_H
 #include FT_OUTLINE_H
+#include FT_BBOX_H
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -593,6 +594,32 @@ void layGlyph(FT_Face face, FT_UInt index, int originX, int originY, FT_Stroker 
     }
 }
 
+// The rows the glyph's outline covers above and below its origin as it is drawn; false when it
+// draws nothing.
+bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    FT_Outline* outline = nullptr;
+    if (kept)
+    {
+        outline = &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
+    }
+    else if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        outline = &face->glyph->outline;
+    }
+    if (!outline || outline->n_points == 0)
+    {
+        return false;
+    }
+    FT_BBox box;
+    FT_Outline_Get_BBox(outline, &box);
+    above = (box.yMax + 63) >> 6;
+    below = -(box.yMin >> 6);
+    return true;
+}
+
 // No outline reaches this far from its glyph's origin (its 16-bit units scaled to a label's
 // sizes), so a glyph placed farther out, by a wild shaping offset, leaves no ink: it is skipped
 // and the rasteriser's clip box stays well inside int.
@@ -1035,6 +1062,16 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
     }
 }
 
+float CCTextRendererLinux::clusterAdvance(const std::vector<Glyph>& glyphs, size_t first, size_t end)
+{
+    float advance = glyphs[first].advance;
+    for (size_t i = first + 1; i < end && glyphs[i].continuesCluster; ++i)
+    {
+        advance += glyphs[i].advance;
+    }
+    return advance;
+}
+
 void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
                                           float maxWidth, std::vector<Line>& lines)
 {
@@ -1064,7 +1101,10 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
                 breakAt = i;
                 widthAtBreak = width;
             }
-            if (width + g.advance > maxWidth && i > lineStart && !g.continuesCluster)
+            // A cluster goes on the line whole or not at all: its later glyphs (a pre-base
+            // vowel sign's consonant, the second part of a split vowel) may be the ones that
+            // pass the edge.
+            if (i > lineStart && !g.continuesCluster && width + clusterAdvance(glyphs, i, end) > maxWidth)
             {
                 break;
             }
@@ -1133,6 +1173,35 @@ bool CCTextRendererLinux::visualOrder(const std::vector<Glyph>& glyphs, const Li
     return true;
 }
 
+void CCTextRendererLinux::lineExtent(const std::vector<Glyph>& glyphs, const Line& line, int& above, int& below)
+{
+    // A glyph reaching farther (a font's wild outline or offset) is cut there, as before, and
+    // its text still shows.
+    const long farthestAbove = static_cast<long>(m_ascender) + m_pixelSize;
+    const long farthestBelow = static_cast<long>(m_descender) + m_pixelSize;
+    long reachAbove = m_ascender;
+    long reachBelow = m_descender;
+    for (size_t i = line.begin; i < line.end; ++i)
+    {
+        const Glyph& g = glyphs[i];
+        long inkAbove = 0;
+        long inkBelow = 0;
+        // The selected font's glyphs keep its line, whatever they reach; only a fallback
+        // font's may grow it.
+        if (!g.face || g.face == m_face || g.space || !(std::fabs(g.offsetY) < kFarthestOrigin)
+            || !inkRowsOf(g.face, g.index, inkAbove, inkBelow))
+        {
+            continue;
+        }
+        // Where draw puts the origin: lround(baseline - offsetY), the baseline being whole.
+        const long rise = static_cast<long>(std::ceil(g.offsetY - 0.5f));
+        reachAbove = std::max(reachAbove, std::min(farthestAbove, inkAbove + rise));
+        reachBelow = std::max(reachBelow, std::min(farthestBelow, inkBelow - rise));
+    }
+    above = static_cast<int>(reachAbove);
+    below = static_cast<int>(reachBelow);
+}
+
 std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::vector<Glyph>& glyphs, float maxWidth)
 {
     std::vector<Line> lines;
@@ -1161,10 +1230,20 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
     {
         width = std::max(width, line.width);
     }
-    const int height = lineHeight();
-    const size_t fitting = height > 0 ? static_cast<size_t>(std::max(1.0f, std::floor(maxHeight / height))) : 1;
-    const size_t shown = std::min(lines.size(), fitting);
-    return CCSize(std::ceil(width), static_cast<float>(shown * height));
+    // The lines that fit maxHeight, at least the first.
+    float height = 0;
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        int above = 0;
+        int below = 0;
+        lineExtent(glyphs, lines[k], above, below);
+        if (k > 0 && height + static_cast<float>(above + below) > maxHeight)
+        {
+            break;
+        }
+        height += static_cast<float>(above + below);
+    }
+    return CCSize(std::ceil(width), height);
 }
 
 void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)
@@ -1187,15 +1266,20 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
 
     const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
     const std::vector<Line> lines = layout(glyphs, drawing.width);
-    const int height = lineHeight();
     std::vector<size_t> order;
+    int lineTop = static_cast<int>(std::lround(drawing.y));
+    int drawnHeight = 0;
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        if (k > 0 && static_cast<float>((k + 1) * height) > drawing.height)
+        const Line& line = lines[k];
+        int above = 0;
+        int below = 0;
+        lineExtent(glyphs, line, above, below);
+        drawnHeight += above + below;
+        if (k > 0 && static_cast<float>(drawnHeight) > drawing.height)
         {
             break;
         }
-        const Line& line = lines[k];
         float penX = drawing.x;
         if (drawing.alignment == CCTextDrawing::kCenter)
         {
@@ -1205,7 +1289,8 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         {
             penX += drawing.width - line.width;
         }
-        const int baseline = static_cast<int>(std::lround(drawing.y)) + static_cast<int>(k) * height + m_ascender;
+        const int baseline = lineTop + above;
+        lineTop += above + below;
         const bool reordered = visualOrder(glyphs, line, order);
         for (size_t i = line.begin; i < line.end; ++i)
         {

@@ -3,10 +3,11 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters. Text with right-to-left or shaped scripts in it is
-// ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph
-// per character. While a renderer lives it holds the process-wide FreeType faces, so
-// renderers on several threads take turns.
+// at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
+// font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
+// shaped scripts in it is ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other
+// text is drawn a glyph per character. While a renderer lives it holds the process-wide
+// FreeType faces, so renderers on several threads take turns.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -96,10 +97,16 @@ private:
                          std::vector<Glyph>& glyphs);
     // One character's own glyph at its levels, mirrored at an odd one.
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
+    // The advance of the cluster whose first glyph is at first, up to end.
+    static float clusterAdvance(const std::vector<Glyph>& glyphs, size_t first, size_t end);
     // Wraps every paragraph of the glyphs (split at newlines) to maxWidth.
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);
     void layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end, float maxWidth,
                          std::vector<Line>& lines);
+    // The rows the line reaches above and below its baseline: the selected font's ascender and
+    // descender, or more where a fallback font's glyph reaches past them (the vowel signs of an
+    // Indic font taller than a Latin one), up to a font size more on each side.
+    void lineExtent(const std::vector<Glyph>& glyphs, const Line& line, int& above, int& below);
     // The line's glyphs in the order they are drawn, left to right; false when that is the
     // order of the text (order is then left as it was).
     static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);

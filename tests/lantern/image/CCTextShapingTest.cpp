@@ -8,11 +8,14 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCTextRendererLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 #include "support/GLPixels.h"
 
@@ -147,6 +150,297 @@ TEST(TextShapingLines, AClusterIsNeverSplitAcrossLines)
     {
         EXPECT_TRUE(std::equal(one->getData(), one->getData() + lineBytes, three->getData() + line * lineBytes))
             << "line " << line;
+    }
+}
+
+std::unique_ptr<CCImage> renderIn(const std::string& text, const char* font, int size, int width,
+                                  CCImage::ETextAlign align = CCImage::kAlignTopLeft)
+{
+    std::unique_ptr<CCImage> image(new CCImage());
+    EXPECT_TRUE(image->initWithString(text.c_str(), width, 0, align, font, size)) << text;
+    return image;
+}
+
+std::vector<unsigned char> bytesOf(CCImage& image)
+{
+    const unsigned char* data = image.getData();
+    return std::vector<unsigned char>(data, data + static_cast<size_t>(image.getWidth()) * image.getHeight() * 4);
+}
+
+// The measured width of each run of a text's pieces (words, or the clusters of a word) joined
+// as in the text: spans[first][last - first].
+typedef std::vector<std::vector<float>> SpanWidths;
+
+SpanWidths spanWidths(const std::vector<std::string>& pieces, const char* joint, const char* font, int size)
+{
+    const float kUnlimited = 2147483648.0f;
+    CCTextRendererLinux renderer;
+    EXPECT_TRUE(renderer.selectFont(font, static_cast<float>(size)));
+    SpanWidths spans(pieces.size());
+    for (size_t first = 0; first < pieces.size(); ++first)
+    {
+        std::string run;
+        for (size_t last = first; last < pieces.size(); ++last)
+        {
+            run += (last > first ? joint : "") + pieces[last];
+            spans[first].push_back(renderer.measure(run, kUnlimited, kUnlimited).width);
+        }
+    }
+    return spans;
+}
+
+// The pieces put on lines in order, each line as many as its measured width lets fit the box,
+// "\n" between the lines: what wrapping the text at its breaks gives. A piece wider than the
+// box alone gives "".
+std::string linesFitting(const std::vector<std::string>& pieces, const char* joint, const SpanWidths& spans, int box)
+{
+    std::string lines;
+    size_t first = 0;
+    while (first < pieces.size())
+    {
+        if (spans[first][0] > box)
+        {
+            return "";
+        }
+        size_t last = first;
+        while (last + 1 < pieces.size() && spans[first][last + 1 - first] <= box)
+        {
+            ++last;
+        }
+        for (size_t k = first; k <= last; ++k)
+        {
+            lines += (k > first ? joint : "") + pieces[k];
+        }
+        first = last + 1;
+        lines += first < pieces.size() ? "\n" : "";
+    }
+    return lines;
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start))
+    {
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+struct WrappedText
+{
+    const char* name;
+    const char* font;
+    int size;
+    std::vector<std::string> pieces;
+    const char* joint;
+};
+
+// Over every box from the widest piece to the whole text, the text wraps as its pieces put on
+// lines that fit: it measures as those lines do (no wider than the box, as high as they are),
+// and its image, drawn in every tenth box at each alignment in turn, is the box asked for and
+// holds the same pixels.
+void expectWrappedAsLinesThatFit(const WrappedText& c)
+{
+    const float kUnlimited = 2147483648.0f;
+    std::string text;
+    for (const std::string& piece : c.pieces)
+    {
+        text += (text.empty() ? "" : c.joint) + piece;
+    }
+    const SpanWidths spans = spanWidths(c.pieces, c.joint, c.font, c.size);
+    const int whole = static_cast<int>(spans[0].back());
+    std::vector<std::pair<int, std::string>> drawn;
+    std::map<std::string, CCSize> lineSizes;
+    {
+        CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont(c.font, static_cast<float>(c.size)));
+        for (int box = 8; box <= whole + 1; ++box)
+        {
+            const std::string lines = linesFitting(c.pieces, c.joint, spans, box);
+            if (lines.empty())
+            {
+                continue;
+            }
+            CCSize expected;
+            for (const std::string& line : splitAt(lines, '\n'))
+            {
+                // Alone on its line, a line that fits measures the same in any box.
+                auto size = lineSizes.find(line);
+                if (size == lineSizes.end())
+                {
+                    size = lineSizes.emplace(line, renderer.measure(line, kUnlimited, kUnlimited)).first;
+                }
+                expected.width = std::max(expected.width, size->second.width);
+                expected.height += size->second.height;
+            }
+            const CCSize wrapped = renderer.measure(text, static_cast<float>(box), kUnlimited);
+            ASSERT_LE(wrapped.width, box) << c.name << " in " << box << ": " << lines;
+            ASSERT_TRUE(wrapped.equals(expected)) << c.name << " in " << box << ": " << lines << " measures "
+                                                  << wrapped.width << " x " << wrapped.height;
+            if (box % 10 == 0)
+            {
+                drawn.push_back({box, lines});
+            }
+        }
+    }
+    EXPECT_GT(drawn.size(), 2u) << c.name;
+    const CCImage::ETextAlign aligns[] = {CCImage::kAlignTopLeft, CCImage::kAlignTopRight, CCImage::kAlignTop};
+    for (const auto& box : drawn)
+    {
+        const CCImage::ETextAlign align = aligns[box.first / 10 % 3];
+        const std::unique_ptr<CCImage> wrapped = renderIn(text, c.font, c.size, box.first, align);
+        ASSERT_EQ(static_cast<int>(wrapped->getWidth()), box.first) << c.name;
+        const std::unique_ptr<CCImage> expected = renderIn(box.second, c.font, c.size, box.first, align);
+        ASSERT_EQ(wrapped->getHeight(), expected->getHeight()) << c.name << " in " << box.first << ": " << box.second;
+        ASSERT_TRUE(bytesOf(*wrapped) == bytesOf(*expected)) << c.name << " in " << box.first << ": " << box.second;
+    }
+}
+
+const char* const kHindi = "\u0915\u093f\u0938\u0940 \u0926\u093f\u0928 \u0939\u093f\u0902\u0926\u0940 "
+                           "\u092e\u0947\u0902 \u0932\u093f\u0916\u0940 \u0915\u093f\u0924\u093e\u092c\u0947\u0902 "
+                           "\u092a\u0922\u093c\u093f\u090f \u0914\u0930 \u0938\u094d\u091f\u0947\u0936\u0928 "
+                           "\u092a\u0930 \u092e\u093f\u0932\u093f\u090f \u0915\u093f \u0915\u093f";
+
+// A cluster whose later glyphs pass the box's edge (the consonant or conjunct after a pre-base
+// vowel sign) goes to the next line with the word it is in: no line passes the box where a
+// break exists before the overflow, and the image stays the box. Text drawn a glyph per
+// character (Latin), and Arabic, whose clusters are one glyph each, wrap as they did.
+TEST(TextShapingLines, WrappedLinesFitTheirBoxWhereABreakExists)
+{
+    const WrappedText cases[] = {
+        {"two syllables", "Lohit Devanagari", 20, splitAt("\u0915\u093f \u0915\u093f", ' '), " "},
+        {"Hindi", "Lohit Devanagari", 20, splitAt(kHindi, ' '), " "},
+        {"Hindi in the sans font's fallback", kFont, 28, splitAt(kHindi, ' '), " "},
+        {"Arabic", kFont, 24,
+         splitAt("\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 \u0648\u0631\u062d\u0645\u0629 "
+                 "\u0627\u0644\u0644\u0647 \u0648\u0628\u0631\u0643\u0627\u062a\u0647 \u064a\u0627 \u0623\u0635\u062f\u0642\u0627\u0621",
+                 ' '),
+         " "},
+        {"Latin", kFont, 20, splitAt("The quick brown fox jumps over the lazy dog, AVAWAY Tokyo 17", ' '), " "},
+    };
+    for (const WrappedText& c : cases)
+    {
+        expectWrappedAsLinesThatFit(c);
+    }
+}
+
+// A word wider than the box is cut between clusters, each line holding as many whole ones as
+// fit: a pre-base vowel sign before its consonant or conjunct (a half form, a subjoined ra), a
+// reph after the consonant it stands on.
+TEST(TextShapingLines, LongWordsAreCutBetweenClustersWithinTheBox)
+{
+    const std::vector<std::string> clusters = {
+        "\u0915\u093f", "\u0915\u094d\u0937\u093f", "\u0930\u094d\u0915\u0940", "\u092e\u0941",
+        "\u0939\u094d\u0930\u093f", "\u0915\u093f", "\u0938\u094d\u0924\u093f", "\u0926\u094d\u0935\u093f",
+        "\u0915\u093f", "\u092a\u094d\u0930\u093f", "\u0932\u093f", "\u0930\u094d\u0915\u093f"};
+    expectWrappedAsLinesThatFit({"clusters", "Lohit Devanagari", 20, clusters, ""});
+    expectWrappedAsLinesThatFit({"clusters in the sans font's fallback", kFont, 28, clusters, ""});
+}
+
+// The inked rectangle of an RGBA picture, row after row.
+std::vector<unsigned char> inkedPart(const unsigned char* pixels, unsigned int width, unsigned int height)
+{
+    image_test::InkBounds ink = {};
+    std::vector<unsigned char> part;
+    if (!image_test::inkBounds(pixels, width, height, ink))
+    {
+        return part;
+    }
+    for (int y = ink.top; y <= ink.bottom; ++y)
+    {
+        const unsigned char* row = pixels + (static_cast<size_t>(y) * width + ink.left) * 4;
+        part.insert(part.end(), row, row + static_cast<size_t>(ink.right - ink.left + 1) * 4);
+    }
+    part.push_back(static_cast<unsigned char>(ink.right - ink.left));
+    return part;
+}
+
+// A text whose script comes from a fallback font taller than the label's font (Devanagari in
+// DejaVu Sans) keeps all of its ink: the line grows to hold the vowel signs above and below
+// it, and shows the glyphs as the Devanagari font draws them alone with room all round.
+TEST(TextFallbackLines, AFallbackFontsInkPastTheLineGrowsIt)
+{
+    // Words without spaces: a space is the label's font's, its own width.
+    const char* const texts[] = {"\u0928\u092e\u0938\u094d\u0924\u0947", "\u0926\u0941\u0928\u093f\u092f\u093e",
+                                 "\u0915\u0941\u0901",
+                                 "\u0930\u094d\u0915\u0948\u0902\u0930\u094d\u0926\u094d\u0930\u0942"
+                                 "\u0939\u094d\u0930\u0941\u0901"};
+    const int margin = 40;
+    for (int size : {12, 16, 20, 24, 28, 32, 40})
+    {
+        for (const char* text : texts)
+        {
+            const std::unique_ptr<CCImage> label = renderIn(text, "DejaVu Sans", size, 0);
+            // The same glyphs drawn from the Devanagari font alone, lines apart: the left edge
+            // as the label's, from its first column.
+            const unsigned int width = label->getWidth();
+            const unsigned int height = label->getHeight() + 2 * margin;
+            std::vector<unsigned char> alone(static_cast<size_t>(width) * height * 4);
+            {
+                CCTextRendererLinux renderer;
+                ASSERT_TRUE(renderer.selectFont("Lohit Devanagari", static_cast<float>(size)));
+                CCTextDrawing drawing;
+                drawing.y = margin;
+                drawing.width = static_cast<float>(width);
+                drawing.height = static_cast<float>(height);
+                CCTextCanvas canvas;
+                canvas.pixels = alone.data();
+                canvas.width = width;
+                canvas.height = height;
+                renderer.draw(text, drawing, canvas);
+            }
+            const std::vector<unsigned char> shown = inkedPart(label->getData(), width, label->getHeight());
+            ASSERT_FALSE(shown.empty()) << text << " at " << size;
+            EXPECT_TRUE(shown == inkedPart(alone.data(), width, height)) << text << " at " << size;
+        }
+    }
+}
+
+// Each line grows on its own: lines of Latin, of Devanagari from the fallback font and of
+// ideographs stack as the same lines do as labels of their own, none reaching into another.
+TEST(TextFallbackLines, LinesGrowEachOnItsOwn)
+{
+    const char* const lines[] = {"Lantern Ag", "\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e",
+                                 "\u4e2d\u6587\u5b57\u9ad4 Ag", "\u0915\u0941\u0901 Wg"};
+    const int box = 300;
+    for (int size : {20, 28, 32})
+    {
+        std::string text;
+        std::vector<unsigned char> stacked;
+        for (const char* line : lines)
+        {
+            text += (text.empty() ? "" : "\n") + std::string(line);
+            const std::unique_ptr<CCImage> alone = renderIn(line, kFont, size, box);
+            const std::vector<unsigned char> bytes = bytesOf(*alone);
+            stacked.insert(stacked.end(), bytes.begin(), bytes.end());
+        }
+        const std::unique_ptr<CCImage> image = renderIn(text, kFont, size, box);
+        EXPECT_TRUE(bytesOf(*image) == stacked) << size;
+    }
+}
+
+// Text whose ink fits the line keeps its height: ideographs from the CJK font, Latin, and both
+// in one label are one line of the sans font at every size.
+TEST(TextFallbackLines, InkThatFitsTheLineKeepsIt)
+{
+    const char* const texts[] = {"Ag", "\u4e2d\u6587\u5b57\u9ad4\u570b\u9f8d\u3001\u3002\u300c\u300d",
+                                 "Score \u5f97\u5206 17", "\u00c5\u00c9\u00d1 gjpqy|"};
+    for (int size = 8; size <= 72; ++size)
+    {
+        int line = 0;
+        {
+            CCTextRendererLinux renderer;
+            ASSERT_TRUE(renderer.selectFont(kFont, static_cast<float>(size)));
+            line = renderer.lineHeight();
+        }
+        for (const char* text : texts)
+        {
+            EXPECT_EQ(static_cast<int>(renderIn(text, kFont, size, 0)->getHeight()), line) << text << " at " << size;
+        }
     }
 }
 

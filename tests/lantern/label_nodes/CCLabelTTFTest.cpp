@@ -270,6 +270,39 @@ TEST_F(LabelTTF, ABoxCostsWhatItsTextNeedsAndDrawsAsTheWholeBox)
     }
 }
 
+// Two syllables whose vowel sign stands before its consonant, 20 px each, in a box of 40: the
+// second goes to the next line whole, and the label keeps the box asked for at each alignment.
+TEST_F(LabelTTF, ShapedWordsWrapInsideTheBoxAskedFor)
+{
+    for (CCTextAlignment alignment : {kCCTextAlignmentLeft, kCCTextAlignmentCenter, kCCTextAlignmentRight})
+    {
+        SCOPED_TRACE(alignment);
+        CCLabelTTF* label =
+            CCLabelTTF::create("\u0915\u093f \u0915\u093f", "Lohit Devanagari", 20, CCSizeMake(40, 60), alignment);
+        EXPECT_TRUE(label->getContentSize().equals(CCSizeMake(40, 60)));
+        expectDrawnAsTheWholeBox(label, 60, 80);
+        // One syllable a line, a line 28 rows high.
+        CCImage lines;
+        ASSERT_TRUE(lines.initWithString(label->getString(), 40, 60, CCImage::kAlignTopLeft, "Lohit Devanagari", 20));
+        ASSERT_EQ(lines.getWidth(), 40);
+        int inkedRows[3] = {0, 0, 0};
+        for (int y = 0; y < lines.getHeight(); ++y)
+        {
+            for (int x = 0; x < lines.getWidth(); ++x)
+            {
+                if (lines.getData()[(y * lines.getWidth() + x) * 4 + 3] > 0)
+                {
+                    ++inkedRows[y / 28];
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(inkedRows[0], 10);
+        EXPECT_GT(inkedRows[1], 10);
+        EXPECT_EQ(inkedRows[2], 0);
+    }
+}
+
 TEST_F(LabelTTF, AHugeBoxChangedAgainAndAgainRendersOnlyItsText)
 {
     CCLabelTTF* label = CCLabelTTF::create("Hi", "DejaVu Sans", 20, CCSizeMake(8192, 8192), kCCTextAlignmentCenter,
