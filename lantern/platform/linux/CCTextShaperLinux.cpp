@@ -34,6 +34,58 @@ const hb_script_t kUnshapedScripts[] = {
     HB_SCRIPT_BRAILLE,
 };
 
+// No character's canonical decomposition is longer.
+const size_t kLongestDecomposition = 4;
+
+// What of a character's canonical decomposition continues a cluster: those before its first
+// character that does not, and those after its last; all of them, and both counts, when none does not.
+struct Continuing
+{
+    unsigned leading = 0;
+    unsigned trailing = 0;
+    bool whole = true;
+};
+
+// Appends the canonical decomposition of the character to the characters, up to their capacity.
+void decompose(hb_unicode_funcs_t* funcs, hb_codepoint_t character, hb_codepoint_t* characters, size_t& count)
+{
+    hb_codepoint_t first = 0;
+    hb_codepoint_t second = 0;
+    if (!hb_unicode_decompose(funcs, character, &first, &second))
+    {
+        if (count < kLongestDecomposition)
+        {
+            characters[count++] = character;
+        }
+        return;
+    }
+    decompose(funcs, first, characters, count);
+    if (second != 0)
+    {
+        decompose(funcs, second, characters, count);
+    }
+}
+
+Continuing continuingOf(char32_t character)
+{
+    hb_codepoint_t characters[kLongestDecomposition];
+    size_t count = 0;
+    decompose(hb_unicode_funcs_get_default(), character, characters, count);
+    Continuing continuing;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!CCTextShaperLinux::continuesCluster(characters[i]))
+        {
+            continuing.whole = false;
+            continuing.trailing = 0;
+            continue;
+        }
+        continuing.leading += continuing.whole ? 1 : 0;
+        ++continuing.trailing;
+    }
+    return continuing;
+}
+
 // Right-to-left letters, Arabic digits and the explicit direction controls.
 bool isReordered(char32_t character)
 {
@@ -163,6 +215,36 @@ bool CCTextShaperLinux::isShapedScript(hb_script_t script)
     return std::find(std::begin(kUnshapedScripts), std::end(kUnshapedScripts), script) == std::end(kUnshapedScripts);
 }
 
+bool CCTextShaperLinux::continuesCluster(char32_t character)
+{
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    switch (hb_unicode_general_category(funcs, character))
+    {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        return true;
+    default:
+        return hb_unicode_combining_class(funcs, character) != HB_UNICODE_COMBINING_CLASS_NOT_REORDERED;
+    }
+}
+
+size_t CCTextShaperLinux::streamSafeEnd(const std::u32string& text, size_t begin, size_t end)
+{
+    unsigned inRow = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const Continuing continuing = continuingOf(text[i]);
+        if (i > begin && inRow + continuing.leading > kMaxContinuingCharacters)
+        {
+            return i;
+        }
+        inRow = continuing.whole ? inRow + continuing.leading : continuing.trailing;
+    }
+    return end;
+}
+
 bool CCTextShaperLinux::resetsAtLineEnd(char32_t character)
 {
     const FriBidiCharType type = fribidi_get_bidi_type(character);
@@ -240,6 +322,27 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
         CCLog("HarfBuzz: a run of %zu characters is too long to shape", end - begin);
         return false;
     }
+    for (size_t piece = begin; piece < end;)
+    {
+        const size_t pieceEnd = streamSafeEnd(text, piece, end);
+        if (!shapePiece(face, text, contextBegin, contextEnd, piece, pieceEnd, level, script))
+        {
+            m_glyphs.clear();
+            return false;
+        }
+        piece = pieceEnd;
+    }
+    // The pieces, each in the order of the text, turned into visual order.
+    if (level % 2 != 0)
+    {
+        std::reverse(m_glyphs.begin(), m_glyphs.end());
+    }
+    return true;
+}
+
+bool CCTextShaperLinux::shapePiece(FT_Face face, const std::u32string& text, size_t contextBegin,
+                                   size_t contextEnd, size_t begin, size_t end, int level, hb_script_t script)
+{
     const size_t from = std::max(contextBegin, begin - std::min(begin, kShapingContext));
     const size_t to = std::min(contextEnd, end + kShapingContext);
     hb_buffer_clear_contents(m_buffer);
@@ -260,9 +363,10 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
-    m_glyphs.reserve(count);
-    for (unsigned int i = 0; i < count; ++i)
+    const bool rightToLeft = level % 2 != 0;
+    for (unsigned int k = 0; k < count; ++k)
     {
+        const unsigned int i = rightToLeft ? count - 1 - k : k;
         m_glyphs.push_back(Glyph{infos[i].codepoint, from + infos[i].cluster, positions[i].x_advance,
                                  positions[i].x_offset, positions[i].y_offset});
     }

@@ -79,15 +79,35 @@ public:
     void resolveScripts(const std::u32string& text, size_t begin, size_t end);
     const std::vector<hb_script_t>& scripts() const { return m_scripts; }
 
+    // Characters in a row that continue the cluster before them, at most, in what one shape
+    // takes: the next begins a new cluster, as in Unicode's stream-safe text format. HarfBuzz
+    // places each mark by walking back over the others to its letter, so its work on a letter
+    // grows with the square of its marks; honest text puts a handful on one.
+    static const unsigned kMaxContinuingCharacters = 30;
+    // Whether HarfBuzz places the character with the one before it: a mark (or a character of
+    // a non-zero combining class), or a format character, which it walks over (joiners,
+    // zero-width space, direction marks, soft hyphen).
+    static bool continuesCluster(char32_t character);
+    // The end of the first stream-safe piece of text[begin, end): before the character that
+    // would make more than kMaxContinuingCharacters continue a cluster in a row, each counted
+    // as the characters of its canonical decomposition that do (as the stream-safe format
+    // counts). A piece holds at least one character.
+    static size_t streamSafeEnd(const std::u32string& text, size_t begin, size_t end);
+
     // Shapes text[begin, end) with the face (its neighbours within [contextBegin, contextEnd)
-    // as context, so joining sees across a change of font) in the direction of the level.
-    // The glyphs are in visual order, left to right; they stay valid until the next call.
-    // False, with a log line, when HarfBuzz could not shape it.
+    // as context, so joining sees across a change of font) in the direction of the level, in
+    // stream-safe pieces, each shaped on its own. The glyphs are in visual order, left to
+    // right; they stay valid until the next call. False, with a log line, when HarfBuzz could
+    // not shape it.
     bool shape(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
                size_t end, int level, hb_script_t script);
     const std::vector<Glyph>& glyphs() const { return m_glyphs; }
 
 private:
+    // Shapes one piece and appends its glyphs in the order of the text.
+    bool shapePiece(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
+                    size_t end, int level, hb_script_t script);
+
     std::mutex m_mutex;
     hb_buffer_t* m_buffer;
     std::vector<uint32_t> m_bidiTypes;

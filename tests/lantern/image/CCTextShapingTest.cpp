@@ -228,12 +228,20 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
 TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
 {
     // Controls out of place, invalid bytes inside joined letters, marks on nothing, and the
-    // longest text a game shows: a page of Arabic in a box.
+    // longest text a game shows: a page of Arabic in a box. Then 28,000 marks or joiners (56
+    // KB) after one letter, which HarfBuzz shapes in stream-safe pieces.
     std::string page;
     for (int i = 0; i < 250; ++i)
     {
         page += "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 ";
     }
+    auto onOneLetter = [](std::string text, const char* unit, int times) {
+        for (int i = 0; i < times; ++i)
+        {
+            text += unit;
+        }
+        return text;
+    };
     const struct
     {
         const char* name;
@@ -246,6 +254,10 @@ TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
         {"marks on nothing", "\u093f\u064e\u05bc \u0301"},
         {"paragraphs of both directions", "\u05d0\u05d1 abc\nabc \u05d0\u05d1\n\n\u0628\u0628"},
         {"a page of Arabic", page},
+        {"fathas on one letter", onOneLetter("\u0628", "\u064e", 28000)},
+        {"points on one letter", onOneLetter("\u05d1", "\u05b8", 28000)},
+        {"fathas between zero-width spaces", onOneLetter("\u0628", "\u064e\u200b", 14000)},
+        {"joiners on a Devanagari letter", onOneLetter("\u0915", "\u200d", 28000)},
     };
     const int box = 300;
     for (const auto& c : cases)
