@@ -959,7 +959,9 @@ FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
 
 // Runs of one level, script and face are shaped; characters of scripts drawn a glyph each
 // keep their own glyphs at any level, as in text that is not reordered (a Latin name isolated
-// or embedded is not kerned), only mirrored where they read right to left.
+// or embedded is not kerned), only mirrored where they read right to left. A letter of those
+// with marks on it is shaped alone, so that its marks sit on it, or its precomposed character
+// is drawn as the text of that character draws it.
 void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin,
                                           size_t end, std::vector<Glyph>& glyphs)
 {
@@ -973,26 +975,31 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
         const int level = levels[i - begin];
         const hb_script_t script = scripts[i - begin];
         FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
-        if (!face || !CCTextShaperLinux::isShapedScript(script))
+        const bool shapedScript = CCTextShaperLinux::isShapedScript(script);
+        // In the other scripts only a letter's marks join it.
+        const bool takesMarks = !shapedScript && !CCTextShaperLinux::isMark(text[i]);
+        size_t runEnd = i + 1;
+        while (face && runEnd < end && levels[runEnd - begin] == level && scripts[runEnd - begin] == script
+               && (shapedScript || (takesMarks && CCTextShaperLinux::isMark(text[runEnd])))
+               && faceInRun(text[runEnd], face) == face)
+        {
+            ++runEnd;
+        }
+        if (!face || (!shapedScript && runEnd == i + 1))
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
             ++i;
             continue;
         }
-        size_t runEnd = i + 1;
-        while (runEnd < end && levels[runEnd - begin] == level && scripts[runEnd - begin] == script
-               && faceInRun(text[runEnd], face) == face)
-        {
-            ++runEnd;
-        }
-        appendShapedRun(shaper, text, begin, end, i, runEnd, face, paragraphLevel, glyphs);
+        appendShapedRun(shaper, text, begin, end, i, runEnd, face, paragraphLevel, !shapedScript, glyphs);
         i = runEnd;
     }
 }
 
 void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text,
                                           size_t paragraphBegin, size_t paragraphEnd, size_t begin, size_t end,
-                                          FT_Face face, int paragraphLevel, std::vector<Glyph>& glyphs)
+                                          FT_Face face, int paragraphLevel, bool ownAdvances,
+                                          std::vector<Glyph>& glyphs)
 {
     const int level = shaper.levels()[begin - paragraphBegin];
     if (!shaper.shape(face, text, paragraphBegin, paragraphEnd, begin, end, level,
@@ -1009,6 +1016,10 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
     const std::vector<CCTextShaperLinux::Glyph>& shaped = shaper.glyphs();
     const bool rightToLeft = level % 2 != 0;
     const size_t first = glyphs.size();
+    // Where HarfBuzz's pen and the glyphs' own would be, in visual order: with their own
+    // advances (whole pixels where the font is hinted) the glyphs stay where HarfBuzz put them.
+    float shapedPen = 0;
+    float ownPen = 0;
     for (size_t k = 0; k < shaped.size(); ++k)
     {
         const CCTextShaperLinux::Glyph& s = shaped[k];
@@ -1021,6 +1032,15 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         glyph.advance = s.advance / kFixedPointScale;
         glyph.offsetX = s.offsetX / kFixedPointScale;
         glyph.offsetY = s.offsetY / kFixedPointScale;
+        const float shapedAdvance = glyph.advance;
+        FT_Pos own = 0;
+        if (ownAdvances && s.advance != 0 && loadedAdvance(face, s.index, own))
+        {
+            glyph.advance = own / kFixedPointScale;
+        }
+        glyph.offsetX += shapedPen - ownPen;
+        shapedPen += shapedAdvance;
+        ownPen += glyph.advance;
         glyph.space = isSpace(character);
         glyph.breaksAround = !continues && breaksAround(character);
         glyph.level = static_cast<unsigned char>(level);

@@ -3,9 +3,9 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters. Text with right-to-left or shaped scripts in it is
-// ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph
-// per character. While a renderer lives it holds the process-wide FreeType faces, so
+// at spaces and around CJK characters. Text with right-to-left or shaped scripts or combining
+// marks in it is ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other text is
+// drawn a glyph per character. While a renderer lives it holds the process-wide FreeType faces, so
 // renderers on several threads take turns.
 
 #include <ft2build.h>
@@ -91,9 +91,11 @@ private:
                          std::vector<Glyph>& glyphs);
     // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
     FT_Face faceInRun(char32_t character, FT_Face runFace);
+    // Shapes text[begin, end) on the face; with ownAdvances (a letter and its marks in a script
+    // drawn a glyph per character) each glyph moves the pen by its own advance, as it does alone.
     void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
                          size_t paragraphEnd, size_t begin, size_t end, FT_Face face, int paragraphLevel,
-                         std::vector<Glyph>& glyphs);
+                         bool ownAdvances, std::vector<Glyph>& glyphs);
     // One character's own glyph at its levels, mirrored at an odd one.
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // Wraps every paragraph of the glyphs (split at newlines) to maxWidth.

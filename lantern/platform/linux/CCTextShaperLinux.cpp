@@ -22,6 +22,8 @@ static_assert(sizeof(char32_t) == sizeof(FriBidiChar) && sizeof(char32_t) == siz
 // Below Hebrew only Latin, Greek, Coptic, Cyrillic and Armenian letters, left to right,
 // with digits, punctuation and combining marks: nothing there is reordered or shaped.
 const char32_t kFirstShapedCharacter = 0x0590;
+// The first combining mark, the combining grave accent.
+const char32_t kFirstMark = 0x0300;
 // HarfBuzz reads at most this many characters on each side of a run as its context.
 const size_t kShapingContext = 5;
 
@@ -197,12 +199,26 @@ bool CCTextShaperLinux::needsShaping(const std::u32string& text)
 {
     for (char32_t c : text)
     {
-        if (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))
+        if (c >= kFirstMark
+            && (isMark(c) || (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))))
         {
             return true;
         }
     }
     return false;
+}
+
+bool CCTextShaperLinux::isMark(char32_t character)
+{
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), character))
+    {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return true;
+    default:
+        return false;
+    }
 }
 
 hb_script_t CCTextShaperLinux::scriptOf(char32_t character)
@@ -218,16 +234,8 @@ bool CCTextShaperLinux::isShapedScript(hb_script_t script)
 bool CCTextShaperLinux::continuesCluster(char32_t character)
 {
     hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
-    switch (hb_unicode_general_category(funcs, character))
-    {
-    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
-        return true;
-    default:
-        return hb_unicode_combining_class(funcs, character) != HB_UNICODE_COMBINING_CLASS_NOT_REORDERED;
-    }
+    return isMark(character) || hb_unicode_general_category(funcs, character) == HB_UNICODE_GENERAL_CATEGORY_FORMAT
+        || hb_unicode_combining_class(funcs, character) != HB_UNICODE_COMBINING_CLASS_NOT_REORDERED;
 }
 
 size_t CCTextShaperLinux::streamSafeEnd(const std::u32string& text, size_t begin, size_t end)

@@ -5,8 +5,9 @@
 // bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
 // of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
 // they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
-// with nothing right to left in it never comes here, and runs of those scripts in ordered
-// text are not shaped. One shaper serves the process: its
+// with nothing right to left and no combining mark in it never comes here, and runs of those
+// scripts in ordered text are not shaped, but for a letter with marks on it, shaped alone so
+// that its marks sit on it. One shaper serves the process: its
 // buffers are reused from one text to the next, under its lock.
 
 #include <ft2build.h>
@@ -52,9 +53,11 @@ public:
     // Held while the levels and glyphs handed out are read.
     std::mutex& mutex() { return m_mutex; }
 
-    // Whether some character of the text is ordered right to left, sets a direction, or
-    // belongs to a script that is shaped.
+    // Whether some character of the text is ordered right to left, sets a direction,
+    // belongs to a script that is shaped, or is a combining mark.
     static bool needsShaping(const std::u32string& text);
+    // Whether the character is a combining mark (of any class), drawn on the letter before it.
+    static bool isMark(char32_t character);
     // The character's script, HB_SCRIPT_COMMON or HB_SCRIPT_INHERITED for those that take
     // the script around them.
     static hb_script_t scriptOf(char32_t character);

@@ -1,7 +1,9 @@
 // Marks on letters. A run is shaped in stream-safe pieces: past 30 characters in a row that
 // continue a cluster (marks, joiners and other format characters) a new cluster begins, so
 // that any number of marks on one letter costs HarfBuzz work in proportion to them, while
-// honest text, which puts a handful on a letter, is shaped whole as it always was.
+// honest text, which puts a handful on a letter, is shaped whole as it always was. A letter
+// with marks in a script drawn a glyph per character (Latin, Greek, Cyrillic, kana) is shaped
+// alone: it draws as its precomposed character does, or with its marks on it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +184,79 @@ TEST(TextMarks, ManyMarksOnOneLetterAreShapedInClustersOfAtMostThirtyOneCharacte
             piece = CCTextShaperLinux::streamSafeEnd(c.text, piece, length);
         }
         EXPECT_EQ(piece, length) << c.name << ": no cluster begins at the piece at " << piece;
+    }
+}
+
+// Text written with combining marks (as an input method or a decomposing normaliser gives it)
+// draws as the same text written with precomposed characters: the same pixels, and so the
+// same size, wherever it stands.
+TEST(TextMarks, DecomposedTextDrawsAsComposedText)
+{
+    const struct
+    {
+        const char* name;
+        std::string decomposed;
+        std::string composed;
+    } cases[] = {
+        {"Vietnamese", "cho\u031bi ngu\u031bo\u031b\u0300i \u0111ie\u0302\u0309m Vie\u0323\u0302t",
+         "ch\u01a1i ng\u01b0\u1eddi \u0111i\u1ec3m Vi\u1ec7t"},
+        {"marks out of canonical order", "Vie\u0302\u0323t", "Vi\u1ec7t"},
+        {"Latin, Cyrillic and Greek", "l\u030c \u0438\u0306 \u03b1\u0301 \u00e9\u0301", "\u013e \u0439 \u03ac \u00e9\u0301"},
+        {"kana with voicing marks, from the fallback font", "\u304b\u3099\u30cf\u309a", "\u304c\u30d1"},
+        {"a Latin word in a Hebrew sentence", "\u05e9\u05dc\u05d5\u05dd cafe\u0301", "\u05e9\u05dc\u05d5\u05dd caf\u00e9"},
+        {"Latin turned around by an override", "\u202ecafe\u0301 (x\u0301)\u202c", "\u202ecaf\u00e9 (x\u0301)\u202c"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<CCImage> decomposed = render(c.decomposed, "Helvetica", 0);
+        const std::unique_ptr<CCImage> composed = render(c.composed, "Helvetica", 0);
+        EXPECT_EQ(decomposed->getWidth(), composed->getWidth()) << c.name;
+        EXPECT_EQ(decomposed->getHeight(), composed->getHeight()) << c.name;
+        if (decomposed->getWidth() != composed->getWidth() || decomposed->getHeight() != composed->getHeight())
+        {
+            continue;
+        }
+        const size_t bytes = static_cast<size_t>(composed->getWidth()) * composed->getHeight() * 4;
+        EXPECT_TRUE(std::equal(composed->getData(), composed->getData() + bytes, decomposed->getData())) << c.name;
+    }
+}
+
+// A mark no precomposed character holds sits over the middle of its letter, narrow or wide,
+// not over the letter before or after it: the ink it adds between two m's is centred within a
+// quarter of the letter's width of the letter's middle.
+TEST(TextMarks, AMarkIsDrawnOverItsLetter)
+{
+    const struct
+    {
+        const char* name;
+        const char* letter;
+        const char* mark;
+    } cases[] = {
+        {"a diaeresis on l", "l", "\u0308"}, {"a tilde on l", "l", "\u0303"},       {"a dot below l", "l", "\u0323"},
+        {"an acute on W", "W", "\u0301"},    {"a tilde below W", "W", "\u0330"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = c.name;
+        const int letterBegin = static_cast<int>(render("m", "Helvetica", 0)->getWidth());
+        const int letterEnd = static_cast<int>(render(std::string("m") + c.letter, "Helvetica", 0)->getWidth());
+        const std::unique_ptr<CCImage> bare = render(std::string("m") + c.letter + "m", "Helvetica", 0);
+        const std::unique_ptr<CCImage> marked = render(std::string("m") + c.letter + c.mark + "m", "Helvetica", 0);
+        ASSERT_EQ(marked->getWidth(), bare->getWidth()) << name;
+        ASSERT_EQ(marked->getHeight(), bare->getHeight()) << name;
+        int inkBegin = INT_MAX;
+        int inkEnd = INT_MIN;
+        for (size_t i = 0; i < static_cast<size_t>(bare->getWidth()) * bare->getHeight(); ++i)
+        {
+            if (marked->getData()[i * 4 + 3] != bare->getData()[i * 4 + 3])
+            {
+                const int x = static_cast<int>(i % bare->getWidth());
+                inkBegin = std::min(inkBegin, x);
+                inkEnd = std::max(inkEnd, x + 1);
+            }
+        }
+        ASSERT_LT(inkBegin, inkEnd) << name;
+        EXPECT_LE(std::abs((inkBegin + inkEnd) - (letterBegin + letterEnd)), (letterEnd - letterBegin) / 2) << name;
     }
 }
 

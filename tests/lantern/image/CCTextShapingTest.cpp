@@ -200,7 +200,7 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
         bool shaped;
     } cases[] = {
         {U"Lantern 17 Wg ~{|}", false},
-        {U"\u00e9\u0301 \u03a9\u0416 \u0531", false},
+        {U"\u00e9 \u03a9\u0416 \u0531", false},
         {U"\u4e2d\u6587\u3001\u3042\u30a2\uac00\uff21", false},
         {U"\u2014\u20ac\u2603\ufffd\u200e", false},
         {U"abc \u05d0", true},
@@ -211,6 +211,10 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
         {U"abc\u200f", true},
         {U"\u202eabc", true},
         {U"\u2067abc", true},
+        // A combining mark sits on its letter.
+        {U"e\u0301", true},
+        {U"\u304b\u3099", true},
+        {U"\u2603\ufe0f", true},
     };
     for (const auto& c : cases)
     {
