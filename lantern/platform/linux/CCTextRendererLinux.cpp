@@ -833,6 +833,7 @@ bool CCTextRendererLinux::selectFontFile(const std::string& path, int index, flo
 bool CCTextRendererLinux::takeFace(std::initializer_list<const CCFontFile*> files, float size)
 {
     m_glyphs.clear();
+    forgetMeasuredParagraphs();
     m_face = nullptr;
     m_pixelSize = std::max(1, static_cast<int>(std::lround(size)));
     for (const CCFontFile* file : files)
@@ -901,38 +902,77 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     return glyph;
 }
 
-std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsOf(const std::u32string& text)
+void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
 {
-    std::vector<Glyph> glyphs;
+    glyphs.clear();
     glyphs.reserve(text.size());
-    if (CCTextShaperLinux::needsShaping(text))
-    {
-        orderedGlyphsOf(text, glyphs);
-        return glyphs;
-    }
-    for (char32_t c : text)
-    {
-        glyphs.push_back(glyphFor(c));
-    }
-    return glyphs;
-}
-
-void CCTextRendererLinux::orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs)
-{
-    CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
-    std::lock_guard<std::mutex> lock(shaper.mutex());
     size_t begin = 0;
     for (;;)
     {
         const size_t newline = text.find(U'\n', begin);
         const size_t end = newline == std::u32string::npos ? text.size() : newline;
-        appendParagraph(shaper, text, begin, end, glyphs);
+        if (measuring || !takeMeasuredParagraph(text, begin, end, glyphs))
+        {
+            const size_t first = glyphs.size();
+            appendParagraphGlyphs(text, begin, end, glyphs);
+            if (measuring)
+            {
+                m_measuredParagraphs.push_back(MeasuredParagraph{m_measuredText.size(), m_measuredGlyphs.size(),
+                                                                 end - begin, glyphs.size() - first});
+                m_measuredText.append(text, begin, end - begin);
+                m_measuredGlyphs.insert(m_measuredGlyphs.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(first),
+                                        glyphs.end());
+            }
+        }
         if (end == text.size())
         {
             return;
         }
         glyphs.push_back(glyphFor(U'\n'));
         begin = end + 1;
+    }
+}
+
+bool CCTextRendererLinux::takeMeasuredParagraph(const std::u32string& text, size_t begin, size_t end,
+                                                std::vector<Glyph>& glyphs)
+{
+    if (m_nextMeasured == m_measuredParagraphs.size())
+    {
+        return false;
+    }
+    const MeasuredParagraph& measured = m_measuredParagraphs[m_nextMeasured];
+    if (measured.length != end - begin
+        || m_measuredText.compare(measured.text, measured.length, text, begin, end - begin) != 0)
+    {
+        return false;
+    }
+    const auto first = m_measuredGlyphs.begin() + static_cast<std::ptrdiff_t>(measured.glyphs);
+    glyphs.insert(glyphs.end(), first, first + static_cast<std::ptrdiff_t>(measured.glyphCount));
+    ++m_nextMeasured;
+    return true;
+}
+
+void CCTextRendererLinux::forgetMeasuredParagraphs()
+{
+    m_measuredParagraphs.clear();
+    m_measuredText.clear();
+    m_measuredGlyphs.clear();
+    m_nextMeasured = 0;
+}
+
+void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end,
+                                                std::vector<Glyph>& glyphs)
+{
+    if (CCTextShaperLinux::needsShaping(text, begin, end))
+    {
+        CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
+        std::lock_guard<std::mutex> lock(shaper.mutex());
+        appendParagraph(shaper, text, begin, end, glyphs);
+        return;
+    }
+    for (size_t i = begin; i < end; ++i)
+    {
+        glyphs.push_back(glyphFor(text[i]));
     }
 }
 
@@ -1174,7 +1214,8 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
     {
         return CCSize();
     }
-    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    std::vector<Glyph> glyphs;
+    glyphsOf(decodeUtf8(text), true, glyphs);
     const std::vector<Line> lines = layout(glyphs, maxWidth);
     float width = 0;
     for (const Line& line : lines)
@@ -1205,7 +1246,9 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         stroker.reset(new StrokerOwner(FaceCache::shared().library(), drawing.strokeSize));
     }
 
-    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    std::vector<Glyph> glyphs;
+    glyphsOf(decodeUtf8(text), false, glyphs);
+    forgetMeasuredParagraphs();
     const std::vector<Line> lines = layout(glyphs, drawing.width);
     const int height = lineHeight();
     std::vector<size_t> order;

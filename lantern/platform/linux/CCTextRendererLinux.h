@@ -83,10 +83,16 @@ private:
 
     Glyph glyphFor(char32_t character);
     FT_Face faceFor(char32_t character, FT_UInt& index);
-    std::vector<Glyph> glyphsOf(const std::u32string& text);
-    // Glyphs in the order of the text, each paragraph's levels resolved and its runs that
-    // need it shaped; lines put them in visual order.
-    void orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs);
+    // The glyphs of the text in its order, its paragraphs split by newlines. A render measures
+    // its text's lines, then draws the text: the paragraphs measured are kept, and a draw
+    // takes those of its own that were measured, in their order, instead of shaping them again.
+    void glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs);
+    // Appends the glyphs of the next paragraph measured when it is text[begin, end).
+    bool takeMeasuredParagraph(const std::u32string& text, size_t begin, size_t end, std::vector<Glyph>& glyphs);
+    void forgetMeasuredParagraphs();
+    // The glyphs of one paragraph: its levels resolved and its runs that need it shaped where
+    // it needs that (lines put them in visual order), else a glyph per character.
+    void appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end, std::vector<Glyph>& glyphs);
     void appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin, size_t end,
                          std::vector<Glyph>& glyphs);
     // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
@@ -112,6 +118,19 @@ private:
     int m_ascender;
     int m_descender;
     std::map<char32_t, Glyph> m_glyphs;
+
+    // Where a paragraph measured lies in the characters and the glyphs kept.
+    struct MeasuredParagraph
+    {
+        size_t text;
+        size_t glyphs;
+        size_t length;
+        size_t glyphCount;
+    };
+    std::u32string m_measuredText;
+    std::vector<Glyph> m_measuredGlyphs;
+    std::vector<MeasuredParagraph> m_measuredParagraphs;
+    size_t m_nextMeasured = 0;
 };
 
 NS_CC_END

@@ -4,6 +4,7 @@
 #include <hb-ft.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <type_traits>
 
@@ -26,6 +27,8 @@ const char32_t kFirstShapedCharacter = 0x0590;
 const char32_t kFirstMark = 0x0300;
 // HarfBuzz reads at most this many characters on each side of a run as its context.
 const size_t kShapingContext = 5;
+
+std::atomic<unsigned long long> s_piecesShaped(0);
 
 // Scripts that keep their glyph-per-character layout; HB_SCRIPT_COMMON and
 // HB_SCRIPT_INHERITED take the script around them.
@@ -195,10 +198,11 @@ CCTextShaperLinux::~CCTextShaperLinux()
     hb_buffer_destroy(m_buffer);
 }
 
-bool CCTextShaperLinux::needsShaping(const std::u32string& text)
+bool CCTextShaperLinux::needsShaping(const std::u32string& text, size_t begin, size_t end)
 {
-    for (char32_t c : text)
+    for (size_t i = begin; i < end; ++i)
     {
+        const char32_t c = text[i];
         if (c >= kFirstMark
             && (isMark(c) || (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))))
         {
@@ -348,6 +352,11 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
     return true;
 }
 
+unsigned long long CCTextShaperLinux::piecesShaped()
+{
+    return s_piecesShaped.load(std::memory_order_relaxed);
+}
+
 bool CCTextShaperLinux::shapePiece(FT_Face face, const std::u32string& text, size_t contextBegin,
                                    size_t contextEnd, size_t begin, size_t end, int level, hb_script_t script)
 {
@@ -362,6 +371,7 @@ bool CCTextShaperLinux::shapePiece(FT_Face face, const std::u32string& text, siz
     flags |= begin == contextBegin ? HB_BUFFER_FLAG_BOT : 0;
     flags |= end == contextEnd ? HB_BUFFER_FLAG_EOT : 0;
     hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    s_piecesShaped.fetch_add(1, std::memory_order_relaxed);
     hb_shape(fontOf(face), m_buffer, nullptr, 0);
     if (!hb_buffer_allocation_successful(m_buffer))
     {

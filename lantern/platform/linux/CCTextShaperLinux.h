@@ -53,9 +53,10 @@ public:
     // Held while the levels and glyphs handed out are read.
     std::mutex& mutex() { return m_mutex; }
 
-    // Whether some character of the text is ordered right to left, sets a direction,
+    // Whether some character of text[begin, end) is ordered right to left, sets a direction,
     // belongs to a script that is shaped, or is a combining mark.
-    static bool needsShaping(const std::u32string& text);
+    static bool needsShaping(const std::u32string& text, size_t begin, size_t end);
+    static bool needsShaping(const std::u32string& text) { return needsShaping(text, 0, text.size()); }
     // Whether the character is a combining mark (of any class), drawn on the letter before it.
     static bool isMark(char32_t character);
     // The character's script, HB_SCRIPT_COMMON or HB_SCRIPT_INHERITED for those that take
@@ -105,6 +106,8 @@ public:
     bool shape(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
                size_t end, int level, hb_script_t script);
     const std::vector<Glyph>& glyphs() const { return m_glyphs; }
+    // The pieces HarfBuzz has shaped so far, by every shaper (any thread).
+    static unsigned long long piecesShaped();
 
 private:
     // Shapes one piece and appends its glyphs in the order of the text.
