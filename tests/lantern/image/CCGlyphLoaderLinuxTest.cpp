@@ -178,9 +178,11 @@ TEST(GlyphLoaderLinux, AFontWhoseHintingRunsLongGoesUnhintedAfterAFewGlyphs)
     const Drawn drawn = drawnIn(path, lantern_test::utf8Characters(kLongHintedFirst, kLongHintedGlyphs));
     EXPECT_FALSE(drawn.hinted);
     EXPECT_TRUE(drawn.inked);
-    // A load for each glyph measured, then again the few kept hinted and dropped with the hinting.
+    // A load for each glyph measured (but the 119 combining marks, which HarfBuzz places on the
+    // letters before them and which load where drawn), then again the few kept hinted and dropped
+    // with the hinting.
     EXPECT_LT(drawn.hintedLoads, 100u);
-    EXPECT_GT(drawn.hintedLoads + drawn.unhintedLoads, 900u);
+    EXPECT_GT(drawn.hintedLoads + drawn.unhintedLoads, 881u);
     EXPECT_EQ(linesNaming(drawn.lines, path, "unhinted: its hinting took"), 1u);
 }
 
