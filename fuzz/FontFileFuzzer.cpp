@@ -3,9 +3,10 @@
 // font's face at two sizes, measures texts wrapped to a width and draws them, with a stroke
 // and a shadow, into a small bitmap: the harness's own texts, one of them ordered right to
 // left and shaped (on the font when it has those characters, else on the fonts it falls
-// back to), one of a character from each of forty fallback fonts (more faces at each size
-// than the renderer's cache keeps), and the input's text, whose direction is asked too, as
-// an edit box asks it.
+// back to), one of letters written with combining marks and of more marks and joiners on one
+// letter than one cluster is shaped with, one of a character from each of forty fallback fonts
+// (more faces at each size than the renderer's cache keeps), and the input's text, whose
+// direction is asked too, as an edit box asks it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -32,6 +33,8 @@ const int kFallbackFonts = 40;
 
 // "Ag" and a character of each fallback font.
 std::string s_fallbackText;
+// Decomposed Latin, then 40 fathas on a beh and 40 joiners on a ka.
+std::string s_markedText = "cho\u031bi e\u0323\u0302 \u0628";
 
 void drawWith(lantern::CCTextRendererLinux& renderer, const std::string& text, bool effects)
 {
@@ -68,6 +71,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     fonts.use();
     s_fallbackText = "Ag " + fonts.text();
+    for (int i = 0; i < 40; ++i)
+    {
+        s_markedText += "\u064e";
+    }
+    s_markedText += "\n\u0915";
+    for (int i = 0; i < 40; ++i)
+    {
+        s_markedText += "\u200d";
+    }
     lantern::CCFontFile file;
     lantern::CCFontResolverLinux::sharedResolver().systemFontFile(file);
     lantern::CCFontResolverLinux::sharedResolver().fileForCharacter(0x4E2D, file);
@@ -92,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, "Lantern 17 Wg", false);
             drawWith(renderer, "Ag ~\n{|}", true);
             drawWith(renderer, kShapedText, true);
+            drawWith(renderer, s_markedText, true);
             drawWith(renderer, text, true);
             drawWith(renderer, s_fallbackText, false);
         }
