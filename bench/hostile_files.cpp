@@ -25,7 +25,9 @@
 // colour segments (62 KiB each); layouts of a TTF label in an 8 x 8 box whose text of 8,000
 // characters is set 9,000 times, or its font size 5,000 times or its box 4,000 times (48-61
 // KiB), and whose two texts of 8,000 distinct ideographs are set 30 times, in that box and in
-// a wide one, and such a label of 8,000 distinct ideographs made directly; a TTF label of
+// a wide one, and such a label of 8,000 distinct ideographs made directly; TTF labels of one
+// Arabic letter followed by 1,000, 10,000 and 28,000 fathas (56 KB) and of a Devanagari letter
+// followed by 28,000 joiners, beside as many characters of vocalised Arabic words; a TTF label of
 // one character from each of forty fallback fonts (134 bytes) made 60 times, and a layout
 // setting its font size 20 times; a TTF label of 8,000 characters in a font of some 5 KB whose
 // maxp asks for 43,520 of each hinting field, whose hinting programs run until FreeType stops
@@ -660,6 +662,27 @@ void BM_TTFLabelOfDistinctIdeographs(benchmark::State& state)
 void BM_TTFLabelOfDistinctIdeographsInAWideBox(benchmark::State& state)
 {
     compareIdeographLabel(state, 2000, 0);
+}
+
+// A TTF label in a box 300 pixels wide, made directly: one letter followed by state.range(0)
+// characters that continue its cluster, Arabic fathas (state.range(1) 0; 28,000 are 56 KB) or
+// joiners after a Devanagari letter (1), against as many characters of vocalised Arabic words,
+// a letter and its vowel at a time.
+void BM_TTFLabelOfMarksOnOneLetter(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool joiners = state.range(1) != 0;
+    std::string row = joiners ? "\u0915" : "\u0628";
+    std::string reference;
+    for (int i = 0; i < count; ++i)
+    {
+        row += joiners ? "\u200d" : "\u064e";
+        reference += i % 10 == 9 ? " " : i % 2 ? "\u064e" : "\u0628";
+    }
+    const char* font = joiners ? "Lohit Devanagari" : "Helvetica";
+    const CCSize box(300, 0);
+    compare(state, [&] { CCLabelTTF::create(row.c_str(), font, 16, box, kCCTextAlignmentLeft); },
+            [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
 }
 
 // Forty fonts of 1.3 MiB holding one character each, as a machine with many fonts installed
@@ -1338,6 +1361,13 @@ BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgain)->UseManualTime()->Iterations(3)
 BENCHMARK(BM_LayoutOfLongIdeographTextsSetAgainInAWideBox)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDistinctIdeographs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDistinctIdeographsInAWideBox)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TTFLabelOfMarksOnOneLetter)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({28000, 0})
+    ->Args({28000, 1})
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_TTFLabelOfFortyFallbackFontsMadeAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfAFortyFallbackFontLabelsSizeSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TTFLabelInAFontAskingForHugeHinting)->UseManualTime()->Iterations(3);

@@ -3,12 +3,13 @@
 // font's face at two sizes, measures texts wrapped to a width and draws them, with a stroke
 // and a shadow, into a small bitmap: the harness's own texts, one of them ordered right to
 // left and shaped (on the font when it has those characters, else on the fonts it falls
-// back to), one of a character from each of forty fallback fonts (more faces at each size
-// than the renderer's cache keeps), and the input's text, whose direction is asked too, as
-// an edit box asks it. The client draws installed fonts only, hinted however long their
-// programs run; a mutated font's may each run until FreeType stops them, a million instructions
-// a glyph, so the harness bounds its own run: past kHintingSeconds of an input, its font's
-// glyphs load unhinted.
+// back to), one of letters written with combining marks and of more marks and joiners on one
+// letter than one cluster is shaped with, one of a character from each of forty fallback fonts
+// (more faces at each size than the renderer's cache keeps), and the input's text, whose
+// direction is asked too, as an edit box asks it. The client draws installed fonts only, hinted
+// however long their programs run; a mutated font's may each run until FreeType stops them, a
+// million instructions a glyph, so the harness bounds its own run: past kHintingSeconds of an
+// input, its font's glyphs load unhinted.
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +40,8 @@ const std::chrono::duration<double> kHintingSeconds(0.25);
 
 // "Ag" and a character of each fallback font.
 std::string s_fallbackText;
+// Decomposed Latin, then 40 fathas on a beh and 40 joiners on a ka.
+std::string s_markedText = "cho\u031bi e\u0323\u0302 \u0628";
 
 // The input's font file, and when the input began.
 std::string s_inputPath;
@@ -85,6 +88,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fonts.use();
     s_fallbackText = "Ag " + fonts.text();
     lantern::CCGlyphLoaderLinux::setHintingGate(hintingWithinTime);
+    for (int i = 0; i < 40; ++i)
+    {
+        s_markedText += "\u064e";
+    }
+    s_markedText += "\n\u0915";
+    for (int i = 0; i < 40; ++i)
+    {
+        s_markedText += "\u200d";
+    }
     lantern::CCFontFile file;
     lantern::CCFontResolverLinux::sharedResolver().systemFontFile(file);
     lantern::CCFontResolverLinux::sharedResolver().fileForCharacter(0x4E2D, file);
@@ -111,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, "Lantern 17 Wg", false);
             drawWith(renderer, "Ag ~\n{|}", true);
             drawWith(renderer, kShapedText, true);
+            drawWith(renderer, s_markedText, true);
             drawWith(renderer, text, true);
             drawWith(renderer, s_fallbackText, false);
         }

@@ -860,6 +860,7 @@ bool CCTextRendererLinux::selectFontFile(const std::string& path, int index, flo
 bool CCTextRendererLinux::takeFace(std::initializer_list<const CCFontFile*> files, float size)
 {
     m_glyphs.clear();
+    forgetMeasuredParagraphs();
     m_face = nullptr;
     m_pixelSize = std::max(1, static_cast<int>(std::lround(size)));
     for (const CCFontFile* file : files)
@@ -928,38 +929,77 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     return glyph;
 }
 
-std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsOf(const std::u32string& text)
+void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
 {
-    std::vector<Glyph> glyphs;
+    glyphs.clear();
     glyphs.reserve(text.size());
-    if (CCTextShaperLinux::needsShaping(text))
-    {
-        orderedGlyphsOf(text, glyphs);
-        return glyphs;
-    }
-    for (char32_t c : text)
-    {
-        glyphs.push_back(glyphFor(c));
-    }
-    return glyphs;
-}
-
-void CCTextRendererLinux::orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs)
-{
-    CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
-    std::lock_guard<std::mutex> lock(shaper.mutex());
     size_t begin = 0;
     for (;;)
     {
         const size_t newline = text.find(U'\n', begin);
         const size_t end = newline == std::u32string::npos ? text.size() : newline;
-        appendParagraph(shaper, text, begin, end, glyphs);
+        if (measuring || !takeMeasuredParagraph(text, begin, end, glyphs))
+        {
+            const size_t first = glyphs.size();
+            appendParagraphGlyphs(text, begin, end, glyphs);
+            if (measuring)
+            {
+                m_measuredParagraphs.push_back(MeasuredParagraph{m_measuredText.size(), m_measuredGlyphs.size(),
+                                                                 end - begin, glyphs.size() - first});
+                m_measuredText.append(text, begin, end - begin);
+                m_measuredGlyphs.insert(m_measuredGlyphs.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(first),
+                                        glyphs.end());
+            }
+        }
         if (end == text.size())
         {
             return;
         }
         glyphs.push_back(glyphFor(U'\n'));
         begin = end + 1;
+    }
+}
+
+bool CCTextRendererLinux::takeMeasuredParagraph(const std::u32string& text, size_t begin, size_t end,
+                                                std::vector<Glyph>& glyphs)
+{
+    if (m_nextMeasured == m_measuredParagraphs.size())
+    {
+        return false;
+    }
+    const MeasuredParagraph& measured = m_measuredParagraphs[m_nextMeasured];
+    if (measured.length != end - begin
+        || m_measuredText.compare(measured.text, measured.length, text, begin, end - begin) != 0)
+    {
+        return false;
+    }
+    const auto first = m_measuredGlyphs.begin() + static_cast<std::ptrdiff_t>(measured.glyphs);
+    glyphs.insert(glyphs.end(), first, first + static_cast<std::ptrdiff_t>(measured.glyphCount));
+    ++m_nextMeasured;
+    return true;
+}
+
+void CCTextRendererLinux::forgetMeasuredParagraphs()
+{
+    m_measuredParagraphs.clear();
+    m_measuredText.clear();
+    m_measuredGlyphs.clear();
+    m_nextMeasured = 0;
+}
+
+void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end,
+                                                std::vector<Glyph>& glyphs)
+{
+    if (CCTextShaperLinux::needsShaping(text, begin, end))
+    {
+        CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
+        std::lock_guard<std::mutex> lock(shaper.mutex());
+        appendParagraph(shaper, text, begin, end, glyphs);
+        return;
+    }
+    for (size_t i = begin; i < end; ++i)
+    {
+        glyphs.push_back(glyphFor(text[i]));
     }
 }
 
@@ -986,7 +1026,9 @@ FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
 
 // Runs of one level, script and face are shaped; characters of scripts drawn a glyph each
 // keep their own glyphs at any level, as in text that is not reordered (a Latin name isolated
-// or embedded is not kerned), only mirrored where they read right to left.
+// or embedded is not kerned), only mirrored where they read right to left. A letter of those
+// with marks on it is shaped alone, so that its marks sit on it, or its precomposed character
+// is drawn as the text of that character draws it.
 void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin,
                                           size_t end, std::vector<Glyph>& glyphs)
 {
@@ -1000,26 +1042,31 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
         const int level = levels[i - begin];
         const hb_script_t script = scripts[i - begin];
         FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
-        if (!face || !CCTextShaperLinux::isShapedScript(script))
+        const bool shapedScript = CCTextShaperLinux::isShapedScript(script);
+        // In the other scripts only a letter's marks join it.
+        const bool takesMarks = !shapedScript && !CCTextShaperLinux::isMark(text[i]);
+        size_t runEnd = i + 1;
+        while (face && runEnd < end && levels[runEnd - begin] == level && scripts[runEnd - begin] == script
+               && (shapedScript || (takesMarks && CCTextShaperLinux::isMark(text[runEnd])))
+               && faceInRun(text[runEnd], face) == face)
+        {
+            ++runEnd;
+        }
+        if (!face || (!shapedScript && runEnd == i + 1))
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
             ++i;
             continue;
         }
-        size_t runEnd = i + 1;
-        while (runEnd < end && levels[runEnd - begin] == level && scripts[runEnd - begin] == script
-               && faceInRun(text[runEnd], face) == face)
-        {
-            ++runEnd;
-        }
-        appendShapedRun(shaper, text, begin, end, i, runEnd, face, paragraphLevel, glyphs);
+        appendShapedRun(shaper, text, begin, end, i, runEnd, face, paragraphLevel, !shapedScript, glyphs);
         i = runEnd;
     }
 }
 
 void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text,
                                           size_t paragraphBegin, size_t paragraphEnd, size_t begin, size_t end,
-                                          FT_Face face, int paragraphLevel, std::vector<Glyph>& glyphs)
+                                          FT_Face face, int paragraphLevel, bool ownAdvances,
+                                          std::vector<Glyph>& glyphs)
 {
     const int level = shaper.levels()[begin - paragraphBegin];
     if (!shaper.shape(face, text, paragraphBegin, paragraphEnd, begin, end, level,
@@ -1036,6 +1083,10 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
     const std::vector<CCTextShaperLinux::Glyph>& shaped = shaper.glyphs();
     const bool rightToLeft = level % 2 != 0;
     const size_t first = glyphs.size();
+    // Where HarfBuzz's pen and the glyphs' own would be, in visual order: with their own
+    // advances (whole pixels where the font is hinted) the glyphs stay where HarfBuzz put them.
+    float shapedPen = 0;
+    float ownPen = 0;
     for (size_t k = 0; k < shaped.size(); ++k)
     {
         const CCTextShaperLinux::Glyph& s = shaped[k];
@@ -1048,6 +1099,15 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         glyph.advance = s.advance / kFixedPointScale;
         glyph.offsetX = s.offsetX / kFixedPointScale;
         glyph.offsetY = s.offsetY / kFixedPointScale;
+        const float shapedAdvance = glyph.advance;
+        FT_Pos own = 0;
+        if (ownAdvances && s.advance != 0 && loadedAdvance(face, s.index, own))
+        {
+            glyph.advance = own / kFixedPointScale;
+        }
+        glyph.offsetX += shapedPen - ownPen;
+        shapedPen += shapedAdvance;
+        ownPen += glyph.advance;
         glyph.space = isSpace(character);
         glyph.breaksAround = !continues && breaksAround(character);
         glyph.level = static_cast<unsigned char>(level);
@@ -1223,7 +1283,8 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
     {
         return CCSize();
     }
-    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    std::vector<Glyph> glyphs;
+    glyphsOf(decodeUtf8(text), true, glyphs);
     const std::vector<Line> lines = layout(glyphs, maxWidth);
     float width = 0;
     for (const Line& line : lines)
@@ -1264,7 +1325,9 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         stroker.reset(new StrokerOwner(FaceCache::shared().library(), drawing.strokeSize));
     }
 
-    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    std::vector<Glyph> glyphs;
+    glyphsOf(decodeUtf8(text), false, glyphs);
+    forgetMeasuredParagraphs();
     const std::vector<Line> lines = layout(glyphs, drawing.width);
     std::vector<size_t> order;
     int lineTop = static_cast<int>(std::lround(drawing.y));

@@ -5,9 +5,9 @@
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
 // at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
 // font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
-// shaped scripts in it is ordered by FriBidi and shaped by HarfBuzz (CCTextShaperLinux); other
-// text is drawn a glyph per character. While a renderer lives it holds the process-wide
-// FreeType faces, so renderers on several threads take turns.
+// shaped scripts or combining marks in it is ordered by FriBidi and shaped by HarfBuzz
+// (CCTextShaperLinux); other text is drawn a glyph per character. While a renderer lives it holds
+// the process-wide FreeType faces, so renderers on several threads take turns.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -84,17 +84,25 @@ private:
 
     Glyph glyphFor(char32_t character);
     FT_Face faceFor(char32_t character, FT_UInt& index);
-    std::vector<Glyph> glyphsOf(const std::u32string& text);
-    // Glyphs in the order of the text, each paragraph's levels resolved and its runs that
-    // need it shaped; lines put them in visual order.
-    void orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs);
+    // The glyphs of the text in its order, its paragraphs split by newlines. A render measures
+    // its text's lines, then draws the text: the paragraphs measured are kept, and a draw
+    // takes those of its own that were measured, in their order, instead of shaping them again.
+    void glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs);
+    // Appends the glyphs of the next paragraph measured when it is text[begin, end).
+    bool takeMeasuredParagraph(const std::u32string& text, size_t begin, size_t end, std::vector<Glyph>& glyphs);
+    void forgetMeasuredParagraphs();
+    // The glyphs of one paragraph: its levels resolved and its runs that need it shaped where
+    // it needs that (lines put them in visual order), else a glyph per character.
+    void appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end, std::vector<Glyph>& glyphs);
     void appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin, size_t end,
                          std::vector<Glyph>& glyphs);
     // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
     FT_Face faceInRun(char32_t character, FT_Face runFace);
+    // Shapes text[begin, end) on the face; with ownAdvances (a letter and its marks in a script
+    // drawn a glyph per character) each glyph moves the pen by its own advance, as it does alone.
     void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
                          size_t paragraphEnd, size_t begin, size_t end, FT_Face face, int paragraphLevel,
-                         std::vector<Glyph>& glyphs);
+                         bool ownAdvances, std::vector<Glyph>& glyphs);
     // One character's own glyph at its levels, mirrored at an odd one.
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // The advance of the cluster whose first glyph is at first, up to end.
@@ -117,6 +125,19 @@ private:
     int m_ascender;
     int m_descender;
     std::map<char32_t, Glyph> m_glyphs;
+
+    // Where a paragraph measured lies in the characters and the glyphs kept.
+    struct MeasuredParagraph
+    {
+        size_t text;
+        size_t glyphs;
+        size_t length;
+        size_t glyphCount;
+    };
+    std::u32string m_measuredText;
+    std::vector<Glyph> m_measuredGlyphs;
+    std::vector<MeasuredParagraph> m_measuredParagraphs;
+    size_t m_nextMeasured = 0;
 };
 
 NS_CC_END

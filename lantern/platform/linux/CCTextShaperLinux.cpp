@@ -4,6 +4,7 @@
 #include <hb-ft.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <type_traits>
 
@@ -22,8 +23,12 @@ static_assert(sizeof(char32_t) == sizeof(FriBidiChar) && sizeof(char32_t) == siz
 // Below Hebrew only Latin, Greek, Coptic, Cyrillic and Armenian letters, left to right,
 // with digits, punctuation and combining marks: nothing there is reordered or shaped.
 const char32_t kFirstShapedCharacter = 0x0590;
+// The first combining mark, the combining grave accent.
+const char32_t kFirstMark = 0x0300;
 // HarfBuzz reads at most this many characters on each side of a run as its context.
 const size_t kShapingContext = 5;
+
+std::atomic<unsigned long long> s_piecesShaped(0);
 
 // Scripts that keep their glyph-per-character layout; HB_SCRIPT_COMMON and
 // HB_SCRIPT_INHERITED take the script around them.
@@ -33,6 +38,58 @@ const hb_script_t kUnshapedScripts[] = {
     HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA,  HB_SCRIPT_BOPOMOFO, HB_SCRIPT_HANGUL,   HB_SCRIPT_YI,
     HB_SCRIPT_BRAILLE,
 };
+
+// No character's canonical decomposition is longer.
+const size_t kLongestDecomposition = 4;
+
+// What of a character's canonical decomposition continues a cluster: those before its first
+// character that does not, and those after its last; all of them, and both counts, when none does not.
+struct Continuing
+{
+    unsigned leading = 0;
+    unsigned trailing = 0;
+    bool whole = true;
+};
+
+// Appends the canonical decomposition of the character to the characters, up to their capacity.
+void decompose(hb_unicode_funcs_t* funcs, hb_codepoint_t character, hb_codepoint_t* characters, size_t& count)
+{
+    hb_codepoint_t first = 0;
+    hb_codepoint_t second = 0;
+    if (!hb_unicode_decompose(funcs, character, &first, &second))
+    {
+        if (count < kLongestDecomposition)
+        {
+            characters[count++] = character;
+        }
+        return;
+    }
+    decompose(funcs, first, characters, count);
+    if (second != 0)
+    {
+        decompose(funcs, second, characters, count);
+    }
+}
+
+Continuing continuingOf(char32_t character)
+{
+    hb_codepoint_t characters[kLongestDecomposition];
+    size_t count = 0;
+    decompose(hb_unicode_funcs_get_default(), character, characters, count);
+    Continuing continuing;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!CCTextShaperLinux::continuesCluster(characters[i]))
+        {
+            continuing.whole = false;
+            continuing.trailing = 0;
+            continue;
+        }
+        continuing.leading += continuing.whole ? 1 : 0;
+        ++continuing.trailing;
+    }
+    return continuing;
+}
 
 // Right-to-left letters, Arabic digits and the explicit direction controls.
 bool isReordered(char32_t character)
@@ -141,16 +198,31 @@ CCTextShaperLinux::~CCTextShaperLinux()
     hb_buffer_destroy(m_buffer);
 }
 
-bool CCTextShaperLinux::needsShaping(const std::u32string& text)
+bool CCTextShaperLinux::needsShaping(const std::u32string& text, size_t begin, size_t end)
 {
-    for (char32_t c : text)
+    for (size_t i = begin; i < end; ++i)
     {
-        if (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))
+        const char32_t c = text[i];
+        if (c >= kFirstMark
+            && (isMark(c) || (c >= kFirstShapedCharacter && (isReordered(c) || isShapedScript(scriptOf(c))))))
         {
             return true;
         }
     }
     return false;
+}
+
+bool CCTextShaperLinux::isMark(char32_t character)
+{
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), character))
+    {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return true;
+    default:
+        return false;
+    }
 }
 
 hb_script_t CCTextShaperLinux::scriptOf(char32_t character)
@@ -161,6 +233,28 @@ hb_script_t CCTextShaperLinux::scriptOf(char32_t character)
 bool CCTextShaperLinux::isShapedScript(hb_script_t script)
 {
     return std::find(std::begin(kUnshapedScripts), std::end(kUnshapedScripts), script) == std::end(kUnshapedScripts);
+}
+
+bool CCTextShaperLinux::continuesCluster(char32_t character)
+{
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    return isMark(character) || hb_unicode_general_category(funcs, character) == HB_UNICODE_GENERAL_CATEGORY_FORMAT
+        || hb_unicode_combining_class(funcs, character) != HB_UNICODE_COMBINING_CLASS_NOT_REORDERED;
+}
+
+size_t CCTextShaperLinux::streamSafeEnd(const std::u32string& text, size_t begin, size_t end)
+{
+    unsigned inRow = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const Continuing continuing = continuingOf(text[i]);
+        if (i > begin && inRow + continuing.leading > kMaxContinuingCharacters)
+        {
+            return i;
+        }
+        inRow = continuing.whole ? inRow + continuing.leading : continuing.trailing;
+    }
+    return end;
 }
 
 bool CCTextShaperLinux::resetsAtLineEnd(char32_t character)
@@ -240,6 +334,32 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
         CCLog("HarfBuzz: a run of %zu characters is too long to shape", end - begin);
         return false;
     }
+    for (size_t piece = begin; piece < end;)
+    {
+        const size_t pieceEnd = streamSafeEnd(text, piece, end);
+        if (!shapePiece(face, text, contextBegin, contextEnd, piece, pieceEnd, level, script))
+        {
+            m_glyphs.clear();
+            return false;
+        }
+        piece = pieceEnd;
+    }
+    // The pieces, each in the order of the text, turned into visual order.
+    if (level % 2 != 0)
+    {
+        std::reverse(m_glyphs.begin(), m_glyphs.end());
+    }
+    return true;
+}
+
+unsigned long long CCTextShaperLinux::piecesShaped()
+{
+    return s_piecesShaped.load(std::memory_order_relaxed);
+}
+
+bool CCTextShaperLinux::shapePiece(FT_Face face, const std::u32string& text, size_t contextBegin,
+                                   size_t contextEnd, size_t begin, size_t end, int level, hb_script_t script)
+{
     const size_t from = std::max(contextBegin, begin - std::min(begin, kShapingContext));
     const size_t to = std::min(contextEnd, end + kShapingContext);
     hb_buffer_clear_contents(m_buffer);
@@ -251,6 +371,7 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
     flags |= begin == contextBegin ? HB_BUFFER_FLAG_BOT : 0;
     flags |= end == contextEnd ? HB_BUFFER_FLAG_EOT : 0;
     hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    s_piecesShaped.fetch_add(1, std::memory_order_relaxed);
     hb_shape(fontOf(face), m_buffer, nullptr, 0);
     if (!hb_buffer_allocation_successful(m_buffer))
     {
@@ -260,9 +381,10 @@ bool CCTextShaperLinux::shape(FT_Face face, const std::u32string& text, size_t c
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
-    m_glyphs.reserve(count);
-    for (unsigned int i = 0; i < count; ++i)
+    const bool rightToLeft = level % 2 != 0;
+    for (unsigned int k = 0; k < count; ++k)
     {
+        const unsigned int i = rightToLeft ? count - 1 - k : k;
         m_glyphs.push_back(Glyph{infos[i].codepoint, from + infos[i].cluster, positions[i].x_advance,
                                  positions[i].x_offset, positions[i].y_offset});
     }

@@ -5,8 +5,9 @@
 // bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
 // of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
 // they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
-// with nothing right to left in it never comes here, and runs of those scripts in ordered
-// text are not shaped. One shaper serves the process: its
+// with nothing right to left and no combining mark in it never comes here, and runs of those
+// scripts in ordered text are not shaped, but for a letter with marks on it, shaped alone so
+// that its marks sit on it. One shaper serves the process: its
 // buffers are reused from one text to the next, under its lock.
 
 #include <ft2build.h>
@@ -52,9 +53,12 @@ public:
     // Held while the levels and glyphs handed out are read.
     std::mutex& mutex() { return m_mutex; }
 
-    // Whether some character of the text is ordered right to left, sets a direction, or
-    // belongs to a script that is shaped.
-    static bool needsShaping(const std::u32string& text);
+    // Whether some character of text[begin, end) is ordered right to left, sets a direction,
+    // belongs to a script that is shaped, or is a combining mark.
+    static bool needsShaping(const std::u32string& text, size_t begin, size_t end);
+    static bool needsShaping(const std::u32string& text) { return needsShaping(text, 0, text.size()); }
+    // Whether the character is a combining mark (of any class), drawn on the letter before it.
+    static bool isMark(char32_t character);
     // The character's script, HB_SCRIPT_COMMON or HB_SCRIPT_INHERITED for those that take
     // the script around them.
     static hb_script_t scriptOf(char32_t character);
@@ -79,15 +83,37 @@ public:
     void resolveScripts(const std::u32string& text, size_t begin, size_t end);
     const std::vector<hb_script_t>& scripts() const { return m_scripts; }
 
+    // Characters in a row that continue the cluster before them, at most, in what one shape
+    // takes: the next begins a new cluster, as in Unicode's stream-safe text format. HarfBuzz
+    // places each mark by walking back over the others to its letter, so its work on a letter
+    // grows with the square of its marks; honest text puts a handful on one.
+    static const unsigned kMaxContinuingCharacters = 30;
+    // Whether HarfBuzz places the character with the one before it: a mark (or a character of
+    // a non-zero combining class), or a format character, which it walks over (joiners,
+    // zero-width space, direction marks, soft hyphen).
+    static bool continuesCluster(char32_t character);
+    // The end of the first stream-safe piece of text[begin, end): before the character that
+    // would make more than kMaxContinuingCharacters continue a cluster in a row, each counted
+    // as the characters of its canonical decomposition that do (as the stream-safe format
+    // counts). A piece holds at least one character.
+    static size_t streamSafeEnd(const std::u32string& text, size_t begin, size_t end);
+
     // Shapes text[begin, end) with the face (its neighbours within [contextBegin, contextEnd)
-    // as context, so joining sees across a change of font) in the direction of the level.
-    // The glyphs are in visual order, left to right; they stay valid until the next call.
-    // False, with a log line, when HarfBuzz could not shape it.
+    // as context, so joining sees across a change of font) in the direction of the level, in
+    // stream-safe pieces, each shaped on its own. The glyphs are in visual order, left to
+    // right; they stay valid until the next call. False, with a log line, when HarfBuzz could
+    // not shape it.
     bool shape(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
                size_t end, int level, hb_script_t script);
     const std::vector<Glyph>& glyphs() const { return m_glyphs; }
+    // The pieces HarfBuzz has shaped so far, by every shaper (any thread).
+    static unsigned long long piecesShaped();
 
 private:
+    // Shapes one piece and appends its glyphs in the order of the text.
+    bool shapePiece(FT_Face face, const std::u32string& text, size_t contextBegin, size_t contextEnd, size_t begin,
+                    size_t end, int level, hb_script_t script);
+
     std::mutex m_mutex;
     hb_buffer_t* m_buffer;
     std::vector<uint32_t> m_bidiTypes;

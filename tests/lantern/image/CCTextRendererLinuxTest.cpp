@@ -13,6 +13,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "platform/linux/CCTextShaperLinux.h"
 #include "support/FileContents.h"
 #include "support/Utf8Text.h"
 
@@ -22,10 +23,9 @@ const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const unsigned int kCanvasWidth = 400;
 const unsigned int kCanvasHeight = 120;
 
-// The text measured, then drawn with a stroke over the whole canvas; its pixels.
-std::vector<unsigned char> measuredAndDrawn(lantern::CCTextRendererLinux& renderer, const std::string& text)
+// The text drawn with a stroke over the whole canvas, its "\n" starting new lines; its pixels.
+std::vector<unsigned char> drawn(lantern::CCTextRendererLinux& renderer, const std::string& text)
 {
-    renderer.measure(text, kCanvasWidth, kCanvasHeight);
     std::vector<unsigned char> pixels(kCanvasWidth * kCanvasHeight * 4);
     lantern::CCTextCanvas canvas;
     canvas.pixels = pixels.data();
@@ -38,6 +38,13 @@ std::vector<unsigned char> measuredAndDrawn(lantern::CCTextRendererLinux& render
     drawing.strokeSize = 1.5f;
     renderer.draw(text, drawing, canvas);
     return pixels;
+}
+
+// The text measured, then drawn.
+std::vector<unsigned char> measuredAndDrawn(lantern::CCTextRendererLinux& renderer, const std::string& text)
+{
+    renderer.measure(text, kCanvasWidth, kCanvasHeight);
+    return drawn(renderer, text);
 }
 
 TEST(TextRendererLinux, GlyphsReadNothingOnceTheirFacesAreOpen)
@@ -139,6 +146,53 @@ TEST(TextRendererLinux, AFontFileLetGoForAnotherIsHeldWhenReadAgain)
         ASSERT_TRUE(renderer.selectFontFile(file, 0, 24));
         EXPECT_EQ(measuredAndDrawn(renderer, text), first) << file;
         EXPECT_EQ(lantern::CCTextRendererLinux::fontFileReads() - before, 0u) << file;
+    }
+}
+
+// A render shapes its text once: drawing the lines it measured (one by one, as a render
+// measures them) shapes none of them again and gives the pixels of a draw alone; lines it did
+// not measure, or measured in another order or another font, are shaped when drawn.
+TEST(TextRendererLinux, ARenderShapesItsTextOnce)
+{
+    const std::string first = "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645";
+    const std::string second = "\u0928\u092e\u0938\u094d\u0924\u0947 cafe\u0301";
+    const std::string text = first + "\n\n" + second + "\nabc";
+    std::vector<unsigned char> alone;
+    {
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont("Helvetica", 24));
+        alone = drawn(renderer, text);
+    }
+    ASSERT_NE(std::count(alone.begin(), alone.end(), 0), static_cast<std::ptrdiff_t>(alone.size()));
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> measured;
+        float measuredAtSize;
+        bool shapesWhenDrawn;
+    } cases[] = {
+        {"its lines", {first, "", second, "abc"}, 24, false},
+        {"its lines twice", {first, "", second, "abc", first, "", second, "abc"}, 24, false},
+        {"the first line", {first}, 24, true},
+        {"its lines in another order", {second, first}, 24, true},
+        {"other text", {"\u05d0\u05d1"}, 24, true},
+        {"its lines in another font size", {first, "", second, "abc"}, 12, true},
+    };
+    for (const auto& c : cases)
+    {
+        lantern::CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont("Helvetica", c.measuredAtSize));
+        for (const std::string& line : c.measured)
+        {
+            renderer.measure(line, kCanvasWidth, kCanvasHeight);
+        }
+        if (c.measuredAtSize != 24)
+        {
+            ASSERT_TRUE(renderer.selectFont("Helvetica", 24));
+        }
+        const unsigned long long before = lantern::CCTextShaperLinux::piecesShaped();
+        EXPECT_EQ(drawn(renderer, text), alone) << c.name;
+        EXPECT_EQ(lantern::CCTextShaperLinux::piecesShaped() > before, c.shapesWhenDrawn) << c.name;
     }
 }
 

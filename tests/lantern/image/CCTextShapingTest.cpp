@@ -494,7 +494,7 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
         bool shaped;
     } cases[] = {
         {U"Lantern 17 Wg ~{|}", false},
-        {U"\u00e9\u0301 \u03a9\u0416 \u0531", false},
+        {U"\u00e9 \u03a9\u0416 \u0531", false},
         {U"\u4e2d\u6587\u3001\u3042\u30a2\uac00\uff21", false},
         {U"\u2014\u20ac\u2603\ufffd\u200e", false},
         {U"abc \u05d0", true},
@@ -505,6 +505,10 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
         {U"abc\u200f", true},
         {U"\u202eabc", true},
         {U"\u2067abc", true},
+        // A combining mark sits on its letter.
+        {U"e\u0301", true},
+        {U"\u304b\u3099", true},
+        {U"\u2603\ufe0f", true},
     };
     for (const auto& c : cases)
     {
@@ -522,12 +526,20 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
 TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
 {
     // Controls out of place, invalid bytes inside joined letters, marks on nothing, and the
-    // longest text a game shows: a page of Arabic in a box.
+    // longest text a game shows: a page of Arabic in a box. Then 28,000 marks or joiners (56
+    // KB) after one letter, which HarfBuzz shapes in stream-safe pieces.
     std::string page;
     for (int i = 0; i < 250; ++i)
     {
         page += "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 ";
     }
+    auto onOneLetter = [](std::string text, const char* unit, int times) {
+        for (int i = 0; i < times; ++i)
+        {
+            text += unit;
+        }
+        return text;
+    };
     const struct
     {
         const char* name;
@@ -540,6 +552,10 @@ TEST(TextShapingLines, HostileTextIsDrawnWithinItsBox)
         {"marks on nothing", "\u093f\u064e\u05bc \u0301"},
         {"paragraphs of both directions", "\u05d0\u05d1 abc\nabc \u05d0\u05d1\n\n\u0628\u0628"},
         {"a page of Arabic", page},
+        {"fathas on one letter", onOneLetter("\u0628", "\u064e", 28000)},
+        {"points on one letter", onOneLetter("\u05d1", "\u05b8", 28000)},
+        {"fathas between zero-width spaces", onOneLetter("\u0628", "\u064e\u200b", 14000)},
+        {"joiners on a Devanagari letter", onOneLetter("\u0915", "\u200d", 28000)},
     };
     const int box = 300;
     for (const auto& c : cases)
