@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "support/LogLines.h"
 #include "support/TrueTypeWriter.h"
 #include "support/Utf8Text.h"
 
@@ -617,6 +619,110 @@ TEST(KeptGlyphs, ThreadsRenderingPastTheBoundTakeTurns)
         thread.join();
     }
     EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+// Renderers on several threads while a font's hinting is dropped (its program fails at 20 px),
+// beside honest fonts' renders: each render draws its whole text in one state of its font,
+// never a mix. The honest fonts draw as alone; the failing size unhinted; another size hinted
+// until the font's hinting is dropped and unhinted from then on (a thread that saw it
+// unhinted, or drew the failing size, never sees it hinted again), with one line for the font.
+TEST(KeptGlyphs, ThreadsRenderingWhileAFontDropsItsHintingEachDrawAWholeState)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int glyphs = 120;
+    const std::vector<uint8_t> font = lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingFailingAt20());
+    // A copy drawn alone in each state; the threads draw the other (a dropped font stays so).
+    const std::string alonePath = scratch.write("alone.ttf", font);
+    const std::string threadsPath = scratch.write("threads.ttf", font);
+    const std::string text = movingText(first, glyphs);
+    const std::vector<Render> honest = {{kSans, 0, 18, kLatin, stroked(1), ""},
+                                        {kIdeographs, 0, 16, kIdeographText, plain(), ""},
+                                        {"", 0, 15, "Shop " + kIdeographText + " " + kHindi + " " + kArabic, colouredWithShadow(), "DejaVu Sans"}};
+    // The failing font at a size it hints, stroked and with a shadow, and at the failing size.
+    const std::vector<Render> moving = {{alonePath, 0, 16, text, stroked(1), ""},
+                                        {alonePath, 0, 24, text, colouredWithShadow(), ""},
+                                        {alonePath, 0, kFailingSize, text, plain(), ""}};
+    closeEveryFace();
+    std::vector<std::vector<unsigned char>> honestAlone;
+    for (const Render& render : honest)
+    {
+        honestAlone.push_back(drawn(render));
+    }
+    std::vector<std::vector<unsigned char>> hintedAlone;
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        hintedAlone.push_back(drawn(moving[i]));
+    }
+    // Drawn at the failing size, the font goes unhinted.
+    const std::vector<unsigned char> failing = drawn(moving.back());
+    std::vector<std::vector<unsigned char>> unhintedAlone;
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        unhintedAlone.push_back(drawn(moving[i]));
+    }
+    unhintedAlone.push_back(failing);
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        ASSERT_TRUE(inked(unhintedAlone[i]));
+        // Hinted and unhinted are told apart.
+        ASSERT_GT(differingPixels(hintedAlone[i], unhintedAlone[i]), 0u) << i;
+    }
+    closeEveryFace();
+
+    enum Seen
+    {
+        kHinted,
+        kUnhinted,
+        kNeither
+    };
+    const size_t kThreads = 3;
+    const size_t kRendersEach = 12;
+    const size_t kKinds = honest.size() + moving.size();
+    std::vector<std::vector<std::string>> faults(kThreads);
+    lantern_test::LogLines log;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            bool dropped = false;
+            for (size_t r = 0; r < kRendersEach; ++r)
+            {
+                const size_t which = (t * 2 + r) % kKinds;
+                const std::string name = std::to_string(r) + "th render, kind " + std::to_string(which);
+                if (which < honest.size())
+                {
+                    if (differingPixels(drawn(honest[which]), honestAlone[which]) != 0)
+                    {
+                        faults[t].push_back(name + ": not as alone");
+                    }
+                    continue;
+                }
+                const size_t m = which - honest.size();
+                Render render = moving[m];
+                render.path = threadsPath;
+                const std::vector<unsigned char> pixels = drawn(render);
+                const bool failingSize = m + 1 == moving.size();
+                const Seen seen = differingPixels(pixels, unhintedAlone[m]) == 0 ? kUnhinted
+                                  : !failingSize && differingPixels(pixels, hintedAlone[m]) == 0 ? kHinted
+                                                                                                  : kNeither;
+                if (seen == kNeither || (seen == kHinted && dropped))
+                {
+                    faults[t].push_back(name + (seen == kNeither ? ": neither state" : ": hinted again"));
+                }
+                dropped = dropped || seen == kUnhinted;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(faults, std::vector<std::vector<std::string>>(kThreads));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(threadsPath) != std::string::npos; }),
+              1);
 }
 
 }  // namespace
