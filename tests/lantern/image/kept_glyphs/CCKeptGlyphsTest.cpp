@@ -72,7 +72,7 @@ lantern::CCTextDrawing colouredWithShadow()
 }
 
 // The render measured and drawn by a renderer of its own (a turn of the face cache).
-std::vector<unsigned char> drawn(const Render& render)
+std::vector<unsigned char> drawn(const Render& render, lantern::CCSize* measured = nullptr)
 {
     std::vector<unsigned char> pixels(kWidth * kHeight * 4);
     lantern::CCTextRendererLinux renderer;
@@ -83,7 +83,11 @@ std::vector<unsigned char> drawn(const Render& render)
         ADD_FAILURE() << "can not select " << render.path << render.family;
         return pixels;
     }
-    renderer.measure(render.text, kWidth, kHeight);
+    const lantern::CCSize size = renderer.measure(render.text, kWidth, kHeight);
+    if (measured)
+    {
+        *measured = size;
+    }
     lantern::CCTextCanvas canvas;
     canvas.pixels = pixels.data();
     canvas.width = kWidth;
@@ -219,18 +223,24 @@ TEST(KeptGlyphs, TextsDrawAlikeWhenTheGlyphsKeptFillMidText)
 const float kFailingSize = 20;
 
 // A glyph program that shifts the glyph's first two points 2 px up: hinted, the glyph is drawn
-// visibly apart from unhinted. At 20 px its font program calls a function it never defined, and
-// the font's hinting is dropped for failing: a face of another size keeping glyphs hinted meets
-// it.
-lantern_test::TrueTypeExtras hintingMovingFailingAt20()
+// visibly apart from unhinted.
+lantern_test::TrueTypeExtras hintingMoving()
 {
     lantern_test::TrueTypeExtras extras;
     // SVTCA[y]; each point touched (MDAP[0]: a point untouched in y is not moved by the
     // interpreter of today's FreeType), then shifted by 2 px (SHPIX).
     extras.glyphProgram = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
+    extras.stackElements = 16;
+    return extras;
+}
+
+// At 20 px its font program calls a function it never defined, and the font's hinting is
+// dropped for failing: a face of another size keeping glyphs hinted meets it.
+lantern_test::TrueTypeExtras hintingMovingFailingAt20()
+{
+    lantern_test::TrueTypeExtras extras = hintingMoving();
     // MPPEM, PUSHB 20, EQ, IF, PUSHB 7, CALL, EIF.
     extras.prep = {0x4B, 0xB0, static_cast<uint8_t>(kFailingSize), 0x54, 0x58, 0xB0, 7, 0x2B, 0x59};
-    extras.stackElements = 16;
     return extras;
 }
 
@@ -264,6 +274,42 @@ TEST(KeptGlyphs, GlyphsKeptHintedGoOnceAnotherSizeDropsTheFontsHinting)
     EXPECT_TRUE(inked(afresh));
     EXPECT_GT(differingPixels(hinted, afresh), 0u);
     EXPECT_EQ(differingPixels(again, afresh), 0u);
+}
+
+// A glyph whose hinted load fails mid-text ('~', which lacks the program it says it has): the
+// text, measured and drawn, and drawn again, comes out as in a face opened since, every glyph
+// unhinted (the glyphs taken before '~' loaded hinted, at hinted advances), over lines that
+// wrap as they do there; so does a text ending at '~'.
+TEST(KeptGlyphs, AGlyphWhoseHintedLoadFailsMidTextDrawsTheTextAsInAFaceOpenedSince)
+{
+    lantern_test::TrueTypeExtras extras = hintingMoving();
+    extras.tildeLacksItsProgram = true;
+    const std::string letters = "ABCDEFGHIJKLM NOPQRSTUVWXYZ";
+    for (const std::string& text : {letters + " " + letters + " ~ " + letters + " " + letters, letters + "~"})
+    {
+        SCOPED_TRACE(text);
+        image_test::TempFolder scratch;
+        const std::string path = scratch.write("tilde.ttf", lantern_test::trueTypeFont('A', '~', extras));
+        const Render lettersOnly{path, 0, 16, letters, stroked(1), ""};
+        const Render render{path, 0, 16, text, stroked(1), ""};
+        closeEveryFace();
+        const std::vector<unsigned char> hinted = drawn(lettersOnly);
+        lantern::CCSize firstSize;
+        const std::vector<unsigned char> first = drawn(render, &firstSize);
+        const std::vector<unsigned char> again = drawn(render);
+        const std::vector<unsigned char> lettersAgain = drawn(lettersOnly);
+        closeEveryFace();
+        lantern::CCSize afreshSize;
+        const std::vector<unsigned char> afresh = drawn(render, &afreshSize);
+        EXPECT_TRUE(inked(afresh));
+        // Hinted and unhinted are told apart.
+        EXPECT_GT(differingPixels(hinted, lettersAgain), 0u);
+        EXPECT_EQ(differingPixels(lettersAgain, drawn(lettersOnly)), 0u);
+        EXPECT_EQ(firstSize.width, afreshSize.width);
+        EXPECT_EQ(firstSize.height, afreshSize.height);
+        EXPECT_EQ(differingPixels(first, afresh), 0u);
+        EXPECT_EQ(differingPixels(again, afresh), 0u);
+    }
 }
 
 unsigned long long loadsOf(const Render& render, std::vector<unsigned char>* pixels = nullptr)
