@@ -901,7 +901,24 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     return glyph;
 }
 
+// A load that drops its font's hinting mid-text leaves the glyphs taken before it at their
+// hinted advances, while their outlines now load unhinted: the text's glyphs are taken again,
+// as a face opened since takes them (a font's hinting drops once, so this ends).
 std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsOf(const std::u32string& text)
+{
+    for (;;)
+    {
+        const unsigned long long drops = CCGlyphLoaderLinux::hintingDrops();
+        std::vector<Glyph> glyphs = glyphsTakenOf(text);
+        if (CCGlyphLoaderLinux::hintingDrops() == drops)
+        {
+            return glyphs;
+        }
+        m_glyphs.clear();
+    }
+}
+
+std::vector<CCTextRendererLinux::Glyph> CCTextRendererLinux::glyphsTakenOf(const std::u32string& text)
 {
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());

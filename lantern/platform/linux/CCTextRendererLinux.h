@@ -83,7 +83,9 @@ private:
 
     Glyph glyphFor(char32_t character);
     FT_Face faceFor(char32_t character, FT_UInt& index);
+    // The text's glyphs, each as its font's glyphs load now.
     std::vector<Glyph> glyphsOf(const std::u32string& text);
+    std::vector<Glyph> glyphsTakenOf(const std::u32string& text);
     // Glyphs in the order of the text, each paragraph's levels resolved and its runs that
     // need it shaped; lines put them in visual order.
     void orderedGlyphsOf(const std::u32string& text, std::vector<Glyph>& glyphs);
