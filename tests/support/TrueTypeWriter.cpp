@@ -24,6 +24,8 @@ const uint8_t kEndFunction = 0x2D;
 // A composite part's flags: its offsets are words and x, y values; another part follows.
 const int kPartFlags = 0x0003;
 const int kMorePartsFlag = 0x0020;
+// The parts are followed by the glyph's program.
+const int kPartsProgramFlag = 0x0100;
 
 void append16(Bytes& out, int value)
 {
@@ -153,9 +155,14 @@ Bytes glyphOf(char32_t c, char32_t first, const TrueTypeExtras& extras)
     if (c == '~' && first <= 'A')
     {
         Bytes composite;
-        for (int value : {-1, 0, 0, 700, 700, 0x0003, static_cast<int>('A' - first + 1), 100, 50})
+        const int flags = kPartFlags | (extras.tildeLacksItsProgram ? kPartsProgramFlag : 0);
+        for (int value : {-1, 0, 0, 700, 700, flags, static_cast<int>('A' - first + 1), 100, 50})
         {
             append16(composite, value);
+        }
+        if (extras.tildeLacksItsProgram)
+        {
+            append16(composite, 0xFFFF);
         }
         return composite;
     }

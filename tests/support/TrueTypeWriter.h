@@ -22,6 +22,8 @@ std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, size_t paddedTo
 // levels deep, down to the empty .notdef. With strokes, each glyph of its own outline but 'O' and
 // '~' is drawn as an ideograph is: that many closed contours of pointsPerStroke points each.
 // The box glyphs reach from boxBottom to boxTop (units above the baseline).
+// With tildeLacksItsProgram, '~' says it has a program of 65,535 bytes and has none: FreeType
+// fails its hinted loads alone.
 struct TrueTypeExtras
 {
     int boxBottom = 0;
@@ -40,6 +42,7 @@ struct TrueTypeExtras
     int levels = 0;
     int strokes = 0;
     int pointsPerStroke = 0;
+    bool tildeLacksItsProgram = false;
 };
 
 std::vector<uint8_t> trueTypeFont(char32_t first, char32_t last, const TrueTypeExtras& extras);

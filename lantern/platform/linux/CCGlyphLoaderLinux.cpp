@@ -61,6 +61,7 @@ size_t bytesOf(FT_Glyph glyph)
 std::atomic<unsigned long long> s_hintedLoads(0);
 std::atomic<unsigned long long> s_unhintedLoads(0);
 std::atomic<unsigned long long> s_refusedGlyphs(0);
+std::atomic<unsigned long long> s_hintingDrops(0);
 
 std::atomic<CCGlyphLoaderLinux::HintingGate> s_hintingGate(nullptr);
 
@@ -290,6 +291,11 @@ unsigned long long CCGlyphLoaderLinux::refusedGlyphs()
     return s_refusedGlyphs.load(std::memory_order_relaxed);
 }
 
+unsigned long long CCGlyphLoaderLinux::hintingDrops()
+{
+    return s_hintingDrops.load(std::memory_order_relaxed);
+}
+
 void CCGlyphLoaderLinux::setHintingGate(HintingGate gate)
 {
     s_hintingGate.store(gate, std::memory_order_relaxed);
@@ -332,6 +338,7 @@ void CCGlyphLoaderLinux::dropHinting(const char* why)
         return;
     }
     m_cost->hinted = false;
+    s_hintingDrops.fetch_add(1, std::memory_order_relaxed);
     if (unhintedFonts().size() < kMaxUnhintedFonts)
     {
         unhintedFonts().insert(m_name);

@@ -93,6 +93,8 @@ public:
     static unsigned long long hintedLoads();
     static unsigned long long unhintedLoads();
     static unsigned long long refusedGlyphs();
+    // Fonts whose hinting was dropped so far (each once while a face of it is open).
+    static unsigned long long hintingDrops();
 
 private:
     struct Walk;

@@ -929,7 +929,26 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     return glyph;
 }
 
+// A load that drops its font's hinting mid-text leaves the glyphs taken before it at their
+// hinted advances, while their outlines now load unhinted: the text's glyphs are taken again,
+// as a face opened since takes them (a font's hinting drops once, so this ends). The paragraphs
+// measured before the drop hold hinted advances too.
 void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
+{
+    for (;;)
+    {
+        const unsigned long long drops = CCGlyphLoaderLinux::hintingDrops();
+        glyphsTakenOf(text, measuring, glyphs);
+        if (CCGlyphLoaderLinux::hintingDrops() == drops)
+        {
+            return;
+        }
+        m_glyphs.clear();
+        forgetMeasuredParagraphs();
+    }
+}
+
+void CCTextRendererLinux::glyphsTakenOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
 {
     glyphs.clear();
     glyphs.reserve(text.size());

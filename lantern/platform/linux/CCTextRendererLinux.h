@@ -87,7 +87,9 @@ private:
     // The glyphs of the text in its order, its paragraphs split by newlines. A render measures
     // its text's lines, then draws the text: the paragraphs measured are kept, and a draw
     // takes those of its own that were measured, in their order, instead of shaping them again.
+    // Each glyph as its font's glyphs load now.
     void glyphsOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs);
+    void glyphsTakenOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs);
     // Appends the glyphs of the next paragraph measured when it is text[begin, end).
     bool takeMeasuredParagraph(const std::u32string& text, size_t begin, size_t end, std::vector<Glyph>& glyphs);
     void forgetMeasuredParagraphs();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "support/LogLines.h"
 #include "support/TrueTypeWriter.h"
 #include "support/Utf8Text.h"
 
@@ -70,7 +72,7 @@ lantern::CCTextDrawing colouredWithShadow()
 }
 
 // The render measured and drawn by a renderer of its own (a turn of the face cache).
-std::vector<unsigned char> drawn(const Render& render)
+std::vector<unsigned char> drawn(const Render& render, lantern::CCSize* measured = nullptr)
 {
     std::vector<unsigned char> pixels(kWidth * kHeight * 4);
     lantern::CCTextRendererLinux renderer;
@@ -81,7 +83,11 @@ std::vector<unsigned char> drawn(const Render& render)
         ADD_FAILURE() << "can not select " << render.path << render.family;
         return pixels;
     }
-    renderer.measure(render.text, kWidth, kHeight);
+    const lantern::CCSize size = renderer.measure(render.text, kWidth, kHeight);
+    if (measured)
+    {
+        *measured = size;
+    }
     lantern::CCTextCanvas canvas;
     canvas.pixels = pixels.data();
     canvas.width = kWidth;
@@ -217,18 +223,24 @@ TEST(KeptGlyphs, TextsDrawAlikeWhenTheGlyphsKeptFillMidText)
 const float kFailingSize = 20;
 
 // A glyph program that shifts the glyph's first two points 2 px up: hinted, the glyph is drawn
-// visibly apart from unhinted. At 20 px its font program calls a function it never defined, and
-// the font's hinting is dropped for failing: a face of another size keeping glyphs hinted meets
-// it.
-lantern_test::TrueTypeExtras hintingMovingFailingAt20()
+// visibly apart from unhinted.
+lantern_test::TrueTypeExtras hintingMoving()
 {
     lantern_test::TrueTypeExtras extras;
     // SVTCA[y]; each point touched (MDAP[0]: a point untouched in y is not moved by the
     // interpreter of today's FreeType), then shifted by 2 px (SHPIX).
     extras.glyphProgram = {0x00, 0xB0, 0, 0x2E, 0xB0, 1, 0x2E, 0xB1, 0, 128, 0x38, 0xB1, 1, 128, 0x38};
+    extras.stackElements = 16;
+    return extras;
+}
+
+// At 20 px its font program calls a function it never defined, and the font's hinting is
+// dropped for failing: a face of another size keeping glyphs hinted meets it.
+lantern_test::TrueTypeExtras hintingMovingFailingAt20()
+{
+    lantern_test::TrueTypeExtras extras = hintingMoving();
     // MPPEM, PUSHB 20, EQ, IF, PUSHB 7, CALL, EIF.
     extras.prep = {0x4B, 0xB0, static_cast<uint8_t>(kFailingSize), 0x54, 0x58, 0xB0, 7, 0x2B, 0x59};
-    extras.stackElements = 16;
     return extras;
 }
 
@@ -262,6 +274,42 @@ TEST(KeptGlyphs, GlyphsKeptHintedGoOnceAnotherSizeDropsTheFontsHinting)
     EXPECT_TRUE(inked(afresh));
     EXPECT_GT(differingPixels(hinted, afresh), 0u);
     EXPECT_EQ(differingPixels(again, afresh), 0u);
+}
+
+// A glyph whose hinted load fails mid-text ('~', which lacks the program it says it has): the
+// text, measured and drawn, and drawn again, comes out as in a face opened since, every glyph
+// unhinted (the glyphs taken before '~' loaded hinted, at hinted advances), over lines that
+// wrap as they do there; so does a text ending at '~'.
+TEST(KeptGlyphs, AGlyphWhoseHintedLoadFailsMidTextDrawsTheTextAsInAFaceOpenedSince)
+{
+    lantern_test::TrueTypeExtras extras = hintingMoving();
+    extras.tildeLacksItsProgram = true;
+    const std::string letters = "ABCDEFGHIJKLM NOPQRSTUVWXYZ";
+    for (const std::string& text : {letters + " " + letters + " ~ " + letters + " " + letters, letters + "~"})
+    {
+        SCOPED_TRACE(text);
+        image_test::TempFolder scratch;
+        const std::string path = scratch.write("tilde.ttf", lantern_test::trueTypeFont('A', '~', extras));
+        const Render lettersOnly{path, 0, 16, letters, stroked(1), ""};
+        const Render render{path, 0, 16, text, stroked(1), ""};
+        closeEveryFace();
+        const std::vector<unsigned char> hinted = drawn(lettersOnly);
+        lantern::CCSize firstSize;
+        const std::vector<unsigned char> first = drawn(render, &firstSize);
+        const std::vector<unsigned char> again = drawn(render);
+        const std::vector<unsigned char> lettersAgain = drawn(lettersOnly);
+        closeEveryFace();
+        lantern::CCSize afreshSize;
+        const std::vector<unsigned char> afresh = drawn(render, &afreshSize);
+        EXPECT_TRUE(inked(afresh));
+        // Hinted and unhinted are told apart.
+        EXPECT_GT(differingPixels(hinted, lettersAgain), 0u);
+        EXPECT_EQ(differingPixels(lettersAgain, drawn(lettersOnly)), 0u);
+        EXPECT_EQ(firstSize.width, afreshSize.width);
+        EXPECT_EQ(firstSize.height, afreshSize.height);
+        EXPECT_EQ(differingPixels(first, afresh), 0u);
+        EXPECT_EQ(differingPixels(again, afresh), 0u);
+    }
 }
 
 unsigned long long loadsOf(const Render& render, std::vector<unsigned char>* pixels = nullptr)
@@ -617,6 +665,110 @@ TEST(KeptGlyphs, ThreadsRenderingPastTheBoundTakeTurns)
         thread.join();
     }
     EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+// Renderers on several threads while a font's hinting is dropped (its program fails at 20 px),
+// beside honest fonts' renders: each render draws its whole text in one state of its font,
+// never a mix. The honest fonts draw as alone; the failing size unhinted; another size hinted
+// until the font's hinting is dropped and unhinted from then on (a thread that saw it
+// unhinted, or drew the failing size, never sees it hinted again), with one line for the font.
+TEST(KeptGlyphs, ThreadsRenderingWhileAFontDropsItsHintingEachDrawAWholeState)
+{
+    image_test::TempFolder scratch;
+    const char32_t first = 0x100;
+    const int glyphs = 120;
+    const std::vector<uint8_t> font = lantern_test::trueTypeFont(first, first + glyphs - 1, hintingMovingFailingAt20());
+    // A copy drawn alone in each state; the threads draw the other (a dropped font stays so).
+    const std::string alonePath = scratch.write("alone.ttf", font);
+    const std::string threadsPath = scratch.write("threads.ttf", font);
+    const std::string text = movingText(first, glyphs);
+    const std::vector<Render> honest = {{kSans, 0, 18, kLatin, stroked(1), ""},
+                                        {kIdeographs, 0, 16, kIdeographText, plain(), ""},
+                                        {"", 0, 15, "Shop " + kIdeographText + " " + kHindi + " " + kArabic, colouredWithShadow(), "DejaVu Sans"}};
+    // The failing font at a size it hints, stroked and with a shadow, and at the failing size.
+    const std::vector<Render> moving = {{alonePath, 0, 16, text, stroked(1), ""},
+                                        {alonePath, 0, 24, text, colouredWithShadow(), ""},
+                                        {alonePath, 0, kFailingSize, text, plain(), ""}};
+    closeEveryFace();
+    std::vector<std::vector<unsigned char>> honestAlone;
+    for (const Render& render : honest)
+    {
+        honestAlone.push_back(drawn(render));
+    }
+    std::vector<std::vector<unsigned char>> hintedAlone;
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        hintedAlone.push_back(drawn(moving[i]));
+    }
+    // Drawn at the failing size, the font goes unhinted.
+    const std::vector<unsigned char> failing = drawn(moving.back());
+    std::vector<std::vector<unsigned char>> unhintedAlone;
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        unhintedAlone.push_back(drawn(moving[i]));
+    }
+    unhintedAlone.push_back(failing);
+    for (size_t i = 0; i + 1 < moving.size(); ++i)
+    {
+        ASSERT_TRUE(inked(unhintedAlone[i]));
+        // Hinted and unhinted are told apart.
+        ASSERT_GT(differingPixels(hintedAlone[i], unhintedAlone[i]), 0u) << i;
+    }
+    closeEveryFace();
+
+    enum Seen
+    {
+        kHinted,
+        kUnhinted,
+        kNeither
+    };
+    const size_t kThreads = 3;
+    const size_t kRendersEach = 12;
+    const size_t kKinds = honest.size() + moving.size();
+    std::vector<std::vector<std::string>> faults(kThreads);
+    lantern_test::LogLines log;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            bool dropped = false;
+            for (size_t r = 0; r < kRendersEach; ++r)
+            {
+                const size_t which = (t * 2 + r) % kKinds;
+                const std::string name = std::to_string(r) + "th render, kind " + std::to_string(which);
+                if (which < honest.size())
+                {
+                    if (differingPixels(drawn(honest[which]), honestAlone[which]) != 0)
+                    {
+                        faults[t].push_back(name + ": not as alone");
+                    }
+                    continue;
+                }
+                const size_t m = which - honest.size();
+                Render render = moving[m];
+                render.path = threadsPath;
+                const std::vector<unsigned char> pixels = drawn(render);
+                const bool failingSize = m + 1 == moving.size();
+                const Seen seen = differingPixels(pixels, unhintedAlone[m]) == 0 ? kUnhinted
+                                  : !failingSize && differingPixels(pixels, hintedAlone[m]) == 0 ? kHinted
+                                                                                                  : kNeither;
+                if (seen == kNeither || (seen == kHinted && dropped))
+                {
+                    faults[t].push_back(name + (seen == kNeither ? ": neither state" : ": hinted again"));
+                }
+                dropped = dropped || seen == kUnhinted;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(faults, std::vector<std::vector<std::string>>(kThreads));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(threadsPath) != std::string::npos; }),
+              1);
 }
 
 }  // namespace
