@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, kShapedText, true);
             drawWith(renderer, text, true);
             drawWith(renderer, s_fallbackText, false);
+            renderer.lastCharacter(text);
         }
     }
     lantern::CCImageTextRenderer::endsRightToLeft(text);
