@@ -126,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawWith(renderer, s_markedText, true);
             drawWith(renderer, text, true);
             drawWith(renderer, s_fallbackText, false);
+            renderer.lastCharacter(text);
         }
     }
     lantern::CCImageTextRenderer::endsRightToLeft(text);

@@ -12,6 +12,8 @@
 
 NS_CC_BEGIN
 
+struct CCTextEnd;
+
 // Where a trimmed text bitmap lies in the whole bitmap its box would make, in pixels with
 // y growing downward.
 struct CCTextPlacement
@@ -92,6 +94,10 @@ public:
                                     float shadowIntensity, float shadowBlur,
                                     bool stroke, float strokeR, float strokeG, float strokeB,
                                     float strokeSize, CCTextPlacement* pTrimmedTo = nullptr);
+
+    // Where the text's last character lies in the bitmap initWithString renders of it with no
+    // box (left aligned, no shadow or stroke), in pixels; false when no font can be had.
+    static bool lastCharacterOfString(const char* pText, const char* pFontName, int nSize, CCTextEnd& end);
 
     unsigned char* getData() { return m_pData; }
     // Pixels, not bytes: width × height.

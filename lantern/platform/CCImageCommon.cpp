@@ -127,6 +127,19 @@ std::string fontFamilyOf(const char* pFontName)
     return family;
 }
 
+// A renderer with the font the name asks for at the size; null, with a log line, when no
+// font at all can be had.
+std::unique_ptr<CCImageTextRenderer> rendererWithFont(const char* pFontName, int fontSize)
+{
+    std::unique_ptr<CCImageTextRenderer> renderer = CCImageTextRenderer::createPlatformRenderer();
+    if (!renderer->selectFont(fontFamilyOf(pFontName), static_cast<float>(fontSize)))
+    {
+        CCLog("CCImage: no font for \"%s\"", pFontName ? pFontName : "");
+        return nullptr;
+    }
+    return renderer;
+}
+
 CCTextDrawing::HorizontalAlignment horizontalAlignmentOf(int align)
 {
     switch (align & 0x0F)
@@ -458,11 +471,10 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     const float boxWidth = static_cast<float>(static_cast<unsigned int>(nWidth));
     const float boxHeight = static_cast<float>(static_cast<unsigned int>(nHeight));
 
-    std::unique_ptr<CCImageTextRenderer> renderer = CCImageTextRenderer::createPlatformRenderer();
     const int fontSize = nSize > 0 ? nSize : kDefaultFontSize;
-    if (!renderer->selectFont(fontFamilyOf(pFontName), static_cast<float>(fontSize)))
+    std::unique_ptr<CCImageTextRenderer> renderer = rendererWithFont(pFontName, fontSize);
+    if (!renderer)
     {
-        CCLog("CCImage: no font for \"%s\"", pFontName ? pFontName : "");
         return false;
     }
 
@@ -540,6 +552,21 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
         pTrimmedTo->wholeHeight = whole.height;
         pTrimmedTo->x = region.x;
         pTrimmedTo->y = region.y;
+    }
+    return true;
+}
+
+bool CCImage::lastCharacterOfString(const char* pText, const char* pFontName, int nSize, CCTextEnd& end)
+{
+    end = CCTextEnd();
+    std::unique_ptr<CCImageTextRenderer> renderer = rendererWithFont(pFontName, nSize > 0 ? nSize : kDefaultFontSize);
+    if (!renderer)
+    {
+        return false;
+    }
+    if (pText)
+    {
+        end = renderer->lastCharacter(pText);
     }
     return true;
 }

@@ -46,6 +46,22 @@ struct CCTextDrawing
     float shadowBlur = 0;
 };
 
+// Where the last character of a text stands on the text's last line, as draw lays out a line
+// no box wraps: whole pixels from the line's left end (rounded up, as a line's width is).
+struct CCTextEnd
+{
+    // The advances of the character's glyphs (its cluster's, marks and all).
+    float left = 0;
+    float right = 0;
+    // The character reads right to left where it stands (white space closing a line takes the
+    // paragraph's direction): the text goes on at its left.
+    bool rightToLeft = false;
+    bool paragraphRightToLeft = false;
+
+    // Where a caret after the character stands.
+    float caret() const { return rightToLeft ? left : right; }
+};
+
 // A premultiplied RGBA8888 bitmap the renderer draws over; it does not own the pixels.
 struct CCTextCanvas
 {
@@ -72,6 +88,9 @@ public:
     // order of the text, then each is drawn in the order it is read, left to right on the bitmap.
     virtual void draw(const std::string& text, const CCTextDrawing& drawing,
                       const CCTextCanvas& canvas) = 0;
+
+    // Where the text's last character is drawn: all zero when its last line is empty.
+    virtual CCTextEnd lastCharacter(const std::string& text) = 0;
 
     // A renderer of this platform.
     static std::unique_ptr<CCImageTextRenderer> createPlatformRenderer();

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "platform/CCCommon.h"
@@ -1324,6 +1325,50 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
         height += static_cast<float>(above + below);
     }
     return CCSize(std::ceil(width), height);
+}
+
+CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
+{
+    CCTextEnd end;
+    if (!m_face)
+    {
+        return end;
+    }
+    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    const std::vector<Line> lines = layout(glyphs, std::numeric_limits<float>::max());
+    if (lines.empty() || lines.back().begin == lines.back().end)
+    {
+        return end;
+    }
+    // The glyphs are in the order of the text: the last character's are the last cluster's.
+    const Line& line = lines.back();
+    size_t first = line.end - 1;
+    while (first > line.begin && glyphs[first].continuesCluster)
+    {
+        --first;
+    }
+    const Glyph& last = glyphs[line.end - 1];
+    end.rightToLeft = (last.resetsAtLineEnd ? last.paragraphLevel : last.level) % 2 != 0;
+    end.paragraphRightToLeft = last.paragraphLevel % 2 != 0;
+    std::vector<size_t> order;
+    const bool reordered = visualOrder(glyphs, line, order);
+    float penX = 0;
+    bool found = false;
+    for (size_t i = line.begin; i < line.end; ++i)
+    {
+        const size_t k = reordered ? order[i - line.begin] : i;
+        if (k >= first)
+        {
+            end.left = found ? end.left : penX;
+            end.right = penX + glyphs[k].advance;
+            found = true;
+        }
+        penX += glyphs[k].advance;
+    }
+    // In whole columns, as measure counts a line's width.
+    end.left = std::ceil(end.left);
+    end.right = std::ceil(end.right);
+    return end;
 }
 
 void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)

@@ -47,6 +47,7 @@ public:
     bool selectFontFile(const std::string& path, int index, float size);
     CCSize measure(const std::string& text, float maxWidth, float maxHeight) override;
     void draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas) override;
+    CCTextEnd lastCharacter(const std::string& text) override;
 
     // Height of one line of the selected font, in whole pixels; 0 before selectFont.
     int lineHeight() const { return m_ascender + m_descender; }

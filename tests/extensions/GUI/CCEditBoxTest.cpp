@@ -136,6 +136,28 @@ public:
         return static_cast<CCEditBoxImplLinux*>(box->getImpl())->getLabelPlaceHolder();
     }
 
+    // The open field's display holds its text label, then its caret.
+    static CCLabelTTF* shownLabel(CCEditBox* box)
+    {
+        return static_cast<CCLabelTTF*>(field(box)->getDisplayNode()->getChildren()->objectAtIndex(0));
+    }
+    static CCNode* caretNode(CCEditBox* box)
+    {
+        return static_cast<CCNode*>(field(box)->getDisplayNode()->getChildren()->objectAtIndex(1));
+    }
+
+    // Opens the box at (320, 700) and types the pieces; gives the text typed.
+    std::string openAndType(const std::vector<const char*>& pieces)
+    {
+        click(320, 700);
+        std::string text;
+        for (const char* piece : pieces) {
+            type(piece);
+            text += piece;
+        }
+        return text;
+    }
+
     // A left click at the scene point (origin bottom left).
     void click(float x, float y)
     {
@@ -405,58 +427,104 @@ bool partColumns(CCLabelTTF* label, const std::string& text, const std::string& 
     return true;
 }
 
-bool lastCharacterColumns(CCLabelTTF* label, const std::string& text, size_t lastBytes, Columns& columns)
+float bitmapWidth(CCLabelTTF* label, const std::string& text)
 {
-    return partColumns(label, text, text.substr(0, text.size() - lastBytes), columns);
+    unsigned int width = 0;
+    textBitmap(text, label->_prepareTextDefinition(true), width);
+    return width / CCDirector::sharedDirector()->getContentScaleFactor();
 }
 
-// What is typed shows where it goes in, beside the caret, however long the text grows: in a
-// right-to-left text too, whose end the reader reads at its left.
-TEST_F(EditBoxTest, TheLetterJustTypedShowsBesideTheCaret)
+std::string lastCharacter(const std::string& text)
+{
+    size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return text.substr(start);
+}
+
+// What is typed shows where it goes in, however long the text grows, and the caret stands
+// after it, on the side where the text goes on, wherever reordering put its run: what the
+// table names is drawn alone at the left of the whole text's bitmap, and the caret at its
+// right (nothing: the caret at the left end; the whole text: at the right end).
+TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands)
 {
     const struct
     {
         const char* name;
         std::vector<const char*> typed;
+        const char* leftOfCaret;
+        bool letterAtLeft;  // the last character typed lies at the caret's left
     } cases[] = {
-        {"Latin", {"Good game, see you", " tomorrow in the", " arena", "!"}},
-        {"short Hebrew", {"\u05e9\u05dc\u05d5", "\u05dd"}},
+        {"Latin", {"Good game, see you", " tomorrow in the", " arena", "!"}, "Good game, see you tomorrow in the arena!",
+         true},
+        {"short Hebrew", {"\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
         {"long Hebrew", {"\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
-                         "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9", "\u05dd"}},
+                         "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9", "\u05dd"},
+         "", false},
+        // The exclamation mark closing a right-to-left sentence reads right to left too.
         {"long Arabic", {"\u0627\u0644\u0633\u0644\u0627\u0645 ", "\u0639\u0644\u064a\u0643\u0645 ",
-                         "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647 ", "!"}},
+                         "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647 ", "!"},
+         "", false},
         // The direction is the first strong letter's, outside isolates, as the label orders it.
-        {"Latin with a Hebrew word", {"Good game ", "\u05e9\u05dc\u05d5\u05dd, see you tomorrow", "!"}},
-        {"Hebrew after an isolated Latin name", {"\u2066AVAWAY\u2069 \u05e9\u05dc\u05d5", "\u05dd"}},
+        {"Latin with a Hebrew word", {"Good game ", "\u05e9\u05dc\u05d5\u05dd, see you tomorrow", "!"},
+         "Good game \u05e9\u05dc\u05d5\u05dd, see you tomorrow!", true},
+        {"Hebrew after an isolated Latin name", {"\u2066AVAWAY\u2069 \u05e9\u05dc\u05d5", "\u05dd"}, "", false},
+        {"Hebrew ending in a Latin word", {"\u05e9\u05dc\u05d5\u05dd ", "abc"}, "abc", true},
+        {"Hebrew ending in a number", {"\u05e9\u05dc\u05d1 ", "12"}, "12", true},
+        {"Arabic ending in a number", {"\u0645\u0631\u062d\u0628\u0627 ", "2024"}, "2024", true},
+        {"Latin ending in a Hebrew word", {"abc ", "\u05e9\u05dc\u05d5\u05dd"}, "abc ", false},
+        // White space closing a line takes the paragraph's direction.
+        {"Hebrew, a Latin word and a space", {"\u05e9\u05dc\u05d5\u05dd abc", " "}, "", false},
+        {"Latin, a Hebrew word and a space", {"abc \u05e9\u05dc\u05d5\u05dd", " "},
+         "abc \u05e9\u05dc\u05d5\u05dd ", true},
+        {"long Hebrew ending in a Latin word",
+         {"\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
+          "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd ", "abc"},
+         "abc", true},
+        {"Hebrew ending in a Latin run wider than the field",
+         {"\u05e9\u05dc\u05d5\u05dd ", "Good game, see you tomorrow", " in the arena"},
+         "Good game, see you tomorrow in the arena", true},
+        {"Latin ending in a Hebrew run wider than the field",
+         {"Hi ", "\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
+          "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd"},
+         "Hi ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CCEditBox* box = addBox(320, 700);
-        click(320, 700);
-        std::string text;
-        for (const char* piece : c.typed) {
-            type(piece);
-            text += piece;
-        }
+        const std::string text = openAndType(c.typed);
         CustomUITextField* typedInto = field(box);
         ASSERT_EQ(typedInto->getText(), text);
-        // The field's display holds its text label, then its caret.
-        CCArray* shownNodes = typedInto->getDisplayNode()->getChildren();
-        CCLabelTTF* shown = static_cast<CCLabelTTF*>(shownNodes->objectAtIndex(0));
-        CCNode* caret = static_cast<CCNode*>(shownNodes->objectAtIndex(1));
-        Columns last = {};
-        EXPECT_TRUE(lastCharacterColumns(shown, text, strlen(c.typed.back()), last));
-        // The part of the text's bitmap the field shows, from the label's place in the field.
+        CCLabelTTF* shown = shownLabel(box);
+        CCNode* caret = caretNode(box);
+        // Where the caret belongs in the text's bitmap, in points.
+        const std::string left = c.leftOfCaret;
+        float caretAt = 0;
+        if (left == text) {
+            caretAt = bitmapWidth(shown, text);
+        } else if (!left.empty()) {
+            Columns rest = {};
+            ASSERT_TRUE(partColumns(shown, text, left, rest));
+            ASSERT_GT(rest.begin, 0) << "not at the left";
+            caretAt = rest.begin;
+        }
         const CCRect part = shown->getTextureRect();
-        const float labelX = shown->getPositionX();
-        EXPECT_GE(last.begin, part.origin.x);
-        EXPECT_LE(last.end, part.origin.x + part.size.width);
-        const float letterLeft = labelX + last.begin - part.origin.x;
-        const float letterRight = labelX + last.end - part.origin.x;
+        const float inField = shown->getPositionX() + caretAt - part.origin.x;
         const float caretLeft = typedInto->getCaretX();
         const float caretRight = caretLeft + caret->getContentSize().width;
-        EXPECT_TRUE(std::fabs(caretLeft - letterRight) <= 2 || std::fabs(caretRight - letterLeft) <= 2)
-            << "caret " << caretLeft << "-" << caretRight << ", letter " << letterLeft << "-" << letterRight;
+        EXPECT_NEAR(c.letterAtLeft ? caretLeft : caretRight, inField, 2) << caretLeft << "-" << caretRight;
+        // At the right end the caret follows the text's shown columns, as in every left-to-right field.
+        if (left == text) {
+            EXPECT_FLOAT_EQ(caretLeft, shown->getPositionX() + part.size.width);
+        }
+        // The caret and the letter just typed are in view.
+        const float fieldWidth = typedInto->getFrame().size.width;
+        EXPECT_GE(caretLeft, 0);
+        EXPECT_LE(caretRight, fieldWidth);
+        const float letter = bitmapWidth(shown, lastCharacter(text));
+        EXPECT_GE((c.letterAtLeft ? caretAt - letter : caretAt) + 1, part.origin.x);
+        EXPECT_LE((c.letterAtLeft ? caretAt : caretAt + letter) - 1, part.origin.x + part.size.width);
+        EXPECT_LE(shown->getPositionX() + part.size.width, fieldWidth);
         key(SDLK_RETURN);
         box->removeFromParentAndCleanup(true);
     }
@@ -471,9 +539,10 @@ TEST_F(EditBoxTest, LongInactiveTextIsCutToTheBoxWidthLessTen)
     EXPECT_LT(label(box)->getTextureRect().size.width, 190.0f);
 }
 
-// A field at rest whose text is wider than it shows the text's start, where a reader begins:
-// at its right in a text read right to left.
-TEST_F(EditBoxTest, LongInactiveTextShowsItsStart)
+// A text or a placeholder wider than the field shows its start, where a reader begins: at its
+// right in a text read right to left. At rest it is cut to the box's width less ten; in the
+// open field a placeholder leaves room for the caret.
+TEST_F(EditBoxTest, LongTextAndPlaceholderShowTheirStart)
 {
     const struct
     {
@@ -489,19 +558,61 @@ TEST_F(EditBoxTest, LongInactiveTextShowsItsStart)
          " \u0628\u0643 \u0641\u064a \u0627\u0644\u0633\u0627\u062d\u0629 \u064a\u0627 "
          "\u0641\u0627\u0631\u0633 \u0627\u0644\u0634\u0645\u0627\u0644"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CCEditBox* box = addBox(320, 700);
-        const std::string text = std::string(c.first) + c.rest;
-        box->setText(text.c_str());
-        CCLabelTTF* shown = label(box);
-        const CCRect part = shown->getTextureRect();
-        ASSERT_FLOAT_EQ(part.size.width, 190.0f);
-        Columns first = {};
-        ASSERT_TRUE(partColumns(shown, text, c.rest, first));
-        EXPECT_GE(first.begin, part.origin.x);
-        EXPECT_LE(first.end, part.origin.x + part.size.width);
-        box->removeFromParentAndCleanup(true);
+    const struct
+    {
+        const char* name;
+        // Shows the text in the box as the way says; gives the label showing it.
+        CCLabelTTF* (*show)(EditBoxTest* test, CCEditBox* box, const char* text);
+        bool open;
+    } ways[] = {
+        {"text at rest", [](EditBoxTest*, CCEditBox* box, const char* text) {
+             box->setText(text);
+             return label(box);
+         }, false},
+        {"text at rest, its font set after it", [](EditBoxTest*, CCEditBox* box, const char* text) {
+             box->setText(text);
+             box->setFont(field(box)->getFontName().c_str(), 24);
+             return label(box);
+         }, false},
+        {"placeholder at rest", [](EditBoxTest*, CCEditBox* box, const char* text) {
+             box->setPlaceHolder(text);
+             return placeholderLabel(box);
+         }, false},
+        {"placeholder at rest, the box resized after it", [](EditBoxTest*, CCEditBox* box, const char* text) {
+             box->setContentSize(CCSize(300, 40));
+             box->setPlaceHolder(text);
+             box->setContentSize(CCSize(200, 40));
+             return placeholderLabel(box);
+         }, false},
+        {"placeholder in the open field", [](EditBoxTest* test, CCEditBox* box, const char* text) {
+             box->setPlaceHolder(text);
+             test->click(320, 700);
+             return shownLabel(box);
+         }, true},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            CCEditBox* box = addBox(320, 700);
+            const std::string text = std::string(c.first) + c.rest;
+            CCLabelTTF* shown = way.show(this, box, text.c_str());
+            ASSERT_TRUE(shown->isVisible());
+            const CCRect part = shown->getTextureRect();
+            if (way.open) {
+                // The caret's room is the rest of the field less its insets.
+                EXPECT_LT(part.size.width, 190.0f);
+                EXPECT_LE(shown->getPositionX() + part.size.width, 195.0f);
+            } else {
+                EXPECT_FLOAT_EQ(part.size.width, 190.0f);
+            }
+            Columns first = {};
+            ASSERT_TRUE(partColumns(shown, text, c.rest, first));
+            EXPECT_GE(first.begin, part.origin.x);
+            EXPECT_LE(first.end, part.origin.x + part.size.width);
+            if (way.open)
+                key(SDLK_RETURN);
+            box->removeFromParentAndCleanup(true);
+        }
     }
 }
 
@@ -666,6 +777,29 @@ TEST_F(EditBoxTest, OpenFieldAndClosedPasswordBoxDrawAsReviewed)
     box->setText("pass");
     frame();
     EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_closed_password", 3));
+}
+
+TEST_F(EditBoxTest, RightToLeftFieldsDrawAsReviewed)
+{
+    auto boxPixels = [] { return lantern_test::readPixels(200, 660, 240, 80); };
+    // The caret after the Latin word closing a Hebrew text, at the word's right.
+    CCEditBox* box = addBox(320, 700);
+    openAndType({"\u05e9\u05dc\u05d5\u05dd ", "abc"});
+    frame();
+    EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_open_hebrew_latin_caret", 3));
+    key(SDLK_RETURN);
+    box->removeFromParentAndCleanup(true);
+
+    // A long Hebrew placeholder shows its first words, at the right, open and at rest.
+    const char* const placeholder = "\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd \u05d7\u05d1\u05e8\u05d9\u05dd "
+                                    "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd";
+    box = addBox(320, 700);
+    box->setPlaceHolder(placeholder);
+    frame();
+    EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_closed_hebrew_placeholder", 3));
+    click(320, 700);
+    frame();
+    EXPECT_TRUE(lantern_test::matchesReference(boxPixels(), "edit_box_open_hebrew_placeholder", 3));
 }
 
 TEST_F(EditBoxTest, BoxWithoutAGLViewForItsFieldIsNotMade)

@@ -15,6 +15,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCTextRendererLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 #include "support/GLPixels.h"
@@ -658,6 +659,63 @@ TEST(TextShapingLines, UnshapedScriptsKeepTheirGlyphsInRightToLeftText)
         const std::unique_ptr<CCImage> image = render(c.text);
         const std::unique_ptr<CCImage> left = render(c.left);
         EXPECT_TRUE(startsWith(*image, *left)) << c.name;
+    }
+}
+
+// A caret after a text's last character stands beside it wherever reordering put its run, on
+// the side the text goes on: what the table names is drawn alone at the left of the text, the
+// caret at its right. A character's marks go with it, and white space closing the line takes
+// the paragraph's direction.
+TEST(TextShapingLines, TheLastCharacterIsFoundWhereItsRunIsDrawn)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string leftOfCaret;
+        bool rightToLeft;
+        bool paragraphRightToLeft;
+    } cases[] = {
+        {"Latin", "abc", "abc", false, false},
+        {"Hebrew", "\u05e9\u05dc\u05d5\u05dd", "", true, true},
+        {"Hebrew ending in a Latin word", "\u05e9\u05dc\u05d5\u05dd abc", "abc", false, true},
+        {"Hebrew ending in a number", "\u05e9\u05dc\u05d1 12", "12", false, true},
+        {"Arabic ending in a number", "\u0627\u0644\u0645\u0633\u062a\u0648\u0649 12", "12", false, true},
+        {"Latin ending in a Hebrew word", "abc \u05e9\u05dc\u05d5\u05dd", "abc ", true, false},
+        {"Hebrew and Latin closed by a space", "\u05e9\u05dc\u05d5\u05dd abc ", "", true, true},
+        {"Latin and Hebrew closed by a space", "abc \u05e9\u05dc\u05d5\u05dd ", "abc \u05e9\u05dc\u05d5\u05dd ", false,
+         false},
+        {"Hebrew closed by a mark", "\u05e9\u05dc\u05d5\u05dd\u05bc", "", true, true},
+        {"Arabic closed by a ligature", "\u0633\u0644\u0627", "", true, true},
+        {"Hebrew after a Latin line", "abc\n\u05e9\u05dc\u05d5\u05dd", "", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCTextEnd end;
+        ASSERT_TRUE(CCImage::lastCharacterOfString(c.text.c_str(), kFont, kFontSize, end));
+        float caretAt = 0;
+        if (!c.leftOfCaret.empty())
+        {
+            const std::unique_ptr<CCImage> image = render(c.text);
+            const std::unique_ptr<CCImage> left = render(c.leftOfCaret);
+            EXPECT_TRUE(startsWith(*image, *left));
+            caretAt = left->getWidth();
+        }
+        EXPECT_NEAR(end.caret(), caretAt, 1);
+        EXPECT_EQ(end.rightToLeft, c.rightToLeft);
+        EXPECT_EQ(end.paragraphRightToLeft, c.paragraphRightToLeft);
+        // The character's glyphs, its marks with them, are as wide as a letter.
+        EXPECT_GT(end.right - end.left, kFontSize / 8);
+    }
+    // An empty last line has no character.
+    for (const char* text : {"", "abc\n"})
+    {
+        CCTextEnd end;
+        ASSERT_TRUE(CCImage::lastCharacterOfString(text, kFont, kFontSize, end));
+        EXPECT_EQ(end.left, 0);
+        EXPECT_EQ(end.right, 0);
+        EXPECT_FALSE(end.rightToLeft);
     }
 }
 

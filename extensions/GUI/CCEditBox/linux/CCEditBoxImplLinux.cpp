@@ -6,7 +6,6 @@
 #include "cocoa/CCAffineTransform.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
-#include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "support/CCPointExtension.h"
@@ -130,6 +129,7 @@ void CCEditBoxImplLinux::setFont(const char* pFontName, int fontSize)
         label->setFontName(name);
         label->setFontSize(static_cast<float>(fontSize));
     }
+    clipInactiveLabels();
 }
 
 void CCEditBoxImplLinux::setFontColor(const ccColor3B& color)
@@ -249,6 +249,7 @@ void CCEditBoxImplLinux::setPlaceHolder(const char* pText)
     }
     field->setPlaceholder(pText);
     m_pLabelPlaceHolder->setString(pText);
+    clipInactiveLabels();
 }
 
 void CCEditBoxImplLinux::doAnimationWhenKeyboardMove(float duration, float distance)
@@ -306,6 +307,7 @@ void CCEditBoxImplLinux::setContentSize(const CCSize& size)
     }
     m_pLabel->setPosition(ccp(kLabelMargin, size.height / 2));
     m_pLabelPlaceHolder->setPosition(ccp(kLabelMargin, size.height / 2));
+    clipInactiveLabels();
     CCEGLView* glView = CCEGLView::sharedOpenGLView();
     CCRect frame = field->getFrame();
     frame.size = CCSize(scaleToView(size.width, glView->getScaleX()), scaleToView(size.height, glView->getScaleY()));
@@ -376,17 +378,16 @@ void CCEditBoxImplLinux::setInactiveText(const char* pText)
     {
         m_pLabel->setString(field->getText().c_str());
     }
-    CCRect rect = m_pLabel->getTextureRect();
-    const float maxWidth = m_tContentSize.width - 2 * kLabelMargin;
-    if (rect.size.width > maxWidth)
+    clipInactiveLabels();
+}
+
+void CCEditBoxImplLinux::clipInactiveLabels()
+{
+    // The field at rest shows its text's or placeholder's start, as the open field shows a
+    // placeholder's.
+    for (CCLabelTTF* label : {m_pLabel, m_pLabelPlaceHolder})
     {
-        // The field at rest shows its text's start: at the right of a text read right to left.
-        if (!field->isSecureTextEntry() && CCImageTextRenderer::endsRightToLeft(field->getText()))
-        {
-            rect.origin.x += rect.size.width - maxWidth;
-        }
-        rect.size.width = maxWidth;
-        m_pLabel->setTextureRect(rect);
+        CustomUITextField::showStart(label, m_tContentSize.width - 2 * kLabelMargin);
     }
 }
 

@@ -59,6 +59,8 @@ public:
 private:
     void initInactiveLabels(const lantern::CCSize& size);
     void setInactiveText(const char* pText);
+    // Cuts the labels shown at rest to the box.
+    void clipInactiveLabels();
     void adjustTextFieldPosition();
     // Design points to the field's view points.
     float scaleToView(float value, float glScale) const;

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "CCDirector.h"
 #include "GUI/CCEditBox/linux/CustomUITextFieldDelegate.h"
 #include "base_nodes/CCNode.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImage.h"
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/EAGLView.h"
 #include "support/CCPointExtension.h"
 #include "support/ccUTF8.h"
+#include "textures/CCTexture2D.h"
 
 USING_NS_CC;
 
@@ -73,16 +76,29 @@ float contentScale()
     return view ? view->getContentScaleFactor() : 1.0f;
 }
 
-// Shows at most width points of the label: its end when tail is set, else its start.
-void clipLabel(CCLabelTTF* label, float width, bool tail)
+// The width of the label's whole bitmap, in points: it may show only part of it.
+float wholeWidth(CCLabelTTF* label)
+{
+    return label->getTexture() ? label->getTexture()->getContentSize().width : 0.0f;
+}
+
+// Shows the label's columns from x, at most width points of them.
+void showColumns(CCLabelTTF* label, float x, float width)
 {
     const CCRect rect = label->getTextureRect();
-    if (width <= 0.0f || rect.size.width <= width)
-    {
-        return;
-    }
-    const float x = tail ? rect.origin.x + rect.size.width - width : rect.origin.x;
-    label->setTextureRect(CCRect(x, rect.origin.y, width, rect.size.height));
+    label->setTextureRect(CCRect(x, rect.origin.y, std::min(width, wholeWidth(label) - x), rect.size.height));
+}
+
+// Where the label's last character lies in its bitmap, in points.
+CCTextEnd lastCharacterOf(CCLabelTTF* label)
+{
+    const ccFontDefinition font = label->_prepareTextDefinition(true);
+    CCTextEnd end;
+    CCImage::lastCharacterOfString(label->getString(), font.m_fontName.c_str(), font.m_fontSize, end);
+    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    end.left /= scale;
+    end.right /= scale;
+    return end;
 }
 
 }
@@ -367,19 +383,58 @@ void CustomUITextField::refreshDisplay()
     const float inset = textInset();
     const float middle = m_frame.size.height / 2;
     const float caretWidth = m_pCaret->getContentSize().width;
-    // Typed text keeps its end, next to the caret, in view; a placeholder keeps its start.
-    // Text read right to left ends at its left: that end shows, the caret before it.
-    const bool endsAtLeft = !empty && CCImageTextRenderer::endsRightToLeft(shown);
-    clipLabel(m_pTextLabel, m_frame.size.width - 2 * inset - caretWidth, !empty && !endsAtLeft);
-    if (endsAtLeft)
+    const float room = m_frame.size.width - 2 * inset - caretWidth;
+    if (empty)
     {
+        // A placeholder shows its start; the caret waits at the left for the first letter,
+        // in room of its own beside a placeholder read right to left, as beside such text.
+        const bool rightToLeft = !shown.empty() && showStart(m_pTextLabel, room);
+        m_pTextLabel->setPosition(ccp(inset + (rightToLeft ? caretWidth : 0.0f), middle));
         m_pCaret->setPosition(ccp(inset, middle));
-        m_pTextLabel->setPosition(ccp(inset + caretWidth, middle));
         return;
     }
-    m_pTextLabel->setPosition(ccp(inset, middle));
-    const float textWidth = empty ? 0.0f : m_pTextLabel->getContentSize().width;
-    m_pCaret->setPosition(ccp(inset + textWidth, middle));
+    // The caret goes after the last character typed, wherever reordering put its run (a Latin
+    // word or a number closing a right-to-left text stands at the left of the text before
+    // it): beside it on the side the text goes on. The caret's room is kept where the
+    // paragraph ends, so the text does not move when the caret comes to the end.
+    const CCTextEnd end = lastCharacterOf(m_pTextLabel);
+    const float width = wholeWidth(m_pTextLabel);
+    const float roomLeft = end.paragraphRightToLeft ? caretWidth : 0.0f;
+    const float caretLeft = end.rightToLeft ? end.caret() - caretWidth : end.caret();
+    float shownX = 0.0f;
+    if (room > 0.0f && width > room)
+    {
+        // The shown columns keep the paragraph's end in view, moved as far as the character
+        // and the caret beside it need to be in the field.
+        const float least = std::max(end.right, caretLeft + roomLeft) - room;
+        const float most = std::min(end.left, caretLeft + roomLeft);
+        const float preferred = end.paragraphRightToLeft ? 0.0f : width - room;
+        shownX = std::min(std::max(std::min(std::max(preferred, least), most), 0.0f), width - room);
+        showColumns(m_pTextLabel, shownX, room);
+    }
+    else
+    {
+        showColumns(m_pTextLabel, 0.0f, width);
+    }
+    const float labelX = inset + roomLeft;
+    m_pTextLabel->setPosition(ccp(labelX, middle));
+    m_pCaret->setPosition(ccp(labelX + caretLeft - shownX, middle));
+}
+
+bool CustomUITextField::showStart(CCLabelTTF* label, float width)
+{
+    const float whole = wholeWidth(label);
+    // A text read right to left starts at its right.
+    const bool rightToLeft = CCImageTextRenderer::endsRightToLeft(label->getString());
+    if (width <= 0.0f || whole <= width)
+    {
+        showColumns(label, 0.0f, whole);
+    }
+    else
+    {
+        showColumns(label, rightToLeft ? whole - width : 0.0f, width);
+    }
+    return rightToLeft;
 }
 
 NS_CC_EXT_END

@@ -89,6 +89,10 @@ public:
     // The caret's x in frame points, from the field's left edge.
     float getCaretX() const;
 
+    // Shows at most width points of the label, from its text's start: its left end, or its
+    // right end in a text read right to left (the answer).
+    static bool showStart(lantern::CCLabelTTF* label, float width);
+
 private:
     // The text's inset on each side, in view points.
     static float textInset();
