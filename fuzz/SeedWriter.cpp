@@ -1155,6 +1155,9 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     // Each frame sliced a nine-slice sprite anew.
     const std::vector<uint8_t> frames = lantern_test::frameSetAgainDocument("CCScale9Sprite", "spriteFrame", "glyphs.png", 8000);
     seeds.add("nine-slice-frame-set-again", Bytes(frames.begin(), frames.end()));
+    // Buttons whose titles wait while their records lay them out, in one order or another.
+    const std::vector<uint8_t> buttons = lantern_test::buttonsInRecordOrdersDocument("glyphs.png");
+    seeds.add("buttons-in-record-orders", Bytes(buttons.begin(), buttons.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)

@@ -695,8 +695,6 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     m_pRunningSequence = seq;
     // A sequence whose time was up before this start still completes, but this one stands.
     m_bEndedSuperseded = m_pEndedSequence != nullptr;
-    // The delegate may start one as it hears an end: its own stops of the root count for nothing.
-    m_uRootStopsAtEnd = rootStops();
 }
 
 float CCBAnimationManager::playNode(CCNode* node, CCDictionary* timelines, int nSeqId, float fTweenDuration,
@@ -767,15 +765,21 @@ void CCBAnimationManager::sequenceCompleted()
     {
         m_pRunningSequence = nullptr;
     }
+    // Had the chained sequence started in the root's own turn, a stop or a clean-up of the root
+    // by the frame since would have removed it: it stays removed.
+    const bool stoppedSinceEnd = m_pRootNode && rootStops() != m_uRootStopsAtEnd;
+    // The root lives through the call: the completion's call holds it.
+    CCNode* root = m_pRootNode;
+    const unsigned int cleanUps = root ? root->cleanupCount() : 0;
     if (m_pDelegate)
     {
         m_pDelegate->completedAnimationSequenceNamed(name.c_str());
     }
-    // After the delegate, as scripts expect: the chained sequence stops what it started. Had it
-    // started in the root's own turn, a stop or a clean-up of the root since would have removed
-    // it: it stays removed (a cleaned-up root would keep it, paused, and the document, for good).
-    const bool rootStopped = m_pRootNode && rootStops() != m_uRootStopsAtEnd;
-    if (nextSeqId != -1 && !rootStopped)
+    // After the delegate, as scripts expect: the chained sequence stops what it started, and a
+    // stop of the root the delegate made counts for nothing. A root it cleaned up (itself or a
+    // node above it) gets nothing, which would keep it, paused, and its document for good.
+    const bool cleanedUp = root && root->cleanupCount() != cleanUps;
+    if (nextSeqId != -1 && !stoppedSinceEnd && !cleanedUp)
     {
         runAnimationsForSequenceIdTweenDuration(nextSeqId, 0);
     }

@@ -132,7 +132,8 @@ private:
     // to a target of its own, so that it comes after every node's step in that frame.
     void sequenceEnded();
     // The end of the sequence whose time is up: the delegate, then the chained sequence,
-    // unless another sequence started meanwhile or the root was stopped since.
+    // unless another sequence started meanwhile, the root was stopped or cleaned up since its
+    // end (the delegate's own stops aside), or the delegate cleaned it up.
     void sequenceCompleted();
     // The root's action manager's count of its stops; 0 without a root.
     unsigned long long rootStops();
@@ -196,7 +197,7 @@ private:
     // started meanwhile.
     CCBSequence* m_pEndedSequence;
     bool m_bEndedSuperseded;
-    // rootStops() when the last sequence started or its time was up, whichever came later.
+    // rootStops() when the last sequence's time was up.
     unsigned long long m_uRootStopsAtEnd;
 };
 

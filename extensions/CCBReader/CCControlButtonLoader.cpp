@@ -1,5 +1,6 @@
 #include "CCControlButtonLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CCBHeldWhileRead.h"
@@ -7,6 +8,7 @@
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCString.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 
 USING_NS_CC;
 
@@ -44,36 +46,66 @@ CCControlButton* buttonOf(CCNode* pNode)
     return static_cast<CCControlButton*>(pNode);
 }
 
-// A state's title, font or font size renders that state's title again (title, when given,
-// is the new one): one past what the read has left fails it before the render.
-bool canRenderTitle(CCNode* pNode, const char* pPropertyName, const char* prefix, CCBReader* pCCBReader,
-                    const char* title = nullptr)
+// Setting a state's title, font or font size renders that state's title again (title, when
+// given, is the new one): one past what the read has left fails it before the render.
+bool canRenderTitle(CCControlButton* button, CCControlState state, CCBReader* pCCBReader, const char* title = nullptr)
 {
-    const CCControlState state = stateNamed(pPropertyName, prefix);
-    if (!state)
-    {
-        return true;
-    }
-    CCString* current = title ? nullptr : buttonOf(pNode)->getTitleForState(state);
+    CCString* current = title ? nullptr : button->getTitleForState(state);
     const char* text = title ? title : current ? current->getCString() : "";
     const CCLabelTTF::TextCount count = CCLabelTTF::countOf(text);
     return pCCBReader->hasCostLeftForText(count.characters, count.wide);
 }
 
-// Sets a per-state value when the name is one of prefix's three; false otherwise.
-template <typename Value, typename Param>
-bool setForStateNamed(CCNode* pNode, const char* pPropertyName, const char* prefix,
-                      void (CCControlButton::*set)(Param, CCControlState), Value value)
+// Whether the button shows the state's title label now (its own or the normal state's).
+bool showsLabelOf(CCControlButton* button, CCControlState state)
 {
-    const CCControlState state = stateNamed(pPropertyName, prefix);
-    if (!state)
-    {
-        return false;
-    }
-    (buttonOf(pNode)->*set)(value, state);
-    return true;
+    CCNode* label = button->getTitleLabelForState(state);
+    return label && label == button->getTitleLabel();
 }
 
+// The title of the state among those read, in read order (the normal state's when the state
+// has none, as the button gives it); null for none.
+const std::string* lastTitleOf(const std::vector<std::pair<CCControlState, std::string>>& titles, CCControlState state)
+{
+    for (const CCControlState wanted : {state, static_cast<CCControlState>(CCControlStateNormal)})
+    {
+        for (auto title = titles.rbegin(); title != titles.rend(); ++title)
+        {
+            if (title->first == wanted)
+            {
+                return &title->second;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Lays the button out as the last record that laid it out did: a label that layout switched
+// in kept the anchor it came with, which only the next layout replaces by the button's.
+void layOutAgain(CCControlButton* button)
+{
+    CCNode* label = button->getTitleLabel();
+    if (!label)
+    {
+        button->needsLayout();
+        return;
+    }
+    const CCPoint kept = label->getAnchorPoint();
+    const CCPoint anchor = button->getLabelAnchorPoint();
+    button->setLabelAnchorPoint(kept);
+    button->needsLayout();
+    button->setLabelAnchorPoint(anchor);
+    label->setAnchorPoint(kept);
+}
+
+}
+
+CCControlButtonLoader::Held::~Held()
+{
+    for (CCObject* object : kept)
+    {
+        object->release();
+    }
 }
 
 CCNode* CCControlButtonLoader::createCCNode(CCNode*, CCBReader*)
@@ -83,48 +115,119 @@ CCNode* CCControlButtonLoader::createCCNode(CCNode*, CCBReader*)
 
 void CCControlButtonLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader)
 {
-    HeldTitles held;
+    Held held;
     {
-        CCBHeldWhileRead<HeldTitles> holding(m_pHeldTitles, &held);
+        CCBHeldWhileRead<Held> holding(m_pHeld, &held);
         CCControlLoader::parseProperties(pNode, pParent, pCCBReader);
     }
     if (!held.holding || pCCBReader->hasFailed())
     {
         return;
     }
-    setHeldTitles(held, pNode, pCCBReader);
+    endHold(held, pNode, pCCBReader);
     pCCBReader->takeRenderBudget(pNode);
 }
 
-void CCControlButtonLoader::setHeldTitles(HeldTitles& held, CCNode* pNode, CCBReader* pCCBReader)
+bool CCControlButtonLoader::apply(Effect effect, std::function<void()> set, CCObject* keep)
+{
+    Held* held = holding();
+    if (held && effect == Effect::kMeasured && held->laidOut)
+    {
+        if (keep)
+        {
+            keep->retain();
+            held->kept.push_back(keep);
+        }
+        held->waiting.push_back(std::move(set));
+        return true;
+    }
+    if (held && effect == Effect::kLaysOut)
+    {
+        beforeLayout(*held);
+    }
+    set();
+    return false;
+}
+
+void CCControlButtonLoader::endHoldBeforeLeaving(CCNode* pNode, CCBReader* pCCBReader, CCControlState state,
+                                                 bool showsNormals, bool normalsReplaced)
+{
+    Held* held = holding();
+    if (held && !held->titles.empty() && state != CCControlStateNormal && state == buttonOf(pNode)->getState() &&
+        showsNormals && !normalsReplaced)
+    {
+        endHold(*held, pNode, pCCBReader);
+    }
+}
+
+void CCControlButtonLoader::applyWaiting(Held& held)
+{
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(held.waiting);
+    for (const std::function<void()>& set : waiting)
+    {
+        set();
+    }
+}
+
+void CCControlButtonLoader::beforeLayout(Held& held)
+{
+    applyWaiting(held);
+    held.normalLabelWaits = false;
+    held.normalBackgroundWaits = false;
+    held.laidOut = true;
+    held.titlesLaidOut = held.titles.size();
+}
+
+void CCControlButtonLoader::endHold(Held& held, CCNode* pNode, CCBReader* pCCBReader)
 {
     held.holding = false;
     CCControlButton* button = buttonOf(pNode);
-    for (const auto& title : held.titles)
-    {
-        // The shown state's title renders its label now.
-        const CCLabelTTF::TextCount count = CCLabelTTF::countOf(title.second.c_str());
-        if (!pCCBReader->hasCostLeftForText(count.characters, count.wide))
-        {
-            return;
-        }
-        button->setTitleForState(CCString::create(title.second), title.first);
-    }
+    // The labels were made after every held title: each gets the one it would have been made
+    // with, before the layout gives the shown one the title of the state shown.
     for (const CCControlState state : held.labelsMade)
     {
         CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(button->getTitleLabelForState(state));
-        CCString* title = button->getTitleForState(state);
+        const std::string* title = lastTitleOf(held.titles, state);
         if (!label || !title)
         {
             continue;
         }
-        const CCLabelTTF::TextCount count = CCLabelTTF::countOf(title->getCString());
-        if (!pCCBReader->hasCostLeftForText(count.characters, count.wide))
+        if (!canRenderTitle(button, state, pCCBReader, title->c_str()))
         {
             return;
         }
-        label->setString(title->getCString());
+        label->setString(title->c_str());
     }
+    // Into the table, without the layout setting a title of the shown state makes.
+    CCDictionary* table = button->getTitleDispatchTable();
+    auto setTitles = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to && table; ++i)
+        {
+            const auto& title = held.titles[i];
+            // The shown state's title renders its label as the button is laid out.
+            if (!canRenderTitle(button, title.first, pCCBReader, title.second.c_str()))
+            {
+                return false;
+            }
+            table->setObject(CCString::create(title.second), static_cast<int>(title.first));
+        }
+        return true;
+    };
+    if (!setTitles(0, held.titlesLaidOut))
+    {
+        return;
+    }
+    // Without a title to find, the last layout found what it would have.
+    if (held.laidOut && held.titlesLaidOut > 0)
+    {
+        layOutAgain(button);
+    }
+    if (!setTitles(held.titlesLaidOut, held.titles.size()))
+    {
+        return;
+    }
+    applyWaiting(held);
 }
 
 void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
@@ -135,6 +238,21 @@ void CCControlButtonLoader::onHandlePropTypeCheck(CCNode* pNode, CCNode* pParent
         buttonOf(pNode)->setZoomOnTouchDown(pCheck);
         return;
     }
+    const bool enabled = named(pPropertyName, "enabled");
+    Held* held = holding();
+    if (held && (enabled || named(pPropertyName, "selected")))
+    {
+        // The layouts made in the state left are what the button keeps of them: the held
+        // titles are set before it changes.
+        if (enabled && (held->laidOut || held->fontRead || !held->titles.empty()))
+        {
+            endHold(*held, pNode, pCCBReader);
+        }
+        else
+        {
+            beforeLayout(*held);
+        }
+    }
     CCControlLoader::onHandlePropTypeCheck(pNode, pParent, pPropertyName, pCheck, pCCBReader);
 }
 
@@ -142,49 +260,92 @@ void CCControlButtonLoader::onHandlePropTypeString(CCNode* pNode, CCNode* pParen
     const char* pString, CCBReader* pCCBReader)
 {
     const CCControlState state = stateNamed(pPropertyName, "title");
-    if (state && m_pHeldTitles && m_pHeldTitles->holding)
+    if (!state)
     {
-        // A title after a font is no editor's order: the held ones are set, this one as read.
-        if (m_pHeldTitles->labelsMade.empty())
-        {
-            m_pHeldTitles->titles.emplace_back(state, pString);
-            return;
-        }
-        setHeldTitles(*m_pHeldTitles, pNode, pCCBReader);
-    }
-    if (!canRenderTitle(pNode, pPropertyName, "title", pCCBReader, pString) ||
-        setForStateNamed(pNode, pPropertyName, "title", &CCControlButton::setTitleForState, CCString::create(pString)))
-    {
+        CCControlLoader::onHandlePropTypeString(pNode, pParent, pPropertyName, pString, pCCBReader);
         return;
     }
-    CCControlLoader::onHandlePropTypeString(pNode, pParent, pPropertyName, pString, pCCBReader);
+    CCControlButton* button = buttonOf(pNode);
+    if (Held* held = holding())
+    {
+        if (!held->fontRead)
+        {
+            held->titles.emplace_back(state, pString);
+            // Set as read, the shown state's title would lay the button out.
+            if (state == button->getState())
+            {
+                beforeLayout(*held);
+            }
+            return;
+        }
+        // A title after a font is no editor's order: the held ones are set, this one as read.
+        endHold(*held, pNode, pCCBReader);
+    }
+    if (canRenderTitle(button, state, pCCBReader, pString))
+    {
+        button->setTitleForState(CCString::create(pString), state);
+    }
 }
 
 void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     const char* pFontTTF, CCBReader* pCCBReader)
 {
-    if (!canRenderTitle(pNode, pPropertyName, "titleTTF", pCCBReader) ||
-        setForStateNamed(pNode, pPropertyName, "titleTTF", &CCControlButton::setTitleTTFForState, pFontTTF))
+    const CCControlState state = stateNamed(pPropertyName, "titleTTF");
+    if (!state)
     {
-        const CCControlState state = stateNamed(pPropertyName, "titleTTF");
-        if (state && m_pHeldTitles && m_pHeldTitles->holding && !pCCBReader->hasFailed())
-        {
-            m_pHeldTitles->labelsMade.push_back(state);
-        }
+        CCControlLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);
         return;
     }
-    CCControlLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);
+    CCControlButton* button = buttonOf(pNode);
+    Held* held = holding();
+    if (held)
+    {
+        held->fontRead = true;
+    }
+    // Another state's font makes that state a label of its own, which the button shows only
+    // when it is the normal state's and the state shown has none.
+    const Effect effect = state == button->getState() ? Effect::kLaysOut
+                          : state == CCControlStateNormal && showsLabelOf(button, state) ? Effect::kMeasured
+                                                                                         : Effect::kNone;
+    endHoldBeforeLeaving(pNode, pCCBReader, state,
+                         button->getTitleLabelForState(state) == button->getTitleLabelForState(CCControlStateNormal),
+                         held && held->normalLabelWaits);
+    const std::string font = pFontTTF;
+    const bool waits = apply(effect, [button, state, font, held, pCCBReader] {
+        if (!canRenderTitle(button, state, pCCBReader))
+        {
+            return;
+        }
+        button->setTitleTTFForState(font.c_str(), state);
+        if (held && held->holding && !pCCBReader->hasFailed() &&
+            std::find(held->labelsMade.begin(), held->labelsMade.end(), state) == held->labelsMade.end())
+        {
+            held->labelsMade.push_back(state);
+        }
+    });
+    if (waits)
+    {
+        held->normalLabelWaits = true;
+    }
 }
 
 void CCControlButtonLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     float pFloatScale, CCBReader* pCCBReader)
 {
-    if (!canRenderTitle(pNode, pPropertyName, "titleTTFSize", pCCBReader) ||
-        setForStateNamed(pNode, pPropertyName, "titleTTFSize", &CCControlButton::setTitleTTFSizeForState, pFloatScale))
+    const CCControlState state = stateNamed(pPropertyName, "titleTTFSize");
+    if (!state)
     {
+        CCControlLoader::onHandlePropTypeFloatScale(pNode, pParent, pPropertyName, pFloatScale, pCCBReader);
         return;
     }
-    CCControlLoader::onHandlePropTypeFloatScale(pNode, pParent, pPropertyName, pFloatScale, pCCBReader);
+    CCControlButton* button = buttonOf(pNode);
+    const Effect effect = showsLabelOf(button, state) ? Effect::kMeasured : Effect::kNone;
+    apply(effect, [button, state, pFloatScale, pCCBReader] {
+        if (canRenderTitle(button, state, pCCBReader))
+        {
+            button->setTitleTTFSizeForState(pFloatScale, state);
+        }
+    });
 }
 
 void CCControlButtonLoader::onHandlePropTypePoint(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
@@ -192,7 +353,8 @@ void CCControlButtonLoader::onHandlePropTypePoint(CCNode* pNode, CCNode* pParent
 {
     if (named(pPropertyName, "labelAnchorPoint"))
     {
-        buttonOf(pNode)->setLabelAnchorPoint(pPoint);
+        CCControlButton* button = buttonOf(pNode);
+        apply(Effect::kMeasured, [button, pPoint] { button->setLabelAnchorPoint(pPoint); });
         return;
     }
     CCControlLoader::onHandlePropTypePoint(pNode, pParent, pPropertyName, pPoint, pCCBReader);
@@ -203,36 +365,66 @@ void CCControlButtonLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent,
 {
     if (named(pPropertyName, "preferedSize"))
     {
-        buttonOf(pNode)->setPreferredSize(pSize);
+        CCControlButton* button = buttonOf(pNode);
+        apply(Effect::kLaysOut, [button, pSize] { button->setPreferredSize(pSize); });
         return;
     }
-    CCControlLoader::onHandlePropTypeSize(pNode, pParent, pPropertyName, pSize, pCCBReader);
+    // The content size replaces the one the last layout gave.
+    const std::string name = pPropertyName;
+    apply(named(pPropertyName, "contentSize") ? Effect::kMeasured : Effect::kNone,
+          [this, pNode, pParent, name, pSize, pCCBReader] {
+              CCControlLoader::onHandlePropTypeSize(pNode, pParent, name.c_str(), pSize, pCCBReader);
+          });
 }
 
 void CCControlButtonLoader::onHandlePropTypeSpriteFrame(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     CCSpriteFrame* pCCSpriteFrame, CCBReader* pCCBReader)
 {
-    if (stateNamed(pPropertyName, "backgroundSpriteFrame"))
+    const CCControlState state = stateNamed(pPropertyName, "backgroundSpriteFrame");
+    if (!state)
     {
-        // Each frame makes a nine-slice sprite of its own.
-        if (pCCSpriteFrame && pCCBReader->takeSlicingBudget(1 + CCScale9SpriteLoader::kNodesPerFrame))
-        {
-            setForStateNamed(pNode, pPropertyName, "backgroundSpriteFrame",
-                             &CCControlButton::setBackgroundSpriteFrameForState, pCCSpriteFrame);
-        }
+        CCControlLoader::onHandlePropTypeSpriteFrame(pNode, pParent, pPropertyName, pCCSpriteFrame, pCCBReader);
         return;
     }
-    CCControlLoader::onHandlePropTypeSpriteFrame(pNode, pParent, pPropertyName, pCCSpriteFrame, pCCBReader);
+    if (!pCCSpriteFrame)
+    {
+        return;
+    }
+    CCControlButton* button = buttonOf(pNode);
+    Held* held = holding();
+    const Effect effect = state == button->getState() ? Effect::kLaysOut : Effect::kMeasured;
+    endHoldBeforeLeaving(pNode, pCCBReader, state,
+                         button->getBackgroundSpriteForState(state) ==
+                             button->getBackgroundSpriteForState(CCControlStateNormal),
+                         held && held->normalBackgroundWaits);
+    const bool waits = apply(effect,
+          [button, state, pCCSpriteFrame, pCCBReader] {
+              // Each frame makes a nine-slice sprite of its own.
+              if (pCCBReader->takeSlicingBudget(1 + CCScale9SpriteLoader::kNodesPerFrame))
+              {
+                  button->setBackgroundSpriteFrameForState(pCCSpriteFrame, state);
+              }
+          },
+          pCCSpriteFrame);
+    if (waits && state == CCControlStateNormal)
+    {
+        held->normalBackgroundWaits = true;
+    }
 }
 
 void CCControlButtonLoader::onHandlePropTypeColor3(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
     ccColor3B pCCColor3B, CCBReader* pCCBReader)
 {
-    if (setForStateNamed(pNode, pPropertyName, "titleColor", &CCControlButton::setTitleColorForState, pCCColor3B))
+    const CCControlState state = stateNamed(pPropertyName, "titleColor");
+    if (!state)
     {
+        CCControlLoader::onHandlePropTypeColor3(pNode, pParent, pPropertyName, pCCColor3B, pCCBReader);
         return;
     }
-    CCControlLoader::onHandlePropTypeColor3(pNode, pParent, pPropertyName, pCCColor3B, pCCBReader);
+    CCControlButton* button = buttonOf(pNode);
+    const Effect effect = state == button->getState() ? Effect::kLaysOut : Effect::kMeasured;
+    apply(effect,
+          [button, state, pCCColor3B] { button->setTitleColorForState(pCCColor3B, state); });
 }
 
 NS_CC_EXT_END

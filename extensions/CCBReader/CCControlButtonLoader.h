@@ -4,6 +4,7 @@
 // Loads CCControlButton records: per-state titles, fonts, colours and backgrounds, named
 // "<property>|1" for the normal state, "|2" highlighted and "|3" disabled.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@ public:
 protected:
     // The editor writes each state's title before its font and size, and each font makes a
     // label of the title that each size renders again: the titles are held until the record
-    // ends (each state's label made of no text), then each label renders its title once.
+    // ends (each state's label made of no text), then each label renders its title once. The
+    // button ends as its setters make it in the record's order (see Held).
     void parseProperties(lantern::CCNode* pNode, lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     void onHandlePropTypeCheck(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
@@ -42,18 +44,61 @@ protected:
         lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
 
 private:
-    // The titles read for the button whose properties are being read, in order, while they
-    // are held, and the states whose labels were made meanwhile.
-    struct HeldTitles
+    // What a record does to the button's layout, which measures the title label shown.
+    enum class Effect
     {
-        bool holding = true;
-        std::vector<std::pair<CCControlState, std::string>> titles;
-        std::vector<CCControlState> labelsMade;
+        kNone,
+        // Lays the button out again.
+        kLaysOut,
+        // Changes what the layout measures, or which label or background it shows, without
+        // laying the button out again.
+        kMeasured
     };
-    HeldTitles* m_pHeldTitles = nullptr;
-    // Sets the held titles, then gives each label made meanwhile the title its state shows,
-    // as it would have had if made with the titles set; nothing is held after.
-    void setHeldTitles(HeldTitles& held, lantern::CCNode* pNode, CCBReader* pCCBReader);
+    // What is held for the button whose properties are being read. Its layouts meanwhile find
+    // no titles: when the hold ends, the titles a layout would have found are set and the
+    // button is laid out again, as the last record that laid it out did, and only then the
+    // records that came after that one and changed what it measured (they wait for it, or
+    // for a record that lays the button out again, whichever comes first). A change of state,
+    // a title after a font, and the state shown leaving a label or background of the normal
+    // state's it showed, which the button keeps as last laid out, end the hold first; the
+    // rest of the record then reads as written.
+    struct Held
+    {
+        ~Held();
+        bool holding = true;
+        bool fontRead = false;
+        // Whether a record laid the button out, a held title of the state shown included.
+        bool laidOut = false;
+        std::vector<std::pair<CCControlState, std::string>> titles;
+        // The first titles, which the last layout would have found.
+        size_t titlesLaidOut = 0;
+        std::vector<CCControlState> labelsMade;
+        std::vector<std::function<void()>> waiting;
+        // Objects the waiting records hold.
+        std::vector<lantern::CCObject*> kept;
+        // Whether a waiting record replaces the normal state's label, or its background.
+        bool normalLabelWaits = false;
+        bool normalBackgroundWaits = false;
+    };
+    Held* m_pHeld = nullptr;
+
+    Held* holding() { return m_pHeld && m_pHeld->holding ? m_pHeld : nullptr; }
+    // Applies the record now or, while titles are held, when its effect allows; true when it
+    // waits.
+    bool apply(Effect effect, std::function<void()> set, lantern::CCObject* keep = nullptr);
+    // Before the state shown gets a label or background of its own in place of the normal
+    // state's, which the button keeps as it was last laid out: the hold ends first, unless
+    // nothing is held or a waiting record replaces the normal state's one first.
+    void endHoldBeforeLeaving(lantern::CCNode* pNode, CCBReader* pCCBReader, CCControlState state,
+                              bool showsNormals, bool normalsReplaced);
+    // Applies the waiting records, in read order.
+    static void applyWaiting(Held& held);
+    // A record about to lay the button out: what waited for it comes first.
+    static void beforeLayout(Held& held);
+    // Sets the held titles and lays the button out again where the record's order did, gives
+    // each label made meanwhile the title its state shows, as it would have had if made with
+    // the titles set, then applies the records that waited; nothing is held after.
+    void endHold(Held& held, lantern::CCNode* pNode, CCBReader* pCCBReader);
 };
 
 NS_CC_EXT_END

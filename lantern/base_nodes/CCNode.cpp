@@ -129,6 +129,7 @@ CCNode::CCNode()
     , m_bLeavingParent(false)
     , m_uTreeHeight(0)
     , m_uActionStops(0)
+    , m_uCleanups(0)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_pActionManager = pDirector->getActionManager();
@@ -898,6 +899,7 @@ void CCNode::onExit()
 
 void CCNode::cleanup()
 {
+    ++m_uCleanups;
     stopAllActions();
     unscheduleAllSelectors();
     sendScriptEvent(kCCNodeOnCleanup);

@@ -164,6 +164,9 @@ public:
     virtual void onExitTransitionDidStart();
     // Stops actions and unschedules selectors, recursively.
     virtual void cleanup();
+    // Calls of cleanup on this node, its own or a node's above it: whoever holds something to
+    // start on the node later compares it, so that a node let go stays let go.
+    unsigned int cleanupCount() const { return m_uCleanups; }
     virtual void draw();
     virtual void visit();
     // Applies this node's transform, and its camera unless a grid is active, to the current
@@ -294,6 +297,7 @@ private:
     unsigned int m_uTreeHeight;
     // Removals of all the node's actions at once, counted by the action manager (stopsOf).
     unsigned int m_uActionStops;
+    unsigned int m_uCleanups;
     friend class CCActionManager;
 };
 

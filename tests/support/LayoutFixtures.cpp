@@ -287,6 +287,46 @@ std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const s
     return documentOf(node);
 }
 
+std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture)
+{
+    const char* const states[] = {"|1", "|2", "|3"};
+    auto title = [&](int i) { return CCBPropertySpec{kString, std::string("title") + states[i], cachedString("Buy")}; };
+    auto font = [&](int i) { return CCBPropertySpec{kFontTTF, std::string("titleTTF") + states[i], cachedString("Helvetica")}; };
+    auto fontSize = [&](int i) {
+        return CCBPropertySpec{kFloatScale, std::string("titleTTFSize") + states[i], floatScale(18.0f + 4 * i, 0)};
+    };
+    auto colour = [&](int i) {
+        return CCBPropertySpec{kColor3, std::string("titleColor") + states[i], color3(200, 100, static_cast<uint8_t>(50 * i))};
+    };
+    auto background = [&](int i) {
+        return CCBPropertySpec{kSpriteFrame, std::string("backgroundSpriteFrame") + states[i], cachedStrings("", picture)};
+    };
+    const CCBPropertySpec disabled{kCheck, "enabled", check(false)};
+    const CCBPropertySpec anchor{kPoint, "labelAnchorPoint", point(0, 1)};
+    const CCBPropertySpec preferred{kSize, "preferedSize", size(120, 40, 0)};
+    const CCBPropertySpec contentSize{kSize, "contentSize", size(50, 30, 0)};
+    std::vector<CCBPropertySpec> editorOrder = {title(0), title(1), title(2), font(0), font(1), font(2),
+                                                fontSize(0), fontSize(1), fontSize(2), preferred,
+                                                background(0), background(1), background(2),
+                                                colour(0), colour(1), colour(2)};
+    std::vector<CCBPropertySpec> disabledEditorOrder = editorOrder;
+    disabledEditorOrder.insert(disabledEditorOrder.begin(), disabled);
+    const std::vector<std::vector<CCBPropertySpec>> orders = {
+        editorOrder,
+        disabledEditorOrder,
+        {title(0), font(0), fontSize(0)},
+        {title(0), font(0), fontSize(0), title(1), font(1), fontSize(1), title(2), font(2), fontSize(2)},
+        {disabled, title(2), title(0), font(0), colour(2), background(0), fontSize(0)},
+        {anchor, title(0), font(0), fontSize(0), contentSize},
+    };
+    CCBNodeSpec root{"CCNode"};
+    for (const auto& order : orders)
+    {
+        root.children.push_back(CCBNodeSpec{"CCControlButton", order});
+    }
+    return documentOf(root);
+}
+
 std::vector<uint8_t> growingParticlesDocument(int times, int step)
 {
     CCBNodeSpec system{"CCParticleSystemQuad"};

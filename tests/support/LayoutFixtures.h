@@ -82,6 +82,10 @@ std::vector<uint8_t> bitmapFontTimelineDocument(const std::string& fntFile, cons
 // A node of the class whose sprite-frame property is set that many times, to the picture file.
 std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const std::string& property,
                                            const std::string& file, int times);
+// A root of control buttons, each with its titles, fonts, sizes, colours and backgrounds (in the
+// picture file) in another record order: the editor's, a state's size last, each state's in
+// turn, disabled first, the label anchored first, the content size last.
+std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture);
 // A particle system whose particle count is set that many times, growing by step each time.
 std::vector<uint8_t> growingParticlesDocument(int times, int step);
 // A root of that many particle systems, each set to that count.

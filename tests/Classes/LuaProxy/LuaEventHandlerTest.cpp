@@ -52,6 +52,22 @@ std::vector<uint8_t> slidingDocument(int autoPlayId)
     return writer.document();
 }
 
+// A root whose child "spinner" turns from 0 to 10 degrees in "spin" (1 s, chained to itself,
+// played at once).
+std::vector<uint8_t> spinningDocument()
+{
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{1, "spin", 0, 0, {}, {}}}, 0);
+    CCBNodeSpec spinner{"CCNode"};
+    spinner.assignmentType = kCCBTargetTypeOwner;
+    spinner.memberName = "spinner";
+    spinner.timelines = {CCBTimelineSpec{
+        0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                    {CCBKeyframeSpec{0, 1, 0, floatValue(0)}, CCBKeyframeSpec{1, 1, 0, floatValue(10)}}}}}};
+    writer.writeNode(CCBNodeSpec{"CCNode", {}, {spinner}});
+    return writer.document();
+}
+
 class TimelineHandler : public ProxyModule
 {
 protected:
@@ -225,9 +241,8 @@ TEST_F(TimelineHandler, AScriptStoppingItsTaggedActionsOnTheRootKeepsTheChainedO
 }
 
 // What a script does from the handler hearing "slide" end: a stop of the root followed by a move
-// of its own keeps the move (x 40 two quarters later) and starts nothing chained, the mover
-// staying where "slide" left it; a stop of another node, or a pause of the root resumed at
-// once, leaves "back" to start and put the mover back.
+// of its own, a stop of another node, or a pause of the root resumed at once, all come before
+// "back", which starts after the handler, stops the move before it moves and puts the mover back.
 TEST_F(TimelineHandler, WhatTheHandlerDoesAsTheSequenceEndsDecidesTheChainedOne)
 {
     struct Case
@@ -237,7 +252,7 @@ TEST_F(TimelineHandler, WhatTheHandlerDoesAsTheSequenceEndsDecidesTheChainedOne)
         const char* rootX;
         const char* moverX;
     };
-    const Case cases[] = {{"root:stopAllActions() root:runAction(CCMoveTo:create(0.5, ccp(40, 0)))", "5:slide", "40", "100"},
+    const Case cases[] = {{"root:stopAllActions() root:runAction(CCMoveTo:create(0.5, ccp(40, 0)))", "5:slide 7:back", "0", "10"},
                           {"mover:stopAllActions()", "5:slide 7:back", "0", "10"},
                           {"root:pauseSchedulerAndActions() root:resumeSchedulerAndActions()", "5:slide 7:back", "0", "10"}};
     for (const Case& c : cases)
@@ -264,6 +279,8 @@ TEST_F(TimelineHandler, WhatTheHandlerDoesAsTheSequenceEndsDecidesTheChainedOne)
 // hearing the end or from a CCCallFunc of a node after the root timed on its length: "back",
 // chained to it, does not start (the mover stays where "slide" left it), nothing is left
 // running on the root or the mover, and a root taken out of the tree is freed at the frame's end.
+// The handler's own stop of the root comes before "back", which starts after it and puts the
+// mover back.
 TEST_F(ProxyModule, ClosingAPanelAsItsTimelineEndsKeepsTheChainedOneFromStarting)
 {
     writeLayout("ui/slide.ccbi", slidingDocument(0));
@@ -271,61 +288,99 @@ TEST_F(ProxyModule, ClosingAPanelAsItsTimelineEndsKeepsTheChainedOneFromStarting
     stage->retain();
     stage->onEnter();
     setGlobalObject("stage", stage, "CCNode");
-    struct Closing
+    struct Case
     {
-        const char* code;
+        const char* closing;
+        bool byHandler;
+        const char* heard;
+        const char* moverX;
         bool takesTheRootOut;
     };
-    const Closing closings[] = {{"root:removeFromParentAndCleanup(true)", true},
-                                {"root:getParent():removeFromParentAndCleanup(true)", true},
-                                {"root:stopAllActions()", false}};
-    for (const Closing& c : closings)
+    const Case cases[] = {
+        {"root:removeFromParentAndCleanup(true)", true, "5:slide", "100", true},
+        {"root:removeFromParentAndCleanup(true)", false, "5:slide", "100", true},
+        {"root:getParent():removeFromParentAndCleanup(true)", true, "5:slide", "100", true},
+        {"root:getParent():removeFromParentAndCleanup(true)", false, "5:slide", "100", true},
+        {"root:stopAllActions()", true, "5:slide 7:back", "10", false},
+        {"root:stopAllActions()", false, "5:slide", "100", false},
+    };
+    for (const Case& c : cases)
     {
-        const std::string closing = c.code;
-        for (const char* by : {"handler", "call"})
+        SCOPED_TRACE(std::string(c.closing) + (c.byHandler ? " from the handler" : " from the call"));
+        const std::string script = std::string("local holder = CCNode:create()\n"
+                                               "stage:addChild(holder)\n"
+                                               "root = proxy:readCCBFromFile('ui/slide.ccbi')\n"
+                                               "holder:addChild(root)\n"
+                                               "mover = proxy:getNode('mover')\n"
+                                               "heard, frame = {}, 0\n"
+                                               "local function close() ") +
+                                   c.closing + " end\n" + "local byHandler = " + (c.byHandler ? "true" : "false") +
+                                   "\n"
+                                   "proxy:handleAnimationComplate(tolua.cast(root:getUserObject(), 'CCBAnimationManager'),\n"
+                                   "  function(m, name)\n"
+                                   "    heard[#heard + 1] = frame .. ':' .. name\n"
+                                   "    if byHandler and name == 'slide' then close() end\n"
+                                   "  end)\n"
+                                   "if not byHandler then\n"
+                                   "  local other = CCNode:create()\n"
+                                   "  stage:addChild(other)\n"
+                                   "  other:runAction(CCSequence:createWithTwoActions(CCDelayTime:create(1),\n"
+                                   "    CCCallFunc:create(close)))\n"
+                                   "end";
+        ASSERT_EQ(run(script), "");
+        for (int frame = 1; frame <= 12; ++frame)
         {
-            SCOPED_TRACE(closing + " from the " + by);
-            const std::string script = "local holder = CCNode:create()\n"
-                                       "stage:addChild(holder)\n"
-                                       "root = proxy:readCCBFromFile('ui/slide.ccbi')\n"
-                                       "holder:addChild(root)\n"
-                                       "mover = proxy:getNode('mover')\n"
-                                       "heard, frame = {}, 0\n"
-                                       "local function close() " +
-                                       closing + " end\n" + "local byHandler = " +
-                                       (std::strcmp(by, "handler") == 0 ? "true" : "false") +
-                                       "\n"
-                                       "proxy:handleAnimationComplate(tolua.cast(root:getUserObject(), 'CCBAnimationManager'),\n"
-                                       "  function(m, name)\n"
-                                       "    heard[#heard + 1] = frame .. ':' .. name\n"
-                                       "    if byHandler then close() end\n"
-                                       "  end)\n"
-                                       "if not byHandler then\n"
-                                       "  local other = CCNode:create()\n"
-                                       "  stage:addChild(other)\n"
-                                       "  other:runAction(CCSequence:createWithTwoActions(CCDelayTime:create(1),\n"
-                                       "    CCCallFunc:create(close)))\n"
-                                       "end";
-            ASSERT_EQ(run(script), "");
-            for (int frame = 1; frame <= 12; ++frame)
-            {
-                ASSERT_EQ(run("frame = frame + 1"), "");
-                tick(kFrame);
-                endFrame();
-            }
-            EXPECT_EQ(eval("table.concat(heard, ' ')"), "5:slide");
-            EXPECT_EQ(eval("mover:getPositionX()"), "100");
-            if (c.takesTheRootOut)
-            {
-                EXPECT_EQ(eval("tolua.isnull(root)"), "true");
-            }
-            else
-            {
-                EXPECT_EQ(eval("root:numberOfRunningActions() + mover:numberOfRunningActions()"), "0");
-            }
-            ASSERT_EQ(run("stage:removeAllChildrenWithCleanup(true)"), "");
+            ASSERT_EQ(run("frame = frame + 1"), "");
+            tick(kFrame);
+            endFrame();
         }
+        EXPECT_EQ(eval("table.concat(heard, ' ')"), c.heard);
+        EXPECT_EQ(eval("mover:getPositionX()"), c.moverX);
+        if (c.takesTheRootOut)
+        {
+            EXPECT_EQ(eval("tolua.isnull(root)"), "true");
+        }
+        else
+        {
+            EXPECT_EQ(eval("root:numberOfRunningActions() + mover:numberOfRunningActions()"), "0");
+        }
+        ASSERT_EQ(run("stage:removeAllChildrenWithCleanup(true)"), "");
     }
+    stage->onExit();
+    stage->release();
+}
+
+// A game that shakes the panel on its root and cancels the shake with root:stopAllActions() as
+// it hears the panel's loop end: the loop goes on with its beat, the shake gone.
+TEST_F(ProxyModule, AHandlerStoppingTheRootAsTheLoopEndsKeepsTheLoop)
+{
+    writeLayout("ui/idle.ccbi", spinningDocument());
+    CCNode* stage = CCNode::create();
+    stage->retain();
+    stage->onEnter();
+    setGlobalObject("stage", stage, "CCNode");
+    ASSERT_EQ(run("root = proxy:readCCBFromFile('ui/idle.ccbi')\n"
+                  "stage:addChild(root)\n"
+                  "ends, frame = {}, 0\n"
+                  "local shake = CCRepeatForever:create(CCSequence:createWithTwoActions(\n"
+                  "  CCMoveBy:create(0.05, ccp(4, 0)), CCMoveBy:create(0.05, ccp(-4, 0))))\n"
+                  "shake:setTag(5)\n"
+                  "root:runAction(shake)\n"
+                  "proxy:handleAnimationComplate(tolua.cast(root:getUserObject(), 'CCBAnimationManager'), function()\n"
+                  "  ends[#ends + 1] = frame\n"
+                  "  root:stopAllActions()\n"
+                  "end)"),
+              "");
+    for (int frame = 1; frame <= 1 + 4 * 60; ++frame)
+    {
+        ASSERT_EQ(run("frame = frame + 1"), "");
+        tick(1.0f / 60.0f);
+        endFrame();
+    }
+    EXPECT_EQ(eval("table.concat(ends, ' ')"), "61 121 181 241");
+    EXPECT_EQ(eval("root:getActionByTag(5) == nil"), "true");
+    EXPECT_EQ(eval("proxy:getNode('spinner'):numberOfRunningActions()"), "1");
+    ASSERT_EQ(run("stage:removeAllChildrenWithCleanup(true)"), "");
     stage->onExit();
     stage->release();
 }
@@ -335,17 +390,7 @@ TEST_F(ProxyModule, ClosingAPanelAsItsTimelineEndsKeepsTheChainedOneFromStarting
 // last keyframe.
 TEST_F(ProxyModule, ALoopingTimelineEndsOnItsBeatWithItsLastKeyframeApplied)
 {
-    CCBWriter writer;
-    writer.writeSequences({CCBSequenceSpec{1, "spin", 0, 0, {}, {}}}, 0);
-    CCBNodeSpec spinner{"CCNode"};
-    spinner.assignmentType = kCCBTargetTypeOwner;
-    spinner.memberName = "spinner";
-    spinner.timelines = {CCBTimelineSpec{
-        0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
-                                    {CCBKeyframeSpec{0, 1, 0, floatValue(0)}, CCBKeyframeSpec{1, 1, 0, floatValue(10)}}}}}};
-    CCBNodeSpec root{"CCNode", {}, {spinner}};
-    writer.writeNode(root);
-    writeLayout("ui/spin.ccbi", writer.document());
+    writeLayout("ui/spin.ccbi", spinningDocument());
 
     const int kLoops = 100;
     struct Step

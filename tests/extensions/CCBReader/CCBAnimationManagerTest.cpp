@@ -1020,12 +1020,14 @@ protected:
 
 // A game that closes the panel (removes its root, or the node above it, with clean-up) or stops
 // its actions in the frame its loop ends, from a node walked before the root, after it, or from
-// the delegate hearing the end: the loop ends there for good, and nothing keeps the root or its
-// document. Before the root, the stop cuts the loop short, which the delegate never hears; after
-// it, the loop had ended, and the delegate hears that end, as it did when the chained loop
-// started inside the root's turn and the stop removed it; a removal of every action there takes
-// the waiting completion too, which the delegate then never hears.
-TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
+// the delegate hearing the end. Before the root, the stop cuts the loop short, which the delegate
+// never hears; after it, the loop had ended, and the delegate hears that end, as it did when the
+// chained loop started inside the root's turn and the stop removed it; a removal of every action
+// there takes the waiting completion too, which the delegate then never hears. Either way the
+// loop ends there for good, and so it does when the delegate closes the panel: nothing keeps the
+// root or its document. A stop the delegate makes comes before the chained loop, which starts
+// after it as it does after anything the delegate does, and the loop goes on.
+TEST_F(LoopOnStageTest, AStopOrCleanUpAsALoopEndsEndsItSaveTheDelegatesOwnStop)
 {
     enum Actor
     {
@@ -1037,17 +1039,20 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
     {
         kCleanUpRoot,
         kCleanUpParent,
+        kCleanUpInPlace,
         kStopRoot,
         kRemoveRootActions,
         kRemoveEveryAction
     };
     const char* actorNames[] = {"a node before the root", "a node after the root", "the delegate"};
     const char* actNames[] = {"removes the root with clean-up", "removes its parent with clean-up",
-                              "stops the root's actions", "removes the root's actions from the action manager",
+                              "cleans the root up where it stands", "stops the root's actions",
+                              "removes the root's actions from the action manager",
                               "removes every action from the action manager"};
+    const int kLastFrame = kFirstEnd + 4 * kLoopFrames;
     for (Actor actor : {kBeforeRoot, kAfterRoot, kDelegate})
     {
-        for (Act act : {kCleanUpRoot, kCleanUpParent, kStopRoot, kRemoveRootActions, kRemoveEveryAction})
+        for (Act act : {kCleanUpRoot, kCleanUpParent, kCleanUpInPlace, kStopRoot, kRemoveRootActions, kRemoveEveryAction})
         {
             SCOPED_TRACE(std::string(actorNames[actor]) + " " + actNames[act]);
             buildLoop();
@@ -1062,6 +1067,9 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
                     break;
                 case kCleanUpParent:
                     holder->removeFromParentAndCleanup(true);
+                    break;
+                case kCleanUpInPlace:
+                    root->cleanup();
                     break;
                 case kStopRoot:
                     root->stopAllActions();
@@ -1088,7 +1096,21 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
                 m_delegate->onFirst = run;
             }
 
-            frames(kFirstEnd + 4 * kLoopFrames);
+            frames(kLastFrame);
+            const bool takenOut = act == kCleanUpRoot || act == kCleanUpParent;
+            const bool cleanUp = takenOut || act == kCleanUpInPlace;
+            if (actor == kDelegate && !cleanUp)
+            {
+                std::vector<std::string> beat;
+                for (int end = kFirstEnd; end <= kLastFrame; end += kLoopFrames)
+                {
+                    beat.push_back("loop@" + std::to_string(end));
+                }
+                EXPECT_EQ(beat, m_delegate->calls);
+                EXPECT_EQ("loop", runningName(root));
+                EXPECT_EQ(1u, turning->numberOfRunningActions());
+                continue;
+            }
             const bool completionRemoved = actor == kAfterRoot && act == kRemoveEveryAction;
             const std::vector<std::string> heard = actor == kBeforeRoot || completionRemoved
                                                        ? std::vector<std::string>{}
@@ -1097,8 +1119,7 @@ TEST_F(LoopOnStageTest, AStopOrCleanUpInTheFrameALoopEndsEndsItForGood)
             EXPECT_EQ(0u, root->numberOfRunningActions());
             EXPECT_EQ(0u, turning->numberOfRunningActions());
             // The case's own reference, and the tree's while the root is in it.
-            const bool inTree = act == kStopRoot || act == kRemoveRootActions || act == kRemoveEveryAction;
-            EXPECT_EQ(inTree ? 2u : 1u, root->retainCount());
+            EXPECT_EQ(takenOut ? 1u : 2u, root->retainCount());
             EXPECT_EQ(1u, m_manager->retainCount());
         }
     }

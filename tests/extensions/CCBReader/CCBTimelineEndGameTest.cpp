@@ -1,7 +1,7 @@
 // What honest games do to a layout's root in the frame one of its timelines ends, from the
 // delegate hearing the end or from their own nodes walked before or after the root: the loops
 // keep their beat, what the game starts there stands, and only a stop or a clean-up of the root
-// keeps a chained sequence from starting.
+// by the frame, or a clean-up by the delegate, keeps a chained sequence from starting.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -268,9 +268,11 @@ TEST_F(TimelineEndGameTest, ARootReparentedWithoutCleanUpAsItsLoopEndsLoopsOn)
 }
 
 // The delegate or a node after the root stops the root's actions and hands it a move of its own
-// as the loop ends: the move stands (frame 61 shows its start, as an action run on a node whose
-// turn has passed, and it reaches its end four frames later), the chained loop does not start.
-TEST_F(TimelineEndGameTest, StopThenRunOnTheRootAsTheLoopEndsKeepsTheNewActionOnly)
+// as the loop ends. From the node, the move stands (frame 61 shows its start, as an action run on
+// a node whose turn has passed, and it reaches its end four frames later) and the chained loop
+// does not start. From the delegate, the chained loop starts after it, as after anything the
+// delegate does, and stops the move before it moves: the loop goes on.
+TEST_F(TimelineEndGameTest, StopThenRunOnTheRootAsTheLoopEndsKeepsTheNewActionOnlyFromANode)
 {
     for (Actor actor : {Actor::kDelegate, Actor::kNodeAfter})
     {
@@ -290,10 +292,20 @@ TEST_F(TimelineEndGameTest, StopThenRunOnTheRootAsTheLoopEndsKeepsTheNewActionOn
                 xs.push_back(root->getPositionX());
             }
         });
-        EXPECT_EQ((std::vector<std::string>{"loop@61"}), delegate->calls);
-        EXPECT_EQ((std::vector<float>{0, 10, 20, 30, 40}), xs);
-        EXPECT_EQ(0u, root->numberOfRunningActions());
-        EXPECT_EQ(nullptr, managerOfRoot(root)->getRunningSequence());
+        if (actor == Actor::kDelegate)
+        {
+            EXPECT_EQ(beat("loop", 61, 181), delegate->calls);
+            EXPECT_EQ((std::vector<float>{0, 0, 0, 0, 0}), xs);
+            CCBSequence* running = managerOfRoot(root)->getRunningSequence();
+            EXPECT_EQ("loop", std::string(running ? running->getName() : ""));
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"loop@61"}), delegate->calls);
+            EXPECT_EQ((std::vector<float>{0, 10, 20, 30, 40}), xs);
+            EXPECT_EQ(0u, root->numberOfRunningActions());
+            EXPECT_EQ(nullptr, managerOfRoot(root)->getRunningSequence());
+        }
         reset();
     }
 }
@@ -436,28 +448,32 @@ TEST_F(TimelineEndGameTest, ARootPausedAloneAsItsLoopEnds)
     }
 }
 
-// 300 documents looping on one beat; every other delegate stops its root and hands it a move
-// as it hears the first end: those moves stand and those loops end, while the others, in the
-// same frames, keep their beat.
-TEST_F(TimelineEndGameTest, HundredsOfDocumentsHalfStoppedAsTheyEndKeepTheOthersLooping)
+// 300 documents looping on one beat; a third of them are stopped, and handed a move, as their
+// first loop ends by a node of the game walked after every root, a third by their delegates:
+// the game's moves stand and those loops end, while the delegates' moves are stopped by the
+// chained loops, which keep their beat with the last third's, in the same frames.
+TEST_F(TimelineEndGameTest, HundredsOfDocumentsAThirdStoppedAsTheyEndKeepTheOthersLooping)
 {
     const int kDocuments = 300;
     buildStage();
     const std::vector<uint8_t> bytes = loopDocument(0);
     std::vector<CCNode*> roots;
     std::vector<GameDelegate*> delegates;
+    const auto stopAndMove = [](CCNode* root) {
+        root->stopAllActions();
+        root->runAction(CCMoveTo::create(4 * kStep, CCPoint(40, 0)));
+    };
     for (int i = 0; i < kDocuments; ++i)
     {
         GameDelegate* delegate = nullptr;
         CCNode* root = place(bytes, &delegate);
         ASSERT_NE(nullptr, root);
-        if (i % 2 == 1)
+        if (i % 3 == 2)
         {
-            delegate->onEnd = [root](const char*, size_t n) {
+            delegate->onEnd = [root, stopAndMove](const char*, size_t n) {
                 if (n == 1)
                 {
-                    root->stopAllActions();
-                    root->runAction(CCMoveTo::create(4 * kStep, CCPoint(40, 0)));
+                    stopAndMove(root);
                 }
             };
         }
@@ -465,10 +481,16 @@ TEST_F(TimelineEndGameTest, HundredsOfDocumentsHalfStoppedAsTheyEndKeepTheOthers
         delegates.push_back(delegate);
     }
     m_reader = nullptr;
+    callAt(1, [&roots, stopAndMove] {
+        for (size_t i = 1; i < roots.size(); i += 3)
+        {
+            stopAndMove(roots[i]);
+        }
+    }, true);
     frames(1 + 4 * 60);
     for (int i = 0; i < kDocuments; ++i)
     {
-        const bool stopped = i % 2 == 1;
+        const bool stopped = i % 3 == 1;
         ASSERT_EQ(stopped ? beat("loop", 61, 61) : beat("loop", 61, 241), delegates[i]->calls) << "document " << i;
         ASSERT_FLOAT_EQ(stopped ? 40 : 0, roots[i]->getPositionX()) << "document " << i;
     }

@@ -11,6 +11,7 @@
 #include "actions/CCActionManager.h"
 #include "cocoa/CCPoolManager.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
+#include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "textures/CCTextureCache.h"
 #include "label_nodes/CCLabelBMFont.h"
@@ -723,17 +724,20 @@ TEST_F(HonestLayoutBudget, AShopOfThreeHundredItemsWithThreeStateButtonsReads)
     }
 }
 
-// A three-state button read in the editor's order (each state's title, then fonts, sizes,
-// colours) renders each state's title once, and ends as the button its setters make in the
-// record's order: the same titles, fonts, sizes, colours, sizes and labels. A record with
-// its fonts before its titles, no editor's order, reads as its setters make it too.
-TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSettersMakeIt)
+// A button read with its records in one order or another ends as its setters make it applied
+// in the record's order: the same titles, fonts, sizes, colours, labels, backgrounds, anchors
+// and places, and the same size, which the button takes from the title label it measured last.
+// In the editor's order (each state's title, then fonts, sizes, preferred size, backgrounds and
+// colours) it renders each state's title once; a font's or a size's record coming when no other
+// lays the button out after it (the normal state's size last, each state's title, font and size
+// in turn) still leaves the button measured as its setters left it.
+TEST_F(HonestLayoutBudget, AButtonEndsAsItsSettersMakeItInRecordOrderRenderingEachTitleOnceInTheEditors)
 {
     const CCControlState states[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled};
     const char* const suffixes[] = {"|1", "|2", "|3"};
     const std::string titles[] = {"Buy the golden sword", "Buying...", "Sold out"};
     const char* const fonts[] = {"Helvetica", "Courier", "Times New Roman"};
-    const float sizes[] = {18, 22, 14};
+    const float sizes[] = {28, 22, 14};
     const ccColor3B colours[] = {{255, 240, 200}, {10, 20, 30}, {90, 90, 90}};
     // Each property as the record writes it and as the setter it stands for.
     struct Step
@@ -741,45 +745,50 @@ TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSett
         CCBPropertySpec property;
         std::function<void(CCControlButton*)> set;
     };
-    auto titleSteps = [&] {
-        std::vector<Step> steps;
-        for (int i = 0; i < 3; ++i)
-        {
-            steps.push_back({prop(kCCBPropTypeString, std::string("title") + suffixes[i], cachedString(titles[i])),
-                             [&, i](CCControlButton* b) { b->setTitleForState(CCString::create(titles[i]), states[i]); }});
-        }
-        return steps;
+    auto title = [&](int i) {
+        return Step{prop(kCCBPropTypeString, std::string("title") + suffixes[i], cachedString(titles[i])),
+                    [&, i](CCControlButton* b) { b->setTitleForState(CCString::create(titles[i]), states[i]); }};
     };
-    auto lookSteps = [&] {
+    auto font = [&](int i) {
+        return Step{prop(kCCBPropTypeFontTTF, std::string("titleTTF") + suffixes[i], cachedString(fonts[i])),
+                    [&, i](CCControlButton* b) { b->setTitleTTFForState(fonts[i], states[i]); }};
+    };
+    auto fontSize = [&](int i) {
+        return Step{
+            prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + suffixes[i], floatScale(sizes[i], kCCBScaleTypeAbsolute)),
+            [&, i](CCControlButton* b) { b->setTitleTTFSizeForState(sizes[i], states[i]); }};
+    };
+    auto background = [&](int i) {
+        return Step{prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + suffixes[i],
+                         cachedStrings("", "res/frame.png")),
+                    [&, i](CCControlButton* b) {
+                        CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("res/frame.png");
+                        b->setBackgroundSpriteFrameForState(CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 32, 32)),
+                                                            states[i]);
+                    }};
+    };
+    auto colour = [&](int i) {
+        return Step{prop(kCCBPropTypeColor3, std::string("titleColor") + suffixes[i],
+                         color3(colours[i].r, colours[i].g, colours[i].b)),
+                    [&, i](CCControlButton* b) { b->setTitleColorForState(colours[i], states[i]); }};
+    };
+    const Step preferredSize{prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)),
+                             [](CCControlButton* b) { b->setPreferredSize(CCSize(220, 44)); }};
+    const Step labelAnchor{prop(kCCBPropTypePoint, "labelAnchorPoint", point(0, 1)),
+                           [](CCControlButton* b) { b->setLabelAnchorPoint(CCPoint(0, 1)); }};
+    const Step disabled{prop(kCCBPropTypeCheck, "enabled", check(false)), [](CCControlButton* b) { b->setEnabled(false); }};
+    const Step selected{prop(kCCBPropTypeCheck, "selected", check(true)), [](CCControlButton* b) { b->setSelected(true); }};
+    const Step contentSize{prop(kCCBPropTypeSize, "contentSize", size(50, 30, kCCBSizeTypeAbsolute)),
+                           [](CCControlButton* b) { b->setContentSize(CCSize(50, 30)); }};
+    // The records of each kind for the three states, kind after kind.
+    auto each = [](const std::vector<std::function<Step(int)>>& kinds) {
         std::vector<Step> steps;
-        for (int i = 0; i < 3; ++i)
+        for (const auto& kind : kinds)
         {
-            steps.push_back({prop(kCCBPropTypeFontTTF, std::string("titleTTF") + suffixes[i], cachedString(fonts[i])),
-                             [&, i](CCControlButton* b) { b->setTitleTTFForState(fonts[i], states[i]); }});
-        }
-        for (int i = 0; i < 3; ++i)
-        {
-            steps.push_back(
-                {prop(kCCBPropTypeFloatScale, std::string("titleTTFSize") + suffixes[i], floatScale(sizes[i], kCCBScaleTypeAbsolute)),
-                 [&, i](CCControlButton* b) { b->setTitleTTFSizeForState(sizes[i], states[i]); }});
-        }
-        steps.push_back({prop(kCCBPropTypeSize, "preferedSize", size(220, 44, kCCBSizeTypeAbsolute)),
-                         [](CCControlButton* b) { b->setPreferredSize(CCSize(220, 44)); }});
-        for (int i = 0; i < 3; ++i)
-        {
-            steps.push_back({prop(kCCBPropTypeSpriteFrame, std::string("backgroundSpriteFrame") + suffixes[i],
-                                  cachedStrings("", "res/frame.png")),
-                             [&, i](CCControlButton* b) {
-                                 CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("res/frame.png");
-                                 b->setBackgroundSpriteFrameForState(
-                                     CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 32, 32)), states[i]);
-                             }});
-        }
-        for (int i = 0; i < 3; ++i)
-        {
-            steps.push_back({prop(kCCBPropTypeColor3, std::string("titleColor") + suffixes[i],
-                                  color3(colours[i].r, colours[i].g, colours[i].b)),
-                             [&, i](CCControlButton* b) { b->setTitleColorForState(colours[i], states[i]); }});
+            for (int i = 0; i < 3; ++i)
+            {
+                steps.push_back(kind(i));
+            }
         }
         return steps;
     };
@@ -787,29 +796,84 @@ TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSett
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
+    const std::vector<Step> editorOrder =
+        concat(concat(each({title, font, fontSize}), {preferredSize}), each({background, colour}));
     const struct
     {
         const char* name;
         std::vector<Step> steps;
         bool editorOrder;
     } cases[] = {
-        {"titles first, as the editor writes them", concat(titleSteps(), lookSteps()), true},
-        {"fonts and sizes before titles", concat(lookSteps(), titleSteps()), false},
+        {"in the editor's order", editorOrder, true},
+        {"in the editor's order without a preferred size or backgrounds", each({title, font, fontSize, colour}), true},
+        {"disabled, in the editor's order", concat({disabled}, editorOrder), true},
+        {"disabled, in the editor's order without a preferred size or backgrounds",
+         concat({disabled}, each({title, font, fontSize, colour})), true},
+        {"fonts and sizes before titles",
+         concat(concat(each({font, fontSize}), {preferredSize}), each({background, colour, title})), false},
+        {"the normal state's title, font and size, the size last", {title(0), font(0), fontSize(0)}, false},
+        {"the normal state's title, font, size, colour and preferred size",
+         {title(0), font(0), fontSize(0), colour(0), preferredSize}, false},
+        {"each state's title, font and size in turn",
+         {title(0), font(0), fontSize(0), title(1), font(1), fontSize(1), title(2), font(2), fontSize(2)}, false},
+        {"each state's title, then fonts and sizes state by state",
+         {title(0), title(1), title(2), font(0), fontSize(0), font(1), fontSize(1), font(2), fontSize(2)}, false},
+        {"the label anchored first", concat({labelAnchor}, each({title, font, fontSize})), false},
+        {"the label anchored after the sizes", concat(each({title, font, fontSize}), {labelAnchor}), false},
+        {"a size given before the content size", concat(each({title, font, fontSize}), {contentSize}), false},
+        {"disabled after the sizes", concat(each({title, font, fontSize}), {disabled}), false},
+        {"selected after the sizes", concat(each({title, font, fontSize}), {selected}), false},
+        {"disabled first, the normal state's title, font and size only", {disabled, title(0), font(0), fontSize(0)}, false},
+        {"disabled first, the highlighted state's title, font and size only",
+         {disabled, title(1), font(1), fontSize(1)}, false},
+        {"disabled first, its own title and font, then the normal state's size, colour and background",
+         {disabled, title(2), title(0), font(2), fontSize(0), colour(0), background(0)}, false},
+        {"disabled first, its own title and background", {disabled, title(2), background(2), title(0)}, false},
+        {"disabled first, its own title, the normal state's title and font, then its own colour",
+         {disabled, title(2), title(0), font(0), colour(2)}, false},
+        {"disabled first, its own title and colour, then the normal state's font and size",
+         {disabled, title(2), title(0), colour(2), font(0), fontSize(0)}, false},
+        {"the highlighted state's font and size, then the normal state's",
+         {title(0), title(1), font(1), fontSize(1), font(0), fontSize(0)}, false},
+        {"the normal state's colour and background after its size, then its size again",
+         {title(0), font(0), fontSize(0), colour(0), background(0), fontSize(2), fontSize(0)}, false},
     };
+    auto sameColour = [](const ccColor3B& a, const ccColor3B& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    auto text = [](const CCSize& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); };
     auto expectSameButton = [&](CCControlButton* read, CCControlButton* set) {
         EXPECT_TRUE(read->getPreferredSize().equals(set->getPreferredSize()));
         EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()))
-            << read->getContentSize().width << " x " << read->getContentSize().height << " against "
-            << set->getContentSize().width << " x " << set->getContentSize().height;
+            << text(read->getContentSize()) << " against " << text(set->getContentSize());
+        EXPECT_EQ(set->getState(), read->getState());
+        EXPECT_TRUE(read->getLabelAnchorPoint().equals(set->getLabelAnchorPoint()));
+        EXPECT_STREQ(set->getCurrentTitle() ? set->getCurrentTitle()->getCString() : "",
+                     read->getCurrentTitle() ? read->getCurrentTitle()->getCString() : "");
+        for (CCNode* shown : {static_cast<CCNode*>(nullptr), static_cast<CCNode*>(set->getBackgroundSprite())})
+        {
+            CCNode* readNode = shown ? static_cast<CCNode*>(read->getBackgroundSprite()) : read->getTitleLabel();
+            CCNode* setNode = shown ? shown : set->getTitleLabel();
+            SCOPED_TRACE(shown ? "the background shown" : "the title label shown");
+            ASSERT_EQ(nullptr == setNode, nullptr == readNode);
+            if (!setNode)
+            {
+                continue;
+            }
+            EXPECT_EQ(setNode->getParent() != nullptr, readNode->getParent() != nullptr);
+            EXPECT_EQ(setNode->isVisible(), readNode->isVisible());
+            EXPECT_TRUE(readNode->getContentSize().equals(setNode->getContentSize()))
+                << text(readNode->getContentSize()) << " against " << text(setNode->getContentSize());
+            EXPECT_TRUE(readNode->getPosition().equals(setNode->getPosition()));
+            EXPECT_TRUE(readNode->getAnchorPoint().equals(setNode->getAnchorPoint()));
+        }
         for (int i = 0; i < 3; ++i)
         {
             SCOPED_TRACE(suffixes[i]);
-            EXPECT_STREQ(set->getTitleForState(states[i])->getCString(), read->getTitleForState(states[i])->getCString());
+            CCString* readTitle = read->getTitleForState(states[i]);
+            CCString* setTitle = set->getTitleForState(states[i]);
+            EXPECT_STREQ(setTitle ? setTitle->getCString() : "(none)", readTitle ? readTitle->getCString() : "(none)");
             EXPECT_STREQ(set->getTitleTTFForState(states[i]), read->getTitleTTFForState(states[i]));
             EXPECT_EQ(set->getTitleTTFSizeForState(states[i]), read->getTitleTTFSizeForState(states[i]));
-            const ccColor3B readColour = read->getTitleColorForState(states[i]);
-            const ccColor3B setColour = set->getTitleColorForState(states[i]);
-            EXPECT_TRUE(readColour.r == setColour.r && readColour.g == setColour.g && readColour.b == setColour.b);
+            EXPECT_TRUE(sameColour(read->getTitleColorForState(states[i]), set->getTitleColorForState(states[i])));
             CCLabelTTF* readLabel = dynamic_cast<CCLabelTTF*>(read->getTitleLabelForState(states[i]));
             CCLabelTTF* setLabel = dynamic_cast<CCLabelTTF*>(set->getTitleLabelForState(states[i]));
             ASSERT_NE(nullptr, readLabel);
@@ -819,7 +883,18 @@ TEST_F(HonestLayoutBudget, AThreeStateButtonRendersEachTitleOnceAndEndsAsItsSett
             EXPECT_EQ(setLabel->getFontSize(), readLabel->getFontSize());
             EXPECT_TRUE(readLabel->getContentSize().equals(setLabel->getContentSize()));
             EXPECT_TRUE(readLabel->getTexture()->getContentSize().equals(setLabel->getTexture()->getContentSize()));
-            EXPECT_TRUE(readLabel->getColor().r == setLabel->getColor().r && readLabel->getColor().g == setLabel->getColor().g);
+            EXPECT_TRUE(sameColour(readLabel->getColor(), setLabel->getColor()));
+            EXPECT_TRUE(readLabel->getAnchorPoint().equals(setLabel->getAnchorPoint()));
+            EXPECT_TRUE(readLabel->getPosition().equals(setLabel->getPosition()));
+            EXPECT_EQ(setLabel->isVisible(), readLabel->isVisible());
+            CCScale9Sprite* readBackground = read->getBackgroundSpriteForState(states[i]);
+            CCScale9Sprite* setBackground = set->getBackgroundSpriteForState(states[i]);
+            ASSERT_EQ(nullptr == setBackground, nullptr == readBackground);
+            if (setBackground)
+            {
+                EXPECT_TRUE(readBackground->getContentSize().equals(setBackground->getContentSize()));
+                EXPECT_TRUE(readBackground->getPreferredSize().equals(setBackground->getPreferredSize()));
+            }
         }
     };
     for (const auto& c : cases)
