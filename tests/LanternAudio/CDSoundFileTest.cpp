@@ -28,20 +28,9 @@ using namespace LanternAudio;
 using lantern_test::AudioTest;
 using lantern_test::Bytes;
 using lantern_test::NoticeCounter;
+using lantern_test::effectSamples;
 
 namespace {
-
-std::vector<short> effectSamples(const std::string& file)
-{
-    ALsizei size = 0;
-    ALenum format = 0;
-    ALsizei rate = 0;
-    std::unique_ptr<char[]> data(CDGetOpenALAudioData(file, &size, &format, &rate));
-    if (!data)
-        return {};
-    const short* samples = reinterpret_cast<const short*>(data.get());
-    return std::vector<short>(samples, samples + size / 2);
-}
 
 std::vector<short> musicSamples(const std::string& file)
 {
