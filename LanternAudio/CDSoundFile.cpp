@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
@@ -39,6 +40,51 @@ bool carriesFloats(int format)
     default:
         return false;
     }
+}
+
+const unsigned char kXing[4] = {'X', 'i', 'n', 'g'};
+const unsigned char kInfo[4] = {'I', 'n', 'f', 'o'};
+const uint32_t kXingHasFrames = 1;
+// A frame header, the longest side information and a Xing header up to its frame count.
+const size_t kXingEnd = 4 + 32 + 12;
+
+uint32_t big32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
+}
+
+// Whether the MPEG stream's first frame gives its frame count: a Layer III frame holding a
+// Xing or Info header with a count, the one header libsndfile takes a length from. Without
+// one (what an encoder writing to a pipe leaves, a VBRI header, a CBR stream LAME wrote
+// none for) libsndfile guesses the length from the first frame's size, and reads and seeks
+// no further than its guess: a 1 s VBR stream was cut at 0.39 s. A frame carrying a
+// checksum is taken for one without: readers differ on where its header lies.
+bool mpegFramesWritten(const CDOggPageReader::ReadAt& read)
+{
+    unsigned char frame[kXingEnd];
+    const size_t got = read(0, frame, sizeof(frame));
+    if (got < 4 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
+    {
+        return false;
+    }
+    const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const bool layer3 = ((frame[1] >> 1) & 3) == 1;
+    const bool checksum = (frame[1] & 1) == 0;
+    const int bitrate = frame[2] >> 4;
+    const int rate = (frame[2] >> 2) & 3;
+    if (version == 1 || !layer3 || checksum || bitrate == 0 || bitrate == 15 || rate == 3)
+    {
+        return false;
+    }
+    const bool mono = (frame[3] >> 6) == 3;
+    const size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const unsigned char* tag = frame + 4 + sideInfo;
+    if (got < 4 + sideInfo + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
+    {
+        return false;
+    }
+    return (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0;
 }
 
 short saturated(float sample)
@@ -103,6 +149,14 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     }
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
+    // Read to its end as a stream of unknown length, rather than to a guess.
+    if (file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && !mpegFramesWritten(m_range->reader()))
+    {
+        sf_close(file);
+        m_range->hideEnd();
+        std::memset(info, 0, sizeof(*info));
+        file = m_range->open(info, &m_errorCode);
+    }
     if (!file)
     {
         *reason = sf_strerror(nullptr);
@@ -147,18 +201,17 @@ sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
 sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
 {
     const size_t channels = static_cast<size_t>(m_info.channels);
-    // Once, at the first read: steady reads allocate nothing.
-    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * channels);
+    float* floats = floatChunk();
     sf_count_t done = 0;
     while (done < frames)
     {
         const sf_count_t chunk = std::min(frames - done, kFloatChunkFrames);
-        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), chunk);
+        const sf_count_t got = sf_readf_float(m_file.get(), floats, chunk);
         if (got <= 0)
         {
             break;
         }
-        saturate(m_floats.data(), static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
+        saturate(floats, static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
         done += got;
         if (got < chunk)
         {
@@ -166,6 +219,13 @@ sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
         }
     }
     return done;
+}
+
+float* CDSoundFile::floatChunk()
+{
+    // Once, at the first read: steady reads allocate nothing.
+    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * static_cast<size_t>(m_info.channels));
+    return m_floats.data();
 }
 
 sf_count_t CDSoundFile::knownFrames() const
@@ -179,6 +239,18 @@ bool CDSoundFile::seek(sf_count_t frame)
     {
         return false;
     }
+    if (!m_info.seekable)
+    {
+        // libsndfile seeks in no stream it reads without its end: the frames before the one
+        // sought are read, from the start of the file opened again if it lies behind.
+        if (frame < m_position)
+        {
+            m_file.reset();
+            m_position = 0;
+            reopen();
+        }
+        return skipTo(frame);
+    }
     const sf_count_t at = sf_seek(m_file.get(), frame, SEEK_SET);
     if (at >= 0)
     {
@@ -191,6 +263,21 @@ bool CDSoundFile::seek(sf_count_t frame)
     m_position = 0;
     reopen();
     return false;
+}
+
+bool CDSoundFile::skipTo(sf_count_t frame)
+{
+    float* floats = m_file ? floatChunk() : nullptr;
+    while (m_file && m_position < frame)
+    {
+        const sf_count_t got = sf_readf_float(m_file.get(), floats, std::min(frame - m_position, kFloatChunkFrames));
+        if (got <= 0)
+        {
+            return false;
+        }
+        m_position += got;
+    }
+    return m_file != nullptr;
 }
 
 void CDSoundFile::reopen()

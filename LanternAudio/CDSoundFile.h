@@ -34,10 +34,11 @@ public:
     OpenResult open(const std::string& path, std::string* reason);
 
     const SF_INFO& info() const { return m_info; }
-    // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
-    // length is not written, an Ogg stream whose last page is lost): such a stream ends where
-    // its decoder finds no more. A header that gives a count is read no further than it: past
-    // its last frame libFLAC would take a tag or padding for a frame it lost.
+    // The frames the header gives, or -1 where it gives none (a FLAC stream whose length is
+    // not written, an Ogg stream whose last page is lost, an MPEG stream whose first frame
+    // holds no Xing header with a count): such a stream ends where its decoder finds no more.
+    // A header that gives a count is read no further than it: past its last frame libFLAC
+    // would take a tag or padding for a frame it lost.
     sf_count_t knownFrames() const;
     int errorCode() const { return m_errorCode; }
 
@@ -46,6 +47,8 @@ public:
     sf_count_t readFrames(short* out, sf_count_t frames);
     // False when libsndfile can not go there: reading goes on from the start of the file
     // opened again, or, when it was written over with another stream since, ends (one line).
+    // In an MPEG stream of unknown length, which libsndfile can not seek in, the frames before
+    // the one sought are read: false past its end, where reading finds the end.
     bool seek(sf_count_t frame);
     // libsndfile's error state of the open file.
     int error() const;
@@ -59,6 +62,8 @@ private:
     // Finds the stream in the range's file, checks it and opens it.
     OpenResult openRange(SF_INFO* info, std::string* reason);
     void reopen();
+    bool skipTo(sf_count_t frame);
+    float* floatChunk();
     void lost(const std::string& reason);
     bool headersAccepted(bool tagged, std::string* reason) const;
     sf_count_t readSaturated(short* out, sf_count_t frames);

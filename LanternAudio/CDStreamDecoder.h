@@ -69,8 +69,8 @@ private:
     int m_loopsLeft = 0;
     bool m_atEnd = false;
     // The next read finds the end: a seek went to the known end, which the file is not asked
-    // for (libFLAC fails a seek there in a stream of unwritten length), or libsndfile could
-    // not make one and the file is at its start, not where the position says.
+    // for (libFLAC fails a seek there in a stream of unwritten length), or the file could not
+    // go there and is at its start or its end, not where the position says.
     bool m_endNext = false;
     // The current pass's frames while it is read from its start and short (-1 frames once it
     // is not) and their hash; the length (-1: none) and hash of the whole pass before it.
