@@ -163,7 +163,22 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
         return kUnreadable;
     }
     m_file.reset(file);
+    keepWhatOpened(stream.start);
     return kOpened;
+}
+
+void CDSoundFile::keepWhatOpened(uint64_t streamStart)
+{
+    m_openedSize = m_range->fileSize();
+    m_streamStart = streamStart;
+    m_keptCount = m_range->fileReader()(streamStart, m_kept, kKeptBytes);
+}
+
+bool CDSoundFile::writtenOver() const
+{
+    return m_range->fileSize() != m_openedSize ||
+           m_range->fileReader()(m_streamStart, m_reread, kKeptBytes) != m_keptCount ||
+           std::memcmp(m_kept, m_reread, m_keptCount) != 0;
 }
 
 bool CDSoundFile::headersAccepted(bool tagged, std::string* reason) const
@@ -238,6 +253,18 @@ bool CDSoundFile::seek(sf_count_t frame)
     if (!m_file)
     {
         return false;
+    }
+    // Read on, libvorbis would find no page of the serial it opened and end the music
+    // silently, and a WAV's samples would come in the layout it opened with.
+    if (writtenOver())
+    {
+        m_file.reset();
+        m_position = 0;
+        reopen();
+        if (!m_file)
+        {
+            return false;
+        }
     }
     if (!m_info.seekable)
     {

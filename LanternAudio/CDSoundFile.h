@@ -12,6 +12,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,12 @@ public:
     // Up to frames frames into out (frames x channels samples): the count read, short of
     // frames at the end of the file or on an error.
     sf_count_t readFrames(short* out, sf_count_t frames);
-    // False when libsndfile can not go there: reading goes on from the start of the file
-    // opened again, or, when it was written over with another stream since, ends (one line).
-    // In an MPEG stream of unknown length, which libsndfile can not seek in, the frames before
-    // the one sought are read: false past its end, where reading finds the end.
+    // A file written over in place since it was opened (its size or the first bytes of its
+    // stream differ) is opened again first. False when libsndfile can not go there: reading
+    // goes on from the start of the file opened again. A file opened again, written over with
+    // another stream, ends (one line). In an MPEG stream of unknown length, which libsndfile
+    // can not seek in, the frames before the one sought are read: false past its end, where
+    // reading finds the end.
     bool seek(sf_count_t frame);
     // libsndfile's error state of the open file.
     int error() const;
@@ -63,6 +66,8 @@ private:
     OpenResult openRange(SF_INFO* info, std::string* reason);
     void reopen();
     bool skipTo(sf_count_t frame);
+    void keepWhatOpened(uint64_t streamStart);
+    bool writtenOver() const;
     float* floatChunk();
     void lost(const std::string& reason);
     bool headersAccepted(bool tagged, std::string* reason) const;
@@ -76,6 +81,14 @@ private:
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
     sf_count_t m_position = 0;  // the frame the next read starts at
+    // The file's size and the first bytes of its stream as it was opened, and room to read
+    // them again.
+    static const size_t kKeptBytes = 1024;
+    uint64_t m_openedSize = 0;
+    uint64_t m_streamStart = 0;
+    size_t m_keptCount = 0;
+    unsigned char m_kept[kKeptBytes];
+    mutable unsigned char m_reread[kKeptBytes];
     // Float frames read at a time, allocated at open: reads allocate nothing.
     std::vector<float> m_floats;
 };

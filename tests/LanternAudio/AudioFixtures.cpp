@@ -155,6 +155,20 @@ std::vector<short> effectSamples(const std::string& path)
     return std::vector<short>(samples, samples + size / 2);
 }
 
+std::string departures(const std::vector<short>& decoded, const std::vector<short>& reference)
+{
+    size_t count = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < std::min(decoded.size(), reference.size()); ++i) {
+        if (std::abs(decoded[i] - reference[i]) > 1 && count++ == 0)
+            first = i;
+    }
+    if (count == 0)
+        return "";
+    return std::to_string(count) + " samples, the first at " + std::to_string(first) + ": " +
+           std::to_string(decoded[first]) + " for " + std::to_string(reference[first]);
+}
+
 size_t linesWith(const std::string& log, const std::string& text)
 {
     size_t lines = 0;
