@@ -281,3 +281,76 @@ TEST_F(AudioTest, TenMinutesOfMp3MusicOfUnwrittenLengthPlayWholeAtEveryPass)
     ASSERT_EQ(music.read(chunk.data(), wanted), wanted);
     EXPECT_TRUE(std::equal(atNearEnd.begin(), atNearEnd.end(), chunk.begin()));
 }
+
+namespace {
+
+// Each pass of music of the file, played through the loops given, as the passes come (each
+// far longer than a read).
+std::vector<std::vector<short>> musicPasses(const std::string& file, int loops, long long* knownAtOpen)
+{
+    CDStreamDecoder music;
+    std::string error;
+    EXPECT_TRUE(music.open(file, &error)) << error;
+    *knownAtOpen = music.lengthKnown() ? music.knownFrames() : -1;
+    music.setLoopsLeft(loops);
+    const size_t channels = static_cast<size_t>(music.channels());
+    std::vector<std::vector<short>> passes(1);
+    std::vector<short> chunk(2 * 999);
+    for (long long got; (got = music.read(chunk.data(), 999)) > 0;) {
+        // Where the read went back to the start of the file, the frames after start a pass.
+        const long long before = music.position() < got ? got - music.position() : got;
+        passes.back().insert(passes.back().end(), chunk.begin(), chunk.begin() + before * channels);
+        if (before < got) {
+            passes.emplace_back(chunk.begin() + before * channels, chunk.begin() + got * channels);
+        }
+    }
+    EXPECT_TRUE(music.atEnd());
+    return passes;
+}
+
+}
+
+TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
+{
+    // A free-format stream (its frames' bitrate given by their spacing alone, as encoders
+    // past 320 kb/s write it): mpg123 finds its frame size by looking ahead in a stream it
+    // can seek in, and read without its end libsndfile opened none ("File does not exist or
+    // is not a regular file"). With its Info header its length is written and exact; without,
+    // the frames of one size libsndfile counts are the frames it holds.
+    const Bytes loud = lameMp3(path("loud.mp3"), 2, 44100, 3.0, SF_BITRATE_MODE_CONSTANT, 0.0);
+    const Bytes headless = lantern_test::withoutXingFrame(loud);
+    const struct
+    {
+        const char* name;
+        Bytes stream;
+        Bytes reference;  // the same frames at their bitrate
+        bool written;
+    } cases[] = {
+        {"with its Info header", lantern_test::asFreeFormat(loud), loud, true},
+        {"without a header", lantern_test::asFreeFormat(headless), headless, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.stream.empty());
+        const std::string reference = path("reference.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(reference, c.reference));
+        const std::vector<short> whole = effectSamples(reference);
+        ASSERT_FALSE(whole.empty());
+        const std::string file = path("free.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, c.stream));
+        const std::vector<short> effect = effectSamples(file);
+        EXPECT_EQ(lantern_test::departures(effect, whole), "");
+        EXPECT_EQ(effect.size(), whole.size());
+
+        long long knownAtOpen = 0;
+        const std::vector<std::vector<short>> passes = musicPasses(file, 2, &knownAtOpen);
+        if (c.written) {
+            EXPECT_EQ(knownAtOpen, static_cast<long long>(whole.size() / 2));
+        }
+        EXPECT_EQ(passes.size(), 3u);
+        for (const std::vector<short>& pass : passes) {
+            EXPECT_EQ(pass.size(), whole.size());
+            EXPECT_EQ(lantern_test::departures(pass, whole), "");
+        }
+    }
+}

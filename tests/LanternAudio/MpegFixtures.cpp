@@ -114,6 +114,18 @@ Bytes withoutXingFrame(const Bytes& stream)
     return {};
 }
 
+Bytes asFreeFormat(const Bytes& stream)
+{
+    const std::vector<MpegFrame> frames = mpegFrames(stream);
+    Bytes free = stream;
+    for (const MpegFrame& frame : frames) {
+        if ((stream[frame.offset + 2] >> 4) != (stream[2] >> 4))
+            return {};
+        free[frame.offset + 2] &= 0x0F;
+    }
+    return frames.empty() ? Bytes() : free;
+}
+
 Bytes behindVbriFrame(const Bytes& stream)
 {
     const std::vector<MpegFrame> frames = mpegFrames(stream);

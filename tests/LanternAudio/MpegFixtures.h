@@ -38,6 +38,9 @@ std::vector<float> burstThenTone(int channels, int sampleRate, double seconds);
 Bytes withoutXingFrame(const Bytes& stream);
 // A frame as the stream's first heading it, holding a VBRI header that counts the frames.
 Bytes behindVbriFrame(const Bytes& stream);
+// The stream with the bitrate of every frame said to be free: what a free-format encoder
+// writes, where the frames are of one bitrate; empty otherwise.
+Bytes asFreeFormat(const Bytes& stream);
 
 }
 
