@@ -54,37 +54,45 @@ uint32_t big32(const unsigned char* p)
            static_cast<uint32_t>(p[3]);
 }
 
-// Whether the MPEG stream's first frame gives its frame count: a Layer III frame holding a
-// Xing or Info header with a count, the one header libsndfile takes a length from. Without
-// one (what an encoder writing to a pipe leaves, a VBRI header, a CBR stream LAME wrote
-// none for) libsndfile guesses the length from the first frame's size, and reads and seeks
-// no further than its guess: a 1 s VBR stream was cut at 0.39 s. A frame carrying a
-// checksum is taken for one without: readers differ on where its header lies.
-bool mpegFramesWritten(const CDOggPageReader::ReadAt& read)
+// Whether libsndfile is not told where the MPEG stream ends, so that it reads to its end
+// rather than to a guess: unless its first frame gives its frame count, a Layer III frame
+// holding a Xing or Info header with a count, the one header libsndfile takes a length from.
+// Without one (what an encoder writing to a pipe leaves, a VBRI header, a CBR stream LAME
+// wrote none for) libsndfile guesses the length from the first frame's size, and reads and
+// seeks no further than its guess: a 1 s VBR stream was cut at 0.39 s. A frame carrying a
+// checksum is taken for one without: readers differ on where its header lies. A free-format
+// stream is told its end: mpg123 finds the size of its frames by looking ahead in a stream it
+// can seek in (read without its end, one does not open), and they are all of that size, which
+// libsndfile counts them by.
+bool mpegEndHidden(const CDOggPageReader::ReadAt& read)
 {
     unsigned char frame[kXingEnd];
     const size_t got = read(0, frame, sizeof(frame));
     if (got < 4 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
     {
-        return false;
+        return true;
     }
     const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
     const bool layer3 = ((frame[1] >> 1) & 3) == 1;
     const bool checksum = (frame[1] & 1) == 0;
     const int bitrate = frame[2] >> 4;
     const int rate = (frame[2] >> 2) & 3;
-    if (version == 1 || !layer3 || checksum || bitrate == 0 || bitrate == 15 || rate == 3)
+    if (bitrate == 0)
     {
         return false;
+    }
+    if (version == 1 || !layer3 || checksum || bitrate == 15 || rate == 3)
+    {
+        return true;
     }
     const bool mono = (frame[3] >> 6) == 3;
     const size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     const unsigned char* tag = frame + 4 + sideInfo;
     if (got < 4 + sideInfo + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
     {
-        return false;
+        return true;
     }
-    return (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0;
+    return !(big32(tag + 4) & kXingHasFrames) || big32(tag + 8) == 0;
 }
 
 short saturated(float sample)
@@ -150,7 +158,7 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
     // Read to its end as a stream of unknown length, rather than to a guess.
-    if (file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && !mpegFramesWritten(m_range->reader()))
+    if (file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && mpegEndHidden(m_range->reader()))
     {
         sf_close(file);
         m_range->hideEnd();
