@@ -354,3 +354,54 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
         }
     }
 }
+
+TEST_F(AudioTest, AnMp3WhoseXingHeaderGivesNoCountLibsndfileTakesPlaysWholeAsEffectAndAsMusic)
+{
+    // A Xing header that gives the bytes the stream holds but no frame count: libsndfile, not
+    // told where the stream ends, still took a length from that count of bytes and read
+    // 9,479 of 46,080 frames. A Xing or Info header in a frame carrying a checksum, which
+    // libsndfile looks for where the checksum lies, was decoded as a frame of sound: 26 ms of
+    // silence before every pass. Neither frame holds sound: the stream plays as the frames
+    // after it, whole at every pass.
+    const Bytes stereo = lameMp3(path("stereo.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
+    const Bytes mono = lameMp3(path("mono.mp3"), 1, 22050, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
+    const Bytes cbr = lameMp3(path("cbr.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_CONSTANT, 0.5);
+    const struct
+    {
+        const char* name;
+        int channels;
+        Bytes stream;
+        Bytes original;
+    } cases[] = {
+        {"VBR at 44.1 kHz, its Xing header giving no count", 2, lantern_test::withXingUncounted(stereo), stereo},
+        {"mono VBR at 22,050 Hz (MPEG-2), the same", 1, lantern_test::withXingUncounted(mono), mono},
+        {"VBR at 44.1 kHz, its Xing header behind a checksum", 2, lantern_test::withXingFrameChecksummed(stereo), stereo},
+        {"CBR at 44.1 kHz, its Info header behind a checksum", 2, lantern_test::withXingFrameChecksummed(cbr), cbr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.stream.empty());
+        // The frames of sound alone, as an encoder writing to a pipe leaves them.
+        const Bytes sound = lantern_test::withoutXingFrame(c.original);
+        const long long frames =
+            static_cast<long long>(lantern_test::mpegFrames(sound).size()) * lantern_test::mpegFrameSamples(sound);
+        const std::string reference = path("reference.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(reference, sound));
+        const std::vector<short> whole = effectSamples(reference);
+        ASSERT_EQ(whole.size(), static_cast<size_t>(frames * c.channels));
+        const std::string file = path("music.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(lantern_test::coverArtTag(4000), c.stream)));
+        const std::vector<short> effect = effectSamples(file);
+        EXPECT_EQ(effect.size(), whole.size());
+        EXPECT_EQ(lantern_test::departures(effect, whole), "");
+
+        long long knownAtOpen = 0;
+        const std::vector<std::vector<short>> passes = musicPasses(file, 2, &knownAtOpen);
+        EXPECT_EQ(knownAtOpen, -1);
+        EXPECT_EQ(passes.size(), 3u);
+        for (const std::vector<short>& pass : passes) {
+            EXPECT_EQ(pass.size(), whole.size());
+            EXPECT_EQ(lantern_test::departures(pass, whole), "");
+        }
+    }
+}

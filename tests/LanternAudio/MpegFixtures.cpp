@@ -35,6 +35,20 @@ void put32(unsigned char* p, uint32_t v)
         p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
+// Where the Xing or Info header of the stream's first frame lies, or 0.
+size_t xingAt(const Bytes& stream, const std::vector<MpegFrame>& frames)
+{
+    if (frames.empty())
+        return 0;
+    const auto end = stream.begin() + frames[0].bytes;
+    for (const char* tag : {"Xing", "Info"}) {
+        const auto found = std::search(stream.begin(), end, tag, tag + 4);
+        if (found != end)
+            return static_cast<size_t>(found - stream.begin());
+    }
+    return 0;
+}
+
 }
 
 std::vector<MpegFrame> mpegFrames(const Bytes& stream)
@@ -103,15 +117,9 @@ std::vector<float> burstThenTone(int channels, int sampleRate, double seconds)
 Bytes withoutXingFrame(const Bytes& stream)
 {
     const std::vector<MpegFrame> frames = mpegFrames(stream);
-    if (frames.size() < 2)
+    if (frames.size() < 2 || xingAt(stream, frames) == 0)
         return {};
-    const auto begin = stream.begin();
-    const auto end = begin + frames[0].bytes;
-    for (const char* tag : {"Xing", "Info"}) {
-        if (std::search(begin, end, tag, tag + 4) != end)
-            return Bytes(end, stream.end());
-    }
-    return {};
+    return Bytes(stream.begin() + frames[0].bytes, stream.end());
 }
 
 Bytes asFreeFormat(const Bytes& stream)
@@ -124,6 +132,35 @@ Bytes asFreeFormat(const Bytes& stream)
         free[frame.offset + 2] &= 0x0F;
     }
     return frames.empty() ? Bytes() : free;
+}
+
+Bytes withXingUncounted(const Bytes& stream)
+{
+    const std::vector<MpegFrame> frames = mpegFrames(stream);
+    const size_t at = xingAt(stream, frames);
+    if (at == 0 || !(stream[at + 7] & 1))
+        return {};
+    // The count's four bytes go; the frame keeps its size.
+    Bytes uncounted = stream;
+    uncounted[at + 7] &= 0xFE;
+    uncounted.erase(uncounted.begin() + at + 8, uncounted.begin() + at + 12);
+    uncounted.insert(uncounted.begin() + frames[0].bytes - 4, 4, 0);
+    return uncounted;
+}
+
+Bytes withXingFrameChecksummed(const Bytes& stream)
+{
+    const std::vector<MpegFrame> frames = mpegFrames(stream);
+    if (xingAt(stream, frames) == 0)
+        return {};
+    // Two bytes of checksum after the header; the frame's last two bytes (LAME's zeros) go.
+    Bytes checked(stream.begin(), stream.begin() + 4);
+    checked[1] &= 0xFE;
+    checked.push_back(0x5A);
+    checked.push_back(0xA5);
+    checked.insert(checked.end(), stream.begin() + 4, stream.begin() + frames[0].bytes - 2);
+    checked.insert(checked.end(), stream.begin() + frames[0].bytes, stream.end());
+    return checked;
 }
 
 Bytes behindVbriFrame(const Bytes& stream)

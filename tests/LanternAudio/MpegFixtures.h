@@ -41,6 +41,12 @@ Bytes behindVbriFrame(const Bytes& stream);
 // The stream with the bitrate of every frame said to be free: what a free-format encoder
 // writes, where the frames are of one bitrate; empty otherwise.
 Bytes asFreeFormat(const Bytes& stream);
+// The stream whose first frame's Xing or Info header gives the bytes it holds but no frame
+// count, as encoders writing the fields they know leave it; empty without such a header.
+Bytes withXingUncounted(const Bytes& stream);
+// The stream whose first frame, holding a Xing or Info header, carries a checksum after its
+// frame header (the frame kept at its size); empty without such a header.
+Bytes withXingFrameChecksummed(const Bytes& stream);
 
 }
 
