@@ -45,8 +45,15 @@ bool carriesFloats(int format)
 const unsigned char kXing[4] = {'X', 'i', 'n', 'g'};
 const unsigned char kInfo[4] = {'I', 'n', 'f', 'o'};
 const uint32_t kXingHasFrames = 1;
-// A frame header, the longest side information and a Xing header up to its frame count.
-const size_t kXingEnd = 4 + 32 + 12;
+// A frame header, its checksum, the longest side information and a Xing header up to its
+// frame count.
+const size_t kXingEnd = 4 + 2 + 32 + 12;
+// A Layer III frame's bitrate in kb/s (MPEG-1; MPEG-2 and 2.5) and sample rate (by version).
+const int kLayer3Kbps[2][16] = {
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+};
+const int kMpegRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
 uint32_t big32(const unsigned char* p)
 {
@@ -54,23 +61,34 @@ uint32_t big32(const unsigned char* p)
            static_cast<uint32_t>(p[3]);
 }
 
-// Whether libsndfile is not told where the MPEG stream ends, so that it reads to its end
-// rather than to a guess: unless its first frame gives its frame count, a Layer III frame
-// holding a Xing or Info header with a count, the one header libsndfile takes a length from.
-// Without one (what an encoder writing to a pipe leaves, a VBRI header, a CBR stream LAME
-// wrote none for) libsndfile guesses the length from the first frame's size, and reads and
-// seeks no further than its guess: a 1 s VBR stream was cut at 0.39 s. A frame carrying a
-// checksum is taken for one without: readers differ on where its header lies. A free-format
-// stream is told its end: mpg123 finds the size of its frames by looking ahead in a stream it
-// can seek in (read without its end, one does not open), and they are all of that size, which
-// libsndfile counts them by.
-bool mpegEndHidden(const CDOggPageReader::ReadAt& read)
+// How libsndfile is handed an MPEG stream.
+struct MpegStart
 {
+    // libsndfile is not told where the stream ends, so that it reads to its end rather than to
+    // a guess.
+    bool endHidden = true;
+    // The bytes of a first frame holding a header libsndfile would take a length from wrongly:
+    // it holds no sound, and is left out.
+    uint64_t headerBytes = 0;
+};
+
+// Only a Layer III first frame holding a Xing or Info header with a frame count gives the
+// length, the one libsndfile takes. Without one (what an encoder writing to a pipe leaves, a
+// VBRI header, a CBR stream LAME wrote none for) libsndfile guesses the length from the first
+// frame's size, and reads and seeks no further than its guess: a 1 s VBR stream was cut at
+// 0.39 s. Told no end, it still takes one from a Xing header giving the stream's bytes and no
+// count; and it misreads one behind a checksum: such a frame is left out. A free-format stream
+// is told its end: mpg123 finds the size of its frames by looking ahead in a stream it can seek
+// in (read without its end, one does not open), and they are all of that size, which
+// libsndfile counts them by.
+MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
+{
+    MpegStart start;
     unsigned char frame[kXingEnd];
     const size_t got = read(0, frame, sizeof(frame));
     if (got < 4 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
     {
-        return true;
+        return start;
     }
     const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
     const bool layer3 = ((frame[1] >> 1) & 3) == 1;
@@ -79,20 +97,30 @@ bool mpegEndHidden(const CDOggPageReader::ReadAt& read)
     const int rate = (frame[2] >> 2) & 3;
     if (bitrate == 0)
     {
-        return false;
+        start.endHidden = false;
+        return start;
     }
-    if (version == 1 || !layer3 || checksum || bitrate == 15 || rate == 3)
+    if (version == 1 || !layer3 || bitrate == 15 || rate == 3)
     {
-        return true;
+        return start;
     }
     const bool mono = (frame[3] >> 6) == 3;
-    const size_t sideInfo = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const unsigned char* tag = frame + 4 + sideInfo;
-    if (got < 4 + sideInfo + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
+    const size_t tagAt = 4 + (checksum ? 2 : 0) + (version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const unsigned char* tag = frame + tagAt;
+    if (got < tagAt + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
     {
-        return true;
+        return start;
     }
-    return !(big32(tag + 4) & kXingHasFrames) || big32(tag + 8) == 0;
+    if (!checksum && (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0)
+    {
+        start.endHidden = false;
+        return start;
+    }
+    const int kbps = kLayer3Kbps[version == 3 ? 0 : 1][bitrate];
+    const uint64_t bytes = static_cast<uint64_t>((version == 3 ? 144000 : 72000) * kbps / kMpegRates[version][rate] +
+                                                 ((frame[2] >> 1) & 1));
+    start.headerBytes = bytes < size ? bytes : 0;
+    return start;
 }
 
 short saturated(float sample)
@@ -158,9 +186,13 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
     // Read to its end as a stream of unknown length, rather than to a guess.
-    if (file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && mpegEndHidden(m_range->reader()))
+    const MpegStart mpeg = file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG
+                               ? mpegStart(m_range->reader(), m_range->size())
+                               : MpegStart{false, 0};
+    if (mpeg.endHidden)
     {
         sf_close(file);
+        m_range->setRange(stream.start + mpeg.headerBytes, stream.end);
         m_range->hideEnd();
         std::memset(info, 0, sizeof(*info));
         file = m_range->open(info, &m_errorCode);
