@@ -337,6 +337,10 @@ bool CDSoundFile::skipTo(sf_count_t frame)
     float* floats = m_file ? floatChunk() : nullptr;
     while (m_file && m_position < frame)
     {
+        if (m_seekUnwanted && m_seekUnwanted->load(std::memory_order_relaxed))
+        {
+            return false;
+        }
         const sf_count_t got = sf_readf_float(m_file.get(), floats, std::min(frame - m_position, kFloatChunkFrames));
         if (got <= 0)
         {

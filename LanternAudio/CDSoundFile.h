@@ -12,6 +12,7 @@
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ public:
     // can not seek in, the frames before the one sought are read: false past its end, where
     // reading finds the end.
     bool seek(sf_count_t frame);
+    // Reading towards a frame sought stops (the seek false) once the flag is up: another
+    // thread no longer wants it. The flag outlives the file.
+    void stopSeeksWhen(const std::atomic<bool>* unwanted) { m_seekUnwanted = unwanted; }
     // libsndfile's error state of the open file.
     int error() const;
 
@@ -81,6 +85,7 @@ private:
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
     sf_count_t m_position = 0;  // the frame the next read starts at
+    const std::atomic<bool>* m_seekUnwanted = nullptr;
     // The file's size and the first bytes of its stream as it was opened, and room to read
     // them again.
     static const size_t kKeptBytes = 1024;

@@ -8,6 +8,7 @@
 // it. Not thread-safe: the music player's feeder is its only user once it is
 // open.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     void setLoopsLeft(int loops);
     // Clamped to the frames known; reading goes on from there.
     void seek(long long frame);
+    // A seek that reads towards its frame (in a file libsndfile can not seek in) stops once
+    // the flag is up, the next read finding the end. The flag outlives the decoder.
+    void stopSeeksWhen(const std::atomic<bool>* unwanted) { m_file.stopSeeksWhen(unwanted); }
     // Up to maxFrames frames into out (maxFrames x channels samples); 0 once the last loop
     // has ended.
     long long read(short* out, long long maxFrames);
