@@ -1537,8 +1537,9 @@ void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& s
 }
 
 // MP3 as LAME writes it, with its Xing header and without (read to the end, whatever
-// libsndfile guesses), as CBR with no header, behind a VBRI header, among tags, and with a
-// Xing header claiming 4,294,967,295 frames.
+// libsndfile guesses), as CBR with no header and in free format, behind a VBRI header, among
+// tags, with a Xing header giving no count or behind a checksum, and with a Xing header
+// claiming 4,294,967,295 frames.
 void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
 {
     using lantern_test::followedBy;
@@ -1556,7 +1557,11 @@ void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
     seeds.add("mp3-no-xing-behind-cover-art-id3v1-after",
               followedBy(followedBy(lantern_test::coverArtTag(2000), headless), lantern_test::id3v1Tag()));
     seeds.add("mp3-mono-8000-no-xing", withoutXingFrame(lame(1, 8000, SF_BITRATE_MODE_VARIABLE)));
-    seeds.add("mp3-cbr-no-info", lame(2, 44100, SF_BITRATE_MODE_CONSTANT));
+    const Bytes cbr = lame(2, 44100, SF_BITRATE_MODE_CONSTANT);
+    seeds.add("mp3-cbr-no-info", cbr);
+    seeds.add("mp3-free-format", lantern_test::asFreeFormat(cbr));
+    seeds.add("mp3-xing-without-count", lantern_test::withXingUncounted(vbr));
+    seeds.add("mp3-xing-behind-checksum", lantern_test::withXingFrameChecksummed(vbr));
     const char xing[] = "Xing";
     Bytes claims = vbr;
     const auto tag = std::search(claims.begin(), claims.end(), xing, xing + 4);
