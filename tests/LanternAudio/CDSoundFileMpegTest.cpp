@@ -405,3 +405,28 @@ TEST_F(AudioTest, AnMp3WhoseXingHeaderGivesNoCountLibsndfileTakesPlaysWholeAsEff
         }
     }
 }
+
+TEST_F(AudioTest, AHundredMp3EffectsOfUnwrittenLengthOfALayoutPlayWholeAndAreChargedWhatTheyDecodeTo)
+{
+    // A layout's hundred short effects, each of VBR frames without a Xing header (2 to 38
+    // frames of 1,152): each opened twice (to find its length is not written, then read to
+    // its end) and charged the frames it decodes to, all of them, within the budget.
+    const Headless second = headlessSecond(path("second.mp3"));
+    ASSERT_GE(second.frames.size(), 38u);
+    CDSoundBudget budget("the layout");
+    unsigned long long total = 0;
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; ++i) {
+        const size_t last = 1 + static_cast<size_t>(i) % 37;
+        const std::string file = path("effect" + std::to_string(i) + ".mp3");
+        ASSERT_TRUE(
+            lantern_test::writeSoundBytes(file, lantern_test::mpegFramesOf(second.stream, second.frames, 0, last, 1)));
+        CDSoundBudget::Scope scope(&budget);
+        EXPECT_NE(SimpleAudioEngine::sharedEngine()->playEffect(file.c_str()), kCDEffectNotPlayed) << file;
+        total += (last + 1) * 1152 * 4;
+        EXPECT_EQ(budget.taken(), total) << file;
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(budget.isSpent());
+    EXPECT_EQ(linesWith(log, "refused"), 0u) << log;
+}
