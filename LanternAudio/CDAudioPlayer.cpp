@@ -62,6 +62,7 @@ bool CDAudioPlayer::open(const std::string& path, ALCdevice* device, std::string
     {
         return false;
     }
+    m_decoder.stopSeeksWhen(&m_seekUnwanted);
     takeDecoderLength();
     m_channels = m_decoder.channels();
     m_sampleRate = m_decoder.sampleRate();
@@ -102,6 +103,7 @@ CDAudioPlayer::~CDAudioPlayer()
         {
             std::lock_guard<std::mutex> lock(m_streamMutex);
             m_stream.quit = true;
+            m_seekUnwanted.store(true, std::memory_order_relaxed);
         }
         m_streamWake.notify_one();
         m_feeder.join();
@@ -235,6 +237,7 @@ void CDAudioPlayer::setCurrentTime(double seconds)
         alSourceRewind(m_source);
         m_stream.seekPending = true;
         m_stream.seekFrame = frame;
+        m_seekUnwanted.store(true, std::memory_order_relaxed);
         m_stream.position = frame;
         ++m_stream.generation;
         m_stream.ended = false;
@@ -352,6 +355,10 @@ bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
     const std::uint64_t generation = m_stream.generation;
     m_stream.seekPending = false;
     m_stream.loopsPending = false;
+    if (seek)
+    {
+        m_seekUnwanted.store(false, std::memory_order_relaxed);
+    }
 
     // Decoding runs unlocked: the main thread never waits on it.
     lock.unlock();
@@ -364,7 +371,10 @@ bool CDAudioPlayer::feedOneBuffer(std::unique_lock<std::mutex>& lock)
         m_decoder.setLoopsLeft(loopsLeft);
     }
     const long long startFrame = m_decoder.position();
-    const long long frames = read ? m_decoder.read(m_scratch.data(), kFramesPerBuffer) : 0;
+    // After a seek no longer wanted, which may have stopped short, nothing is read (a loop
+    // would be counted for its false end): the chunk would be dropped.
+    const bool wanted = !m_seekUnwanted.load(std::memory_order_relaxed);
+    const long long frames = read && wanted ? m_decoder.read(m_scratch.data(), kFramesPerBuffer) : 0;
     lock.lock();
     // What was read of the file is known, whatever came meanwhile.
     takeDecoderLength();

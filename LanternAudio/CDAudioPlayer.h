@@ -10,6 +10,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -47,7 +48,8 @@ public:
 
     // A player (reference count 1) on the file, or null with the reason in error.
     static CDAudioPlayer* createWithFile(const std::string& path, ALCdevice* device, std::string* error);
-    // Ends the feeder, which finishes at most the buffer it is decoding.
+    // Ends the feeder, which finishes at most the buffer it is decoding, or the read it is
+    // making towards a frame sought.
     ~CDAudioPlayer() override;
     CDAudioPlayer(const CDAudioPlayer&) = delete;
     CDAudioPlayer& operator=(const CDAudioPlayer&) = delete;
@@ -157,6 +159,9 @@ private:
     CDStreamDecoder m_decoder;
     std::vector<short> m_scratch;
 
+    // Up, under m_streamMutex, when a seek the feeder may be reading towards is no longer
+    // wanted (another replaced it, or the player goes); down when the feeder takes a seek.
+    std::atomic<bool> m_seekUnwanted{false};
     mutable std::mutex m_streamMutex;
     Stream m_stream;
     std::condition_variable m_streamWake;

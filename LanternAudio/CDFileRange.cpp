@@ -26,6 +26,7 @@ void CDFileRange::setRange(uint64_t start, uint64_t end)
     m_start = start;
     m_size = end > start ? end - start : 0;
     m_position = 0;
+    m_endHidden = false;
 }
 
 CDOggPageReader::ReadAt CDFileRange::reader() const
@@ -78,6 +79,10 @@ sf_count_t CDFileRange::seekTo(sf_count_t offset, int whence, void* range)
     }
     else if (whence == SEEK_END)
     {
+        if (self->m_endHidden)
+        {
+            return -1;
+        }
         base = static_cast<sf_count_t>(self->m_size);
     }
     // Past the end reads nothing, as a file does; before the start is refused.

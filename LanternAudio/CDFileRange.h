@@ -25,8 +25,12 @@ public:
     // The whole file as it is now, to find the range in: it may have been written since.
     CDOggPageReader::ReadAt fileReader() const { return CDOggPageReader::readerOf(m_fd); }
     uint64_t fileSize() const;
-    // Never while a file opened on the range is open.
+    // Never while a file opened on the range is open. The end shows again.
     void setRange(uint64_t start, uint64_t end);
+    // libsndfile is not told where the range ends (a seek from its end fails), so it takes a
+    // stream of frames it would size from a guess as one of unknown length. Never while a file
+    // opened on the range is open.
+    void hideEnd() { m_endHidden = true; }
 
     uint64_t size() const { return m_size; }
     // Reads at offsets within the range, whatever the position libsndfile reads from.
@@ -49,6 +53,7 @@ private:
     uint64_t m_start = 0;
     uint64_t m_size = 0;
     uint64_t m_position = 0;  // libsndfile's, within the range
+    bool m_endHidden = false;
 };
 
 }

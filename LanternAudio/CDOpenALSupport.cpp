@@ -172,12 +172,17 @@ bool readWithinLimit(const std::string& path, CDSoundFile& file, int bytesPerSam
         return false;
     }
     *samples = readSamples(file, limit);
+    // One line: the budget's, where the chunk that passed the limit also spent it.
+    if (samples->overBudget)
+    {
+        return false;
+    }
     if (samples->pastLimit)
     {
         logPastTheLimit(path);
         return false;
     }
-    return !samples->overBudget;
+    return true;
 }
 
 }

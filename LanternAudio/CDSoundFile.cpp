@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
@@ -39,6 +40,87 @@ bool carriesFloats(int format)
     default:
         return false;
     }
+}
+
+const unsigned char kXing[4] = {'X', 'i', 'n', 'g'};
+const unsigned char kInfo[4] = {'I', 'n', 'f', 'o'};
+const uint32_t kXingHasFrames = 1;
+// A frame header, its checksum, the longest side information and a Xing header up to its
+// frame count.
+const size_t kXingEnd = 4 + 2 + 32 + 12;
+// A Layer III frame's bitrate in kb/s (MPEG-1; MPEG-2 and 2.5) and sample rate (by version).
+const int kLayer3Kbps[2][16] = {
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+};
+const int kMpegRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+
+uint32_t big32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
+}
+
+// How libsndfile is handed an MPEG stream.
+struct MpegStart
+{
+    // libsndfile is not told where the stream ends, so that it reads to its end rather than to
+    // a guess.
+    bool endHidden = true;
+    // The bytes of a first frame holding a header libsndfile would take a length from wrongly:
+    // it holds no sound, and is left out.
+    uint64_t headerBytes = 0;
+};
+
+// Only a Layer III first frame holding a Xing or Info header with a frame count gives the
+// length, the one libsndfile takes. Without one (what an encoder writing to a pipe leaves, a
+// VBRI header, a CBR stream LAME wrote none for) libsndfile guesses the length from the first
+// frame's size, and reads and seeks no further than its guess: a 1 s VBR stream was cut at
+// 0.39 s. Told no end, it still takes one from a Xing header giving the stream's bytes and no
+// count; and it misreads one behind a checksum: such a frame is left out. A free-format stream
+// is told its end: mpg123 finds the size of its frames by looking ahead in a stream it can seek
+// in (read without its end, one does not open), and they are all of that size, which
+// libsndfile counts them by.
+MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
+{
+    MpegStart start;
+    unsigned char frame[kXingEnd];
+    const size_t got = read(0, frame, sizeof(frame));
+    if (got < 4 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
+    {
+        return start;
+    }
+    const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const bool layer3 = ((frame[1] >> 1) & 3) == 1;
+    const bool checksum = (frame[1] & 1) == 0;
+    const int bitrate = frame[2] >> 4;
+    const int rate = (frame[2] >> 2) & 3;
+    if (bitrate == 0)
+    {
+        start.endHidden = false;
+        return start;
+    }
+    if (version == 1 || !layer3 || bitrate == 15 || rate == 3)
+    {
+        return start;
+    }
+    const bool mono = (frame[3] >> 6) == 3;
+    const size_t tagAt = 4 + (checksum ? 2 : 0) + (version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const unsigned char* tag = frame + tagAt;
+    if (got < tagAt + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
+    {
+        return start;
+    }
+    if (!checksum && (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0)
+    {
+        start.endHidden = false;
+        return start;
+    }
+    const int kbps = kLayer3Kbps[version == 3 ? 0 : 1][bitrate];
+    const uint64_t bytes = static_cast<uint64_t>((version == 3 ? 144000 : 72000) * kbps / kMpegRates[version][rate] +
+                                                 ((frame[2] >> 1) & 1));
+    start.headerBytes = bytes < size ? bytes : 0;
+    return start;
 }
 
 short saturated(float sample)
@@ -103,13 +185,40 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     }
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
+    // Read to its end as a stream of unknown length, rather than to a guess.
+    const MpegStart mpeg = file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG
+                               ? mpegStart(m_range->reader(), m_range->size())
+                               : MpegStart{false, 0};
+    if (mpeg.endHidden)
+    {
+        sf_close(file);
+        m_range->setRange(stream.start + mpeg.headerBytes, stream.end);
+        m_range->hideEnd();
+        std::memset(info, 0, sizeof(*info));
+        file = m_range->open(info, &m_errorCode);
+    }
     if (!file)
     {
         *reason = sf_strerror(nullptr);
         return kUnreadable;
     }
     m_file.reset(file);
+    keepWhatOpened(stream.start);
     return kOpened;
+}
+
+void CDSoundFile::keepWhatOpened(uint64_t streamStart)
+{
+    m_openedSize = m_range->fileSize();
+    m_streamStart = streamStart;
+    m_keptCount = m_range->fileReader()(streamStart, m_kept, kKeptBytes);
+}
+
+bool CDSoundFile::writtenOver() const
+{
+    return m_range->fileSize() != m_openedSize ||
+           m_range->fileReader()(m_streamStart, m_reread, kKeptBytes) != m_keptCount ||
+           std::memcmp(m_kept, m_reread, m_keptCount) != 0;
 }
 
 bool CDSoundFile::headersAccepted(bool tagged, std::string* reason) const
@@ -147,18 +256,17 @@ sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
 sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
 {
     const size_t channels = static_cast<size_t>(m_info.channels);
-    // Once, at the first read: steady reads allocate nothing.
-    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * channels);
+    float* floats = floatChunk();
     sf_count_t done = 0;
     while (done < frames)
     {
         const sf_count_t chunk = std::min(frames - done, kFloatChunkFrames);
-        const sf_count_t got = sf_readf_float(m_file.get(), m_floats.data(), chunk);
+        const sf_count_t got = sf_readf_float(m_file.get(), floats, chunk);
         if (got <= 0)
         {
             break;
         }
-        saturate(m_floats.data(), static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
+        saturate(floats, static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
         done += got;
         if (got < chunk)
         {
@@ -166,6 +274,13 @@ sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
         }
     }
     return done;
+}
+
+float* CDSoundFile::floatChunk()
+{
+    // Once, at the first read: steady reads allocate nothing.
+    m_floats.resize(static_cast<size_t>(kFloatChunkFrames) * static_cast<size_t>(m_info.channels));
+    return m_floats.data();
 }
 
 sf_count_t CDSoundFile::knownFrames() const
@@ -179,6 +294,30 @@ bool CDSoundFile::seek(sf_count_t frame)
     {
         return false;
     }
+    // Read on, libvorbis would find no page of the serial it opened and end the music
+    // silently, and a WAV's samples would come in the layout it opened with.
+    if (writtenOver())
+    {
+        m_file.reset();
+        m_position = 0;
+        reopen();
+        if (!m_file)
+        {
+            return false;
+        }
+    }
+    if (!m_info.seekable)
+    {
+        // libsndfile seeks in no stream it reads without its end: the frames before the one
+        // sought are read, from the start of the file opened again if it lies behind.
+        if (frame < m_position)
+        {
+            m_file.reset();
+            m_position = 0;
+            reopen();
+        }
+        return skipTo(frame);
+    }
     const sf_count_t at = sf_seek(m_file.get(), frame, SEEK_SET);
     if (at >= 0)
     {
@@ -191,6 +330,25 @@ bool CDSoundFile::seek(sf_count_t frame)
     m_position = 0;
     reopen();
     return false;
+}
+
+bool CDSoundFile::skipTo(sf_count_t frame)
+{
+    float* floats = m_file ? floatChunk() : nullptr;
+    while (m_file && m_position < frame)
+    {
+        if (m_seekUnwanted && m_seekUnwanted->load(std::memory_order_relaxed))
+        {
+            return false;
+        }
+        const sf_count_t got = sf_readf_float(m_file.get(), floats, std::min(frame - m_position, kFloatChunkFrames));
+        if (got <= 0)
+        {
+            return false;
+        }
+        m_position += got;
+    }
+    return m_file != nullptr;
 }
 
 void CDSoundFile::reopen()

@@ -12,6 +12,8 @@
 
 #include <sndfile.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,19 +36,27 @@ public:
     OpenResult open(const std::string& path, std::string* reason);
 
     const SF_INFO& info() const { return m_info; }
-    // The frames the header gives, or -1 where libsndfile can not tell (a FLAC stream whose
-    // length is not written, an Ogg stream whose last page is lost): such a stream ends where
-    // its decoder finds no more. A header that gives a count is read no further than it: past
-    // its last frame libFLAC would take a tag or padding for a frame it lost.
+    // The frames the header gives, or -1 where it gives none (a FLAC stream whose length is
+    // not written, an Ogg stream whose last page is lost, an MPEG stream whose first frame
+    // holds no Xing header with a count): such a stream ends where its decoder finds no more.
+    // A header that gives a count is read no further than it: past its last frame libFLAC
+    // would take a tag or padding for a frame it lost.
     sf_count_t knownFrames() const;
     int errorCode() const { return m_errorCode; }
 
     // Up to frames frames into out (frames x channels samples): the count read, short of
     // frames at the end of the file or on an error.
     sf_count_t readFrames(short* out, sf_count_t frames);
-    // False when libsndfile can not go there: reading goes on from the start of the file
-    // opened again, or, when it was written over with another stream since, ends (one line).
+    // A file written over in place since it was opened (its size or the first bytes of its
+    // stream differ) is opened again first. False when libsndfile can not go there: reading
+    // goes on from the start of the file opened again. A file opened again, written over with
+    // another stream, ends (one line). In an MPEG stream of unknown length, which libsndfile
+    // can not seek in, the frames before the one sought are read: false past its end, where
+    // reading finds the end.
     bool seek(sf_count_t frame);
+    // Reading towards a frame sought stops (the seek false) once the flag is up: another
+    // thread no longer wants it. The flag outlives the file.
+    void stopSeeksWhen(const std::atomic<bool>* unwanted) { m_seekUnwanted = unwanted; }
     // libsndfile's error state of the open file.
     int error() const;
 
@@ -59,6 +69,10 @@ private:
     // Finds the stream in the range's file, checks it and opens it.
     OpenResult openRange(SF_INFO* info, std::string* reason);
     void reopen();
+    bool skipTo(sf_count_t frame);
+    void keepWhatOpened(uint64_t streamStart);
+    bool writtenOver() const;
+    float* floatChunk();
     void lost(const std::string& reason);
     bool headersAccepted(bool tagged, std::string* reason) const;
     sf_count_t readSaturated(short* out, sf_count_t frames);
@@ -71,6 +85,15 @@ private:
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
     sf_count_t m_position = 0;  // the frame the next read starts at
+    const std::atomic<bool>* m_seekUnwanted = nullptr;
+    // The file's size and the first bytes of its stream as it was opened, and room to read
+    // them again.
+    static const size_t kKeptBytes = 1024;
+    uint64_t m_openedSize = 0;
+    uint64_t m_streamStart = 0;
+    size_t m_keptCount = 0;
+    unsigned char m_kept[kKeptBytes];
+    mutable unsigned char m_reread[kKeptBytes];
     // Float frames read at a time, allocated at open: reads allocate nothing.
     std::vector<float> m_floats;
 };

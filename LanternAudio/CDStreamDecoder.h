@@ -8,6 +8,7 @@
 // it. Not thread-safe: the music player's feeder is its only user once it is
 // open.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     void setLoopsLeft(int loops);
     // Clamped to the frames known; reading goes on from there.
     void seek(long long frame);
+    // A seek that reads towards its frame (in a file libsndfile can not seek in) stops once
+    // the flag is up, the next read finding the end. The flag outlives the decoder.
+    void stopSeeksWhen(const std::atomic<bool>* unwanted) { m_file.stopSeeksWhen(unwanted); }
     // Up to maxFrames frames into out (maxFrames x channels samples); 0 once the last loop
     // has ended.
     long long read(short* out, long long maxFrames);
@@ -69,8 +73,8 @@ private:
     int m_loopsLeft = 0;
     bool m_atEnd = false;
     // The next read finds the end: a seek went to the known end, which the file is not asked
-    // for (libFLAC fails a seek there in a stream of unwritten length), or libsndfile could
-    // not make one and the file is at its start, not where the position says.
+    // for (libFLAC fails a seek there in a stream of unwritten length), or the file could not
+    // go there and is at its start or its end, not where the position says.
     bool m_endNext = false;
     // The current pass's frames while it is read from its start and short (-1 frames once it
     // is not) and their hash; the length (-1: none) and hash of the whole pass before it.

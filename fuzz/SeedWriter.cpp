@@ -23,6 +23,7 @@
 #include "Drosna.h"
 #include "FuzzSupport.h"
 #include "ImageFixtures.h"
+#include "MpegFixtures.h"
 #include "OggVorbisFixtures.h"
 #include "SoundTagFixtures.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
@@ -1538,6 +1539,42 @@ void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& s
     }
 }
 
+// MP3 as LAME writes it, with its Xing header and without (read to the end, whatever
+// libsndfile guesses), as CBR with no header and in free format, behind a VBRI header, among
+// tags, with a Xing header giving no count or behind a checksum, and with a Xing header
+// claiming 4,294,967,295 frames.
+void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
+{
+    using lantern_test::followedBy;
+    using lantern_test::withoutXingFrame;
+    const std::string path = (scratch / "tone.mp3").string();
+    const auto lame = [&path](int channels, int rate, int mode) {
+        const std::vector<float> samples = lantern_test::burstThenTone(channels, rate, 0.1);
+        return lantern_test::writeMp3(path, channels, rate, samples, mode, 1.0) ? image_test::readFile(path) : Bytes();
+    };
+    const Bytes vbr = lame(2, 44100, SF_BITRATE_MODE_VARIABLE);
+    const Bytes headless = withoutXingFrame(vbr);
+    seeds.add("mp3-vbr-xing", vbr);
+    seeds.add("mp3-vbr-no-xing", headless);
+    seeds.add("mp3-vbr-vbri", lantern_test::behindVbriFrame(headless));
+    seeds.add("mp3-no-xing-behind-cover-art-id3v1-after",
+              followedBy(followedBy(lantern_test::coverArtTag(2000), headless), lantern_test::id3v1Tag()));
+    seeds.add("mp3-mono-8000-no-xing", withoutXingFrame(lame(1, 8000, SF_BITRATE_MODE_VARIABLE)));
+    const Bytes cbr = lame(2, 44100, SF_BITRATE_MODE_CONSTANT);
+    seeds.add("mp3-cbr-no-info", cbr);
+    seeds.add("mp3-free-format", lantern_test::asFreeFormat(cbr));
+    seeds.add("mp3-xing-without-count", lantern_test::withXingUncounted(vbr));
+    seeds.add("mp3-xing-behind-checksum", lantern_test::withXingFrameChecksummed(vbr));
+    const char xing[] = "Xing";
+    Bytes claims = vbr;
+    const auto tag = std::search(claims.begin(), claims.end(), xing, xing + 4);
+    if (claims.end() - tag >= 12)
+    {
+        std::fill(tag + 8, tag + 12, 0xFF);
+        seeds.add("mp3-xing-claims-4G-frames", claims);
+    }
+}
+
 void writeSoundSeeds(const std::filesystem::path& root)
 {
     const SeedFolder seeds(root, "sound_file");
@@ -1568,6 +1605,7 @@ void writeSoundSeeds(const std::filesystem::path& root)
     seeds.add("wav-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1)));
     seeds.add("opus-behind-id3", lantern_test::behindId3Tag(tagBody, toneFile(scratch, SF_FORMAT_OGG | SF_FORMAT_OPUS, 1)));
     addTaggedSoundSeeds(seeds, scratch);
+    addMpegSeeds(seeds, scratch);
     std::filesystem::remove_all(scratch);
     addFormatAndClaimSeeds(seeds);
     addVorbisSetupSeeds(seeds);

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "LanternAudio/CDOpenALSupport.h"
 
 namespace lantern_test {
 
@@ -138,6 +141,40 @@ long long framesReadBySndfile(const std::string& path, long long* claimed)
         frames += got;
     sf_close(file);
     return frames;
+}
+
+std::vector<short> effectSamples(const std::string& path)
+{
+    ALsizei size = 0;
+    ALenum format = 0;
+    ALsizei rate = 0;
+    std::unique_ptr<char[]> data(LanternAudio::CDGetOpenALAudioData(path, &size, &format, &rate));
+    if (!data)
+        return {};
+    const short* samples = reinterpret_cast<const short*>(data.get());
+    return std::vector<short>(samples, samples + size / 2);
+}
+
+std::string departures(const std::vector<short>& decoded, const std::vector<short>& reference)
+{
+    size_t count = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < std::min(decoded.size(), reference.size()); ++i) {
+        if (std::abs(decoded[i] - reference[i]) > 1 && count++ == 0)
+            first = i;
+    }
+    if (count == 0)
+        return "";
+    return std::to_string(count) + " samples, the first at " + std::to_string(first) + ": " +
+           std::to_string(decoded[first]) + " for " + std::to_string(reference[first]);
+}
+
+size_t linesWith(const std::string& log, const std::string& text)
+{
+    size_t lines = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++lines;
+    return lines;
 }
 
 std::vector<short> readMono(const std::string& path, int* sampleRate)

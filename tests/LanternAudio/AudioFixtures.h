@@ -46,6 +46,16 @@ bool breakLastOggPage(const std::string& path);
 // -1 when it does not open.
 long long framesReadBySndfile(const std::string& path, long long* claimed);
 
+// The samples the effects' loader decodes of the file: none where it refuses it.
+std::vector<short> effectSamples(const std::string& path);
+
+// How many samples lie more than one step from the reference, and the first of them: empty
+// where none does.
+std::string departures(const std::vector<short>& decoded, const std::vector<short>& reference);
+
+// How many times the text comes in the log.
+size_t linesWith(const std::string& log, const std::string& text);
+
 // The samples of a mono 16-bit file, as libsndfile reads them.
 std::vector<short> readMono(const std::string& path, int* sampleRate);
 

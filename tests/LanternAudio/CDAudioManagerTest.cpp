@@ -344,11 +344,13 @@ TEST_F(ManagerTest, ResignAndReturnFollowTheBehaviour)
         {kAMRB_PauseAndResume, false, true, true},
         {kAMRB_Stop, false, false, false},
     };
+    // Written once: music copied over in place as it loops may end at its next pass.
+    const std::string track = music();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         manager()->setResignBehavior(c.behaviour, false);
         EXPECT_EQ(manager()->resignBehavior(), c.behaviour);
-        manager()->playBackgroundMusic(music(), true);
+        manager()->playBackgroundMusic(track, true);
         CDLongAudioSource* channel = manager()->backgroundMusic();
         CDAudioPlayer* player = channel->audioSourcePlayer();
         ASSERT_NE(player, nullptr);

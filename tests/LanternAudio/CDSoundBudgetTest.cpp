@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AudioFixtures.h"
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDSoundBudget.h"
 #include "LanternAudio/CDSoundEngine.h"
@@ -19,18 +20,11 @@
 using namespace LanternAudio;
 using lantern_test::AudioTest;
 using lantern_test::Tone;
+using lantern_test::linesWith;
 
 namespace {
 
 const char* const kSpent = "decode to more than 33554432 bytes: the rest are refused";
-
-size_t linesWith(const std::string& log, const std::string& text)
-{
-    size_t lines = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++lines;
-    return lines;
-}
 
 unsigned int play(const std::string& file)
 {
@@ -103,4 +97,30 @@ TEST_F(AudioTest, HonestEffectsAreChargedWhatTheyDecodeTo)
         EXPECT_EQ(budget.taken(), total);
     }
     EXPECT_FALSE(budget.isSpent());
+}
+
+TEST_F(AudioTest, AnEffectOfUnwrittenLengthPastItsCapThatSpendsTheBudgetIsRefusedWithOneLine)
+{
+    // An Opus effect whose last page is lost, decoding past an effect's cap: the chunk that
+    // passes the cap also spends the document's budget, whose line said it all before the
+    // cap's followed. Outside any document, the cap's line alone.
+    const std::string file = path("unended.opus");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::emptyOpusPackets(1800)));
+    ASSERT_TRUE(lantern_test::breakLastOggPage(file));
+    const std::string capLine = "holds more than 33554432 bytes of audio, refused";
+    CDSoundBudget budget("the layout");
+    ::testing::internal::CaptureStdout();
+    {
+        CDSoundBudget::Scope scope(&budget);
+        EXPECT_EQ(play(file), kCDEffectNotPlayed);
+    }
+    std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(budget.isSpent());
+    EXPECT_EQ(linesWith(log, kSpent), 1u) << log;
+    EXPECT_EQ(linesWith(log, capLine), 0u) << log;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(play(file), kCDEffectNotPlayed);
+    log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(linesWith(log, kSpent), 0u) << log;
+    EXPECT_EQ(linesWith(log, capLine), 1u) << log;
 }

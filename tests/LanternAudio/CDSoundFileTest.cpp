@@ -28,20 +28,10 @@ using namespace LanternAudio;
 using lantern_test::AudioTest;
 using lantern_test::Bytes;
 using lantern_test::NoticeCounter;
+using lantern_test::departures;
+using lantern_test::effectSamples;
 
 namespace {
-
-std::vector<short> effectSamples(const std::string& file)
-{
-    ALsizei size = 0;
-    ALenum format = 0;
-    ALsizei rate = 0;
-    std::unique_ptr<char[]> data(CDGetOpenALAudioData(file, &size, &format, &rate));
-    if (!data)
-        return {};
-    const short* samples = reinterpret_cast<const short*>(data.get());
-    return std::vector<short>(samples, samples + size / 2);
-}
 
 std::vector<short> musicSamples(const std::string& file)
 {
@@ -70,21 +60,6 @@ std::vector<short> saturatedFloats(const std::string& file)
     for (float f : floats)
         samples.push_back(static_cast<short>(std::lrint(std::fmax(-32768.0, std::fmin(32767.0, f * 32768.0)))));
     return samples;
-}
-
-// How many samples lie more than one step from the reference, and the first of them.
-std::string departures(const std::vector<short>& decoded, const std::vector<short>& reference)
-{
-    size_t count = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < std::min(decoded.size(), reference.size()); ++i) {
-        if (std::abs(decoded[i] - reference[i]) > 1 && count++ == 0)
-            first = i;
-    }
-    if (count == 0)
-        return "";
-    return std::to_string(count) + " samples, the first at " + std::to_string(first) + ": " +
-           std::to_string(decoded[first]) + " for " + std::to_string(reference[first]);
 }
 
 }

@@ -299,6 +299,101 @@ TEST_F(AudioTest, MusicWrittenOverAsItPlaysReadsOnOnlyAsWhatItOpenedAs)
     }
 }
 
+TEST_F(AudioTest, MusicCopiedOverInPlaceAsItLoopsPlaysWhatItNowHoldsOrEndsWithOneLine)
+{
+    // Music of half a second with three loops left is copied over in place during its first pass,
+    // as an update writes its files while the music plays. The next pass finds the file as it
+    // now is: a stream of the channels, rate, format and length it opened with plays whole at
+    // every pass left, any other ends the music with one line. Ogg music ended at the end of
+    // its pass without a line whatever the copy held (libvorbis found no page of the serial it
+    // opened); a WAV read the new bytes in the layout and length it opened with, and an MP3
+    // played a frame of a mono copy and ended.
+    const struct
+    {
+        const char* name;
+        int format;
+    } containers[] = {
+        {"WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+        {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    };
+    const struct
+    {
+        const char* name;
+        int channels;
+        double seconds;
+        double frequency;
+        bool zeros;
+        const char* why;  // in the line that ends the music; none where it plays on
+    } copies[] = {
+        {"the same bytes", 2, 0.5, 440, false, nullptr},
+        {"another tone of its layout and length", 2, 0.5, 1000, false, nullptr},
+        {"a mono tone", 1, 0.5, 1000, false, "channels, rate, format and length"},
+        {"a tone twice as long", 2, 1.0, 1000, false, "channels, rate, format and length"},
+        {"as many zero bytes", 2, 0.5, 440, true, ""},
+    };
+    const int rate = 24000;
+    const long long frames = rate / 2;
+    const long long before = frames * 5 / 8;
+    for (const auto& container : containers) {
+        for (const auto& copy : copies) {
+            SCOPED_TRACE(std::string(container.name) + " copied over by " + copy.name);
+            const std::string file = path("music");
+            ASSERT_TRUE(lantern_test::writeTone(file, {container.format, 2, rate, 0.5, 440, 0.5}));
+            const std::string other = path("other");
+            ASSERT_TRUE(lantern_test::writeTone(
+                other, {container.format, copy.channels, rate, copy.seconds, copy.frequency, 0.5}));
+            const lantern_test::Bytes bytes = lantern_test::readSoundBytes(copy.frequency == 440 ? file : other);
+            const lantern_test::Bytes replacement = copy.zeros ? lantern_test::Bytes(bytes.size(), 0) : bytes;
+            // A pass of the copy, as music of it plays it.
+            std::vector<short> pass;
+            if (!copy.why) {
+                CDStreamDecoder reference;
+                std::string error;
+                ASSERT_TRUE(lantern_test::writeSoundBytes(other, replacement));
+                ASSERT_TRUE(reference.open(other, &error)) << error;
+                std::vector<short> chunk(2 * 4096);
+                for (long long got; (got = reference.read(chunk.data(), 4096)) > 0;)
+                    pass.insert(pass.end(), chunk.begin(), chunk.begin() + got * 2);
+                ASSERT_EQ(pass.size(), 2u * frames);
+            }
+            CDStreamDecoder music;
+            std::string error;
+            ASSERT_TRUE(music.open(file, &error)) << error;
+            ASSERT_TRUE(music.lengthKnown());
+            ASSERT_EQ(music.knownFrames(), frames);
+            music.setLoopsLeft(3);
+            std::vector<short> chunk(2 * before);
+            ASSERT_EQ(music.read(chunk.data(), before), before);
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, replacement));
+            ::testing::internal::CaptureStdout();
+            std::vector<short> heard;
+            for (long long got; (got = music.read(chunk.data(), 4096)) > 0;)
+                heard.insert(heard.end(), chunk.begin(), chunk.begin() + got * 2);
+            const std::string log = ::testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(music.atEnd());
+            if (!copy.why) {
+                EXPECT_EQ(log, "");
+                // The rest of the pass it was in (as much as its decoder still reads), then
+                // three passes of the copy (an MP3's may drift by a step after a seek back).
+                EXPECT_GE(heard.size(), 3 * pass.size());
+                EXPECT_LE(heard.size(), 3 * pass.size() + 2 * (frames - before));
+                for (int i = 1; i <= 3 && heard.size() >= 3 * pass.size(); ++i) {
+                    const std::vector<short> played(heard.end() - i * pass.size(), heard.end() - (i - 1) * pass.size());
+                    EXPECT_EQ(lantern_test::departures(played, pass), "") << i;
+                }
+                continue;
+            }
+            EXPECT_LE(heard.size(), 2u * (frames - before)) << "nothing past the pass it was in";
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            EXPECT_NE(log.find(file + " changed as it was read and ends here: "), std::string::npos) << log;
+            EXPECT_NE(log.find(copy.why), std::string::npos) << log;
+        }
+    }
+}
+
 // An Opus stream followed by the start of a second one, chained as a recorder's dump chains
 // them, whose comment page came out under another serial: libsndfile reads the first stream
 // but can not seek back in it, and the music opens the file again at each loop.

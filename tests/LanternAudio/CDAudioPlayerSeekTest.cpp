@@ -1,0 +1,143 @@
+// The music player seeking in an MP3 of unwritten length, which libsndfile can not seek in:
+// the feeder reads the frames before the one sought, from the start. The reads the player
+// makes of sf_readf_float are wrapped at link time (-Wl,--wrap); once armed, the wrapper holds
+// the feeder's first read until the main thread lets it go, and counts the frames read from
+// then on.
+
+#include <sndfile.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MpegFixtures.h"
+#include "PlayerTestFixture.h"
+
+using namespace LanternAudio;
+using lantern_test::Bytes;
+using lantern_test::PlayerHandle;
+using lantern_test::PlayerTest;
+
+extern "C" sf_count_t __real_sf_readf_float(SNDFILE* file, float* out, sf_count_t frames);
+
+namespace {
+
+struct ReadHold
+{
+    std::atomic<bool> armed{false};
+    std::thread::id mainThread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;     // the feeder's first read since arming is waiting
+    bool letGo = false;
+    long long framesRead = 0;  // by the feeder from its first read since arming on
+};
+
+ReadHold s_hold;
+
+// Only stops a case whose feeder never gets there: a result is never decided by it.
+const auto kHang = std::chrono::seconds(30);
+
+}
+
+extern "C" sf_count_t __wrap_sf_readf_float(SNDFILE* file, float* out, sf_count_t frames)
+{
+    if (!s_hold.armed.load(std::memory_order_acquire) || std::this_thread::get_id() == s_hold.mainThread)
+        return __real_sf_readf_float(file, out, frames);
+    {
+        std::unique_lock<std::mutex> lock(s_hold.mutex);
+        if (!s_hold.held) {
+            s_hold.held = true;
+            s_hold.changed.notify_all();
+            s_hold.changed.wait_for(lock, kHang, [] { return s_hold.letGo; });
+        }
+    }
+    const sf_count_t got = __real_sf_readf_float(file, out, frames);
+    std::lock_guard<std::mutex> lock(s_hold.mutex);
+    s_hold.framesRead += got > 0 ? got : 0;
+    return got;
+}
+
+namespace {
+
+class PlayerSeekTest : public PlayerTest
+{
+protected:
+    void arm()
+    {
+        std::lock_guard<std::mutex> lock(s_hold.mutex);
+        s_hold.mainThread = std::this_thread::get_id();
+        s_hold.held = false;
+        s_hold.letGo = false;
+        s_hold.framesRead = 0;
+        s_hold.armed.store(true, std::memory_order_release);
+    }
+    bool untilHeld()
+    {
+        std::unique_lock<std::mutex> lock(s_hold.mutex);
+        return s_hold.changed.wait_for(lock, kHang, [] { return s_hold.held; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(s_hold.mutex);
+        s_hold.letGo = true;
+        s_hold.changed.notify_all();
+    }
+    void TearDown() override
+    {
+        letGo();
+        s_hold.armed.store(false);
+        PlayerTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(PlayerSeekTest, ASeekAnotherReplacesStopsReadingTowardsItsFrame)
+{
+    // Eight seconds of VBR without a Xing header, played past five so that five are known.
+    // A seek to 5 s reads 220,500 frames from the start; the rewind that comes while it does
+    // (a stop, then the same music played again) went on only once they all were read: the
+    // music started that much later, and a player let go of meanwhile held the main thread
+    // as long (0.3 s at 590 s into ten minutes of such music, in Release). The replaced seek
+    // stops at its next read; the rewind then fills the queue from the start.
+    const std::vector<float> samples = lantern_test::burstThenTone(2, 44100, 1.0);
+    const std::string second = path("second.mp3");
+    ASSERT_TRUE(lantern_test::writeMp3(second, 2, 44100, samples, SF_BITRATE_MODE_VARIABLE, 1.0));
+    const Bytes headless = lantern_test::withoutXingFrame(lantern_test::readSoundBytes(second));
+    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(headless);
+    ASSERT_GE(frames.size(), 2u);
+    const std::string file = path("music.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::mpegFramesOf(headless, frames, 0, frames.size() - 1, 8)));
+
+    PlayerHandle music = player(file);
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->play());
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 5.5; }));
+    music->pause();
+    catchUpFeeders();
+
+    arm();
+    music->setCurrentTime(5.0);
+    ASSERT_TRUE(untilHeld());
+    music->setCurrentTime(0);
+    letGo();
+    catchUpFeeders();
+    long long framesRead = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_hold.mutex);
+        framesRead = s_hold.framesRead;
+    }
+    s_hold.armed.store(false);
+    // The read held, then the queue filled from the start.
+    EXPECT_LE(framesRead, 4096 + CDAudioPlayer::kStreamBuffers * CDAudioPlayer::kFramesPerBuffer);
+    EXPECT_EQ(music->currentTime(), 0);
+    // It plays on from the start.
+    ASSERT_TRUE(music->play());
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.5; }));
+    EXPECT_LT(music->currentTime(), 1.0);
+}
