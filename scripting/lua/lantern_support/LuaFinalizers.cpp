@@ -22,7 +22,8 @@ const char kWaitingKey = 0;
 const char kRunningKey = 0;
 // true once the state closes: no later run comes.
 const char kClosingKey = 0;
-// true while the script keeps the collector stopped (collectgarbage('stop') until 'restart').
+// true while the script keeps the collector stopped (collectgarbage('stop') until 'restart'),
+// outside the finalizers: what one does to the collector lasts while it runs, as in Lua.
 const char kScriptStoppedKey = 0;
 // true while the queue runs with the collector held.
 const char kHoldingKey = 0;
@@ -551,23 +552,22 @@ int runPending(lua_State* L)
     return 0;
 }
 
-// Whether a run holds the collector: not while the state closes, nor while the script keeps it
-// stopped.
-bool holdsCollector(lua_State* L)
-{
-    return !flagged(L, kClosingKey) && !flagged(L, kScriptStoppedKey);
-}
-
 // The bytes Lua holds.
 double heapBytes(lua_State* L)
 {
     return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
 }
 
-// collected(option): after a script's collectgarbage. What it queued runs now; a collection
-// inside a finalizer leaves the collector held again.
+// collected(option): after a script's collectgarbage. What it queued runs now. Inside a
+// finalizer the collector is held again, whatever it did: Lua puts its collector back after
+// each finalizer, so a finalizer that stops it stops nothing after it returns.
 int collected(lua_State* L)
 {
+    if (luaRunningFinalizers(L)) {
+        if (flagged(L, kHoldingKey))
+            lua_gc(L, LUA_GCSTOP, 0);
+        return 0;
+    }
     // this LuaJIT's full collection and step restart a stopped collector, as 'restart' does
     const char* option = lua_isnoneornil(L, 1) ? "collect" : lua_tostring(L, 1);
     if (option && strcmp(option, "stop") == 0)
@@ -575,11 +575,6 @@ int collected(lua_State* L)
     else if (option && (strcmp(option, "restart") == 0 || strcmp(option, "collect") == 0 ||
                         strcmp(option, "step") == 0))
         setFlag(L, kScriptStoppedKey, false);
-    if (luaRunningFinalizers(L)) {
-        if (flagged(L, kHoldingKey) && !flagged(L, kScriptStoppedKey))
-            lua_gc(L, LUA_GCSTOP, 0);
-        return 0;
-    }
     luaRunPendingFinalizers(L);
     return 0;
 }
@@ -652,8 +647,10 @@ void luaRunPendingFinalizers(lua_State* L)
     // the finalizers' allocations drive it through the queued proxies still to run, whose
     // finalizers hold what they reach, a cycle ends counting all of it live, and its pause lets
     // the next batch grow larger still (the heap grew without bound). What the run allocated is
-    // charged to the collector after it, as Lua charges a finalizer's.
-    const bool hold = holdsCollector(L);
+    // charged to the collector after it, as Lua charges a finalizer's. One the script stopped
+    // holds too (a finalizer's collection would restart it) and stays stopped after.
+    const bool hold = !flagged(L, kClosingKey);
+    const bool stopped = flagged(L, kScriptStoppedKey);
     const double heapBefore = hold ? heapBytes(L) : 0;
     if (hold) {
         lua_gc(L, LUA_GCSTOP, 0);
@@ -669,7 +666,7 @@ void luaRunPendingFinalizers(lua_State* L)
     lua_settop(L, top);
     setFlag(L, kRunningKey, false);
     setFlag(L, kHoldingKey, false);
-    if (hold && !flagged(L, kScriptStoppedKey)) {
+    if (hold && !stopped) {
         lua_gc(L, LUA_GCRESTART, 0);
         const double allocated = heapBytes(L) - heapBefore;
         if (allocated >= 1024)
