@@ -15,7 +15,10 @@
 #                                         costs beside one buffer's decode (music), and the
 #                                         action manager's frame step: 2,000 steady nodes,
 #                                         2,000 replacing their actions in their own pass, and
-#                                         repeats of huge counts (actions)
+#                                         repeats of huge counts (actions), the scripts'
+#                                         finalizers under a steady load of 1,000 to 5,000
+#                                         objects a frame, each making three finalized
+#                                         temporaries, beside plain LuaJIT (lua_finalizers)
 #                                         (BENCH="net node_tree" runs only those; ARGS
 #                                         go to each, for example --benchmark_filter=Batched),
 #                                         and the peak memory of the client
@@ -62,7 +65,7 @@ root=$(pwd)
 
 build=build-bench
 results=$build/results
-benches=${BENCH:-sprites particles net node_tree grids labels lua_calls superanim update hostile_files layout_costs music actions}
+benches=${BENCH:-sprites particles net node_tree grids labels lua_calls lua_finalizers superanim update hostile_files layout_costs music actions}
 # Run again under Xvfb (the peer modes), the script finds everything built.
 if [ -z "${LANTERN_BENCH_IN_XVFB:-}" ]; then
   bash tools/install-deps.sh

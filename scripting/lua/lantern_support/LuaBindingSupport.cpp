@@ -782,6 +782,29 @@ bool luaIsClassTable(lua_State* L, int index)
     return registered;
 }
 
+void luaPushClassTables(lua_State* L)
+{
+    lua_newtable(L);
+    const int classes = lua_gettop(L);
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        // under its name, not under a second name tolua gave it
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool named = lua_rawequal(L, -1, -3) != 0;
+            lua_pop(L, 1);
+            if (named)
+                lua_rawseti(L, classes, ++count);
+            else
+                lua_pop(L, 1);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+}
+
 std::string luaToStdString(lua_State* L, int index, const char* fallback)
 {
     const char* text = tolua_tostring(L, index, fallback);

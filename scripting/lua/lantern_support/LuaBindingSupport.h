@@ -114,6 +114,11 @@ void luaPushPrivateMetatable(lua_State* L, const void* key, const luaL_Reg* even
 // the name under the table.
 bool luaIsClassTable(lua_State* L, int index);
 
+// Pushes an array of every class table in the registry, each once, in the registry's order.
+// Code that stores into the registry while it goes through the classes walks this instead:
+// lua_next over a table that a store rehashes skips entries.
+void luaPushClassTables(lua_State* L);
+
 // The generated bindings' type test, with tolua_isusertype's answers and error records.
 // Each class metatable carries, under a private integer key (read without hashing a
 // string), the set of the module's type names (by index) that tolua's test accepts for it:

@@ -263,10 +263,13 @@ void luaAdoptBoxes(lua_State* L)
     const int top = lua_gettop(L);
     pushPrivateTable(L, kBoxesKey);
     const int boxes = top + 1;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX)) {
-        if (lua_type(L, -2) == LUA_TSTRING && luaIsClassTable(L, lua_gettop(L)))
-            adoptClass(L, lua_gettop(L), boxes);
+    // an adoption may store the weak mode's metatable in the registry
+    luaPushClassTables(L);
+    const int classes = top + 2;
+    const int count = static_cast<int>(lua_objlen(L, classes));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, classes, i);
+        adoptClass(L, lua_gettop(L), boxes);
         lua_pop(L, 1);
     }
     lua_settop(L, top);

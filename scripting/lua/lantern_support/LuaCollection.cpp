@@ -114,23 +114,24 @@ void luaRecordCollectors(lua_State* L)
     const int top = lua_gettop(L);
     pushRecord(L, kCollectorsKey, nullptr);
     const int collectors = top + 1;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX)) {
+    luaPushClassTables(L);
+    const int classes = top + 2;
+    const int count = static_cast<int>(lua_objlen(L, classes));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, classes, i);
         const int mt = lua_gettop(L);
-        if (lua_type(L, mt - 1) == LUA_TSTRING && luaIsClassTable(L, mt)) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, collectors);
+        const bool recorded = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        lua_pushstring(L, kToluaCollectorKey);
+        lua_rawget(L, mt);
+        if (!recorded && lua_iscfunction(L, -1)) {
             lua_pushvalue(L, mt);
-            lua_rawget(L, collectors);
-            const bool recorded = !lua_isnil(L, -1);
-            lua_pop(L, 1);
-            lua_pushstring(L, kToluaCollectorKey);
-            lua_rawget(L, mt);
-            if (!recorded && lua_iscfunction(L, -1)) {
-                lua_pushvalue(L, mt);
-                lua_insert(L, -2);
-                lua_rawset(L, collectors);
-            }
+            lua_insert(L, -2);
+            lua_rawset(L, collectors);
         }
-        lua_settop(L, mt - 1);
+        lua_settop(L, classes);
     }
     lua_settop(L, top);
 }

@@ -1,5 +1,6 @@
 #include "LuaFinalizers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,11 @@ const char kWaitingKey = 0;
 const char kRunningKey = 0;
 // true once the state closes: no later run comes.
 const char kClosingKey = 0;
+// true while the script keeps the collector stopped (collectgarbage('stop') until 'restart'),
+// outside the finalizers: what one does to the collector lasts while it runs, as in Lua.
+const char kScriptStoppedKey = 0;
+// true while the queue runs with the collector held.
+const char kHoldingKey = 0;
 // The class tables that take no __gc (weak keys), shared with the guarded rawset.
 const char kRefusingKey = 0;
 // The proxies made by the finalizers of the queue's current run, with their lineage (weak
@@ -61,12 +67,13 @@ const char* const kFinalizerKey = "__gc";
 int s_queued = 0;
 
 // Makes the guarded functions from Lua's own, captured before any script runs: given the
-// queueing __gc, the proxy dresser, the queue's runner, the refusing table and the note of a
-// proxy made, it returns the new newproxy, collectgarbage and rawset.
+// queueing __gc, the proxy dresser, the queue's runner, the note of a script's collection, the
+// refusing table and the note of a proxy made, it returns the new newproxy, collectgarbage and
+// rawset.
 const char* const kGuardMaker = R"(
 local newproxy, getmetatable, setmetatable, rawget, rawset, rawequal, type, error, pairs, format, collect =
   newproxy, getmetatable, setmetatable, rawget, rawset, rawequal, type, error, pairs, string.format, collectgarbage
-return function(queue, dress, runPending, refusing, noteMade)
+return function(queue, dress, runPending, collected, refusing, noteMade)
   -- The stand-ins getmetatable gives for the host's proxies.
   local standIns = setmetatable({}, {__mode = 'k'})
   local function standInOf(v)
@@ -142,6 +149,8 @@ return function(queue, dress, runPending, refusing, noteMade)
     __gc = queue,
   }
   local function guardedNewproxy(arg)
+    -- where the queue is fed, it drains: a load that makes proxies runs their finalizers as it goes
+    runPending()
     if arg ~= true then
       local p = newproxy(arg)
       -- one sharing a proxy's metatable is finalized through the queue too
@@ -156,7 +165,7 @@ return function(queue, dress, runPending, refusing, noteMade)
   end
   local function guardedCollect(option, argument)
     local result = collect(option, argument)
-    runPending()
+    collected(option)
     return result
   end
   local function guardedRawset(t, k, v)
@@ -467,6 +476,9 @@ bool runList(lua_State* L, QueueRun& run, const char& key,
     for (int i = 0; i < count; ++i) {
         lua_rawgeti(L, list, 2 * i + 1);
         lua_rawgeti(L, list, 2 * i + 2);
+        // the list holds none that ran: a collection while the rest run frees them
+        lua_pushnil(L);
+        lua_rawseti(L, list, 2 * i + 1);
         const lua_Number lineage = lua_tonumber(L, -1);
         lua_pop(L, 1);
         runEntry(L, run, lua_gettop(L), lineage);
@@ -540,6 +552,33 @@ int runPending(lua_State* L)
     return 0;
 }
 
+// The bytes Lua holds.
+double heapBytes(lua_State* L)
+{
+    return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
+}
+
+// collected(option): after a script's collectgarbage. What it queued runs now. Inside a
+// finalizer the collector is held again, whatever it did: Lua puts its collector back after
+// each finalizer, so a finalizer that stops it stops nothing after it returns.
+int collected(lua_State* L)
+{
+    if (luaRunningFinalizers(L)) {
+        if (flagged(L, kHoldingKey))
+            lua_gc(L, LUA_GCSTOP, 0);
+        return 0;
+    }
+    // this LuaJIT's full collection and step restart a stopped collector, as 'restart' does
+    const char* option = lua_isnoneornil(L, 1) ? "collect" : lua_tostring(L, 1);
+    if (option && strcmp(option, "stop") == 0)
+        setFlag(L, kScriptStoppedKey, true);
+    else if (option && (strcmp(option, "restart") == 0 || strcmp(option, "collect") == 0 ||
+                        strcmp(option, "step") == 0))
+        setFlag(L, kScriptStoppedKey, false);
+    luaRunPendingFinalizers(L);
+    return 0;
+}
+
 // Puts the global, read from the table on top, in _G raw.
 void setRawGlobal(lua_State* L, const char* name)
 {
@@ -563,9 +602,10 @@ void luaGuardFinalizers(lua_State* L)
     lua_pushcfunction(L, queueFinalizer);
     lua_pushcfunction(L, dressProxy);
     lua_pushcfunction(L, runPending);
+    lua_pushcfunction(L, collected);
     lua_pushvalue(L, top + 1);
     lua_pushcfunction(L, noteMade);
-    if (lua_pcall(L, 5, 3, 0) != 0) {
+    if (lua_pcall(L, 6, 3, 0) != 0) {
         CCLog("Lua: the finalizer guard could not be made: %s", lua_tostring(L, -1));
         lua_settop(L, top);
         return;
@@ -603,6 +643,19 @@ void luaRunPendingFinalizers(lua_State* L)
     if (s_queued <= 0 || flagged(L, kRunningKey))
         return;
     setFlag(L, kRunningKey, true);
+    // The collector holds while the queue runs, as Lua's does while it runs a finalizer: else
+    // the finalizers' allocations drive it through the queued proxies still to run, whose
+    // finalizers hold what they reach, a cycle ends counting all of it live, and its pause lets
+    // the next batch grow larger still (the heap grew without bound). What the run allocated is
+    // charged to the collector after it, as Lua charges a finalizer's. One the script stopped
+    // holds too (a finalizer's collection would restart it) and stays stopped after.
+    const bool hold = !flagged(L, kClosingKey);
+    const bool stopped = flagged(L, kScriptStoppedKey);
+    const double heapBefore = hold ? heapBytes(L) : 0;
+    if (hold) {
+        lua_gc(L, LUA_GCSTOP, 0);
+        setFlag(L, kHoldingKey, true);
+    }
     const int top = lua_gettop(L);
     QueueRun run = startRun(L);
     // those that waited first, then what the collector queued
@@ -612,6 +665,13 @@ void luaRunPendingFinalizers(lua_State* L)
     finishRun(L, run);
     lua_settop(L, top);
     setFlag(L, kRunningKey, false);
+    setFlag(L, kHoldingKey, false);
+    if (hold && !stopped) {
+        lua_gc(L, LUA_GCRESTART, 0);
+        const double allocated = heapBytes(L) - heapBefore;
+        if (allocated >= 1024)
+            lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min(allocated / 1024, 1e9)));
+    }
 }
 
 void luaRunFinalizersAtOnce(lua_State* L)

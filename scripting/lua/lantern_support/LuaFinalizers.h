@@ -9,8 +9,9 @@
 // finalizer's error on to that allocation, which ends the client. So a proxy's metatable is
 // the host's own: getmetatable gives the script a stand-in table, whose entries the host's
 // events forward to, and whose __gc the host queues when Lua finalizes the proxy and calls,
-// in protected mode, at the next call into Lua (and after a script's collectgarbage). No class
-// table takes a __gc either: a script's assignment or rawset of one is refused.
+// in protected mode, at the next call into Lua (and after a script's collectgarbage, and
+// before its newproxy makes a proxy), with the collector held as Lua holds it while a finalizer
+// runs. No class table takes a __gc either: a script's assignment or rawset of one is refused.
 
 #include "tolua++.h"
 
@@ -29,6 +30,9 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex);
 
 // Runs the finalizers queued so far, each in protected mode (an error goes to the log), and
 // those queued while they run; does nothing while they run already. Cheap when none is queued.
+// The collector does no step while they run, unless a finalizer collects, and is charged
+// what they allocated once they ran; one the script stopped stays stopped. What a finalizer
+// does to the collector lasts while it runs, as in Lua.
 // A chain of finalizers each making the next ends at a bounded depth, with one line; past a
 // bounded number of finalizers made by the run's finalizers the rest wait for the next call,
 // which runs them first.

@@ -332,30 +332,26 @@ void guardToluaTable(lua_State* L)
 }
 
 // Every metatable tolua registered: registry[name] is the metatable and registry[metatable]
-// its name.
+// its name. The class lookups and stores keep what they share in the registry.
 void guardClassTables(lua_State* L)
 {
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX)) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) {
-            lua_pushvalue(L, -1);
-            lua_rawget(L, LUA_REGISTRYINDEX);
-            const bool registered = lua_rawequal(L, -1, -3) != 0;
-            lua_pop(L, 1);
-            if (registered) {
-                lua_pushstring(L, kFinalizerKey);
-                lua_pushnil(L);
-                lua_rawset(L, -3);
-                luaRefuseFinalizersOn(L, -1);
-                guardField(L, "__newindex", guardedNewIndex);
-                for (const char* event : kChainEvents)
-                    guardField(L, event, guardedChainEvent);
-                luaUseClassIndex(L, lua_gettop(L));
-                luaUseClassStore(L, lua_gettop(L), guardedNewIndex);
-            }
-        }
+    luaPushClassTables(L);
+    const int classes = lua_gettop(L);
+    const int count = static_cast<int>(lua_objlen(L, classes));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, classes, i);
+        lua_pushstring(L, kFinalizerKey);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        luaRefuseFinalizersOn(L, -1);
+        guardField(L, "__newindex", guardedNewIndex);
+        for (const char* event : kChainEvents)
+            guardField(L, event, guardedChainEvent);
+        luaUseClassIndex(L, lua_gettop(L));
+        luaUseClassStore(L, lua_gettop(L), guardedNewIndex);
         lua_pop(L, 1);
     }
+    lua_pop(L, 1);
 }
 
 }  // namespace

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "LuaBindingFixture.h"
+#include "LuaFinalizers.h"
+#include "LuaToluaEntries.h"
+#include "lua.hpp"
 #include "cocoa/CCPoolManager.h"
 #include "platform/CCFileUtils.h"
 #include "support/user_default/CCUserDefault.h"
@@ -172,4 +179,124 @@ TEST_F(LuaBindingTest, AValueLivesWhileAnyUserdataOfItDoes)
         EXPECT_EQ(number(std::string("second.") + c.field), 5);
         run("second = nil collectgarbage() collectgarbage() collectgarbage()");
     }
+}
+
+namespace {
+
+int collectNothing(lua_State*)
+{
+    return 0;
+}
+
+// Keys the registry is filled with.
+char s_fillKeys[4096];
+
+// A state as the host makes it up to its bindings: Lua's libraries, the finalizer guard and
+// tolua, with the classes given (each of the first half below the one before, the rest with
+// no base, all with a collector); the last one has no box table of its own.
+lua_State* stateWithClasses(const std::vector<std::string>& names)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lantern::lua_binding::luaGuardFinalizers(L);
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    for (const std::string& name : names)
+        tolua_usertype(L, name.c_str());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* base = i > 0 && i < names.size() / 2 ? names[i - 1].c_str() : "";
+        tolua_cclass(L, names[i].c_str(), names[i].c_str(), base, collectNothing);
+    }
+    tolua_endmodule(L);
+    luaL_getmetatable(L, names.back().c_str());
+    lua_pushstring(L, "tolua_ubox");
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return L;
+}
+
+int registryEntries(lua_State* L)
+{
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        ++count;
+    }
+    return count;
+}
+
+// Whether the guard reached the class table under the name: it holds no box and no __gc, and
+// refuses one.
+bool guarded(lua_State* L, const std::string& name)
+{
+    luaL_getmetatable(L, name.c_str());
+    const int mt = lua_gettop(L);
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, mt);
+    lua_pushstring(L, "__gc");
+    lua_rawget(L, mt);
+    bool reached = lua_isnil(L, -1) && lua_isnil(L, -2);
+    lua_getglobal(L, "rawset");
+    lua_pushvalue(L, mt);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, collectNothing);
+    reached = reached && lua_pcall(L, 3, 0, 0) != 0;
+    lua_settop(L, mt - 1);
+    return reached;
+}
+
+}  // namespace
+
+// The guard walks every class table, however full the registry is when it starts: it stores
+// keys there (the box tables' weak mode, the shared class lookups and stores), and a store that
+// rehashes the registry in the middle of a walk over it skipped class tables, a different one
+// in each process, which kept tolua's box or its __gc (NoClassTableHoldsABox failed about once
+// in 400 runs). The registry is filled to a few keys short of its next two sizes and up to
+// them, key by key, so that at some fill each store the guard makes is the one that rehashes
+// it.
+TEST(LuaClassGuard, ReachesEveryClassWhateverTheRegistrysFill)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i)
+        names.push_back("RehashTestClass" + std::to_string(i));
+    lua_State* probe = stateWithClasses(names);
+    const int entries = registryEntries(probe);
+    lua_close(probe);
+    int size = 1;
+    while (size < entries)
+        size *= 2;
+    std::vector<int> fills;
+    for (int full : {size, 2 * size}) {
+        for (int fill = std::max(0, full - entries - 16); fill <= full - entries + 4; ++fill)
+            fills.push_back(fill);
+    }
+    ASSERT_LE(fills.back(), static_cast<int>(sizeof(s_fillKeys)));
+    int skippedFills = 0;
+    std::string firstSkip;
+    for (int fill : fills) {
+        lua_State* L = stateWithClasses(names);
+        for (int i = 0; i < fill; ++i) {
+            lua_pushlightuserdata(L, &s_fillKeys[i]);
+            lua_pushboolean(L, 1);
+            lua_rawset(L, LUA_REGISTRYINDEX);
+        }
+        lantern::lua_binding::luaGuardToluaEntries(L);
+        std::string skipped;
+        for (const std::string& name : names) {
+            for (const std::string& type : {name, "const " + name}) {
+                if (!guarded(L, type))
+                    skipped += " " + type;
+            }
+        }
+        lua_close(L);
+        if (!skipped.empty()) {
+            ++skippedFills;
+            if (firstSkip.empty())
+                firstSkip = "filled with " + std::to_string(fill) + " keys:" + skipped;
+        }
+    }
+    EXPECT_EQ(skippedFills, 0) << firstSkip;
 }

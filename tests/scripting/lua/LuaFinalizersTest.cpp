@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ protected:
 // Finalizers that raise, with any error value, or do what a finalizer can not: the engine's
 // own calls into Lua go on (here a full collection outside any protected call, and engine
 // objects going away, which the host hears of inside the collector's steps), and each
-// finalizer runs once, at the next call into Lua.
+// finalizer runs once, at the next call into Lua (or at the script's next newproxy, where a
+// collection at every call finalizes the proxy made before).
 TEST_F(LuaFinalizers, AFinalizerThatFailsEndsNothing)
 {
     const char* const bodies[] = {
@@ -56,13 +58,14 @@ TEST_F(LuaFinalizers, AFinalizerThatFailsEndsNothing)
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
         makeProxies(20, body);
+        const int ranWhileMade = ran();
         lua_gc(L(), LUA_GCCOLLECT, 0);
         for (int i = 0; i < 50; ++i) {
             lantern::CCNode* node = new lantern::CCNode();
             lantern_test::setGlobalObject(stack(), "node", node, "CCNode");
             node->release();
         }
-        EXPECT_EQ(ran(), 0);  // none inside the collector
+        EXPECT_EQ(ran(), ranWhileMade);  // none inside the collector
         EXPECT_EQ(stack()->executeString("x = 1"), 0);
         EXPECT_EQ(ran(), 20);
         lua_gc(L(), LUA_GCCOLLECT, 0);
@@ -558,6 +561,22 @@ const char* const kClassHelper =
     "  return c\n"
     "end\n";
 
+// A game's steady load: a scheduled function (entry) makes perFrame short-lived class instances
+// a frame, counted in made; each instance's finalizer counts its run, makes the temporaries,
+// each counting itself, and then does after.
+std::string steadyLoad(int perFrame, int temporaries, const std::string& after = "")
+{
+    return std::string(kClassHelper) +
+           "Vec = class(function() countTemporary() end)\n"
+           "Item = class(function() countRun() for i = 1, " + std::to_string(temporaries) +
+           " do local v = Vec.new() end " + after + " end)\n"
+           "made = 0\n"
+           "entry = CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()\n"
+           "  for i = 1, " + std::to_string(perFrame) + " do local item = Item.new() end\n"
+           "  made = made + " + std::to_string(perFrame) + "\n"
+           "end, 0, false)";
+}
+
 }  // namespace
 
 // A scene change drops thousands of handles whose finalizers each make a few small class
@@ -757,17 +776,7 @@ TEST_F(LuaFinalizers, ShortLivedObjectsMadeEveryFrameAreAllFinalized)
         restartEngine();
         startCounting(L());
         lantern_test::LogLines log;
-        ASSERT_EQ(runLua(L(), std::string(kClassHelper) +
-                                  "Vec = class(function() countTemporary() end)\n"
-                                  "Item = class(function() countRun() for i = 1, " + std::to_string(c.temporaries) +
-                                  " do local v = Vec.new() end end)\n"
-                                  "local scheduler = CCDirector:sharedDirector():getScheduler()\n"
-                                  "made = 0\n"
-                                  "entry = scheduler:scheduleScriptFunc(function()\n"
-                                  "  for i = 1, " + std::to_string(perFrame) + " do local item = Item.new() end\n"
-                                  "  made = made + " + std::to_string(perFrame) + "\n"
-                                  "end, 0, false)"),
-                  "");
+        ASSERT_EQ(runLua(L(), steadyLoad(perFrame, c.temporaries)), "");
         for (int frame = 0; frame < c.frames; ++frame)
             tick(1.0f / 60);
         ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
@@ -824,5 +833,103 @@ TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
         EXPECT_EQ(keptAfter, 2 * count);
         EXPECT_EQ(beforeTheDrop, c.temporaries * count);
         EXPECT_EQ(s_temporaries - beforeTheDrop, 2 * count);
+    }
+}
+
+
+// A game makes 1,000 short-lived handles a frame, one frame's share in a scheduled function,
+// each handle's finalizer making three temporaries with finalizers of their own, and then
+// (in some cases) stopping or stepping the collector. While the load runs, the heap stays
+// flat and the finalizers keep up: at every frame all but the last two frames' handles and
+// temporaries are finalized. (The queue ran with the collector stepping through its
+// finalizers' allocations: a cycle ending there counted all of the queue still to run as
+// live, its pause grew each time, and the heap passed 500 MiB by frame 300. A finalizer's stop
+// then lasted after it returned, where Lua puts its collector back after each finalizer: the
+// heap grew by 3 MiB a frame with no finalizer run.)
+TEST_F(LuaFinalizers, TheHeapStaysFlatWhileShortLivedObjectsAreMadeEveryFrame)
+{
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "a million objects made, with a collection at each of their calls";
+    const int kPerFrame = 1000;
+    const int kFrames = 300;
+    // the heap of frames 26 to 50, against that of the frames after
+    const int kEarly = 25;
+    const int kSettled = 50;
+    const char* const afterwards[] = {"", "collectgarbage('stop')", "collectgarbage('step')"};
+    for (const char* after : afterwards) {
+        SCOPED_TRACE(after);
+        restartEngine();
+        startCounting(L());
+        ASSERT_EQ(runLua(L(), steadyLoad(kPerFrame, 3, after)), "");
+        int earlyPeak = 0;
+        int latePeak = 0;
+        int mostBehind = 0;
+        int mostTemporariesBehind = 0;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            tick(1.0f / 60);
+            if (frame <= kEarly)
+                continue;
+            const int heap = lua_gc(L(), LUA_GCCOUNT, 0);
+            int& peak = frame <= kSettled ? earlyPeak : latePeak;
+            peak = std::max(peak, heap);
+            const int made = std::stoi(global("made"));
+            mostBehind = std::max(mostBehind, made - s_runs);
+            mostTemporariesBehind = std::max(mostTemporariesBehind, 3 * made - s_temporaries);
+        }
+        ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
+        EXPECT_GE(std::stoi(global("made")), (kFrames - 1) * kPerFrame);
+        EXPECT_LE(latePeak, 2 * earlyPeak) << "KiB";
+        EXPECT_LE(mostBehind, 2 * kPerFrame);
+        EXPECT_LE(mostTemporariesBehind, 2 * 3 * kPerFrame);
+    }
+}
+
+// The queue runs with the collector held and lets it go after, unless the script keeps it
+// stopped: stopped before the run, it stays stopped. What a finalizer does to it lasts while
+// the finalizer runs, as in Lua, which puts its collector back after each finalizer: stopped
+// there, it runs after the run; restarted or collected there, it stays stopped as the script
+// left it.
+TEST_F(LuaFinalizers, TheCollectorRunsOrStaysStoppedAfterTheFinalizersAsTheScriptLeftIt)
+{
+    if (collectsAtEveryCall())
+        GTEST_SKIP() << "a collection at every call restarts a stopped collector";
+    struct Case
+    {
+        const char* before;  // the script's code before the run
+        const char* body;    // each finalizer's
+        bool stopped;        // the collector after the run
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"", "local t = {} for i = 1, 1000 do t[i] = {} end", false},
+        {"", "collectgarbage()", false},
+        {"", "collectgarbage('step')", false},
+        {"", "collectgarbage('stop')", false},
+        {"", "collectgarbage('stop') collectgarbage('restart') collectgarbage('stop')", false},
+        {"collectgarbage('stop')", "", true},
+        {"collectgarbage('stop')", "collectgarbage('restart')", true},
+        {"collectgarbage('stop')", "collectgarbage()", true},
+        {"collectgarbage('stop')", "collectgarbage('step')", true},
+        {"collectgarbage('stop')", "collectgarbage('stop') collectgarbage('restart') collectgarbage('stop')", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.body);
+        restartEngine();
+        makeProxies(100, c.body);
+        lua_gc(L(), LUA_GCCOLLECT, 0);  // the proxies wait in the queue
+        // the run at the script's next proxy (a plain pcall: no call into Lua runs it first)
+        ASSERT_EQ(runLua(L(), std::string(c.before) + " local p = newproxy(true)"), "");
+        EXPECT_EQ(ran(), 100);
+        // 400,000 tables of 56 bytes or more: a stopped collector keeps them all
+        ASSERT_EQ(runLua(L(), "local before = collectgarbage('count')\n"
+                              "local keep = {} for i = 1, 400000 do keep[1] = {} end\n"
+                              "grown = collectgarbage('count') - before"),
+                  "");
+        const double grownKiB = std::stod(global("grown"));
+        if (c.stopped)
+            EXPECT_GT(grownKiB, 20000);
+        else
+            EXPECT_LT(grownKiB, 10000);
+        runLua(L(), "collectgarbage('restart')");
     }
 }
