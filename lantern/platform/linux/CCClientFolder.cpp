@@ -354,10 +354,10 @@ bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to,
         }
         return false;
     }
-    fsync(to.m_fd);
+    CCFileSystem::syncFile(to.m_fd);
     if (to.m_fd != m_fd)
     {
-        fsync(m_fd);
+        CCFileSystem::syncFile(m_fd);
     }
     return true;
 }

@@ -11,11 +11,31 @@
 #include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
 
 namespace {
+
+// A patch of small files, perFolder in each of folders folders under res/, then res/version
+// "2"; what it brings goes to expected too.
+std::vector<ZipEntrySpec> smallFilesPatch(int folders, int perFolder, std::map<std::string, std::string>& expected)
+{
+    std::vector<ZipEntrySpec> entries;
+    for (int folder = 0; folder < folders; ++folder)
+    {
+        for (int file = 0; file < perFolder; ++file)
+        {
+            const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".lua";
+            entries.push_back({name, "return " + std::to_string(folder * 1000 + file) + "\n"});
+            expected[name] = entries.back().data;
+        }
+    }
+    entries.push_back({"res/version", "2"});
+    expected["res/version"] = "2";
+    return entries;
+}
 
 class PatchSetTest : public OldDocumentsTest
 {
@@ -79,19 +99,8 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     // The size of a large resource patch: 200 folders of 100 small files, one over a file there.
     const int kFolders = 200;
     const int kFilesPerFolder = 100;
-    std::vector<ZipEntrySpec> entries;
     std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
-    for (int folder = 0; folder < kFolders; ++folder)
-    {
-        for (int file = 0; file < kFilesPerFolder; ++file)
-        {
-            const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".lua";
-            entries.push_back({name, "return " + std::to_string(folder * 1000 + file) + "\n"});
-            expected[name] = entries.back().data;
-        }
-    }
-    entries.push_back({"res/version", "2"});
-    expected["res/version"] = "2";
+    const std::vector<ZipEntrySpec> entries = smallFilesPatch(kFolders, kFilesPerFolder, expected);
     const std::string archive = m_root + "/large.zip";
     ASSERT_TRUE(writeZip(archive, entries));
     int unpacked = 0;
@@ -102,6 +111,30 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     ASSERT_EQ(stat((m_documents + "/res/d199/f99.lua").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+// What must reach the disk before the next step (the staged files before the journal, the
+// journal before the first move, the moves before the journal goes) is synced once a step
+// for all its files and folders: an update of 1,000 files in 20 folders, each replacing one a
+// first update of 10 in 2 folders added, makes as many syncs as that first one.
+TEST_F(PatchSetTest, AnUpdateSyncsAsOftenForAThousandFilesAsForTen)
+{
+    std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
+    const std::string small = m_root + "/small.zip";
+    const std::string large = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(small, smallFilesPatch(2, 5, expected)));
+    ASSERT_TRUE(writeZip(large, smallFilesPatch(20, 50, expected)));
+    std::vector<unsigned long long> syncs;
+    for (const std::string& archive : {small, large})
+    {
+        const unsigned long long before = lantern::CCFileSystem::syncs();
+        int unpacked = 0;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
+        syncs.push_back(lantern::CCFileSystem::syncs() - before);
+    }
+    EXPECT_TRUE(documentsFiles(m_documents) == expected);
+    EXPECT_GT(syncs[0], 0u);
+    EXPECT_EQ(syncs[1], syncs[0]);
 }
 
 TEST_F(PatchSetTest, TemporariesAKillLeftInStagingNeverReachDocuments)
