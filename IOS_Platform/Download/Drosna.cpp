@@ -23,6 +23,7 @@
 #include "platform/linux/CCClientFolder.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCMappedZip.h"
+#include "platform/linux/CCOpenFolders.h"
 
 namespace {
 
@@ -279,8 +280,12 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     unsigned long count = 0;
+    // Entries come folder by folder: each folder is made and opened once, through the one
+    // above it, and its files written through that descriptor.
+    lantern::CCOpenFolders folders(directory);
     std::string madeFolder;
-    lantern::CCClientFolder writableFolder;
+    bool madeAny = false;
+    const lantern::CCClientFolder* writableFolder = nullptr;
     EntryTimes times;
     while (moved == UNZ_OK)
     {
@@ -305,15 +310,15 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         const std::string fullPath = directory + "/" + entry.name;
         std::error_code ignored;
         const std::string folder =
-            entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
-        // Entries come folder by folder: each folder is made, placed and opened once, and
-        // its files written through that descriptor.
-        if (folder != madeFolder)
+            entry.isDirectory ? entry.name : std::filesystem::path(entry.name).parent_path().string();
+        if (!madeAny || folder != madeFolder)
         {
+            step();
             std::string refusal;
-            writableFolder = lantern::CCClientFolder::make(folder, &refusal);
+            writableFolder = folders.at(folder, true, &refusal);
             madeFolder = folder;
-            if (!writableFolder.valid() && !entry.isDirectory)
+            madeAny = true;
+            if (!writableFolder && !entry.isDirectory)
             {
                 lantern::CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
             }
@@ -329,7 +334,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
             return false;
         }
         const std::string timed = entry.isDirectory ? "." : std::filesystem::path(fullPath).filename().string();
-        if (!writableFolder.valid() || !setModificationTime(writableFolder, timed, times.of(entry.info)))
+        if (!writableFolder || !setModificationTime(*writableFolder, timed, times.of(entry.info)))
         {
             lantern::CCLog("Failed to set attributes");
         }
@@ -348,11 +353,13 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     return true;
 }
 
-// Copies the open entry to fullPath, a file of the open folder, and closes the entry; false
-// when the data cannot be read or written, or its CRC does not match. A file is written beside
-// its name and moved onto it once whole: a damaged entry (or one a wrong password decrypted,
-// its check byte passing by chance) leaves nothing of it and what stood there before.
-bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
+// Copies the open entry to fullPath, a file of the open folder (none when it could not be
+// opened), and closes the entry; false when the data cannot be read or written, or its CRC
+// does not match. A file is written beside its name and moved onto it once whole: a damaged
+// entry (or one a wrong password decrypted, its check byte passing by chance) leaves nothing
+// of it and what stood there before. Nothing is synced here: the update syncs every file it
+// unpacked at once before a journal names them.
+bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                        bool isDirectory)
 {
     if (isDirectory)
@@ -361,7 +368,12 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& fo
     }
     const std::string name = std::filesystem::path(fullPath).filename().string();
     std::string temporary;
-    const int fd = folder.valid() ? folder.openTemporary(name, temporary) : -1;
+    int fd = -1;
+    if (folder)
+    {
+        step();
+        fd = folder->openTemporary(name, temporary);
+    }
     FilePtr out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
     if (!out && fd >= 0)
     {
@@ -371,19 +383,20 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& fo
     {
         if (fd >= 0)
         {
-            folder.removeFile(temporary);
+            folder->removeFile(temporary);
         }
         OutputErrorMessage("Error occurs");
         return false;
     }
     if (!writeEntry(reader, out.release(), fullPath))
     {
-        folder.removeFile(temporary);
+        folder->removeFile(temporary);
         return false;
     }
-    if (!folder.moveFile(temporary, folder, name))
+    step();
+    if (!folder->moveFile(temporary, *folder, name, lantern::CCClientFolder::Sync::WithTheStep))
     {
-        folder.removeFile(temporary);
+        folder->removeFile(temporary);
         OutputErrorMessage("Error occurs");
         return false;
     }
@@ -640,6 +653,14 @@ bool Drosna::CloseZipFile2()
     const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
     m_zipFile = nullptr;
     return closed;
+}
+
+void Drosna::step()
+{
+    if (m_stepObserver)
+    {
+        m_stepObserver();
+    }
 }
 
 void Drosna::OutputErrorMessage(const std::string& message)

@@ -45,13 +45,17 @@ public:
     Drosna& operator=(const Drosna&) = delete;
 
     void setDelegate(DrosnaDelegate* delegate) { m_delegate = delegate; }
+    // Called before every step of UnzipFileTo on the disk (a folder made and opened, a
+    // temporary made, a temporary moved onto its name): where tests stop the process.
+    void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
 
     // Reading side. Opening reads the entry count (GetNums).
     bool UnzipOpenFile(const std::string& path);
     bool UnzipOpenFile(const std::string& path, const std::string& password);
     // Unpacks every entry under directory; process hears the share of entries done
     // (0 to 100) after each. False at the first entry that cannot be opened, described,
-    // placed inside directory, written or whose CRC does not match.
+    // placed inside directory, written or whose CRC does not match. Nothing is synced: a
+    // caller that needs the files on the disk syncs them all at once.
     bool UnzipFileTo(const std::string& directory, bool overWrite, const std::function<void(int)>& process);
     // Checks the archive without writing anything. First its directory: names inside the
     // target and outside reservedFolder (a first folder no entry may name; empty for none),
@@ -85,8 +89,9 @@ private:
     // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
     bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
                        uint64_t* declared);
-    bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
+    bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                    bool isDirectory);
+    void step();
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
@@ -98,6 +103,7 @@ private:
     unzFile m_unzFile = nullptr;
     std::string m_password;
     DrosnaDelegate* m_delegate = nullptr;
+    std::function<void()> m_stepObserver;
     unsigned long m_fileNums = 0;
 };
 

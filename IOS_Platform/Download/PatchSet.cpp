@@ -51,6 +51,7 @@ std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* c
     for (size_t i = 0; i < archives.size(); ++i)
     {
         const int index = static_cast<int>(i);
+        archives[i]->setStepObserver(m_unpackStepObserver);
         const bool unpacked = archives[i]->UnzipFileTo(staging.folder(), true, [&progress, index](int percent) {
             if (progress)
             {

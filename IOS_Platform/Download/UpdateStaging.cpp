@@ -1,5 +1,8 @@
 #include "UpdateStaging.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -151,7 +154,11 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_staging(m_update + "/staging"),
       m_backup(m_update + "/backup"),
       m_added(m_update + "/added"),
-      m_journal(m_update + "/journal")
+      m_journal(m_update + "/journal"),
+      m_documentsFolders(m_documents),
+      m_stagingFolders(m_staging),
+      m_backupFolders(m_backup),
+      m_addedFolders(m_added)
 {
 }
 
@@ -168,8 +175,27 @@ void UpdateStaging::removeFolders()
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
     lantern::CCClientFiles::removeTree(m_added);
-    m_noteFolder = lantern::CCClientFolder();
-    m_noteFolderPath.clear();
+    forgetOpenFolders();
+}
+
+void UpdateStaging::forgetOpenFolders()
+{
+    m_documentsFolders = lantern::CCOpenFolders(m_documents);
+    m_stagingFolders = lantern::CCOpenFolders(m_staging);
+    m_backupFolders = lantern::CCOpenFolders(m_backup);
+    m_addedFolders = lantern::CCOpenFolders(m_added);
+}
+
+bool UpdateStaging::syncToDisk(const char* what)
+{
+    std::string why;
+    const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
+    if (update.valid() && lantern::CCFileSystem::syncFileSystem(update.descriptor()) == 0)
+    {
+        return true;
+    }
+    CCLog("update: can not sync %s to the disk: %s", what, update.valid() ? strerror(errno) : why.c_str());
+    return false;
 }
 
 bool UpdateStaging::recover(const std::string& documents)
@@ -229,7 +255,8 @@ bool UpdateStaging::prepare()
 bool UpdateStaging::commit()
 {
     Plan plan;
-    if (!planFromStaging(plan))
+    // The staged files and their folders reach the disk before the journal that names them.
+    if (!planFromStaging(plan) || !syncToDisk("the staged files"))
     {
         return false;
     }
@@ -365,11 +392,17 @@ bool UpdateStaging::moveCutShort() const
 
 void UpdateStaging::removeJournal()
 {
-    lantern::CCClientFiles::remove(m_journal);
+    // Every move reaches the disk before the journal that would finish or undo it goes; if
+    // they can not, it stays, and the next start finishes the move again.
+    if (syncToDisk("the moved files"))
+    {
+        lantern::CCClientFiles::remove(m_journal);
+    }
 }
 
 bool UpdateStaging::forward(const Plan& plan)
 {
+    forgetOpenFolders();
     // Documents must be the client's own, once for the whole move: a folder the move makes
     // is never a link (it stops at one), so each file then lies inside it too.
     if (!lantern::CCClientFiles::mayWrite(m_journal))
@@ -378,15 +411,15 @@ bool UpdateStaging::forward(const Plan& plan)
     }
     for (const std::string& folder : plan.folders)
     {
-        const fs::path target = m_documents + "/" + folder;
-        if (isFolder(target))
+        if (m_documentsFolders.at(folder, false))
         {
             continue;
         }
         step();
-        if (!lantern::CCClientFiles::makeFolders(target.string()) && !isFolder(target))
+        std::string why;
+        if (!m_documentsFolders.at(folder, true, &why))
         {
-            CCLog("update: can not make the folder %s", target.c_str());
+            CCLog("update: can not make the folder %s/%s: %s", m_documents.c_str(), folder.c_str(), why.c_str());
             return false;
         }
     }
@@ -400,34 +433,60 @@ bool UpdateStaging::forward(const Plan& plan)
     return true;
 }
 
+const lantern::CCClientFolder* UpdateStaging::folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
+                                                       std::string& name, bool make, bool* missing)
+{
+    std::string folder;
+    lantern::CCOpenFolders::split(relative, folder, name);
+    std::string why;
+    const lantern::CCClientFolder* open = folders.at(folder, make, &why);
+    if (missing)
+    {
+        *missing = !open && errno == ENOENT;
+    }
+    if (!open && !(missing && *missing))
+    {
+        CCLog("update: can not open the folder of %s in %s: %s", relative.c_str(), folders.root().c_str(), why.c_str());
+    }
+    return open;
+}
+
 bool UpdateStaging::moveForward(const std::string& relative)
 {
-    const fs::path staged = m_staging + "/" + relative;
-    if (!standsAt(staged))
+    std::string name;
+    bool missing = false;
+    const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &missing);
+    if (!staged || !lantern::CCOpenFolders::holds(*staged, name))
     {
         // Moved already.
-        return true;
+        return missing || staged;
     }
-    const fs::path target = m_documents + "/" + relative;
-    const fs::path backup = m_backup + "/" + relative;
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, nullptr);
+    if (!target)
+    {
+        return false;
+    }
     // Only a regular file of ours is set aside and replaced: not a device, a FIFO or a link
-    // leading out. The common case, nothing or a file there, costs one lstat.
-    std::error_code ignored;
-    const fs::file_status status = fs::symlink_status(target, ignored);
-    const bool occupied = fs::exists(status);
-    if (occupied && !fs::is_regular_file(status) && !lantern::CCClientFiles::mayWrite(target.string()))
+    // leading out. The common case, nothing or a file there, costs one look in the folder.
+    struct stat status;
+    const bool occupied = fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (occupied && !S_ISREG(status.st_mode) && !target->mayWrite(name))
     {
         return false;
     }
     if (occupied)
     {
-        if (fs::is_directory(status) || standsAt(backup))
+        const lantern::CCClientFolder* backup = folderOf(m_backupFolders, relative, name, true, nullptr);
+        if (!backup)
+        {
+            return false;
+        }
+        if (S_ISDIR(status.st_mode) || lantern::CCOpenFolders::holds(*backup, name))
         {
             CCLog("update: something stands where %s goes", relative.c_str());
             return false;
         }
-        lantern::CCClientFiles::makeFolders(backup.parent_path().string());
-        if (!renameStep(target, backup, "set aside", relative))
+        if (!moveStep(target, backup, name, "set aside", relative))
         {
             return false;
         }
@@ -437,27 +496,23 @@ bool UpdateStaging::moveForward(const std::string& relative)
     {
         return false;
     }
-    return renameStep(staged, target, "move", relative);
+    return moveStep(staged, target, name, "move", relative);
 }
 
 bool UpdateStaging::noteAdded(const std::string& relative)
 {
-    const fs::path note = m_added + "/" + relative;
     step();
-    // Most added files share a folder with the one before: it is made and opened once.
-    const std::string folder = note.parent_path().string();
-    std::string why;
-    if (folder != m_noteFolderPath)
-    {
-        m_noteFolder = lantern::CCClientFolder::make(folder, &why);
-        m_noteFolderPath = m_noteFolder.valid() ? folder : std::string();
-    }
     // One call, no descriptor: the move makes one note a file it adds.
-    if (m_noteFolder.valid() && !m_noteFolder.makeEmptyFile(note.filename().string()))
+    std::string name;
+    std::string why;
+    std::string folder;
+    lantern::CCOpenFolders::split(relative, folder, name);
+    const lantern::CCClientFolder* notes = m_addedFolders.at(folder, true, &why);
+    if (notes && !notes->makeEmptyFile(name))
     {
         why = strerror(errno);
     }
-    if (why.empty())
+    if (notes && why.empty())
     {
         return true;
     }
@@ -467,13 +522,15 @@ bool UpdateStaging::noteAdded(const std::string& relative)
 
 bool UpdateStaging::dropNote(const std::string& relative)
 {
-    const fs::path note = m_added + "/" + relative;
-    if (!standsAt(note))
+    std::string name;
+    bool missing = false;
+    const lantern::CCClientFolder* notes = folderOf(m_addedFolders, relative, name, false, &missing);
+    if (!notes || !lantern::CCOpenFolders::holds(*notes, name))
     {
-        return true;
+        return missing || notes;
     }
     step();
-    if (!lantern::CCClientFiles::remove(note.string()))
+    if (!notes->removeFile(name))
     {
         CCLog("update: can not drop the note of %s", relative.c_str());
         return false;
@@ -481,11 +538,12 @@ bool UpdateStaging::dropNote(const std::string& relative)
     return true;
 }
 
-bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const char* doing,
-                               const std::string& relative)
+bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to,
+                             const std::string& name, const char* doing, const std::string& relative)
 {
     step();
-    if (!lantern::CCClientFiles::rename(from.string(), to.string()))
+    // Synced with every other move once the move is done, before its journal goes.
+    if (!from || !to || !from->moveFile(name, *to, name, lantern::CCClientFolder::Sync::WithTheStep))
     {
         CCLog("update: can not %s %s", doing, relative.c_str());
         return false;
@@ -495,6 +553,7 @@ bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const c
 
 bool UpdateStaging::backward(const Plan& plan)
 {
+    forgetOpenFolders();
     bool whole = true;
     for (auto it = plan.files.rbegin(); it != plan.files.rend(); ++it)
     {
@@ -515,14 +574,25 @@ bool UpdateStaging::backward(const Plan& plan)
 
 bool UpdateStaging::moveBack(const std::string& relative)
 {
-    const fs::path staged = m_staging + "/" + relative;
-    const fs::path target = m_documents + "/" + relative;
-    const fs::path backup = m_backup + "/" + relative;
-    if (!standsAt(staged) && standsAt(target) && !renameStep(target, staged, "take back", relative))
+    std::string name;
+    bool stagedMissing = false;
+    bool targetMissing = false;
+    const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &stagedMissing);
+    const bool stagedStands = staged && lantern::CCOpenFolders::holds(*staged, name);
+    // Opened after the staging folder: each tree keeps its own folder open.
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, &targetMissing);
+    const bool targetStands = target && lantern::CCOpenFolders::holds(*target, name);
+    if (!stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
     {
         return false;
     }
-    if (standsAt(backup) && !renameStep(backup, target, "put back", relative))
+    bool backupMissing = false;
+    const lantern::CCClientFolder* backup = folderOf(m_backupFolders, relative, name, false, &backupMissing);
+    if (!backup && !backupMissing)
+    {
+        return false;
+    }
+    if (backup && lantern::CCOpenFolders::holds(*backup, name) && !moveStep(backup, target, name, "put back", relative))
     {
         return false;
     }

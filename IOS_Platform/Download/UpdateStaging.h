@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/linux/CCClientFolder.h"
+#include "platform/linux/CCOpenFolders.h"
 
 class UpdateStaging
 {
@@ -85,9 +86,19 @@ private:
     bool moveBack(const std::string& relative);
     bool noteAdded(const std::string& relative);
     bool dropNote(const std::string& relative);
-    // One step: a rename; false, logged as what it was doing to relative, when it fails.
-    bool renameStep(const std::filesystem::path& from, const std::filesystem::path& to, const char* doing,
-                    const std::string& relative);
+    // The open folder of relative among folders, its last name in name. Null when it can not
+    // be opened: logged, unless missing is given and the folder is not there (it is set).
+    static const lantern::CCClientFolder* folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
+                                                   std::string& name, bool make, bool* missing);
+    // One step: a rename of name from one folder to the other; false, logged as what it was
+    // doing to relative, when it fails or either folder could not be opened (null).
+    bool moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to, const std::string& name,
+                  const char* doing, const std::string& relative);
+    // Everything written so far on the update's file system reaches the disk: once a step, for
+    // all its files and folders. False, logged naming what, when it can not.
+    bool syncToDisk(const char* what);
+    // The folders below are opened anew: after a removal, or for another pass.
+    void forgetOpenFolders();
     // backward, and the journal goes once every file is back; false when one is not.
     bool rollBack(const Plan& plan);
     void step();
@@ -99,9 +110,12 @@ private:
     std::string m_backup;
     std::string m_added;
     std::string m_journal;
-    // The folder of the last note made, held open, so that each added file costs one call.
-    lantern::CCClientFolder m_noteFolder;
-    std::string m_noteFolderPath;
+    // Each tree's folders, opened once through their parents while the files of a folder
+    // move, so that each file costs a few calls on open folders and no walk from the top.
+    lantern::CCOpenFolders m_documentsFolders;
+    lantern::CCOpenFolders m_stagingFolders;
+    lantern::CCOpenFolders m_backupFolders;
+    lantern::CCOpenFolders m_addedFolders;
     std::function<void()> m_stepObserver;
 };
 

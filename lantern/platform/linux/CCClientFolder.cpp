@@ -340,7 +340,8 @@ int CCClientFolder::openTemporary(const std::string& name, std::string& temporar
     return fd;
 }
 
-bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName) const
+bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName,
+                              Sync sync) const
 {
     if (!valid() || !namesOneEntry(name) || !to.mayWrite(newName))
     {
@@ -353,6 +354,10 @@ bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to,
             CCLog("can not move %s to %s: %s", pathOf(name).c_str(), to.pathOf(newName).c_str(), strerror(errno));
         }
         return false;
+    }
+    if (sync == Sync::WithTheStep)
+    {
+        return true;
     }
     CCFileSystem::syncFile(to.m_fd);
     if (to.m_fd != m_fd)
