@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,8 @@ const char kFileRecord = 'F';
 const char kEndRecord = 'E';
 // Far past any journal of a patch (100,000 entries of 600-byte names): a larger file is not one.
 const std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
+// The notes of added files in the update's folder: their names, each ended by a zero byte.
+const char* const kNotesName = "added";
 
 // Something stands at the path; a link counts as itself, not as what it leads to.
 bool standsAt(const fs::path& path)
@@ -153,17 +156,17 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_update(documents + "/" + kUpdateFolder),
       m_staging(m_update + "/staging"),
       m_backup(m_update + "/backup"),
-      m_added(m_update + "/added"),
+      m_added(m_update + "/" + kNotesName),
       m_journal(m_update + "/journal"),
       m_documentsFolders(m_documents),
       m_stagingFolders(m_staging),
-      m_backupFolders(m_backup),
-      m_addedFolders(m_added)
+      m_backupFolders(m_backup)
 {
 }
 
 UpdateStaging::~UpdateStaging()
 {
+    closeNotes();
     if (!moveCutShort())
     {
         removeFolders();
@@ -183,7 +186,16 @@ void UpdateStaging::forgetOpenFolders()
     m_documentsFolders = lantern::CCOpenFolders(m_documents);
     m_stagingFolders = lantern::CCOpenFolders(m_staging);
     m_backupFolders = lantern::CCOpenFolders(m_backup);
-    m_addedFolders = lantern::CCOpenFolders(m_added);
+    closeNotes();
+}
+
+void UpdateStaging::closeNotes()
+{
+    if (m_notes >= 0)
+    {
+        close(m_notes);
+        m_notes = -1;
+    }
 }
 
 bool UpdateStaging::syncToDisk(const char* what)
@@ -283,6 +295,8 @@ bool UpdateStaging::rollBack(const Plan& plan)
     {
         return false;
     }
+    // Every file is back: nothing the notes name was added any longer.
+    dropNotes();
     removeJournal();
     return true;
 }
@@ -304,14 +318,45 @@ bool UpdateStaging::planFromStaging(Plan& plan) const
 
 bool UpdateStaging::planFromFolders(Plan& plan) const
 {
-    for (const std::string* folder : {&m_staging, &m_backup, &m_added})
+    for (const std::string* folder : {&m_staging, &m_backup})
     {
         if (standsAt(*folder) && !listUnder(*folder, nullptr, plan.files))
         {
             return false;
         }
     }
+    if (standsAt(m_added) && !readNotes(plan.files))
+    {
+        return false;
+    }
     orderForTheMove(plan.files);
+    return true;
+}
+
+bool UpdateStaging::readNotes(std::vector<std::string>& files) const
+{
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why))
+    {
+        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
+        return false;
+    }
+    // A last note a kill cut short has no end: the file it names was not moved yet.
+    size_t start = 0;
+    for (size_t end = bytes.find('\0'); end != std::string::npos; start = end + 1, end = bytes.find('\0', start))
+    {
+        const std::string name = bytes.substr(start, end - start);
+        if (mayBeMoved(name))
+        {
+            files.push_back(name);
+        }
+        else
+        {
+            CCLog("update: a note of added files names one outside Documents or in the update's folder, left alone: %s",
+                  name.c_str());
+        }
+    }
     return true;
 }
 
@@ -387,7 +432,7 @@ bool UpdateStaging::journalExists() const
 
 bool UpdateStaging::moveCutShort() const
 {
-    return journalExists() || ((holdsAFile(m_backup) || holdsAFile(m_added)) && holdsAFile(m_staging));
+    return journalExists() || ((holdsAFile(m_backup) || standsAt(m_added)) && holdsAFile(m_staging));
 }
 
 void UpdateStaging::removeJournal()
@@ -502,40 +547,31 @@ bool UpdateStaging::moveForward(const std::string& relative)
 bool UpdateStaging::noteAdded(const std::string& relative)
 {
     step();
-    // One call, no descriptor: the move makes one note a file it adds.
-    std::string name;
-    std::string why;
-    std::string folder;
-    lantern::CCOpenFolders::split(relative, folder, name);
-    const lantern::CCClientFolder* notes = m_addedFolders.at(folder, true, &why);
-    if (notes && !notes->makeEmptyFile(name))
+    // One list for the whole move, opened once through the update's folder as it was
+    // checked and written a note at a time; a note reaches the list before its file moves.
+    if (m_notes < 0)
     {
-        why = strerror(errno);
+        std::string why;
+        const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
+        m_notes = update.valid() ? update.openFile(kNotesName, true) : -1;
     }
-    if (notes && why.empty())
+    const std::string note = relative + '\0';
+    if (m_notes >= 0 && write(m_notes, note.data(), note.size()) == static_cast<ssize_t>(note.size()))
     {
         return true;
     }
-    CCLog("update: can not note %s as added: %s", relative.c_str(), why.c_str());
+    CCLog("update: can not note %s as added", relative.c_str());
     return false;
 }
 
-bool UpdateStaging::dropNote(const std::string& relative)
+void UpdateStaging::dropNotes()
 {
-    std::string name;
-    bool missing = false;
-    const lantern::CCClientFolder* notes = folderOf(m_addedFolders, relative, name, false, &missing);
-    if (!notes || !lantern::CCOpenFolders::holds(*notes, name))
+    closeNotes();
+    if (standsAt(m_added))
     {
-        return missing || notes;
+        step();
+        lantern::CCClientFiles::remove(m_added);
     }
-    step();
-    if (!notes->removeFile(name))
-    {
-        CCLog("update: can not drop the note of %s", relative.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to,
@@ -592,11 +628,8 @@ bool UpdateStaging::moveBack(const std::string& relative)
     {
         return false;
     }
-    if (backup && lantern::CCOpenFolders::holds(*backup, name) && !moveStep(backup, target, name, "put back", relative))
-    {
-        return false;
-    }
-    return dropNote(relative);
+    return !backup || !lantern::CCOpenFolders::holds(*backup, name) ||
+           moveStep(backup, target, name, "put back", relative);
 }
 
 void UpdateStaging::step()

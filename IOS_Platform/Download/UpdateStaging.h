@@ -3,12 +3,12 @@
 
 // The update's own folder inside Documents, ".update", where no resource may go: the
 // downloads, the staging folder patches are unpacked into before any of their files reaches
-// Documents, the backup of the files they replace, an empty note under "added" for each file
-// they bring that Documents did not hold, and the journal of a move in progress.
+// Documents, the backup of the files they replace, the notes "added" (the name of each file
+// they bring that Documents did not hold), and the journal of a move in progress.
 //
 // commit writes the journal (every staged file, "res/version" last, and the folders to
 // make), then moves file after file: the one in Documents to the backup (or, where there is
-// none, a note made under "added"), the staged one in its place. Each step is one rename or
+// none, its name noted as added), the staged one in its place. Each step is one rename or
 // note, so after a kill at any instant every file of the move is wholly old, set aside or
 // new, and lies in the staging folder, the backup or the notes. The next start (repair)
 // finishes the move the journal describes; without a journal it can use (gone, cut short,
@@ -16,6 +16,10 @@
 // Documents back from the backup and the notes. When a file cannot be moved, the same steps
 // run backwards and Documents is as it was. The journal goes once the move is done or undone,
 // and the folders after it.
+//
+// Nothing is synced a file at a time: what a power cut must find on the disk before the next
+// step is synced once for all its files and folders (the staged files before the journal that
+// names them, the journal before the first move, the moves before the journal goes).
 
 #include <filesystem>
 #include <functional>
@@ -85,7 +89,11 @@ private:
     bool moveForward(const std::string& relative);
     bool moveBack(const std::string& relative);
     bool noteAdded(const std::string& relative);
-    bool dropNote(const std::string& relative);
+    // The files the notes say were added, to files; false (logged) when they can not be read.
+    bool readNotes(std::vector<std::string>& files) const;
+    // Once every file is back: the notes go.
+    void dropNotes();
+    void closeNotes();
     // The open folder of relative among folders, its last name in name. Null when it can not
     // be opened: logged, unless missing is given and the folder is not there (it is set).
     static const lantern::CCClientFolder* folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
@@ -115,7 +123,8 @@ private:
     lantern::CCOpenFolders m_documentsFolders;
     lantern::CCOpenFolders m_stagingFolders;
     lantern::CCOpenFolders m_backupFolders;
-    lantern::CCOpenFolders m_addedFolders;
+    // The notes of added files, open for appending while the move adds files; -1 when closed.
+    int m_notes = -1;
     std::function<void()> m_stepObserver;
 };
 
