@@ -113,6 +113,25 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
 }
 
+TEST_F(PatchSetTest, ASingleFileOfFiftyMegabytesApplies)
+{
+    // Numbered lines, so that a piece written twice or left out shows.
+    const size_t kBytes = 50u * 1024 * 1024;
+    std::string large;
+    large.reserve(kBytes + 64);
+    for (int line = 0; large.size() < kBytes; ++line)
+    {
+        large += "line " + std::to_string(line) + " of the large resource file\n";
+    }
+    const std::string archive = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(archive, {{"res/large.bin", large}, {"res/version", "2"}}));
+    int unpacked = 0;
+    EXPECT_EQ(apply({archive}, &unpacked), "");
+    EXPECT_TRUE(readBytes(m_documents + "/res/large.bin") == large);
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
+    EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
 // What must reach the disk before the next step (the staged files before the journal, the
 // journal before the first move, the moves before the journal goes) is synced once a step
 // for all its files and folders: an update of 1,000 files in 20 folders, each replacing one a
