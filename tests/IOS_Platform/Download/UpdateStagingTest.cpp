@@ -472,6 +472,29 @@ TEST_F(JournalDamageTest, TheRepairSaysWhetherItFinishedOrRolledBack)
     }
 }
 
+// The notes of added files name each file the move added, to take it back without a journal;
+// a note naming a file outside Documents or in the update's folder, or cut short, moves
+// nothing: the move is rolled back and what stands there stays.
+TEST_F(JournalDamageTest, NotesNamingFilesOutsideDocumentsMoveNothing)
+{
+    const std::string zero(1, '\0');
+    ASSERT_TRUE(commitStoppedAt(9));
+    const std::string notes = m_documents + "/.update/added";
+    ASSERT_EQ(readBytes(notes), "res/c.txt" + zero);
+    ASSERT_TRUE(writeBytes(m_root + "/outside.txt", "outside"));
+    fs::create_directories(m_documents + "/.update/downloads");
+    ASSERT_TRUE(writeBytes(m_documents + "/.update/downloads/patch.zip", "a download"));
+    ASSERT_TRUE(writeBytes(notes, "res/c.txt" + zero + "../outside.txt" + zero + ".update/downloads/patch.zip" + zero +
+                                      "/tmp/outside.txt" + zero + "res/kept.txt"));
+    damageJournal(journalDamages()[1]);
+    LogLines log;
+    EXPECT_TRUE(UpdateStaging::recover(m_documents));
+    EXPECT_EQ(log.lines().size(), 4u);
+    expectWhole(false);
+    EXPECT_EQ(readBytes(m_root + "/outside.txt"), "outside");
+    EXPECT_EQ(readBytes(m_documents + "/.update/downloads/patch.zip"), "a download");
+}
+
 // A journal far larger than any move's is not read: refused from its size.
 TEST_F(JournalDamageTest, AJournalLargerThanAnyIsNotRead)
 {
