@@ -134,6 +134,32 @@ bool setModificationTime(const lantern::CCClientFolder& folder, const std::strin
     return utimensat(folder.descriptor(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// A new private file named name in the open folder, opened for writing, when nothing stands
+// there (never made through a link); -1 with errno set otherwise (EEXIST: something stands
+// there), logged unless something does.
+int createInPlace(const lantern::CCClientFolder& folder, const std::string& name)
+{
+    const int fd = openat(folder.descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          lantern::CCFileSystem::kPrivateFileMode);
+    // The mode given at creation is cut by the umask; the file must end up exactly private.
+    if (fd >= 0 && fchmod(fd, lantern::CCFileSystem::kPrivateFileMode) == 0)
+    {
+        return fd;
+    }
+    const int error = errno;
+    if (fd >= 0)
+    {
+        close(fd);
+        unlinkat(folder.descriptor(), name.c_str(), 0);
+    }
+    if (error != EEXIST)
+    {
+        lantern::CCLog("can not write %s/%s: %s", folder.path().c_str(), name.c_str(), std::strerror(error));
+    }
+    errno = error;
+    return -1;
+}
+
 // Reads the open entry through; false (logged) when its data does not match its sizes or CRC.
 bool readsWhole(const CurrentEntry& entry, ZipEntryReader& reader)
 {
@@ -357,8 +383,9 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
 // opened), and closes the entry; false when the data cannot be read or written, or its CRC
 // does not match. A file is written beside its name and moved onto it once whole: a damaged
 // entry (or one a wrong password decrypted, its check byte passing by chance) leaves nothing
-// of it and what stood there before. Nothing is synced here: the update syncs every file it
-// unpacked at once before a journal names them.
+// of it and what stood there before. Written in place, a file where nothing stands goes at
+// its name straight away, and is removed again when it can not be written whole. Nothing is
+// synced here: the update syncs every file it unpacked at once before a journal names them.
 bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                        bool isDirectory)
 {
@@ -367,12 +394,17 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* fo
         return writeEntry(reader, nullptr, fullPath);
     }
     const std::string name = std::filesystem::path(fullPath).filename().string();
-    std::string temporary;
+    std::string written = name;
     int fd = -1;
     if (folder)
     {
         step();
-        fd = folder->openTemporary(name, temporary);
+        fd = m_inPlace ? createInPlace(*folder, name) : -1;
+        // What stands at the name is replaced by a rename, never written through.
+        if (fd < 0 && (!m_inPlace || errno == EEXIST))
+        {
+            fd = folder->openTemporary(name, written);
+        }
     }
     FilePtr out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
     if (!out && fd >= 0)
@@ -383,20 +415,24 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* fo
     {
         if (fd >= 0)
         {
-            folder->removeFile(temporary);
+            folder->removeFile(written);
         }
         OutputErrorMessage("Error occurs");
         return false;
     }
     if (!writeEntry(reader, out.release(), fullPath))
     {
-        folder->removeFile(temporary);
+        folder->removeFile(written);
         return false;
     }
-    step();
-    if (!folder->moveFile(temporary, *folder, name, lantern::CCClientFolder::Sync::WithTheStep))
+    if (written == name)
     {
-        folder->removeFile(temporary);
+        return true;
+    }
+    step();
+    if (!folder->moveFile(written, *folder, name, lantern::CCClientFolder::Sync::WithTheStep))
+    {
+        folder->removeFile(written);
         OutputErrorMessage("Error occurs");
         return false;
     }

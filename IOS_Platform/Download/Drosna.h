@@ -45,9 +45,14 @@ public:
     Drosna& operator=(const Drosna&) = delete;
 
     void setDelegate(DrosnaDelegate* delegate) { m_delegate = delegate; }
-    // Called before every step of UnzipFileTo on the disk (a folder made and opened, a
-    // temporary made, a temporary moved onto its name): where tests stop the process.
+    // Called before every step of UnzipFileTo on the disk (a folder made and opened, a file
+    // or its temporary made, a temporary moved onto its name): where tests stop the process.
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
+    // UnzipFileTo writes a file where nothing stands at its name there, not beside it first:
+    // for a folder of its own whose files count only once every entry is unpacked (the
+    // update's staging folder, filled from archives whose every entry was verified first),
+    // where a file cut short is never read. What stands at a name is still replaced whole.
+    void setWritesInPlace(bool inPlace) { m_inPlace = inPlace; }
 
     // Reading side. Opening reads the entry count (GetNums).
     bool UnzipOpenFile(const std::string& path);
@@ -104,6 +109,7 @@ private:
     std::string m_password;
     DrosnaDelegate* m_delegate = nullptr;
     std::function<void()> m_stepObserver;
+    bool m_inPlace = false;
     unsigned long m_fileNums = 0;
 };
 

@@ -52,6 +52,8 @@ std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* c
     {
         const int index = static_cast<int>(i);
         archives[i]->setStepObserver(m_unpackStepObserver);
+        // Every entry was verified above, and the staging folder counts only once whole.
+        archives[i]->setWritesInPlace(true);
         const bool unpacked = archives[i]->UnzipFileTo(staging.folder(), true, [&progress, index](int percent) {
             if (progress)
             {

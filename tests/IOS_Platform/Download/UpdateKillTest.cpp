@@ -379,15 +379,15 @@ TEST_F(UpdateKillTest, KilledAcrossAMoveOfThreeThousandFilesDocumentsIsWholeOldO
 }
 
 // Killed at every step of the unpacking into the staging folder (a folder made and opened, a
-// temporary made, a temporary moved onto its name), the unpacked files not yet synced nor
+// file made), the unpacked files not yet synced nor
 // named by a journal: the next start leaves Documents whole old and nothing of the update,
 // and the update run again then applies whole.
 TEST_F(UpdateKillTest, KilledAtEveryStepOfTheUnpackingDocumentsStaysWholeOldAndTheUpdateAppliesAgain)
 {
     makeSets(5);
     const long total = countUnpackSteps();
-    // A folder and two steps a file at least: the patch holds 8 files in 3 folders.
-    ASSERT_GE(total, 19);
+    // A step a folder and a file at least: the patch holds 8 files in 3 folders.
+    ASSERT_GE(total, 11);
     for (long step = 1; step <= total; ++step)
     {
         killUnpackingAt(step, total);
@@ -399,7 +399,7 @@ TEST_F(UpdateKillTest, KilledAcrossTheUnpackingOfThreeThousandFilesDocumentsStay
 {
     makeSets(3000);
     const long total = countUnpackSteps();
-    ASSERT_GT(total, 6000);
+    ASSERT_GT(total, 3000);
     for (const long step : {1L, total / 2, total})
     {
         killUnpackingAt(step, total);
