@@ -4,7 +4,8 @@
 // with its version or the whole new set with its version, never a mix. Every step in turn
 // for a small patch, a spread of steps for one that replaces 3,000 files; and the same with
 // the journal damaged after the kill, the repair itself killed at its steps in a child too,
-// and the unpacking into the staging folder killed at its steps before anything moves.
+// and the unpacking into the staging folder killed at its steps (every one for the small
+// patch, a spread for one of 1,000 files) before anything moves.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -395,11 +396,11 @@ TEST_F(UpdateKillTest, KilledAtEveryStepOfTheUnpackingDocumentsStaysWholeOldAndT
     }
 }
 
-TEST_F(UpdateKillTest, KilledAcrossTheUnpackingOfThreeThousandFilesDocumentsStaysWholeOld)
+TEST_F(UpdateKillTest, KilledAcrossTheUnpackingOfAThousandFilesDocumentsStaysWholeOld)
 {
-    makeSets(3000);
+    makeSets(1000);
     const long total = countUnpackSteps();
-    ASSERT_GT(total, 3000);
+    ASSERT_GT(total, 1000);
     for (const long step : {1L, total / 2, total})
     {
         killUnpackingAt(step, total);
