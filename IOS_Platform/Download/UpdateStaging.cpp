@@ -554,6 +554,10 @@ bool UpdateStaging::noteAdded(const std::string& relative)
         std::string why;
         const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
         m_notes = update.valid() ? update.openFile(kNotesName, true) : -1;
+        if (m_notes >= 0 && !dropCutShortNote())
+        {
+            closeNotes();
+        }
     }
     const std::string note = relative + '\0';
     if (m_notes >= 0 && write(m_notes, note.data(), note.size()) == static_cast<ssize_t>(note.size()))
@@ -562,6 +566,33 @@ bool UpdateStaging::noteAdded(const std::string& relative)
     }
     CCLog("update: can not note %s as added", relative.c_str());
     return false;
+}
+
+bool UpdateStaging::dropCutShortNote()
+{
+    // A kill in the middle of a note leaves its name cut short at the end of the list, its
+    // file not moved yet. A note appended after it would run on from it and name neither
+    // file: the cut-short one goes first.
+    struct stat status;
+    if (fstat(m_notes, &status) != 0)
+    {
+        return false;
+    }
+    if (status.st_size == 0)
+    {
+        return true;
+    }
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why) ||
+        bytes.size() != static_cast<size_t>(status.st_size))
+    {
+        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
+        return false;
+    }
+    const size_t lastEnd = bytes.rfind('\0');
+    const off_t whole = lastEnd == std::string::npos ? 0 : static_cast<off_t>(lastEnd + 1);
+    return whole == status.st_size || ftruncate(m_notes, whole) == 0;
 }
 
 void UpdateStaging::dropNotes()

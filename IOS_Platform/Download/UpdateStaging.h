@@ -91,6 +91,8 @@ private:
     bool noteAdded(const std::string& relative);
     // The files the notes say were added, to files; false (logged) when they can not be read.
     bool readNotes(std::vector<std::string>& files) const;
+    // Cuts a last note a kill left unended off the open notes; false when it can not.
+    bool dropCutShortNote();
     // Once every file is back: the notes go.
     void dropNotes();
     void closeNotes();
