@@ -291,11 +291,12 @@ bool UpdateStaging::commit()
 
 bool UpdateStaging::rollBack(const Plan& plan)
 {
-    if (!backward(plan))
+    // Every file is back, on the disk too, before the notes go: until then they are what
+    // finds an added file again should the journal be lost.
+    if (!backward(plan) || !syncToDisk("the files put back"))
     {
         return false;
     }
-    // Every file is back: nothing the notes name was added any longer.
     dropNotes();
     removeJournal();
     return true;

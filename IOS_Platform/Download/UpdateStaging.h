@@ -19,7 +19,8 @@
 //
 // Nothing is synced a file at a time: what a power cut must find on the disk before the next
 // step is synced once for all its files and folders (the staged files before the journal that
-// names them, the journal before the first move, the moves before the journal goes).
+// names them, the journal before the first move, the moves before the journal goes, and in a
+// move undone the files put back before the notes of the added ones go).
 
 #include <filesystem>
 #include <functional>
