@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,94 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     ASSERT_EQ(stat((m_documents + "/res/d199/f99.lua").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+// Honest patches written straight at their names in the staging folder: names with spaces,
+// dots, other scripts and of 255 bytes, empty files, a file listed before its folder's entry,
+// new folders ten deep, files replaced and added, some through a link Documents holds to a
+// folder of its own; then a second update right after over the first. Every file and folder
+// the updates bring is private whatever the umask lets through, the link stays a link, and
+// nothing is left beside the names.
+TEST_F(PatchSetTest, HonestPatchesApplyWholeAndPrivateWithNothingBeside)
+{
+    fs::create_directories(m_documents + "/res/real");
+    ASSERT_TRUE(writeBytes(m_documents + "/res/real/through.txt", "old through the link"));
+    ASSERT_TRUE(writeBytes(m_documents + "/res/stays.txt", "stays"));
+    fs::create_directory_symlink(m_documents + "/res/real", m_documents + "/res/linked");
+    std::string deep = "res";
+    for (int depth = 1; depth <= 10; ++depth)
+    {
+        deep += "/d" + std::to_string(depth);
+    }
+    const std::string longName = "res/" + std::string(255, 'n');
+    const std::vector<ZipEntrySpec> first = {
+        {"res/a.txt", "new"},
+        {"res/name with spaces.txt", "spaces"},
+        {"res/many.dots..in...name.", "dots"},
+        {"res/.hidden", "hidden"},
+        {"res/\xC3\xBCnic\xC3\xB6" "de \xE6\x96\x87\xE5\xAD\x97.txt", "unicode"},
+        {longName, "long"},
+        {"res/empty.txt", ""},
+        {"res/later/first.txt", "before its folder"},
+        {"res/later/", ""},
+        {deep + "/deep.txt", "ten deep"},
+        {"res/linked/through.txt", "new through the link"},
+        {"res/linked/added.txt", "added through the link"},
+        {"res/version", "2"},
+    };
+    const std::vector<ZipEntrySpec> second = {
+        {"res/empty.txt", "no longer empty"},
+        {longName, ""},
+        {deep + "/d11/deeper.txt", "eleven deep"},
+        {"res/linked/added.txt", "again through the link"},
+        {"res/version", "3"},
+    };
+    std::map<std::string, std::string> expected = documentsFiles(m_documents);
+    std::set<std::string> brought;
+    for (const std::vector<ZipEntrySpec>* patch : {&first, &second})
+    {
+        for (const ZipEntrySpec& entry : *patch)
+        {
+            if (entry.name.back() != '/')
+            {
+                std::string name = entry.name;
+                // The link is not followed when Documents is read back.
+                if (name.compare(0, 11, "res/linked/") == 0)
+                {
+                    name.replace(0, 10, "res/real");
+                }
+                expected[name] = entry.data;
+                brought.insert(name);
+            }
+        }
+    }
+    std::set<std::string> names = entriesUnder(m_documents);
+    const std::string firstArchive = m_root + "/first.zip";
+    const std::string secondArchive = m_root + "/second.zip";
+    ASSERT_TRUE(writeZip(firstArchive, first));
+    ASSERT_TRUE(writeZip(secondArchive, second));
+    const mode_t previous = umask(0);
+    int unpacked = 0;
+    EXPECT_EQ(apply({firstArchive}, &unpacked), "");
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
+    EXPECT_EQ(apply({secondArchive}, &unpacked), "");
+    umask(previous);
+    EXPECT_TRUE(documentsFiles(m_documents) == expected);
+    EXPECT_TRUE(fs::is_symlink(m_documents + "/res/linked"));
+    for (const std::string& file : brought)
+    {
+        EXPECT_EQ(modeOf(m_documents + "/" + file), 0600) << file;
+        names.insert(file);
+    }
+    for (std::string folder = deep + "/d11"; folder != "res"; folder = fs::path(folder).parent_path().string())
+    {
+        EXPECT_EQ(modeOf(m_documents + "/" + folder), 0700) << folder;
+        names.insert(folder);
+    }
+    EXPECT_EQ(modeOf(m_documents + "/res/later"), 0700);
+    names.insert("res/later");
+    names.insert(".update");
+    EXPECT_EQ(entriesUnder(m_documents), names);
 }
 
 TEST_F(PatchSetTest, ASingleFileOfFiftyMegabytesApplies)
