@@ -8,8 +8,9 @@
 // three times each.
 //
 // Reported (medians): the seconds of each and their ratio (the target is within 2x); the
-// road's frames during the unpack beside the same frames with nothing to unpack: the longest
-// frame step, and the frames that came a whole interval late.
+// syncs the update made (once a step, not once a file); the road's frames during the unpack
+// beside the same frames with nothing to unpack: the longest frame step, and the frames that
+// came a whole interval late.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@
 #include "ZipFixtures.h"
 #include "platform/CCFixedStepClock.h"
 #include "platform/CCGL.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/EAGLView.h"
 
@@ -182,6 +184,7 @@ void BM_UnpackPatchBesideUnzip(benchmark::State& state)
     std::vector<double> busyLate;
     std::vector<double> idleLate;
     std::vector<double> busyFrames;
+    std::vector<double> syncs;
     for (auto _ : state)
     {
         for (int rep = 0; rep < kRepetitions; ++rep)
@@ -207,6 +210,7 @@ void BM_UnpackPatchBesideUnzip(benchmark::State& state)
             reply["gameVersionInfos"] = info.toStyledString();
             update->reset();
             update->FillUpdateInfo(reply);
+            const unsigned long long syncsBefore = lantern::CCFileSystem::syncs();
             update->StartUnZip();
             const FrameRun busy = runFrames(overlay, [update] { return update->updateFinished(); }, -1);
             if (!update->updateFinished() || !fs::exists(documents + "/res/d199/f99.lua"))
@@ -215,6 +219,7 @@ void BM_UnpackPatchBesideUnzip(benchmark::State& state)
                 return;
             }
             ours.push_back(busy.seconds);
+            syncs.push_back(static_cast<double>(lantern::CCFileSystem::syncs() - syncsBefore));
             busyMaxStep.push_back(percentile(busy.stepsMs, 1.0));
             busyLate.push_back(busy.lateFrames);
             busyFrames.push_back(static_cast<double>(busy.stepsMs.size()));
@@ -241,6 +246,7 @@ void BM_UnpackPatchBesideUnzip(benchmark::State& state)
     state.counters["update_s"] = oursMedian;
     state.counters["unzip_s"] = unzipMedian;
     state.counters["update_per_unzip"] = unzipMedian > 0.0 ? oursMedian / unzipMedian : 0.0;
+    state.counters["update_syncs"] = percentile(syncs, 0.5);
     state.counters["frame_step_max_ms_unpacking"] = percentile(busyMaxStep, 0.5);
     state.counters["frame_step_max_ms_unzip"] = percentile(unzipMaxStep, 0.5);
     state.counters["frame_step_max_ms_idle"] = percentile(idleMaxStep, 0.5);

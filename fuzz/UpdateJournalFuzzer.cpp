@@ -47,7 +47,7 @@ void writeMoveCutShort(const fs::path& documents)
     write(update / "backup/res/b.txt", "old b");
     write(update / "staging/res/b.txt", "new b");
     write(documents / "res/c.txt", "new c");
-    write(update / "added/res/c.txt", "");
+    write(update / "added", std::string("res/c.txt", 10));
     write(documents / "res/version", "1");
     write(update / "staging/res/version", "2");
 }

@@ -23,6 +23,7 @@
 #include "platform/linux/CCClientFolder.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCMappedZip.h"
+#include "platform/linux/CCOpenFolders.h"
 
 namespace {
 
@@ -131,6 +132,32 @@ bool setModificationTime(const lantern::CCClientFolder& folder, const std::strin
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
     return utimensat(folder.descriptor(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A new private file named name in the open folder, opened for writing, when nothing stands
+// there (never made through a link); -1 with errno set otherwise (EEXIST: something stands
+// there), logged unless something does.
+int createInPlace(const lantern::CCClientFolder& folder, const std::string& name)
+{
+    const int fd = openat(folder.descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          lantern::CCFileSystem::kPrivateFileMode);
+    // The mode given at creation is cut by the umask; the file must end up exactly private.
+    if (fd >= 0 && fchmod(fd, lantern::CCFileSystem::kPrivateFileMode) == 0)
+    {
+        return fd;
+    }
+    const int error = errno;
+    if (fd >= 0)
+    {
+        close(fd);
+        unlinkat(folder.descriptor(), name.c_str(), 0);
+    }
+    if (error != EEXIST)
+    {
+        lantern::CCLog("can not write %s/%s: %s", folder.path().c_str(), name.c_str(), std::strerror(error));
+    }
+    errno = error;
+    return -1;
 }
 
 // Reads the open entry through; false (logged) when its data does not match its sizes or CRC.
@@ -279,8 +306,12 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     unsigned long count = 0;
+    // Entries come folder by folder: each folder is made and opened once, through the one
+    // above it, and its files written through that descriptor.
+    lantern::CCOpenFolders folders(directory);
     std::string madeFolder;
-    lantern::CCClientFolder writableFolder;
+    bool madeAny = false;
+    const lantern::CCClientFolder* writableFolder = nullptr;
     EntryTimes times;
     while (moved == UNZ_OK)
     {
@@ -305,15 +336,15 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         const std::string fullPath = directory + "/" + entry.name;
         std::error_code ignored;
         const std::string folder =
-            entry.isDirectory ? fullPath : std::filesystem::path(fullPath).parent_path().string();
-        // Entries come folder by folder: each folder is made, placed and opened once, and
-        // its files written through that descriptor.
-        if (folder != madeFolder)
+            entry.isDirectory ? entry.name : std::filesystem::path(entry.name).parent_path().string();
+        if (!madeAny || folder != madeFolder)
         {
+            step();
             std::string refusal;
-            writableFolder = lantern::CCClientFolder::make(folder, &refusal);
+            writableFolder = folders.at(folder, true, &refusal);
             madeFolder = folder;
-            if (!writableFolder.valid() && !entry.isDirectory)
+            madeAny = true;
+            if (!writableFolder && !entry.isDirectory)
             {
                 lantern::CCLog("refusing to write %s: its folder: %s", fullPath.c_str(), refusal.c_str());
             }
@@ -329,7 +360,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
             return false;
         }
         const std::string timed = entry.isDirectory ? "." : std::filesystem::path(fullPath).filename().string();
-        if (!writableFolder.valid() || !setModificationTime(writableFolder, timed, times.of(entry.info)))
+        if (!writableFolder || !setModificationTime(*writableFolder, timed, times.of(entry.info)))
         {
             lantern::CCLog("Failed to set attributes");
         }
@@ -348,11 +379,14 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     return true;
 }
 
-// Copies the open entry to fullPath, a file of the open folder, and closes the entry; false
-// when the data cannot be read or written, or its CRC does not match. A file is written beside
-// its name and moved onto it once whole: a damaged entry (or one a wrong password decrypted,
-// its check byte passing by chance) leaves nothing of it and what stood there before.
-bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
+// Copies the open entry to fullPath, a file of the open folder (none when it could not be
+// opened), and closes the entry; false when the data cannot be read or written, or its CRC
+// does not match. A file is written beside its name and moved onto it once whole: a damaged
+// entry (or one a wrong password decrypted, its check byte passing by chance) leaves nothing
+// of it and what stood there before. Written in place, a file where nothing stands goes at
+// its name straight away, and is removed again when it can not be written whole. Nothing is
+// synced here: the update syncs every file it unpacked at once before a journal names them.
+bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                        bool isDirectory)
 {
     if (isDirectory)
@@ -360,8 +394,18 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& fo
         return writeEntry(reader, nullptr, fullPath);
     }
     const std::string name = std::filesystem::path(fullPath).filename().string();
-    std::string temporary;
-    const int fd = folder.valid() ? folder.openTemporary(name, temporary) : -1;
+    std::string written = name;
+    int fd = -1;
+    if (folder)
+    {
+        step();
+        fd = m_inPlace ? createInPlace(*folder, name) : -1;
+        // What stands at the name is replaced by a rename, never written through.
+        if (fd < 0 && (!m_inPlace || errno == EEXIST))
+        {
+            fd = folder->openTemporary(name, written);
+        }
+    }
     FilePtr out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
     if (!out && fd >= 0)
     {
@@ -371,19 +415,24 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& fo
     {
         if (fd >= 0)
         {
-            folder.removeFile(temporary);
+            folder->removeFile(written);
         }
         OutputErrorMessage("Error occurs");
         return false;
     }
     if (!writeEntry(reader, out.release(), fullPath))
     {
-        folder.removeFile(temporary);
+        folder->removeFile(written);
         return false;
     }
-    if (!folder.moveFile(temporary, folder, name))
+    if (written == name)
     {
-        folder.removeFile(temporary);
+        return true;
+    }
+    step();
+    if (!folder->moveFile(written, *folder, name, lantern::CCClientFolder::Sync::WithTheStep))
+    {
+        folder->removeFile(written);
         OutputErrorMessage("Error occurs");
         return false;
     }
@@ -640,6 +689,14 @@ bool Drosna::CloseZipFile2()
     const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
     m_zipFile = nullptr;
     return closed;
+}
+
+void Drosna::step()
+{
+    if (m_stepObserver)
+    {
+        m_stepObserver();
+    }
 }
 
 void Drosna::OutputErrorMessage(const std::string& message)

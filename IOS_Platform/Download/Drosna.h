@@ -45,13 +45,22 @@ public:
     Drosna& operator=(const Drosna&) = delete;
 
     void setDelegate(DrosnaDelegate* delegate) { m_delegate = delegate; }
+    // Called before every step of UnzipFileTo on the disk (a folder made and opened, a file
+    // or its temporary made, a temporary moved onto its name): where tests stop the process.
+    void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
+    // UnzipFileTo writes a file where nothing stands at its name there, not beside it first:
+    // for a folder of its own whose files count only once every entry is unpacked (the
+    // update's staging folder, filled from archives whose every entry was verified first),
+    // where a file cut short is never read. What stands at a name is still replaced whole.
+    void setWritesInPlace(bool inPlace) { m_inPlace = inPlace; }
 
     // Reading side. Opening reads the entry count (GetNums).
     bool UnzipOpenFile(const std::string& path);
     bool UnzipOpenFile(const std::string& path, const std::string& password);
     // Unpacks every entry under directory; process hears the share of entries done
     // (0 to 100) after each. False at the first entry that cannot be opened, described,
-    // placed inside directory, written or whose CRC does not match.
+    // placed inside directory, written or whose CRC does not match. Nothing is synced: a
+    // caller that needs the files on the disk syncs them all at once.
     bool UnzipFileTo(const std::string& directory, bool overWrite, const std::function<void(int)>& process);
     // Checks the archive without writing anything. First its directory: names inside the
     // target and outside reservedFolder (a first folder no entry may name; empty for none),
@@ -85,8 +94,9 @@ private:
     // UnzipVerify's one pass over the entries; the declared unpacked bytes in declared.
     bool verifyEntries(const UnzipBudget& budget, const std::string& reservedFolder, uint64_t* entries,
                        uint64_t* declared);
-    bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder& folder, const std::string& fullPath,
+    bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                    bool isDirectory);
+    void step();
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
@@ -98,6 +108,8 @@ private:
     unzFile m_unzFile = nullptr;
     std::string m_password;
     DrosnaDelegate* m_delegate = nullptr;
+    std::function<void()> m_stepObserver;
+    bool m_inPlace = false;
     unsigned long m_fileNums = 0;
 };
 

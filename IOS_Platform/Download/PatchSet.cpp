@@ -51,6 +51,9 @@ std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* c
     for (size_t i = 0; i < archives.size(); ++i)
     {
         const int index = static_cast<int>(i);
+        archives[i]->setStepObserver(m_unpackStepObserver);
+        // Every entry was verified above, and the staging folder counts only once whole.
+        archives[i]->setWritesInPlace(true);
         const bool unpacked = archives[i]->UnzipFileTo(staging.folder(), true, [&progress, index](int percent) {
             if (progress)
             {

@@ -34,12 +34,15 @@ public:
 
     // Hears every step of the move into Documents (tests stop the process there).
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
+    // Hears every step of the unpacking into the staging folder, before the move.
+    void setUnpackStepObserver(std::function<void()> observer) { m_unpackStepObserver = std::move(observer); }
 
 private:
     std::string m_documents;
     std::vector<std::string> m_archives;
     int m_refused = -1;
     std::function<void()> m_stepObserver;
+    std::function<void()> m_unpackStepObserver;
 };
 
 #endif

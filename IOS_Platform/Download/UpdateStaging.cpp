@@ -1,5 +1,9 @@
 #include "UpdateStaging.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +32,8 @@ const char kFileRecord = 'F';
 const char kEndRecord = 'E';
 // Far past any journal of a patch (100,000 entries of 600-byte names): a larger file is not one.
 const std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
+// The notes of added files in the update's folder: their names, each ended by a zero byte.
+const char* const kNotesName = "added";
 
 // Something stands at the path; a link counts as itself, not as what it leads to.
 bool standsAt(const fs::path& path)
@@ -150,13 +156,17 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_update(documents + "/" + kUpdateFolder),
       m_staging(m_update + "/staging"),
       m_backup(m_update + "/backup"),
-      m_added(m_update + "/added"),
-      m_journal(m_update + "/journal")
+      m_added(m_update + "/" + kNotesName),
+      m_journal(m_update + "/journal"),
+      m_documentsFolders(m_documents),
+      m_stagingFolders(m_staging),
+      m_backupFolders(m_backup)
 {
 }
 
 UpdateStaging::~UpdateStaging()
 {
+    closeNotes();
     if (!moveCutShort())
     {
         removeFolders();
@@ -168,8 +178,36 @@ void UpdateStaging::removeFolders()
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
     lantern::CCClientFiles::removeTree(m_added);
-    m_noteFolder = lantern::CCClientFolder();
-    m_noteFolderPath.clear();
+    forgetOpenFolders();
+}
+
+void UpdateStaging::forgetOpenFolders()
+{
+    m_documentsFolders = lantern::CCOpenFolders(m_documents);
+    m_stagingFolders = lantern::CCOpenFolders(m_staging);
+    m_backupFolders = lantern::CCOpenFolders(m_backup);
+    closeNotes();
+}
+
+void UpdateStaging::closeNotes()
+{
+    if (m_notes >= 0)
+    {
+        close(m_notes);
+        m_notes = -1;
+    }
+}
+
+bool UpdateStaging::syncToDisk(const char* what)
+{
+    std::string why;
+    const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
+    if (update.valid() && lantern::CCFileSystem::syncFileSystem(update.descriptor()) == 0)
+    {
+        return true;
+    }
+    CCLog("update: can not sync %s to the disk: %s", what, update.valid() ? strerror(errno) : why.c_str());
+    return false;
 }
 
 bool UpdateStaging::recover(const std::string& documents)
@@ -229,7 +267,8 @@ bool UpdateStaging::prepare()
 bool UpdateStaging::commit()
 {
     Plan plan;
-    if (!planFromStaging(plan))
+    // The staged files and their folders reach the disk before the journal that names them.
+    if (!planFromStaging(plan) || !syncToDisk("the staged files"))
     {
         return false;
     }
@@ -252,10 +291,13 @@ bool UpdateStaging::commit()
 
 bool UpdateStaging::rollBack(const Plan& plan)
 {
-    if (!backward(plan))
+    // Every file is back, on the disk too, before the notes go: until then they are what
+    // finds an added file again should the journal be lost.
+    if (!backward(plan) || !syncToDisk("the files put back"))
     {
         return false;
     }
+    dropNotes();
     removeJournal();
     return true;
 }
@@ -277,14 +319,45 @@ bool UpdateStaging::planFromStaging(Plan& plan) const
 
 bool UpdateStaging::planFromFolders(Plan& plan) const
 {
-    for (const std::string* folder : {&m_staging, &m_backup, &m_added})
+    for (const std::string* folder : {&m_staging, &m_backup})
     {
         if (standsAt(*folder) && !listUnder(*folder, nullptr, plan.files))
         {
             return false;
         }
     }
+    if (standsAt(m_added) && !readNotes(plan.files))
+    {
+        return false;
+    }
     orderForTheMove(plan.files);
+    return true;
+}
+
+bool UpdateStaging::readNotes(std::vector<std::string>& files) const
+{
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why))
+    {
+        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
+        return false;
+    }
+    // A last note a kill cut short has no end: the file it names was not moved yet.
+    size_t start = 0;
+    for (size_t end = bytes.find('\0'); end != std::string::npos; start = end + 1, end = bytes.find('\0', start))
+    {
+        const std::string name = bytes.substr(start, end - start);
+        if (mayBeMoved(name))
+        {
+            files.push_back(name);
+        }
+        else
+        {
+            CCLog("update: a note of added files names one outside Documents or in the update's folder, left alone: %s",
+                  name.c_str());
+        }
+    }
     return true;
 }
 
@@ -360,16 +433,22 @@ bool UpdateStaging::journalExists() const
 
 bool UpdateStaging::moveCutShort() const
 {
-    return journalExists() || ((holdsAFile(m_backup) || holdsAFile(m_added)) && holdsAFile(m_staging));
+    return journalExists() || ((holdsAFile(m_backup) || standsAt(m_added)) && holdsAFile(m_staging));
 }
 
 void UpdateStaging::removeJournal()
 {
-    lantern::CCClientFiles::remove(m_journal);
+    // Every move reaches the disk before the journal that would finish or undo it goes; if
+    // they can not, it stays, and the next start finishes the move again.
+    if (syncToDisk("the moved files"))
+    {
+        lantern::CCClientFiles::remove(m_journal);
+    }
 }
 
 bool UpdateStaging::forward(const Plan& plan)
 {
+    forgetOpenFolders();
     // Documents must be the client's own, once for the whole move: a folder the move makes
     // is never a link (it stops at one), so each file then lies inside it too.
     if (!lantern::CCClientFiles::mayWrite(m_journal))
@@ -378,15 +457,15 @@ bool UpdateStaging::forward(const Plan& plan)
     }
     for (const std::string& folder : plan.folders)
     {
-        const fs::path target = m_documents + "/" + folder;
-        if (isFolder(target))
+        if (m_documentsFolders.at(folder, false))
         {
             continue;
         }
         step();
-        if (!lantern::CCClientFiles::makeFolders(target.string()) && !isFolder(target))
+        std::string why;
+        if (!m_documentsFolders.at(folder, true, &why))
         {
-            CCLog("update: can not make the folder %s", target.c_str());
+            CCLog("update: can not make the folder %s/%s: %s", m_documents.c_str(), folder.c_str(), why.c_str());
             return false;
         }
     }
@@ -400,34 +479,60 @@ bool UpdateStaging::forward(const Plan& plan)
     return true;
 }
 
+const lantern::CCClientFolder* UpdateStaging::folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
+                                                       std::string& name, bool make, bool* missing)
+{
+    std::string folder;
+    lantern::CCOpenFolders::split(relative, folder, name);
+    std::string why;
+    const lantern::CCClientFolder* open = folders.at(folder, make, &why);
+    if (missing)
+    {
+        *missing = !open && errno == ENOENT;
+    }
+    if (!open && !(missing && *missing))
+    {
+        CCLog("update: can not open the folder of %s in %s: %s", relative.c_str(), folders.root().c_str(), why.c_str());
+    }
+    return open;
+}
+
 bool UpdateStaging::moveForward(const std::string& relative)
 {
-    const fs::path staged = m_staging + "/" + relative;
-    if (!standsAt(staged))
+    std::string name;
+    bool missing = false;
+    const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &missing);
+    if (!staged || !lantern::CCOpenFolders::holds(*staged, name))
     {
         // Moved already.
-        return true;
+        return missing || staged;
     }
-    const fs::path target = m_documents + "/" + relative;
-    const fs::path backup = m_backup + "/" + relative;
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, nullptr);
+    if (!target)
+    {
+        return false;
+    }
     // Only a regular file of ours is set aside and replaced: not a device, a FIFO or a link
-    // leading out. The common case, nothing or a file there, costs one lstat.
-    std::error_code ignored;
-    const fs::file_status status = fs::symlink_status(target, ignored);
-    const bool occupied = fs::exists(status);
-    if (occupied && !fs::is_regular_file(status) && !lantern::CCClientFiles::mayWrite(target.string()))
+    // leading out. The common case, nothing or a file there, costs one look in the folder.
+    struct stat status;
+    const bool occupied = fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (occupied && !S_ISREG(status.st_mode) && !target->mayWrite(name))
     {
         return false;
     }
     if (occupied)
     {
-        if (fs::is_directory(status) || standsAt(backup))
+        const lantern::CCClientFolder* backup = folderOf(m_backupFolders, relative, name, true, nullptr);
+        if (!backup)
+        {
+            return false;
+        }
+        if (S_ISDIR(status.st_mode) || lantern::CCOpenFolders::holds(*backup, name))
         {
             CCLog("update: something stands where %s goes", relative.c_str());
             return false;
         }
-        lantern::CCClientFiles::makeFolders(backup.parent_path().string());
-        if (!renameStep(target, backup, "set aside", relative))
+        if (!moveStep(target, backup, name, "set aside", relative))
         {
             return false;
         }
@@ -437,55 +542,76 @@ bool UpdateStaging::moveForward(const std::string& relative)
     {
         return false;
     }
-    return renameStep(staged, target, "move", relative);
+    return moveStep(staged, target, name, "move", relative);
 }
 
 bool UpdateStaging::noteAdded(const std::string& relative)
 {
-    const fs::path note = m_added + "/" + relative;
     step();
-    // Most added files share a folder with the one before: it is made and opened once.
-    const std::string folder = note.parent_path().string();
-    std::string why;
-    if (folder != m_noteFolderPath)
+    // One list for the whole move, opened once through the update's folder as it was
+    // checked and written a note at a time; a note reaches the list before its file moves.
+    if (m_notes < 0)
     {
-        m_noteFolder = lantern::CCClientFolder::make(folder, &why);
-        m_noteFolderPath = m_noteFolder.valid() ? folder : std::string();
+        std::string why;
+        const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
+        m_notes = update.valid() ? update.openFile(kNotesName, true) : -1;
+        if (m_notes >= 0 && !dropCutShortNote())
+        {
+            closeNotes();
+        }
     }
-    // One call, no descriptor: the move makes one note a file it adds.
-    if (m_noteFolder.valid() && !m_noteFolder.makeEmptyFile(note.filename().string()))
-    {
-        why = strerror(errno);
-    }
-    if (why.empty())
+    const std::string note = relative + '\0';
+    if (m_notes >= 0 && write(m_notes, note.data(), note.size()) == static_cast<ssize_t>(note.size()))
     {
         return true;
     }
-    CCLog("update: can not note %s as added: %s", relative.c_str(), why.c_str());
+    CCLog("update: can not note %s as added", relative.c_str());
     return false;
 }
 
-bool UpdateStaging::dropNote(const std::string& relative)
+bool UpdateStaging::dropCutShortNote()
 {
-    const fs::path note = m_added + "/" + relative;
-    if (!standsAt(note))
+    // A kill in the middle of a note leaves its name cut short at the end of the list, its
+    // file not moved yet. A note appended after it would run on from it and name neither
+    // file: the cut-short one goes first.
+    struct stat status;
+    if (fstat(m_notes, &status) != 0)
+    {
+        return false;
+    }
+    if (status.st_size == 0)
     {
         return true;
     }
-    step();
-    if (!lantern::CCClientFiles::remove(note.string()))
+    std::string bytes;
+    std::string why;
+    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why) ||
+        bytes.size() != static_cast<size_t>(status.st_size))
     {
-        CCLog("update: can not drop the note of %s", relative.c_str());
+        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
         return false;
     }
-    return true;
+    const size_t lastEnd = bytes.rfind('\0');
+    const off_t whole = lastEnd == std::string::npos ? 0 : static_cast<off_t>(lastEnd + 1);
+    return whole == status.st_size || ftruncate(m_notes, whole) == 0;
 }
 
-bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const char* doing,
-                               const std::string& relative)
+void UpdateStaging::dropNotes()
+{
+    closeNotes();
+    if (standsAt(m_added))
+    {
+        step();
+        lantern::CCClientFiles::remove(m_added);
+    }
+}
+
+bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to,
+                             const std::string& name, const char* doing, const std::string& relative)
 {
     step();
-    if (!lantern::CCClientFiles::rename(from.string(), to.string()))
+    // Synced with every other move once the move is done, before its journal goes.
+    if (!from || !to || !from->moveFile(name, *to, name, lantern::CCClientFolder::Sync::WithTheStep))
     {
         CCLog("update: can not %s %s", doing, relative.c_str());
         return false;
@@ -495,6 +621,7 @@ bool UpdateStaging::renameStep(const fs::path& from, const fs::path& to, const c
 
 bool UpdateStaging::backward(const Plan& plan)
 {
+    forgetOpenFolders();
     bool whole = true;
     for (auto it = plan.files.rbegin(); it != plan.files.rend(); ++it)
     {
@@ -515,18 +642,26 @@ bool UpdateStaging::backward(const Plan& plan)
 
 bool UpdateStaging::moveBack(const std::string& relative)
 {
-    const fs::path staged = m_staging + "/" + relative;
-    const fs::path target = m_documents + "/" + relative;
-    const fs::path backup = m_backup + "/" + relative;
-    if (!standsAt(staged) && standsAt(target) && !renameStep(target, staged, "take back", relative))
+    std::string name;
+    bool stagedMissing = false;
+    bool targetMissing = false;
+    const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &stagedMissing);
+    const bool stagedStands = staged && lantern::CCOpenFolders::holds(*staged, name);
+    // Opened after the staging folder: each tree keeps its own folder open.
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, &targetMissing);
+    const bool targetStands = target && lantern::CCOpenFolders::holds(*target, name);
+    if (!stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
     {
         return false;
     }
-    if (standsAt(backup) && !renameStep(backup, target, "put back", relative))
+    bool backupMissing = false;
+    const lantern::CCClientFolder* backup = folderOf(m_backupFolders, relative, name, false, &backupMissing);
+    if (!backup && !backupMissing)
     {
         return false;
     }
-    return dropNote(relative);
+    return !backup || !lantern::CCOpenFolders::holds(*backup, name) ||
+           moveStep(backup, target, name, "put back", relative);
 }
 
 void UpdateStaging::step()

@@ -3,12 +3,12 @@
 
 // The update's own folder inside Documents, ".update", where no resource may go: the
 // downloads, the staging folder patches are unpacked into before any of their files reaches
-// Documents, the backup of the files they replace, an empty note under "added" for each file
-// they bring that Documents did not hold, and the journal of a move in progress.
+// Documents, the backup of the files they replace, the notes "added" (the name of each file
+// they bring that Documents did not hold), and the journal of a move in progress.
 //
 // commit writes the journal (every staged file, "res/version" last, and the folders to
 // make), then moves file after file: the one in Documents to the backup (or, where there is
-// none, a note made under "added"), the staged one in its place. Each step is one rename or
+// none, its name noted as added), the staged one in its place. Each step is one rename or
 // note, so after a kill at any instant every file of the move is wholly old, set aside or
 // new, and lies in the staging folder, the backup or the notes. The next start (repair)
 // finishes the move the journal describes; without a journal it can use (gone, cut short,
@@ -16,6 +16,11 @@
 // Documents back from the backup and the notes. When a file cannot be moved, the same steps
 // run backwards and Documents is as it was. The journal goes once the move is done or undone,
 // and the folders after it.
+//
+// Nothing is synced a file at a time: what a power cut must find on the disk before the next
+// step is synced once for all its files and folders (the staged files before the journal that
+// names them, the journal before the first move, the moves before the journal goes, and in a
+// move undone the files put back before the notes of the added ones go).
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "platform/linux/CCClientFolder.h"
+#include "platform/linux/CCOpenFolders.h"
 
 class UpdateStaging
 {
@@ -84,10 +90,26 @@ private:
     bool moveForward(const std::string& relative);
     bool moveBack(const std::string& relative);
     bool noteAdded(const std::string& relative);
-    bool dropNote(const std::string& relative);
-    // One step: a rename; false, logged as what it was doing to relative, when it fails.
-    bool renameStep(const std::filesystem::path& from, const std::filesystem::path& to, const char* doing,
-                    const std::string& relative);
+    // The files the notes say were added, to files; false (logged) when they can not be read.
+    bool readNotes(std::vector<std::string>& files) const;
+    // Cuts a last note a kill left unended off the open notes; false when it can not.
+    bool dropCutShortNote();
+    // Once every file is back: the notes go.
+    void dropNotes();
+    void closeNotes();
+    // The open folder of relative among folders, its last name in name. Null when it can not
+    // be opened: logged, unless missing is given and the folder is not there (it is set).
+    static const lantern::CCClientFolder* folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
+                                                   std::string& name, bool make, bool* missing);
+    // One step: a rename of name from one folder to the other; false, logged as what it was
+    // doing to relative, when it fails or either folder could not be opened (null).
+    bool moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to, const std::string& name,
+                  const char* doing, const std::string& relative);
+    // Everything written so far on the update's file system reaches the disk: once a step, for
+    // all its files and folders. False, logged naming what, when it can not.
+    bool syncToDisk(const char* what);
+    // The folders below are opened anew: after a removal, or for another pass.
+    void forgetOpenFolders();
     // backward, and the journal goes once every file is back; false when one is not.
     bool rollBack(const Plan& plan);
     void step();
@@ -99,9 +121,13 @@ private:
     std::string m_backup;
     std::string m_added;
     std::string m_journal;
-    // The folder of the last note made, held open, so that each added file costs one call.
-    lantern::CCClientFolder m_noteFolder;
-    std::string m_noteFolderPath;
+    // Each tree's folders, opened once through their parents while the files of a folder
+    // move, so that each file costs a few calls on open folders and no walk from the top.
+    lantern::CCOpenFolders m_documentsFolders;
+    lantern::CCOpenFolders m_stagingFolders;
+    lantern::CCOpenFolders m_backupFolders;
+    // The notes of added files, open for appending while the move adds files; -1 when closed.
+    int m_notes = -1;
     std::function<void()> m_stepObserver;
 };
 

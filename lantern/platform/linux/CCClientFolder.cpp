@@ -340,7 +340,8 @@ int CCClientFolder::openTemporary(const std::string& name, std::string& temporar
     return fd;
 }
 
-bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName) const
+bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName,
+                              Sync sync) const
 {
     if (!valid() || !namesOneEntry(name) || !to.mayWrite(newName))
     {
@@ -354,10 +355,14 @@ bool CCClientFolder::moveFile(const std::string& name, const CCClientFolder& to,
         }
         return false;
     }
-    fsync(to.m_fd);
+    if (sync == Sync::WithTheStep)
+    {
+        return true;
+    }
+    CCFileSystem::syncFile(to.m_fd);
     if (to.m_fd != m_fd)
     {
-        fsync(m_fd);
+        CCFileSystem::syncFile(m_fd);
     }
     return true;
 }

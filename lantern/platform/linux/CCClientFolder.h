@@ -56,10 +56,18 @@ public:
     // file is complete. Its name goes to temporary; -1 with one log line when name may not be
     // written or no temporary can be made.
     int openTemporary(const std::string& name, std::string& temporary) const;
+    // When a move reaches the disk: at once (both folders synced), or with the other moves of
+    // a step, which its caller syncs once for all of them (CCFileSystem::syncFileSystem).
+    enum class Sync
+    {
+        Now,
+        WithTheStep,
+    };
     // Renames the entry name of this folder to newName in the folder to (a link moves as a
     // link); what stands at the target must be a regular file or nothing. False when nothing
     // stands at name or with a log line.
-    bool moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName) const;
+    bool moveFile(const std::string& name, const CCClientFolder& to, const std::string& newName,
+                  Sync sync = Sync::Now) const;
     // Makes an empty private file named name in one call, keeping no descriptor; true when
     // it is made or something already stands there, else false with errno set.
     bool makeEmptyFile(const std::string& name) const;

@@ -54,6 +54,8 @@ private:
     int m_fd;
 };
 
+std::atomic<unsigned long long> s_syncs{0};
+
 // The name with a suffix no other temporary is likely to carry.
 std::string temporaryName(const std::string& name)
 {
@@ -236,6 +238,23 @@ bool CCFileSystem::replaceFileContents(const std::string& fullPath, const char* 
                          fullPath);
 }
 
+int CCFileSystem::syncFile(int fd)
+{
+    s_syncs.fetch_add(1, std::memory_order_relaxed);
+    return fsync(fd);
+}
+
+int CCFileSystem::syncFileSystem(int fd)
+{
+    s_syncs.fetch_add(1, std::memory_order_relaxed);
+    return syncfs(fd);
+}
+
+unsigned long long CCFileSystem::syncs()
+{
+    return s_syncs.load(std::memory_order_relaxed);
+}
+
 int CCFileSystem::createTemporaryAt(int folder, const std::string& name, std::string& temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
@@ -264,7 +283,7 @@ bool CCFileSystem::replaceFileAt(int folder, const std::string& name, const char
     }
     int error = 0;
     // The mode given at creation is cut by the umask; the file must end up exactly private.
-    if (fchmod(file.get(), kPrivateFileMode) != 0 || !writeAll(file.get(), data, length) || fsync(file.get()) != 0)
+    if (fchmod(file.get(), kPrivateFileMode) != 0 || !writeAll(file.get(), data, length) || syncFile(file.get()) != 0)
     {
         error = errno ? errno : EIO;
     }
@@ -279,7 +298,7 @@ bool CCFileSystem::replaceFileAt(int folder, const std::string& name, const char
     if (error == 0)
     {
         // The rename itself is made durable with the folder's entry.
-        fsync(folder);
+        syncFile(folder);
         return true;
     }
     CCLog("can not write %s: %s", path.c_str(), strerror(error));

@@ -49,6 +49,16 @@ public:
     // opened for writing, its name in temporary; -1 with errno set when none can be made.
     static int createTemporaryAt(int folder, const std::string& name, std::string& temporary);
 
+    // Every sync of the client's writes goes through these, counted, so that a test or a
+    // benchmark can tell how many a run of writes paid. syncFile: the open file or folder's
+    // data and entry (fsync); syncFileSystem: everything written on the file system that
+    // holds the open descriptor (syncfs), one wait for a step's many files and folders in
+    // place of one each. -1 with errno set on failure, else 0.
+    static int syncFile(int fd);
+    static int syncFileSystem(int fd);
+    // The syncs made so far by the process.
+    static unsigned long long syncs();
+
     // Opens a regular file for reading (links followed) with its status in info; -1 with
     // why in refusal otherwise. Nothing but a regular file is opened for good: a FIFO would
     // hold the open and every read for ever, a device would never end, so the kind is

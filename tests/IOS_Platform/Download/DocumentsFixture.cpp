@@ -1,5 +1,7 @@
 #include "DocumentsFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "AccountServerProcess.h"
@@ -44,6 +46,22 @@ std::map<std::string, std::string> documentsFiles(const std::string& documents)
         }
     }
     return files;
+}
+
+std::set<std::string> entriesUnder(const std::string& root)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        names.insert(fs::relative(entry.path(), root).generic_string());
+    }
+    return names;
+}
+
+int modeOf(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
 }
 
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "support/ScopedClientFolders.h"
@@ -28,6 +29,11 @@ protected:
 
 // Every file under a Documents folder but the update's own folder, by its name in Documents.
 std::map<std::string, std::string> documentsFiles(const std::string& documents);
+// Every file, folder and link under root, by its name there (links not followed): what an
+// unpack or a move left, temporaries too.
+std::set<std::string> entriesUnder(const std::string& root);
+// A file's permission bits, or -1.
+int modeOf(const std::string& path);
 
 }
 

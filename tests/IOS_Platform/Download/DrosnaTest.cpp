@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AccountServerProcess.h"
+#include "DocumentsFixture.h"
 #include "Drosna.h"
 #include "DrosnaDelegate.h"
 #include "ZipFixtures.h"
@@ -83,24 +84,6 @@ protected:
     std::string m_target;
     std::unique_ptr<ScopedClientFolders> m_clientFolders;
 };
-
-// Every file and folder under root, by its name there: what an unpack left, temporaries too.
-std::set<std::string> entriesUnder(const std::string& root)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-    {
-        names.insert(fs::relative(entry.path(), root).generic_string());
-    }
-    return names;
-}
-
-// A file's permission bits, or -1.
-int modeOf(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
-}
 
 // Seconds since the epoch, even: zip times have two-second steps.
 const long long kFirstTime = 1600000000;

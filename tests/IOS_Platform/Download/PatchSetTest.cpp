@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,31 @@
 #include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
+#include "platform/linux/CCFileSystem.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
 
 namespace {
+
+// A patch of small files, perFolder in each of folders folders under res/, then res/version
+// "2"; what it brings goes to expected too.
+std::vector<ZipEntrySpec> smallFilesPatch(int folders, int perFolder, std::map<std::string, std::string>& expected)
+{
+    std::vector<ZipEntrySpec> entries;
+    for (int folder = 0; folder < folders; ++folder)
+    {
+        for (int file = 0; file < perFolder; ++file)
+        {
+            const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".lua";
+            entries.push_back({name, "return " + std::to_string(folder * 1000 + file) + "\n"});
+            expected[name] = entries.back().data;
+        }
+    }
+    entries.push_back({"res/version", "2"});
+    expected["res/version"] = "2";
+    return entries;
+}
 
 class PatchSetTest : public OldDocumentsTest
 {
@@ -79,19 +100,8 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     // The size of a large resource patch: 200 folders of 100 small files, one over a file there.
     const int kFolders = 200;
     const int kFilesPerFolder = 100;
-    std::vector<ZipEntrySpec> entries;
     std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
-    for (int folder = 0; folder < kFolders; ++folder)
-    {
-        for (int file = 0; file < kFilesPerFolder; ++file)
-        {
-            const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".lua";
-            entries.push_back({name, "return " + std::to_string(folder * 1000 + file) + "\n"});
-            expected[name] = entries.back().data;
-        }
-    }
-    entries.push_back({"res/version", "2"});
-    expected["res/version"] = "2";
+    const std::vector<ZipEntrySpec> entries = smallFilesPatch(kFolders, kFilesPerFolder, expected);
     const std::string archive = m_root + "/large.zip";
     ASSERT_TRUE(writeZip(archive, entries));
     int unpacked = 0;
@@ -102,6 +112,137 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     ASSERT_EQ(stat((m_documents + "/res/d199/f99.lua").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+// Honest patches written straight at their names in the staging folder: names with spaces,
+// dots, other scripts and of 255 bytes, empty files, a file listed before its folder's entry,
+// new folders ten deep, files replaced and added, some through a link Documents holds to a
+// folder of its own; then a second update right after over the first. Every file and folder
+// the updates bring is private whatever the umask lets through, the link stays a link, and
+// nothing is left beside the names.
+TEST_F(PatchSetTest, HonestPatchesApplyWholeAndPrivateWithNothingBeside)
+{
+    fs::create_directories(m_documents + "/res/real");
+    ASSERT_TRUE(writeBytes(m_documents + "/res/real/through.txt", "old through the link"));
+    ASSERT_TRUE(writeBytes(m_documents + "/res/stays.txt", "stays"));
+    fs::create_directory_symlink(m_documents + "/res/real", m_documents + "/res/linked");
+    std::string deep = "res";
+    for (int depth = 1; depth <= 10; ++depth)
+    {
+        deep += "/d" + std::to_string(depth);
+    }
+    const std::string longName = "res/" + std::string(255, 'n');
+    const std::vector<ZipEntrySpec> first = {
+        {"res/a.txt", "new"},
+        {"res/name with spaces.txt", "spaces"},
+        {"res/many.dots..in...name.", "dots"},
+        {"res/.hidden", "hidden"},
+        {"res/\xC3\xBCnic\xC3\xB6" "de \xE6\x96\x87\xE5\xAD\x97.txt", "unicode"},
+        {longName, "long"},
+        {"res/empty.txt", ""},
+        {"res/later/first.txt", "before its folder"},
+        {"res/later/", ""},
+        {deep + "/deep.txt", "ten deep"},
+        {"res/linked/through.txt", "new through the link"},
+        {"res/linked/added.txt", "added through the link"},
+        {"res/version", "2"},
+    };
+    const std::vector<ZipEntrySpec> second = {
+        {"res/empty.txt", "no longer empty"},
+        {longName, ""},
+        {deep + "/d11/deeper.txt", "eleven deep"},
+        {"res/linked/added.txt", "again through the link"},
+        {"res/version", "3"},
+    };
+    std::map<std::string, std::string> expected = documentsFiles(m_documents);
+    std::set<std::string> brought;
+    for (const std::vector<ZipEntrySpec>* patch : {&first, &second})
+    {
+        for (const ZipEntrySpec& entry : *patch)
+        {
+            if (entry.name.back() != '/')
+            {
+                std::string name = entry.name;
+                // The link is not followed when Documents is read back.
+                if (name.compare(0, 11, "res/linked/") == 0)
+                {
+                    name.replace(0, 10, "res/real");
+                }
+                expected[name] = entry.data;
+                brought.insert(name);
+            }
+        }
+    }
+    std::set<std::string> names = entriesUnder(m_documents);
+    const std::string firstArchive = m_root + "/first.zip";
+    const std::string secondArchive = m_root + "/second.zip";
+    ASSERT_TRUE(writeZip(firstArchive, first));
+    ASSERT_TRUE(writeZip(secondArchive, second));
+    const mode_t previous = umask(0);
+    int unpacked = 0;
+    EXPECT_EQ(apply({firstArchive}, &unpacked), "");
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
+    EXPECT_EQ(apply({secondArchive}, &unpacked), "");
+    umask(previous);
+    EXPECT_TRUE(documentsFiles(m_documents) == expected);
+    EXPECT_TRUE(fs::is_symlink(m_documents + "/res/linked"));
+    for (const std::string& file : brought)
+    {
+        EXPECT_EQ(modeOf(m_documents + "/" + file), 0600) << file;
+        names.insert(file);
+    }
+    for (std::string folder = deep + "/d11"; folder != "res"; folder = fs::path(folder).parent_path().string())
+    {
+        EXPECT_EQ(modeOf(m_documents + "/" + folder), 0700) << folder;
+        names.insert(folder);
+    }
+    EXPECT_EQ(modeOf(m_documents + "/res/later"), 0700);
+    names.insert("res/later");
+    names.insert(".update");
+    EXPECT_EQ(entriesUnder(m_documents), names);
+}
+
+TEST_F(PatchSetTest, ASingleFileOfFiftyMegabytesApplies)
+{
+    // Numbered lines, so that a piece written twice or left out shows.
+    const size_t kBytes = 50u * 1024 * 1024;
+    std::string large;
+    large.reserve(kBytes + 64);
+    for (int line = 0; large.size() < kBytes; ++line)
+    {
+        large += "line " + std::to_string(line) + " of the large resource file\n";
+    }
+    const std::string archive = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(archive, {{"res/large.bin", large}, {"res/version", "2"}}));
+    int unpacked = 0;
+    EXPECT_EQ(apply({archive}, &unpacked), "");
+    EXPECT_TRUE(readBytes(m_documents + "/res/large.bin") == large);
+    EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
+    EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+// What must reach the disk before the next step (the staged files before the journal, the
+// journal before the first move, the moves before the journal goes) is synced once a step
+// for all its files and folders: an update of 1,000 files in 20 folders, each replacing one a
+// first update of 10 in 2 folders added, makes as many syncs as that first one.
+TEST_F(PatchSetTest, AnUpdateSyncsAsOftenForAThousandFilesAsForTen)
+{
+    std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
+    const std::string small = m_root + "/small.zip";
+    const std::string large = m_root + "/large.zip";
+    ASSERT_TRUE(writeZip(small, smallFilesPatch(2, 5, expected)));
+    ASSERT_TRUE(writeZip(large, smallFilesPatch(20, 50, expected)));
+    std::vector<unsigned long long> syncs;
+    for (const std::string& archive : {small, large})
+    {
+        const unsigned long long before = lantern::CCFileSystem::syncs();
+        int unpacked = 0;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
+        syncs.push_back(lantern::CCFileSystem::syncs() - before);
+    }
+    EXPECT_TRUE(documentsFiles(m_documents) == expected);
+    EXPECT_GT(syncs[0], 0u);
+    EXPECT_EQ(syncs[1], syncs[0]);
 }
 
 TEST_F(PatchSetTest, TemporariesAKillLeftInStagingNeverReachDocuments)

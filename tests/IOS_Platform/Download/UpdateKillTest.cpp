@@ -3,7 +3,9 @@
 // (SIGKILL); the next start's recovery runs, and Documents must hold either the whole old set
 // with its version or the whole new set with its version, never a mix. Every step in turn
 // for a small patch, a spread of steps for one that replaces 3,000 files; and the same with
-// the journal damaged after the kill, the repair itself killed at its steps in a child too.
+// the journal damaged after the kill, the repair itself killed at its steps in a child too,
+// and the unpacking into the staging folder killed at its steps (every one for the small
+// patch, a spread for one of 1,000 files) before anything moves.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -47,12 +49,20 @@ enum class Ending
     Failed,
 };
 
-// Starts the child, kills it once it stops itself at the step (by its id), and reaps it.
-// The steps of a run to the end go to steps.
-Ending runChild(const std::string& documents, long step, const std::vector<std::string>& archives, long* steps,
-                const std::string& outPath)
+// The number after the last "what N" of the child's output, or -1.
+long countAfter(const std::string& out, const std::string& what)
 {
-    std::vector<std::string> arguments = {UPDATE_KILL_CHILD, documents, std::to_string(step)};
+    const size_t last = out.rfind(what + " ");
+    return last == std::string::npos ? -1 : std::stol(out.substr(last + what.size() + 1));
+}
+
+// Starts the child, kills it once it stops itself at the step (by its id; "uK" for a step
+// of the unpacking), and reaps it. The steps of a run to the end go to steps, those of its
+// unpacking to unpackSteps when given.
+Ending runChild(const std::string& documents, const std::string& step, const std::vector<std::string>& archives,
+                long* steps, const std::string& outPath, long* unpackSteps = nullptr)
+{
+    std::vector<std::string> arguments = {UPDATE_KILL_CHILD, documents, step};
     arguments.insert(arguments.end(), archives.begin(), archives.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -95,11 +105,20 @@ Ending runChild(const std::string& documents, long step, const std::vector<std::
         ADD_FAILURE() << "the child failed with status " << status;
         return Ending::Failed;
     }
-    // The child's log lines come before its last line.
+    // The child's log lines come before its last lines.
     const std::string out = readWholeFile(outPath);
-    const size_t last = out.rfind("steps ");
-    *steps = last == std::string::npos ? -1 : std::stol(out.substr(last + 6));
+    *steps = countAfter(out, "steps");
+    if (unpackSteps)
+    {
+        *unpackSteps = countAfter(out, "unpack steps");
+    }
     return Ending::RanToTheEnd;
+}
+
+Ending runChild(const std::string& documents, long step, const std::vector<std::string>& archives, long* steps,
+                const std::string& outPath)
+{
+    return runChild(documents, std::to_string(step), archives, steps, outPath);
 }
 
 class UpdateKillTest : public ::testing::Test
@@ -186,6 +205,40 @@ protected:
         EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/backup"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+    }
+
+    // The steps the unpacking of a whole update takes.
+    long countUnpackSteps()
+    {
+        writeOldDocuments();
+        long steps = 0;
+        long unpackSteps = 0;
+        EXPECT_EQ(runChild(m_documents, "0", {m_archive}, &steps, m_root + "/out.txt", &unpackSteps),
+                  Ending::RanToTheEnd);
+        EXPECT_EQ(documentsFiles(m_documents), m_new);
+        return unpackSteps;
+    }
+
+    // Kills the child at the step of its unpacking: Documents is whole old, and the next start
+    // leaves nothing of the update behind.
+    void killUnpackingAt(long step, long totalSteps)
+    {
+        SCOPED_TRACE("unpacking killed at step " + std::to_string(step) + " of " + std::to_string(totalSteps));
+        writeOldDocuments();
+        long steps = 0;
+        ASSERT_EQ(runChild(m_documents, "u" + std::to_string(step), {m_archive}, &steps, m_root + "/out.txt"),
+                  Ending::KilledAtTheStep);
+        EXPECT_TRUE(UpdateStaging::recover(m_documents));
+        expectWholeOld();
+    }
+
+    // The update run again after a kill applies whole.
+    void applyAgain()
+    {
+        long steps = 0;
+        ASSERT_EQ(runChild(m_documents, "0", {m_archive}, &steps, m_root + "/out.txt"), Ending::RanToTheEnd);
+        EXPECT_TRUE(documentsFiles(m_documents) == m_new);
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
     }
 
     // Kills the move at the step and keeps what it left aside, for cases to start from.
@@ -324,6 +377,35 @@ TEST_F(UpdateKillTest, KilledAcrossAMoveOfThreeThousandFilesDocumentsIsWholeOldO
     {
         killAt(step, total);
     }
+}
+
+// Killed at every step of the unpacking into the staging folder (a folder made and opened, a
+// file made), the unpacked files not yet synced nor
+// named by a journal: the next start leaves Documents whole old and nothing of the update,
+// and the update run again then applies whole.
+TEST_F(UpdateKillTest, KilledAtEveryStepOfTheUnpackingDocumentsStaysWholeOldAndTheUpdateAppliesAgain)
+{
+    makeSets(5);
+    const long total = countUnpackSteps();
+    // A step a folder and a file at least: the patch holds 8 files in 3 folders.
+    ASSERT_GE(total, 11);
+    for (long step = 1; step <= total; ++step)
+    {
+        killUnpackingAt(step, total);
+        applyAgain();
+    }
+}
+
+TEST_F(UpdateKillTest, KilledAcrossTheUnpackingOfAThousandFilesDocumentsStaysWholeOld)
+{
+    makeSets(1000);
+    const long total = countUnpackSteps();
+    ASSERT_GT(total, 1000);
+    for (const long step : {1L, total / 2, total})
+    {
+        killUnpackingAt(step, total);
+    }
+    applyAgain();
 }
 
 }

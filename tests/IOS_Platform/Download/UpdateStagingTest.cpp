@@ -472,6 +472,58 @@ TEST_F(JournalDamageTest, TheRepairSaysWhetherItFinishedOrRolledBack)
     }
 }
 
+// The notes of added files name each file the move added, to take it back without a journal;
+// a note naming a file outside Documents or in the update's folder, or cut short, moves
+// nothing: the move is rolled back and what stands there stays.
+TEST_F(JournalDamageTest, NotesNamingFilesOutsideDocumentsMoveNothing)
+{
+    const std::string zero(1, '\0');
+    ASSERT_TRUE(commitStoppedAt(9));
+    const std::string notes = m_documents + "/.update/added";
+    ASSERT_EQ(readBytes(notes), "res/c.txt" + zero);
+    ASSERT_TRUE(writeBytes(m_root + "/outside.txt", "outside"));
+    fs::create_directories(m_documents + "/.update/downloads");
+    ASSERT_TRUE(writeBytes(m_documents + "/.update/downloads/patch.zip", "a download"));
+    ASSERT_TRUE(writeBytes(notes, "res/c.txt" + zero + "../outside.txt" + zero + ".update/downloads/patch.zip" + zero +
+                                      "/tmp/outside.txt" + zero + "res/kept.txt"));
+    damageJournal(journalDamages()[1]);
+    LogLines log;
+    EXPECT_TRUE(UpdateStaging::recover(m_documents));
+    EXPECT_EQ(log.lines().size(), 4u);
+    expectWhole(false);
+    EXPECT_EQ(readBytes(m_root + "/outside.txt"), "outside");
+    EXPECT_EQ(readBytes(m_documents + "/.update/downloads/patch.zip"), "a download");
+}
+
+// A kill in the middle of appending a note leaves the name cut short. The next start's
+// repair goes on from there and notes the file again, then a second kill: the note it
+// appended must name that file, else the move it took the file on is undone without it.
+TEST_F(JournalDamageTest, ANoteCutShortByAKillDoesNotSwallowTheNextNote)
+{
+    const std::string notes = m_documents + "/.update/added";
+    const std::string zero(1, '\0');
+    const std::vector<std::string> commits = stoppedCommits();
+    for (const char* cut : {"r", "res/fre", "res/fresh/d.tx"})
+    {
+        for (int repairStop = 1;; ++repairStop)
+        {
+            SCOPED_TRACE(std::string("note cut to \"") + cut + "\", repair stopped at step " + std::to_string(repairStop));
+            // Stopped before the note of d.txt: a, b and c moved; the kill cut its note short.
+            restore(commits[8]);
+            ASSERT_EQ(readBytes(notes), "res/c.txt" + zero);
+            ASSERT_TRUE(writeBytes(notes, "res/c.txt" + zero + cut));
+            const bool repairStopped = repairStoppedAt(repairStop);
+            EXPECT_TRUE(UpdateStaging::recover(m_documents));
+            // The journal is intact: the move is finished.
+            expectWhole(true);
+            if (!repairStopped)
+            {
+                break;
+            }
+        }
+    }
+}
+
 // A journal far larger than any move's is not read: refused from its size.
 TEST_F(JournalDamageTest, AJournalLargerThanAnyIsNotRead)
 {

@@ -1,8 +1,9 @@
 // The update's unpacking as a process of its own, for the kill test: applies the archives
 // over Documents as the update does, or with --repair repairs a move cut short as the next
-// start does, and at the given step of the move (or of the repair) stops itself (SIGSTOP)
-// for the test to kill it. A step of 0 never stops: the run ends with the line "steps N",
-// the steps it took.
+// start does, and at the given step of the move (or of the repair; "uK": the K-th step of
+// the unpacking into the staging folder) stops itself (SIGSTOP) for the test to kill it. A
+// step of 0 never stops: the run ends with the lines "unpack steps M" and "steps N", the
+// steps it took.
 //   update_kill_child DOCUMENTS STEP ARCHIVE...
 //   update_kill_child DOCUMENTS STEP --repair
 #include <signal.h>
@@ -23,12 +24,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s DOCUMENTS STEP (ARCHIVE... | --repair)\n", argv[0]);
         return 2;
     }
-    const long stopAt = std::strtol(argv[2], nullptr, 10);
+    const bool inTheUnpacking = argv[2][0] == 'u';
+    const long stopAt = std::strtol(argv[2] + (inTheUnpacking ? 1 : 0), nullptr, 10);
     long steps = 0;
+    long unpackSteps = 0;
     // Documents is the client's own here, as in the client: the update writes only inside it.
     lantern::CCPlatformPaths::setDocumentsRoot(argv[1]);
-    const auto stopAtTheStep = [&steps, stopAt] {
-        if (++steps == stopAt)
+    const auto stopAtTheStep = [&steps, stopAt, inTheUnpacking] {
+        if (++steps == stopAt && !inTheUnpacking)
+        {
+            raise(SIGSTOP);
+        }
+    };
+    const auto stopAtTheUnpackStep = [&unpackSteps, stopAt, inTheUnpacking] {
+        if (++unpackSteps == stopAt && inTheUnpacking)
         {
             raise(SIGSTOP);
         }
@@ -47,12 +56,13 @@ int main(int argc, char** argv)
     }
     PatchSet patches(argv[1], std::vector<std::string>(argv + 3, argv + argc));
     patches.setStepObserver(stopAtTheStep);
+    patches.setUnpackStepObserver(stopAtTheUnpackStep);
     const std::string failure = patches.apply(PatchSet::Progress());
     if (!failure.empty())
     {
         std::fprintf(stderr, "update failed: %s\n", failure.c_str());
         return 1;
     }
-    std::printf("steps %ld\n", steps);
+    std::printf("unpack steps %ld\nsteps %ld\n", unpackSteps, steps);
     return 0;
 }
