@@ -1334,7 +1334,8 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     {
         return end;
     }
-    const std::vector<Glyph> glyphs = glyphsOf(decodeUtf8(text));
+    std::vector<Glyph> glyphs;
+    glyphsOf(decodeUtf8(text), false, glyphs);
     const std::vector<Line> lines = layout(glyphs, std::numeric_limits<float>::max());
     if (lines.empty() || lines.back().begin == lines.back().end)
     {
