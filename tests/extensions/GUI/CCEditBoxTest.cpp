@@ -473,6 +473,14 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
         {"Hebrew ending in a number", {"\u05e9\u05dc\u05d1 ", "12"}, "12", true},
         {"Arabic ending in a number", {"\u0645\u0631\u062d\u0628\u0627 ", "2024"}, "2024", true},
         {"Latin ending in a Hebrew word", {"abc ", "\u05e9\u05dc\u05d5\u05dd"}, "abc ", false},
+        // A mark makes the line left to right with nothing drawn before the Hebrew: the caret
+        // after its last letter needs room at the field's left.
+        {"Hebrew after a left-to-right mark", {"\u200e\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
+        {"Hebrew after an unclosed right-to-left isolate", {"\u2067\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
+        {"long Hebrew after a left-to-right mark",
+         {"\u200e\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
+          "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd"},
+         "", false},
         // White space closing a line takes the paragraph's direction.
         {"Hebrew, a Latin word and a space", {"\u05e9\u05dc\u05d5\u05dd abc", " "}, "", false},
         {"Latin, a Hebrew word and a space", {"abc \u05e9\u05dc\u05d5\u05dd", " "},

@@ -399,8 +399,10 @@ void CustomUITextField::refreshDisplay()
     // paragraph ends, so the text does not move when the caret comes to the end.
     const CCTextEnd end = lastCharacterOf(m_pTextLabel);
     const float width = wholeWidth(m_pTextLabel);
-    const float roomLeft = end.paragraphRightToLeft ? caretWidth : 0.0f;
     const float caretLeft = end.rightToLeft ? end.caret() - caretWidth : end.caret();
+    // A right-to-left run at the start of a left-to-right line (after a mark, say) needs the
+    // caret's room at the left too.
+    const float roomLeft = end.paragraphRightToLeft ? caretWidth : std::max(0.0f, -caretLeft);
     float shownX = 0.0f;
     if (room > 0.0f && width > room)
     {
