@@ -538,6 +538,44 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
     }
 }
 
+// A caret beside a line of several would stand over the middle line's letters: it stands
+// beside the whole text, at the side where the last line ends, clear of every line.
+TEST_F(EditBoxTest, TheCaretStandsBesideATextOfSeveralLines)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool atRight;
+    } cases[] = {
+        {"Latin", "abc\ndefgh\nij", true},
+        {"Latin closed by a line break", "abc\n", true},
+        {"Latin wider than the field", "abc\nGood game, see you tomorrow in the arena\nij", true},
+        {"Hebrew after Latin", "abc\n\u05e9\u05dc\u05d5\u05dd\n\u05e9\u05dc", false},
+        {"Latin after Hebrew", "\u05e9\u05dc\u05d5\u05dd\n\u05e9\u05dc\u05d5\u05dd\nab", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCEditBox* box = addBox(320, 700);
+        box->setText(c.text);
+        click(320, 700);
+        CCLabelTTF* shown = shownLabel(box);
+        const float caretLeft = field(box)->getCaretX();
+        const float caretRight = caretLeft + caretNode(box)->getContentSize().width;
+        const float labelLeft = shown->getPositionX();
+        const float labelRight = labelLeft + shown->getTextureRect().size.width;
+        if (c.atRight) {
+            EXPECT_FLOAT_EQ(caretLeft, labelRight);
+        } else {
+            EXPECT_FLOAT_EQ(caretRight, labelLeft);
+        }
+        EXPECT_GE(caretLeft, 0);
+        EXPECT_LE(caretRight, field(box)->getFrame().size.width);
+        key(SDLK_RETURN);
+        box->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(EditBoxTest, LongInactiveTextIsCutToTheBoxWidthLessTen)
 {
     CCEditBox* box = addBox(320, 700);
