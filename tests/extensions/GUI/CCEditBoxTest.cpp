@@ -473,6 +473,14 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
         {"Hebrew ending in a number", {"\u05e9\u05dc\u05d1 ", "12"}, "12", true},
         {"Arabic ending in a number", {"\u0645\u0631\u062d\u0628\u0627 ", "2024"}, "2024", true},
         {"Latin ending in a Hebrew word", {"abc ", "\u05e9\u05dc\u05d5\u05dd"}, "abc ", false},
+        // A mark makes the line left to right with nothing drawn before the Hebrew: the caret
+        // after its last letter needs room at the field's left.
+        {"Hebrew after a left-to-right mark", {"\u200e\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
+        {"Hebrew after an unclosed right-to-left isolate", {"\u2067\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
+        {"long Hebrew after a left-to-right mark",
+         {"\u200e\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05dd ", "\u05d7\u05d1\u05e8\u05d9\u05dd ",
+          "\u05d9\u05e7\u05e8\u05d9\u05dd \u05d5\u05d8\u05d5\u05d1\u05d9\u05dd"},
+         "", false},
         // White space closing a line takes the paragraph's direction.
         {"Hebrew, a Latin word and a space", {"\u05e9\u05dc\u05d5\u05dd abc", " "}, "", false},
         {"Latin, a Hebrew word and a space", {"abc \u05e9\u05dc\u05d5\u05dd", " "},
@@ -525,6 +533,44 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
         EXPECT_GE((c.letterAtLeft ? caretAt - letter : caretAt) + 1, part.origin.x);
         EXPECT_LE((c.letterAtLeft ? caretAt : caretAt + letter) - 1, part.origin.x + part.size.width);
         EXPECT_LE(shown->getPositionX() + part.size.width, fieldWidth);
+        key(SDLK_RETURN);
+        box->removeFromParentAndCleanup(true);
+    }
+}
+
+// A caret beside a line of several would stand over the middle line's letters: it stands
+// beside the whole text, at the side where the last line ends, clear of every line.
+TEST_F(EditBoxTest, TheCaretStandsBesideATextOfSeveralLines)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool atRight;
+    } cases[] = {
+        {"Latin", "abc\ndefgh\nij", true},
+        {"Latin closed by a line break", "abc\n", true},
+        {"Latin wider than the field", "abc\nGood game, see you tomorrow in the arena\nij", true},
+        {"Hebrew after Latin", "abc\n\u05e9\u05dc\u05d5\u05dd\n\u05e9\u05dc", false},
+        {"Latin after Hebrew", "\u05e9\u05dc\u05d5\u05dd\n\u05e9\u05dc\u05d5\u05dd\nab", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCEditBox* box = addBox(320, 700);
+        box->setText(c.text);
+        click(320, 700);
+        CCLabelTTF* shown = shownLabel(box);
+        const float caretLeft = field(box)->getCaretX();
+        const float caretRight = caretLeft + caretNode(box)->getContentSize().width;
+        const float labelLeft = shown->getPositionX();
+        const float labelRight = labelLeft + shown->getTextureRect().size.width;
+        if (c.atRight) {
+            EXPECT_FLOAT_EQ(caretLeft, labelRight);
+        } else {
+            EXPECT_FLOAT_EQ(caretRight, labelLeft);
+        }
+        EXPECT_GE(caretLeft, 0);
+        EXPECT_LE(caretRight, field(box)->getFrame().size.width);
         key(SDLK_RETURN);
         box->removeFromParentAndCleanup(true);
     }

@@ -397,10 +397,24 @@ void CustomUITextField::refreshDisplay()
     // word or a number closing a right-to-left text stands at the left of the text before
     // it): beside it on the side the text goes on. The caret's room is kept where the
     // paragraph ends, so the text does not move when the caret comes to the end.
-    const CCTextEnd end = lastCharacterOf(m_pTextLabel);
     const float width = wholeWidth(m_pTextLabel);
-    const float roomLeft = end.paragraphRightToLeft ? caretWidth : 0.0f;
+    CCTextEnd end;
+    if (shown.find('\n') == std::string::npos)
+    {
+        end = lastCharacterOf(m_pTextLabel);
+    }
+    else
+    {
+        // Beside its last line the caret would stand over the middle line's letters: it stands
+        // beside the whole text, on the side where the last line ends.
+        const bool atLeft = CCImageTextRenderer::endsRightToLeft(shown);
+        end.left = end.right = atLeft ? 0.0f : width;
+        end.rightToLeft = end.paragraphRightToLeft = atLeft;
+    }
     const float caretLeft = end.rightToLeft ? end.caret() - caretWidth : end.caret();
+    // A right-to-left run at the start of a left-to-right line (after a mark, say) needs the
+    // caret's room at the left too.
+    const float roomLeft = end.paragraphRightToLeft ? caretWidth : std::max(0.0f, -caretLeft);
     float shownX = 0.0f;
     if (room > 0.0f && width > room)
     {
