@@ -44,6 +44,9 @@ bool carriesFloats(int format)
 
 const unsigned char kXing[4] = {'X', 'i', 'n', 'g'};
 const unsigned char kInfo[4] = {'I', 'n', 'f', 'o'};
+const unsigned char kVbri[4] = {'V', 'B', 'R', 'I'};
+// A VBRI header lies 32 bytes past the frame header in every mode.
+const size_t kVbriAt = 4 + 32;
 const uint32_t kXingHasFrames = 1;
 // A frame header, its checksum, the longest side information and a Xing header up to its
 // frame count.
@@ -67,8 +70,8 @@ struct MpegStart
     // libsndfile is not told where the stream ends, so that it reads to its end rather than to
     // a guess.
     bool endHidden = true;
-    // The bytes of a first frame holding a header libsndfile would take a length from wrongly:
-    // it holds no sound, and is left out.
+    // The bytes of a first frame holding a header and no sound, which libsndfile would take a
+    // length from wrongly or play as silence: it is left out.
     uint64_t headerBytes = 0;
 };
 
@@ -77,10 +80,10 @@ struct MpegStart
 // VBRI header, a CBR stream LAME wrote none for) libsndfile guesses the length from the first
 // frame's size, and reads and seeks no further than its guess: a 1 s VBR stream was cut at
 // 0.39 s. Told no end, it still takes one from a Xing header giving the stream's bytes and no
-// count; and it misreads one behind a checksum: such a frame is left out. A free-format stream
-// is told its end: mpg123 finds the size of its frames by looking ahead in a stream it can seek
-// in (read without its end, one does not open), and they are all of that size, which
-// libsndfile counts them by.
+// count; it misreads one behind a checksum, and plays a VBRI header's frame as 26 ms of
+// silence at every pass: such a frame is left out. A free-format stream is told its end:
+// mpg123 finds the size of its frames by looking ahead in a stream it can seek in (read without
+// its end, one does not open), and they are all of that size, which libsndfile counts them by.
 MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
 {
     MpegStart start;
@@ -107,11 +110,13 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     const bool mono = (frame[3] >> 6) == 3;
     const size_t tagAt = 4 + (checksum ? 2 : 0) + (version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
     const unsigned char* tag = frame + tagAt;
-    if (got < tagAt + 12 || (std::memcmp(tag, kXing, 4) != 0 && std::memcmp(tag, kInfo, 4) != 0))
+    const bool xing = got >= tagAt + 12 && (std::memcmp(tag, kXing, 4) == 0 || std::memcmp(tag, kInfo, 4) == 0);
+    const bool vbri = got >= kVbriAt + 4 && std::memcmp(frame + kVbriAt, kVbri, 4) == 0;
+    if (!xing && !vbri)
     {
         return start;
     }
-    if (!checksum && (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0)
+    if (xing && !checksum && (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0)
     {
         start.endHidden = false;
         return start;

@@ -96,6 +96,7 @@ TEST_F(AudioTest, AnMp3WhoseLengthIsNotWrittenPlaysWholeAsEffectAndAsMusic)
         Bytes before;     // tags round them
         Bytes after;
         Bytes reference;  // the stream with the header LAME wrote, which gives its length
+        size_t silentFrames = 0;  // leading frames that hold a header and no sound, left out
     } cases[] = {
         {"VBR at 44.1 kHz, its Xing header dropped", 2, headless, {}, {}, stereo},
         {"the same behind a cover picture and before an ID3v1 tag", 2, headless, cover, lantern_test::id3v1Tag(), stereo},
@@ -106,15 +107,17 @@ TEST_F(AudioTest, AnMp3WhoseLengthIsNotWrittenPlaysWholeAsEffectAndAsMusic)
         {"CBR at 320 kb/s, its Info header dropped", 2, lantern_test::withoutXingFrame(loud), {}, {}, loud},
         // A frame of 32 kb/s holds no Info header.
         {"CBR at 32 kb/s, written with no header", 2, quiet, {}, {}, {}},
+        // Its frame, silent, would be heard as 26 ms of silence before every pass.
         {"VBR headed by a VBRI header, which libsndfile does not read", 2, lantern_test::behindVbriFrame(headless), {}, {},
-         stereo},
+         stereo, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.stream.empty());
         const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(c.stream);
         ASSERT_FALSE(frames.empty());
-        const long long expected = static_cast<long long>(frames.size()) * lantern_test::mpegFrameSamples(c.stream);
+        const long long expected =
+            static_cast<long long>(frames.size() - c.silentFrames) * lantern_test::mpegFrameSamples(c.stream);
         const std::string file = path("music.mp3");
         ASSERT_TRUE(lantern_test::writeSoundBytes(
             file, lantern_test::followedBy(lantern_test::followedBy(c.before, c.stream), c.after)));
@@ -126,6 +129,12 @@ TEST_F(AudioTest, AnMp3WhoseLengthIsNotWrittenPlaysWholeAsEffectAndAsMusic)
         const std::vector<short> effect = effectSamples(file);
         const size_t channels = static_cast<size_t>(c.channels);
         EXPECT_EQ(effect.size(), static_cast<size_t>(expected) * channels);
+        if (c.silentFrames > 0) {
+            const std::string sound = path("sound.mp3");
+            ASSERT_TRUE(lantern_test::writeSoundBytes(
+                sound, lantern_test::mpegFramesOf(c.stream, frames, c.silentFrames, frames.size() - 1, 1)));
+            EXPECT_TRUE(effect == effectSamples(sound)) << "the frames after the silent ones, from the first";
+        }
         if (!c.reference.empty()) {
             // The stream as LAME's header has it, after the frames of delay it cuts.
             const std::string reference = path("reference.mp3");
