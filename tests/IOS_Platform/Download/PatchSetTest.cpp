@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 #include "platform/linux/CCFileSystem.h"
+#include "support/LogLines.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -200,6 +202,51 @@ TEST_F(PatchSetTest, HonestPatchesApplyWholeAndPrivateWithNothingBeside)
     names.insert("res/later");
     names.insert(".update");
     EXPECT_EQ(entriesUnder(m_documents), names);
+}
+
+// Every entry is checked before any is unpacked; an archive whose bytes change after the
+// check (written over in place while it is mapped) fails its entry's CRC while that file is
+// written at its name in the staging folder: the update fails, the staging folder goes with
+// it and nothing reaches Documents, wherever the damaged entry lies.
+TEST_F(PatchSetTest, AnArchiveDamagedAfterItsCheckLeavesNothingOfItAnywhere)
+{
+    const std::string text = "stored text that the test damages once the archive is checked";
+    const std::string archive = m_root + "/patch.zip";
+    const std::set<std::string> before = entriesUnder(m_documents);
+    const std::map<std::string, std::string> old = documentsFiles(m_documents);
+    for (const char* damagedName : {"res/a.txt", "res/b/added.txt", "res/version"})
+    {
+        SCOPED_TRACE(damagedName);
+        std::vector<ZipEntrySpec> entries = {{"res/a.txt", "new"}, {"res/b/added.txt", "added"}, {"res/version", "2"}};
+        for (ZipEntrySpec& entry : entries)
+        {
+            if (entry.name == damagedName)
+            {
+                entry = {entry.name, text, 0};
+            }
+        }
+        ASSERT_TRUE(writeZip(archive, entries));
+        const size_t stored = readBytes(archive).find(text);
+        ASSERT_NE(stored, std::string::npos);
+        bool damaged = false;
+        PatchSet patches(m_documents, {archive});
+        patches.setUnpackStepObserver([&] {
+            if (!damaged)
+            {
+                std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(static_cast<std::streamoff>(stored + 3));
+                file.put('#');
+                damaged = file.good();
+            }
+        });
+        LogLines quiet;
+        EXPECT_EQ(patches.apply(PatchSet::Progress()), "an archive did not unpack: " + archive);
+        EXPECT_TRUE(damaged);
+        EXPECT_TRUE(documentsFiles(m_documents) == old);
+        std::set<std::string> after = entriesUnder(m_documents);
+        after.erase(".update");
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(PatchSetTest, ASingleFileOfFiftyMegabytesApplies)
