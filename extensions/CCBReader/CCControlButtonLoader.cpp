@@ -339,13 +339,23 @@ void CCControlButtonLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pP
         return;
     }
     CCControlButton* button = buttonOf(pNode);
+    // The setter sizes the state's own label as it is now (a font of the state read while this
+    // waits makes another), or else the normal state's as the fonts before this leave it.
+    CCNode* own = state == CCControlStateNormal ? nullptr
+                                                : dynamic_cast<CCNode*>(button->getTitleLabelDispatchTable()->objectForKey(
+                                                      static_cast<int>(state)));
     const Effect effect = showsLabelOf(button, state) ? Effect::kMeasured : Effect::kNone;
-    apply(effect, [button, state, pFloatScale, pCCBReader] {
-        if (canRenderTitle(button, state, pCCBReader))
-        {
-            button->setTitleTTFSizeForState(pFloatScale, state);
-        }
-    });
+    apply(
+        effect,
+        [button, state, own, pFloatScale, pCCBReader] {
+            CCLabelTTF* label =
+                dynamic_cast<CCLabelTTF*>(own ? own : button->getTitleLabelForState(CCControlStateNormal));
+            if (label && canRenderTitle(button, state, pCCBReader))
+            {
+                label->setFontSize(pFloatScale);
+            }
+        },
+        own);
 }
 
 void CCControlButtonLoader::onHandlePropTypePoint(CCNode* pNode, CCNode* pParent, const char* pPropertyName,

@@ -837,6 +837,8 @@ TEST_F(HonestLayoutBudget, AButtonEndsAsItsSettersMakeItInRecordOrderRenderingEa
          {title(0), title(1), font(1), fontSize(1), font(0), fontSize(0)}, false},
         {"the normal state's colour and background after its size, then its size again",
          {title(0), font(0), fontSize(0), colour(0), background(0), fontSize(2), fontSize(0)}, false},
+        {"the highlighted and disabled states' sizes before their own fonts, which size the normal state's label",
+         {title(0), fontSize(1), font(1), fontSize(2), font(2)}, false},
     };
     auto sameColour = [](const ccColor3B& a, const ccColor3B& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
     auto text = [](const CCSize& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); };
