@@ -1254,6 +1254,65 @@ TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsReads)
     expectReadWithinShare("a HUD of 300 TTF labels of 12 characters", documentOf(hud));
 }
 
+// The same HUD with each label's whole record as the editor writes it: its place, content size
+// and anchor, then its text, font, size, box and alignments, then its colour, opacity and
+// blending (every third label's additive). Each renders its text once and ends as its setters
+// make it: the size its text gives it, the blending its record gives it.
+TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsInTheEditorsOrderRendersEachOnceAsItsSettersMakeIt)
+{
+    const float sizes[] = {12, 14, 16, 18, 20, 24};
+    const ccBlendFunc editors = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    const ccBlendFunc additive = {GL_SRC_ALPHA, GL_ONE};
+    CCBNodeSpec hud{"CCNode"};
+    std::vector<std::string> texts;
+    size_t characters = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        texts.push_back(wordsOf(static_cast<char>('a' + i % 26), 12));
+        characters += texts.back().size();
+        CCBNodeSpec label = editorLabel(texts.back(), "Helvetica", sizes[i % 6], 0);
+        label.properties.insert(label.properties.begin(),
+                                {prop(kCCBPropTypePosition, "position",
+                                      position(20 + i % 10 * 60, 20 + i / 10 * 30, kCCBPositionTypeRelativeBottomLeft)),
+                                 prop(kCCBPropTypeSize, "contentSize", size(110, 24, kCCBSizeTypeAbsolute)),
+                                 prop(kCCBPropTypePoint, "anchorPoint", point(0, 1))});
+        const ccBlendFunc blend = i % 3 == 2 ? additive : editors;
+        label.properties.push_back(prop(kCCBPropTypeColor3, "color", color3(250, 200, 40)));
+        label.properties.push_back(prop(kCCBPropTypeByte, "opacity", byte(180)));
+        label.properties.push_back(prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(blend.src, blend.dst)));
+        hud.children.push_back(label);
+    }
+    writeLayout("screen.ccbi", documentOf(hud));
+    const unsigned long long before = CCLabelTTF::textLaidOut().characters;
+    std::vector<std::string> lines;
+    CCNode* root = readFile("screen", &lines);
+    EXPECT_EQ(characters, CCLabelTTF::textLaidOut().characters - before);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    EXPECT_LE(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes, kHonestShare);
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(300u, root->getChildrenCount());
+    for (unsigned i = 0; i < 300; ++i)
+    {
+        SCOPED_TRACE(i);
+        CCLabelTTF* read = dynamic_cast<CCLabelTTF*>(root->getChildren()->objectAtIndex(i));
+        ASSERT_NE(nullptr, read);
+        CCLabelTTF* set = CCLabelTTF::create();
+        set->setContentSize(CCSize(110, 24));
+        set->setString(texts[i].c_str());
+        set->setFontName("Helvetica");
+        set->setFontSize(sizes[i % 6]);
+        set->setHorizontalAlignment(kCCTextAlignmentCenter);
+        set->setVerticalAlignment(kCCVerticalTextAlignmentCenter);
+        set->setBlendFunc(i % 3 == 2 ? additive : editors);
+        EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()));
+        EXPECT_FALSE(read->getContentSize().equals(CCSize(110, 24)));
+        EXPECT_TRUE(read->getTextureRect().equals(set->getTextureRect()));
+        EXPECT_EQ(set->getBlendFunc().src, read->getBlendFunc().src);
+        EXPECT_EQ(set->getBlendFunc().dst, read->getBlendFunc().dst);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 // A menu tree of five sub-document pages, each of 50 three-state buttons.
 TEST_F(HonestLayoutBudget, AMenuTreeOfFivePagesOfFiftyButtonsReads)
 {
