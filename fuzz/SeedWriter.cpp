@@ -1159,6 +1159,9 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     // Buttons whose titles wait while their records lay them out, in one order or another.
     const std::vector<uint8_t> buttons = lantern_test::buttonsInRecordOrdersDocument("glyphs.png");
     seeds.add("buttons-in-record-orders", Bytes(buttons.begin(), buttons.end()));
+    // Labels whose held text renders after records that its render replaces, in one order or another.
+    const std::vector<uint8_t> labels = lantern_test::labelsInRecordOrdersDocument();
+    seeds.add("labels-in-record-orders", Bytes(labels.begin(), labels.end()));
 }
 
 void writeTableSeeds(const std::filesystem::path& root)

@@ -1,5 +1,7 @@
 #include "CCLabelTTFLoader.h"
 
+#include <cstring>
+
 #include "CCBHeldWhileRead.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "platform/CCCommon.h"
@@ -28,34 +30,65 @@ const char* shownText(CCNode* pNode)
 }
 
 // A change of the label's text, font, size, box or alignment renders the text: one past what
-// the read has left fails it before the render.
+// the read has left fails it before the render. Gives what the change gives (whether it
+// changed the label), or false when refused.
 template <typename Change>
-void render(CCNode* pNode, CCBReader* pCCBReader, const CCLabelTTF::TextCount& text, Change change)
+bool render(CCNode* pNode, CCBReader* pCCBReader, const CCLabelTTF::TextCount& text, Change change)
 {
     if (pCCBReader->hasCostLeftForText(text.characters, text.wide))
     {
-        change(static_cast<CCLabelTTF*>(pNode));
+        return change(static_cast<CCLabelTTF*>(pNode));
     }
+    return false;
 }
 
-void setHorizontalAlignment(CCLabelTTF* label, int alignment)
+// Each setter below tells whether it changed the label: an unchanged value renders nothing.
+
+bool setHorizontalAlignment(CCLabelTTF* label, int alignment)
 {
     if (alignment < kCCTextAlignmentLeft || alignment > kCCTextAlignmentRight)
     {
         CCLog("CCLabelTTFLoader: refused horizontal alignment %d", alignment);
-        return;
+        return false;
     }
+    const bool changes = alignment != label->getHorizontalAlignment();
     label->setHorizontalAlignment(static_cast<CCTextAlignment>(alignment));
+    return changes;
 }
 
-void setVerticalAlignment(CCLabelTTF* label, int alignment)
+bool setVerticalAlignment(CCLabelTTF* label, int alignment)
 {
     if (alignment < kCCVerticalTextAlignmentTop || alignment > kCCVerticalTextAlignmentBottom)
     {
         CCLog("CCLabelTTFLoader: refused vertical alignment %d", alignment);
-        return;
+        return false;
     }
+    const bool changes = alignment != label->getVerticalAlignment();
     label->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(alignment));
+    return changes;
+}
+
+bool setFontName(CCLabelTTF* label, const char* name)
+{
+    const bool changes = std::strcmp(label->getFontName(), name ? name : "") != 0;
+    label->setFontName(name);
+    return changes;
+}
+
+// A NaN is never the size it was.
+bool setFontSize(CCLabelTTF* label, float size)
+{
+    const bool changes = !(size == label->getFontSize());
+    label->setFontSize(size);
+    return changes;
+}
+
+bool setDimensions(CCLabelTTF* label, const CCSize& box)
+{
+    const CCSize was = label->getDimensions();
+    const bool changes = !(box.width == was.width && box.height == was.height);
+    label->setDimensions(box);
+    return changes;
 }
 
 }
@@ -81,13 +114,54 @@ void CCLabelTTFLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader
     {
         return;
     }
-    renderText(pNode, pCCBReader, held.text.c_str());
+    endHold(held, pNode, pCCBReader);
     pCCBReader->takeRenderBudget(pNode);
+}
+
+void CCLabelTTFLoader::endHold(HeldText& held, CCNode* pNode, CCBReader* pCCBReader)
+{
+    held.holding = false;
+    if (!held.read)
+    {
+        return;
+    }
+    renderText(pNode, pCCBReader, held.text.c_str());
+    CCLabelTTF* label = static_cast<CCLabelTTF*>(pNode);
+    if (held.sizeWaits)
+    {
+        label->setContentSize(held.size);
+    }
+    if (held.blendWaits)
+    {
+        label->setBlendFunc(held.blend);
+    }
+}
+
+CCLabelTTFLoader::HeldText* CCLabelTTFLoader::heldTextShown()
+{
+    // An empty text renders nothing, set or restyled.
+    return m_pHeldText && m_pHeldText->holding && m_pHeldText->read && !m_pHeldText->text.empty() ? m_pHeldText
+                                                                                                   : nullptr;
+}
+
+template <typename Change>
+void CCLabelTTFLoader::restyle(CCNode* pNode, CCBReader* pCCBReader, unsigned property, Change change)
+{
+    textHeldAt(pNode, pCCBReader, property);
+    const bool changed = render(pNode, pCCBReader, textCountOf(shownText(pNode)), change);
+    if (HeldText* held = changed ? heldTextShown() : nullptr)
+    {
+        held->sizeWaits = false;
+        held->blendWaits = false;
+    }
 }
 
 void CCLabelTTFLoader::renderText(CCNode* pNode, CCBReader* pCCBReader, const char* text)
 {
-    render(pNode, pCCBReader, textCountOf(text), [&](CCLabelTTF* label) { label->setString(text); });
+    render(pNode, pCCBReader, textCountOf(text), [&](CCLabelTTF* label) {
+        label->setString(text);
+        return true;
+    });
 }
 
 bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned property)
@@ -102,11 +176,7 @@ bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned
         m_pHeldText->propertiesSeen |= bit;
         return true;
     }
-    m_pHeldText->holding = false;
-    if (m_pHeldText->read)
-    {
-        renderText(pNode, pCCBReader, m_pHeldText->text.c_str());
-    }
+    endHold(*m_pHeldText, pNode, pCCBReader);
     return false;
 }
 
@@ -143,6 +213,11 @@ void CCLabelTTFLoader::onHandlePropTypeBlendFunc(CCNode* pNode, CCNode* pParent,
     if (named(pPropertyName, "blendFunc"))
     {
         static_cast<CCLabelTTF*>(pNode)->setBlendFunc(pCCBlendFunc);
+        if (HeldText* held = heldTextShown())
+        {
+            held->blendWaits = true;
+            held->blend = pCCBlendFunc;
+        }
         return;
     }
     CCNodeLoader::onHandlePropTypeBlendFunc(pNode, pParent, pPropertyName, pCCBlendFunc, pCCBReader);
@@ -153,9 +228,7 @@ void CCLabelTTFLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pParent, c
 {
     if (named(pPropertyName, "fontName"))
     {
-        textHeldAt(pNode, pCCBReader, kFontNameProperty);
-        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
-               [&](CCLabelTTF* label) { label->setFontName(pFontTTF); });
+        restyle(pNode, pCCBReader, kFontNameProperty, [&](CCLabelTTF* label) { return setFontName(label, pFontTTF); });
         return;
     }
     CCNodeLoader::onHandlePropTypeFontTTF(pNode, pParent, pPropertyName, pFontTTF, pCCBReader);
@@ -172,7 +245,7 @@ void CCLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, cons
     }
     if (named(pPropertyName, "string"))
     {
-        render(pNode, pCCBReader, textCountOf(pText), [&](CCLabelTTF* label) { label->setString(pText); });
+        renderText(pNode, pCCBReader, pText);
         return;
     }
     CCNodeLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
@@ -183,9 +256,7 @@ void CCLabelTTFLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pParent
 {
     if (named(pPropertyName, "fontSize"))
     {
-        textHeldAt(pNode, pCCBReader, kFontSizeProperty);
-        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
-               [&](CCLabelTTF* label) { label->setFontSize(pFloatScale); });
+        restyle(pNode, pCCBReader, kFontSizeProperty, [&](CCLabelTTF* label) { return setFontSize(label, pFloatScale); });
         return;
     }
     CCNodeLoader::onHandlePropTypeFloatScale(pNode, pParent, pPropertyName, pFloatScale, pCCBReader);
@@ -196,16 +267,14 @@ void CCLabelTTFLoader::onHandlePropTypeIntegerLabeled(CCNode* pNode, CCNode* pPa
 {
     if (named(pPropertyName, "horizontalAlignment"))
     {
-        textHeldAt(pNode, pCCBReader, kHorizontalAlignmentProperty);
-        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
-               [&](CCLabelTTF* label) { setHorizontalAlignment(label, pIntegerLabeled); });
+        restyle(pNode, pCCBReader, kHorizontalAlignmentProperty,
+                [&](CCLabelTTF* label) { return setHorizontalAlignment(label, pIntegerLabeled); });
         return;
     }
     if (named(pPropertyName, "verticalAlignment"))
     {
-        textHeldAt(pNode, pCCBReader, kVerticalAlignmentProperty);
-        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
-               [&](CCLabelTTF* label) { setVerticalAlignment(label, pIntegerLabeled); });
+        restyle(pNode, pCCBReader, kVerticalAlignmentProperty,
+                [&](CCLabelTTF* label) { return setVerticalAlignment(label, pIntegerLabeled); });
         return;
     }
     CCNodeLoader::onHandlePropTypeIntegerLabeled(pNode, pParent, pPropertyName, pIntegerLabeled, pCCBReader);
@@ -216,12 +285,16 @@ void CCLabelTTFLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "dimensions"))
     {
-        textHeldAt(pNode, pCCBReader, kDimensionsProperty);
-        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
-               [&](CCLabelTTF* label) { label->setDimensions(pSize); });
+        restyle(pNode, pCCBReader, kDimensionsProperty, [&](CCLabelTTF* label) { return setDimensions(label, pSize); });
         return;
     }
     CCNodeLoader::onHandlePropTypeSize(pNode, pParent, pPropertyName, pSize, pCCBReader);
+    HeldText* held = heldTextShown();
+    if (held && named(pPropertyName, "contentSize"))
+    {
+        held->sizeWaits = true;
+        held->size = pSize;
+    }
 }
 
 NS_CC_EXT_END

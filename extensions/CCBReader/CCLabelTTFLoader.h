@@ -19,6 +19,7 @@ public:
 protected:
     // The editor writes the text before the font, size, box and alignments, and each of those
     // renders the whole text again: the text is held until all are read, then rendered once.
+    // The label ends as its setters make it in the record's order (see HeldText).
     void parseProperties(lantern::CCNode* pNode, lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     // Whether the text waits for the label's other properties; a label that lays out its
     // text when it is set (segments placed by the font of that moment) keeps the file's order.
@@ -44,19 +45,35 @@ protected:
     virtual lantern::CCLabelTTF::TextCount textCountOf(const char* text);
 
 private:
-    // The text read for the label whose properties are being read, while it is held.
+    // The text read for the label whose properties are being read, while it is held. Each
+    // render gives the label its size and the blending of its new texture: a content size or
+    // a blending read after the text, which no record rendering the text in the record's order
+    // replaced, waits to be set again once the held text renders.
     struct HeldText
     {
         bool holding = true;
         bool read = false;
         std::string text;
         unsigned propertiesSeen = 0;
+        bool sizeWaits = false;
+        lantern::CCSize size;
+        bool blendWaits = false;
+        lantern::ccBlendFunc blend = {0, 0};
     };
     HeldText* m_pHeldText = nullptr;
     // Notes the property (one bit of HeldText::propertiesSeen) and tells whether the text is
     // still held. A property written again is no editor's order: the held text renders then,
     // and every later property renders as it is set, as each did before.
     bool textHeldAt(lantern::CCNode* pNode, CCBReader* pCCBReader, unsigned property);
+    // The hold, when the text it holds would show now had it been set as read (one was read,
+    // and it is not empty): a record that renders the text now replaces what waits.
+    HeldText* heldTextShown();
+    // Renders the held text, then sets again what waits; nothing is held after.
+    void endHold(HeldText& held, lantern::CCNode* pNode, CCBReader* pCCBReader);
+    // A change of the font, size, box or alignment, which renders the text when it changes the
+    // label (change tells whether it did).
+    template <typename Change>
+    void restyle(lantern::CCNode* pNode, CCBReader* pCCBReader, unsigned property, Change change);
     void renderText(lantern::CCNode* pNode, CCBReader* pCCBReader, const char* text);
 };
 

@@ -1,5 +1,7 @@
 #include "support/LayoutFixtures.h"
 
+#include <algorithm>
+
 #include "support/CCBWriter.h"
 
 namespace lantern_test {
@@ -24,9 +26,11 @@ enum
     kTexture = 11,
     kByte = 12,
     kColor3 = 13,
+    kBlendFunc = 16,
     kFntFile = 17,
     kText = 18,
     kFontTTF = 19,
+    kIntegerLabeled = 20,
     kBlock = 21,
     kCCBFile = 23,
     kString = 24,
@@ -323,6 +327,46 @@ std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture)
     for (const auto& order : orders)
     {
         root.children.push_back(CCBNodeSpec{"CCControlButton", order});
+    }
+    return documentOf(root);
+}
+
+std::vector<uint8_t> labelsInRecordOrdersDocument()
+{
+    const CCBPropertySpec text{kText, "string", cachedString("Buy the golden sword")};
+    const CCBPropertySpec markup{kText, "string", cachedString("Buy #cff0000the golden#c00ff00 sword")};
+    const CCBPropertySpec font{kFontTTF, "fontName", cachedString("Courier")};
+    const CCBPropertySpec fontSize{kFloatScale, "fontSize", floatScale(22, 0)};
+    const CCBPropertySpec box{kSize, "dimensions", size(150, 0, 0)};
+    const CCBPropertySpec centred{kIntegerLabeled, "horizontalAlignment", integer(1)};
+    const CCBPropertySpec bottom{kIntegerLabeled, "verticalAlignment", integer(2)};
+    const CCBPropertySpec place{kPosition, "position", position(240, 160, 0)};
+    const CCBPropertySpec contentSize{kSize, "contentSize", size(110, 24, 0)};
+    const CCBPropertySpec anchor{kPoint, "anchorPoint", point(0, 1)};
+    const CCBPropertySpec ignoringAnchor{kCheck, "ignoreAnchorPointForPosition", check(true)};
+    const CCBPropertySpec colour{kColor3, "color", color3(250, 200, 40)};
+    const CCBPropertySpec additive{kBlendFunc, "blendFunc", blendFunc(770, 1)};
+    const std::vector<std::vector<CCBPropertySpec>> orders = {
+        {place, contentSize, anchor, text, font, fontSize, box, centred, bottom, colour, additive},
+        {text, font, fontSize, contentSize},
+        {text, contentSize, box, centred, bottom},
+        {text, font, box, contentSize, fontSize},
+        {anchor, ignoringAnchor, text, font, fontSize, contentSize},
+        {text, additive, contentSize, font, font, fontSize},
+        {font, text, contentSize, text},
+    };
+    CCBNodeSpec root{"CCNode"};
+    for (const char* className : {"CCLabelTTF", "CCMultiColorLabelTTF"})
+    {
+        for (std::vector<CCBPropertySpec> order : orders)
+        {
+            if (std::string(className) == "CCMultiColorLabelTTF")
+            {
+                std::replace_if(order.begin(), order.end(), [](const CCBPropertySpec& p) { return p.name == "string"; },
+                                markup);
+            }
+            root.children.push_back(CCBNodeSpec{className, order});
+        }
     }
     return documentOf(root);
 }

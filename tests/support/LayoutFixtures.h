@@ -86,6 +86,11 @@ std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const s
 // picture file) in another record order: the editor's, a state's size last, each state's in
 // turn, disabled first, the label anchored first, the content size last.
 std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture);
+// A root of TTF labels, then of multi-colour labels, each with its text, font, size, box,
+// alignments, place, content size, anchor, colour and blending in another record order: the
+// editor's, the content size after the text, the box or the font size after the content size,
+// anchored first, blending after the text, a font or the text written again.
+std::vector<uint8_t> labelsInRecordOrdersDocument();
 // A particle system whose particle count is set that many times, growing by step each time.
 std::vector<uint8_t> growingParticlesDocument(int times, int step);
 // A root of that many particle systems, each set to that count.

@@ -26,6 +26,7 @@ protected:
     // Binary bytes under the bundle folder; returns the full path.
     std::string writeBytes(const std::string& relativePath, const std::vector<uint8_t>& bytes);
 
+public:
     // Projection and model-view for drawing in surface pixels.
     static void usePixelProjection();
     // Clears the surface to transparent black.

@@ -19,6 +19,8 @@
 #include "platform/CCImageTextRenderer.h"
 #include "textures/CCTexture2D.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "support/GLPixels.h"
+#include "support/TextureTestFixture.h"
 #include "support/LayoutFixtures.h"
 #include "support/Utf8Text.h"
 
@@ -71,6 +73,28 @@ protected:
         CCDirector::sharedDirector()->getActionManager()->removeAllActions();
         CCPoolManager::sharedPoolManager()->pop();
         return share;
+    }
+
+    // Writes a root holding one node of the class with these records and reads it: the node read
+    // (null, after a failure, when none), with the characters labels laid out meanwhile.
+    template <typename Step>
+    CCNode* readOneNode(const char* className, const std::vector<Step>& steps, unsigned long long* laidOut)
+    {
+        CCBNodeSpec spec{className};
+        for (const Step& step : steps)
+        {
+            spec.properties.push_back(step.property);
+        }
+        writeLayout("screen.ccbi", documentOf(CCBNodeSpec{"CCNode", {}, {spec}}));
+        const unsigned long long before = CCLabelTTF::textLaidOut().characters;
+        std::vector<std::string> lines;
+        CCNode* root = readFile("screen", &lines);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        *laidOut = CCLabelTTF::textLaidOut().characters - before;
+        EXPECT_NE(nullptr, root);
+        EXPECT_EQ(1u, root ? root->getChildrenCount() : 0u);
+        return root && root->getChildrenCount() == 1 ? static_cast<CCNode*>(root->getChildren()->objectAtIndex(0))
+                                                    : nullptr;
     }
 
     // Writes the document and reads it: refused, with one line naming it. The share it took
@@ -902,20 +926,8 @@ TEST_F(HonestLayoutBudget, AButtonEndsAsItsSettersMakeItInRecordOrderRenderingEa
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CCBNodeSpec spec{"CCControlButton"};
-        for (const Step& step : c.steps)
-        {
-            spec.properties.push_back(step.property);
-        }
-        writeLayout("screen.ccbi", documentOf(rootOf({spec})));
-        const unsigned long long before = CCLabelTTF::textLaidOut().characters;
-        std::vector<std::string> lines;
-        CCNode* root = readFile("screen", &lines);
-        EXPECT_TRUE(lines.empty()) << lines[0];
-        const unsigned long long laidOut = CCLabelTTF::textLaidOut().characters - before;
-        ASSERT_NE(nullptr, root);
-        ASSERT_EQ(1u, root->getChildrenCount());
-        CCControlButton* read = dynamic_cast<CCControlButton*>(root->getChildren()->objectAtIndex(0));
+        unsigned long long laidOut = 0;
+        CCControlButton* read = dynamic_cast<CCControlButton*>(readOneNode("CCControlButton", c.steps, &laidOut));
         ASSERT_NE(nullptr, read);
         if (c.editorOrder)
         {
@@ -927,6 +939,157 @@ TEST_F(HonestLayoutBudget, AButtonEndsAsItsSettersMakeItInRecordOrderRenderingEa
             step.set(set);
         }
         expectSameButton(read, set);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+// A TTF label read with its records in one order or another ends as its setters make it applied
+// in the record's order: the same text, font, size, box, alignments, colour, opacity, blending,
+// anchor and place, and the same size, which each render of its text gives it and a content
+// size record replaces until the next render; drawn, the same pixels. In the editor's order
+// (the node's own records, then its text, font, size, box and alignments, then its colour,
+// opacity and blending) it renders its text once, and in no order more often than its setters.
+TEST_F(HonestLayoutBudget, ALabelEndsAsItsSettersMakeItInRecordOrderRenderingItsTextOnceInTheEditors)
+{
+    const std::string text = "Buy the golden sword of the north";
+    // Each property as the record writes it and as the setter it stands for.
+    struct Step
+    {
+        CCBPropertySpec property;
+        std::function<void(CCLabelTTF*)> set;
+    };
+    auto showing = [](const std::string& value) {
+        return Step{prop(kCCBPropTypeText, "string", cachedString(value)),
+                    [value](CCLabelTTF* l) { l->setString(value.c_str()); }};
+    };
+    auto font = [](const std::string& name) {
+        return Step{prop(kCCBPropTypeFontTTF, "fontName", cachedString(name)),
+                    [name](CCLabelTTF* l) { l->setFontName(name.c_str()); }};
+    };
+    auto fontSize = [](float value) {
+        return Step{prop(kCCBPropTypeFloatScale, "fontSize", floatScale(value, kCCBScaleTypeAbsolute)),
+                    [value](CCLabelTTF* l) { l->setFontSize(value); }};
+    };
+    auto box = [](float width, float height) {
+        return Step{prop(kCCBPropTypeSize, "dimensions", size(width, height, kCCBSizeTypeAbsolute)),
+                    [width, height](CCLabelTTF* l) { l->setDimensions(CCSize(width, height)); }};
+    };
+    auto contentSize = [](float width, float height) {
+        return Step{prop(kCCBPropTypeSize, "contentSize", size(width, height, kCCBSizeTypeAbsolute)),
+                    [width, height](CCLabelTTF* l) { l->setContentSize(CCSize(width, height)); }};
+    };
+    auto blend = [](GLenum source, GLenum destination) {
+        return Step{prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(source, destination)),
+                    [source, destination](CCLabelTTF* l) { l->setBlendFunc(ccBlendFunc{source, destination}); }};
+    };
+    const Step centred{prop(kCCBPropTypeIntegerLabeled, "horizontalAlignment", integer(kCCTextAlignmentCenter)),
+                       [](CCLabelTTF* l) { l->setHorizontalAlignment(kCCTextAlignmentCenter); }};
+    const Step bottom{prop(kCCBPropTypeIntegerLabeled, "verticalAlignment", integer(kCCVerticalTextAlignmentBottom)),
+                      [](CCLabelTTF* l) { l->setVerticalAlignment(kCCVerticalTextAlignmentBottom); }};
+    const Step place{prop(kCCBPropTypePosition, "position", position(240, 300, kCCBPositionTypeRelativeBottomLeft)),
+                     [](CCLabelTTF* l) { l->setPosition(CCPoint(240, 300)); }};
+    const Step anchor{prop(kCCBPropTypePoint, "anchorPoint", point(0, 1)),
+                      [](CCLabelTTF* l) { l->setAnchorPoint(CCPoint(0, 1)); }};
+    const Step ignoringAnchor{prop(kCCBPropTypeCheck, "ignoreAnchorPointForPosition", check(true)),
+                              [](CCLabelTTF* l) { l->ignoreAnchorPointForPosition(true); }};
+    const Step colour{prop(kCCBPropTypeColor3, "color", color3(250, 200, 40)),
+                      [](CCLabelTTF* l) { l->setColor(ccc3(250, 200, 40)); }};
+    const Step opacity{prop(kCCBPropTypeByte, "opacity", byte(180)), [](CCLabelTTF* l) { l->setOpacity(180); }};
+    // The editor's blending, and one that draws otherwise.
+    const Step editorsBlend = blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Step additive = blend(GL_SRC_ALPHA, GL_ONE);
+    auto concat = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Step> look = {showing(text), font("Courier"), fontSize(22), box(150, 0), centred, bottom};
+    const std::vector<Step> node = {place, contentSize(110, 24), anchor};
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool editorOrder;
+    } cases[] = {
+        {"in the editor's order", concat(concat(node, look), {colour, opacity, editorsBlend}), true},
+        {"in the editor's order, its anchor ignored", concat(concat(concat(node, {ignoringAnchor}), look), {colour}),
+         true},
+        {"in the editor's order, blending otherwise", concat(concat(node, look), {colour, opacity, additive}), true},
+        {"the text before the content size", {showing(text), font("Courier"), fontSize(22), contentSize(7, 9)}, false},
+        {"the content size after the text, then the box", {showing(text), contentSize(7, 9), box(150, 0)}, false},
+        {"the box after the text and the content size",
+         {showing(text), font("Courier"), contentSize(7, 9), box(150, 0), centred, bottom}, false},
+        {"the font size last", {showing(text), font("Courier"), box(150, 0), contentSize(7, 9), fontSize(30)}, false},
+        {"the content size after the text, then the font it has",
+         {showing(text), contentSize(7, 9), font("Helvetica")}, false},
+        {"the content size after the text, then its box again",
+         {box(150, 0), showing(text), contentSize(7, 9), box(150, 0)}, false},
+        {"the content size after the text, then the text again",
+         {showing(text), contentSize(7, 9), showing("Sold out")}, false},
+        {"the same text again after the content size", {showing(text), contentSize(7, 9), showing(text)}, false},
+        {"its font again after the text and the content size",
+         {font("Courier"), showing(text), contentSize(7, 9), font("Courier")}, false},
+        {"the content size after an empty text", {showing(""), contentSize(7, 9), fontSize(30)}, false},
+        {"anchored and its anchor ignored first, the content size last",
+         concat(concat({anchor, ignoringAnchor}, look), {contentSize(7, 9)}), false},
+        {"the content size, anchor and ignored anchor after the text",
+         concat(look, {contentSize(7, 9), anchor, ignoringAnchor, place}), false},
+        {"blending otherwise after the text", {showing(text), font("Courier"), additive, opacity}, false},
+        {"blending otherwise after the text, then the font size", {showing(text), additive, fontSize(30)}, false},
+    };
+    auto sameColour = [](const ccColor3B& a, const ccColor3B& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    auto sizeText = [](const CCSize& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); };
+    // The label alone, drawn where its place puts it on a cleared frame.
+    auto drawn = [](CCLabelTTF* label) {
+        TextureTest::usePixelProjection();
+        TextureTest::clearSurface();
+        label->visit();
+        return readPixels(0, 0, 480, 480);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unsigned long long laidOut = 0;
+        CCLabelTTF* read = dynamic_cast<CCLabelTTF*>(readOneNode("CCLabelTTF", c.steps, &laidOut));
+        ASSERT_NE(nullptr, read);
+        CCLabelTTF* set = CCLabelTTF::create();
+        const unsigned long long setBefore = CCLabelTTF::textLaidOut().characters;
+        for (const Step& step : c.steps)
+        {
+            step.set(set);
+        }
+        const unsigned long long setLaidOut = CCLabelTTF::textLaidOut().characters - setBefore;
+        EXPECT_LE(laidOut, setLaidOut);
+        if (c.editorOrder)
+        {
+            EXPECT_EQ(text.size(), laidOut);
+        }
+        EXPECT_STREQ(set->getString(), read->getString());
+        EXPECT_STREQ(set->getFontName(), read->getFontName());
+        EXPECT_EQ(set->getFontSize(), read->getFontSize());
+        EXPECT_TRUE(read->getDimensions().equals(set->getDimensions()));
+        EXPECT_EQ(set->getHorizontalAlignment(), read->getHorizontalAlignment());
+        EXPECT_EQ(set->getVerticalAlignment(), read->getVerticalAlignment());
+        EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()))
+            << sizeText(read->getContentSize()) << " against " << sizeText(set->getContentSize());
+        EXPECT_TRUE(read->getTexture()->getContentSize().equals(set->getTexture()->getContentSize()));
+        EXPECT_TRUE(read->getTextureRect().equals(set->getTextureRect()));
+        EXPECT_TRUE(read->getOffsetPosition().equals(set->getOffsetPosition()));
+        EXPECT_TRUE(read->getAnchorPoint().equals(set->getAnchorPoint()));
+        EXPECT_TRUE(read->getAnchorPointInPoints().equals(set->getAnchorPointInPoints()));
+        EXPECT_EQ(set->isIgnoreAnchorPointForPosition(), read->isIgnoreAnchorPointForPosition());
+        EXPECT_TRUE(read->getPosition().equals(set->getPosition()));
+        EXPECT_TRUE(sameColour(set->getColor(), read->getColor()));
+        EXPECT_EQ(set->getOpacity(), read->getOpacity());
+        EXPECT_EQ(set->isOpacityModifyRGB(), read->isOpacityModifyRGB());
+        EXPECT_EQ(set->getBlendFunc().src, read->getBlendFunc().src);
+        EXPECT_EQ(set->getBlendFunc().dst, read->getBlendFunc().dst);
+        const RGBAImage readPixelsDrawn = drawn(read);
+        const RGBAImage setPixelsDrawn = drawn(set);
+        EXPECT_TRUE(readPixelsDrawn.pixels == setPixelsDrawn.pixels);
+        if (c.editorOrder)
+        {
+            EXPECT_FALSE(allPixelsAre(setPixelsDrawn, 0, 0, 0, 0));
+        }
         CCPoolManager::sharedPoolManager()->pop();
     }
 }
@@ -1091,6 +1254,65 @@ TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsReads)
         hud.children.push_back(editorLabel(wordsOf(static_cast<char>('a' + i % 26), 12), "Helvetica", sizes[i % 6], 0));
     }
     expectReadWithinShare("a HUD of 300 TTF labels of 12 characters", documentOf(hud));
+}
+
+// The same HUD with each label's whole record as the editor writes it: its place, content size
+// and anchor, then its text, font, size, box and alignments, then its colour, opacity and
+// blending (every third label's additive). Each renders its text once and ends as its setters
+// make it: the size its text gives it, the blending its record gives it.
+TEST_F(HonestLayoutBudget, AHudOfThreeHundredTTFLabelsInTheEditorsOrderRendersEachOnceAsItsSettersMakeIt)
+{
+    const float sizes[] = {12, 14, 16, 18, 20, 24};
+    const ccBlendFunc editors = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    const ccBlendFunc additive = {GL_SRC_ALPHA, GL_ONE};
+    CCBNodeSpec hud{"CCNode"};
+    std::vector<std::string> texts;
+    size_t characters = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        texts.push_back(wordsOf(static_cast<char>('a' + i % 26), 12));
+        characters += texts.back().size();
+        CCBNodeSpec label = editorLabel(texts.back(), "Helvetica", sizes[i % 6], 0);
+        label.properties.insert(label.properties.begin(),
+                                {prop(kCCBPropTypePosition, "position",
+                                      position(20 + i % 10 * 60, 20 + i / 10 * 30, kCCBPositionTypeRelativeBottomLeft)),
+                                 prop(kCCBPropTypeSize, "contentSize", size(110, 24, kCCBSizeTypeAbsolute)),
+                                 prop(kCCBPropTypePoint, "anchorPoint", point(0, 1))});
+        const ccBlendFunc blend = i % 3 == 2 ? additive : editors;
+        label.properties.push_back(prop(kCCBPropTypeColor3, "color", color3(250, 200, 40)));
+        label.properties.push_back(prop(kCCBPropTypeByte, "opacity", byte(180)));
+        label.properties.push_back(prop(kCCBPropTypeBlendmode, "blendFunc", blendFunc(blend.src, blend.dst)));
+        hud.children.push_back(label);
+    }
+    writeLayout("screen.ccbi", documentOf(hud));
+    const unsigned long long before = CCLabelTTF::textLaidOut().characters;
+    std::vector<std::string> lines;
+    CCNode* root = readFile("screen", &lines);
+    EXPECT_EQ(characters, CCLabelTTF::textLaidOut().characters - before);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    EXPECT_LE(static_cast<double>(lastReader()->getCostBytes()) / CCBReader::kMaxNodeCostBytes, kHonestShare);
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(300u, root->getChildrenCount());
+    for (unsigned i = 0; i < 300; ++i)
+    {
+        SCOPED_TRACE(i);
+        CCLabelTTF* read = dynamic_cast<CCLabelTTF*>(root->getChildren()->objectAtIndex(i));
+        ASSERT_NE(nullptr, read);
+        CCLabelTTF* set = CCLabelTTF::create();
+        set->setContentSize(CCSize(110, 24));
+        set->setString(texts[i].c_str());
+        set->setFontName("Helvetica");
+        set->setFontSize(sizes[i % 6]);
+        set->setHorizontalAlignment(kCCTextAlignmentCenter);
+        set->setVerticalAlignment(kCCVerticalTextAlignmentCenter);
+        set->setBlendFunc(i % 3 == 2 ? additive : editors);
+        EXPECT_TRUE(read->getContentSize().equals(set->getContentSize()));
+        EXPECT_FALSE(read->getContentSize().equals(CCSize(110, 24)));
+        EXPECT_TRUE(read->getTextureRect().equals(set->getTextureRect()));
+        EXPECT_EQ(set->getBlendFunc().src, read->getBlendFunc().src);
+        EXPECT_EQ(set->getBlendFunc().dst, read->getBlendFunc().dst);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
 }
 
 // A menu tree of five sub-document pages, each of 50 three-state buttons.
