@@ -594,6 +594,17 @@ void BM_LayoutOfColourSegmentsOfTheNodeBudget(benchmark::State& state)
                    lantern_test::colourSegmentLabelsDocument(50, 2));
 }
 
+// A button's title of range(0) characters and font, then range(1) sizes of its normal state
+// (each followed by a label anchor when range(2)), which wait for the held title, against one
+// size.
+void BM_LayoutOfAButtonsSizesWaitingForItsTitle(benchmark::State& state)
+{
+    const int title = static_cast<int>(state.range(0));
+    const bool anchored = state.range(2) != 0;
+    compareLayouts(state, lantern_test::buttonWaitingSizesDocument(title, static_cast<int>(state.range(1)), anchored),
+                   lantern_test::buttonWaitingSizesDocument(title, 1, false));
+}
+
 // Each setting renders the label again, laying out its whole text in its 8 x 8 box, against
 // one setting.
 void compareLabelChanges(benchmark::State& state, lantern_test::LabelChange change, int times)
@@ -1354,6 +1365,12 @@ BENCHMARK(BM_BitmapFontLabelOfTheLongestText)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongBitmapFontTextSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfManyColourSegments)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfColourSegmentsOfTheNodeBudget)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayoutOfAButtonsSizesWaitingForItsTitle)
+    ->Args({1000, 300, 0})
+    ->Args({3000, 3000, 0})
+    ->Args({2000, 90, 1})
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_LayoutOfALongTTFTextSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongTTFTextsFontSizeSetAgain)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LayoutOfALongTTFTextsBoxSetAgain)->UseManualTime()->Iterations(3);

@@ -1159,6 +1159,14 @@ void writeLayoutSeeds(const std::filesystem::path& root)
     // Buttons whose titles wait while their records lay them out, in one order or another.
     const std::vector<uint8_t> buttons = lantern_test::buttonsInRecordOrdersDocument("glyphs.png");
     seeds.add("buttons-in-record-orders", Bytes(buttons.begin(), buttons.end()));
+    // A menu of three-state buttons in the editor's order; a long title and hundreds of sizes
+    // waiting for it, rendered at once after the record: 301,000 characters in 3.5 KB.
+    const std::vector<uint8_t> menu = lantern_test::threeStateButtonMenuDocument(300, "glyphs.png");
+    seeds.add("three-state-button-menu", Bytes(menu.begin(), menu.end()));
+    const std::vector<uint8_t> sizes = lantern_test::buttonWaitingSizesDocument(1000, 300, false);
+    seeds.add("button-waiting-sizes", Bytes(sizes.begin(), sizes.end()));
+    const std::vector<uint8_t> anchoredSizes = lantern_test::buttonWaitingSizesDocument(2000, 90, true);
+    seeds.add("button-waiting-anchored-sizes", Bytes(anchoredSizes.begin(), anchoredSizes.end()));
     // Labels whose held text renders after records that its render replaces, in one order or another.
     const std::vector<uint8_t> labels = lantern_test::labelsInRecordOrdersDocument();
     seeds.add("labels-in-record-orders", Bytes(labels.begin(), labels.end()));

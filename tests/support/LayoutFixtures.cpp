@@ -331,6 +331,62 @@ std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture)
     return documentOf(root);
 }
 
+std::vector<uint8_t> threeStateButtonMenuDocument(int buttons, const std::string& picture)
+{
+    const char* const states[] = {"|1", "|2", "|3"};
+    const char* const titles[] = {"Buy", "Buying...", "Sold out"};
+    CCBNodeSpec menu{"CCNode"};
+    for (int b = 0; b < buttons; ++b)
+    {
+        CCBNodeSpec button{"CCControlButton", {{kPosition, "position", position(0, static_cast<float>(44 * b), 0)}}};
+        for (int i = 0; i < 3; ++i)
+        {
+            button.properties.push_back({kString, std::string("title") + states[i],
+                                         cachedString(std::string(titles[i]) + " " + std::to_string(b + 1))});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            button.properties.push_back({kFontTTF, std::string("titleTTF") + states[i], cachedString("Helvetica")});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            button.properties.push_back({kFloatScale, std::string("titleTTFSize") + states[i], floatScale(18, 0)});
+        }
+        button.properties.push_back({kSize, "preferedSize", size(220, 44, 0)});
+        for (int i = 0; i < 3; ++i)
+        {
+            button.properties.push_back({kSpriteFrame, std::string("backgroundSpriteFrame") + states[i], cachedStrings("", picture)});
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            button.properties.push_back({kColor3, std::string("titleColor") + states[i], color3(255, 240, static_cast<uint8_t>(100 * i))});
+        }
+        menu.children.push_back(button);
+    }
+    return documentOf(menu);
+}
+
+std::vector<uint8_t> buttonWaitingSizesDocument(int titleCharacters, int sizes, bool anchored)
+{
+    std::string title;
+    while (static_cast<int>(title.size()) < titleCharacters)
+    {
+        title += "Buy the golden sword ";
+    }
+    title.resize(static_cast<size_t>(titleCharacters));
+    CCBNodeSpec button{"CCControlButton",
+                       {{kString, "title|1", cachedString(title)}, {kFontTTF, "titleTTF|1", cachedString("Helvetica")}}};
+    for (int i = 0; i < sizes; ++i)
+    {
+        button.properties.push_back({kFloatScale, "titleTTFSize|1", floatScale(10.0f + static_cast<float>(i % 20), 0)});
+        if (anchored)
+        {
+            button.properties.push_back({kPoint, "labelAnchorPoint", point(i % 2 ? 0.25f : 0.75f, 0.5f)});
+        }
+    }
+    return documentOf(CCBNodeSpec{"CCNode", {}, {button}});
+}
+
 std::vector<uint8_t> labelsInRecordOrdersDocument()
 {
     const CCBPropertySpec text{kText, "string", cachedString("Buy the golden sword")};

@@ -86,6 +86,12 @@ std::vector<uint8_t> frameSetAgainDocument(const std::string& className, const s
 // picture file) in another record order: the editor's, a state's size last, each state's in
 // turn, disabled first, the label anchored first, the content size last.
 std::vector<uint8_t> buttonsInRecordOrdersDocument(const std::string& picture);
+// A menu of that many control buttons in the editor's order, each with a title, font, size,
+// background (the picture file) and colour for each of its three states.
+std::vector<uint8_t> threeStateButtonMenuDocument(int buttons, const std::string& picture);
+// A button whose normal state's title of that many characters and font are followed by that
+// many sizes of the normal state, each followed by a label anchor when anchored.
+std::vector<uint8_t> buttonWaitingSizesDocument(int titleCharacters, int sizes, bool anchored);
 // A root of TTF labels, then of multi-colour labels, each with its text, font, size, box,
 // alignments, place, content size, anchor, colour and blending in another record order: the
 // editor's, the content size after the text, the box or the font size after the content size,
