@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "CCBHeldWhileRead.h"
 #include "CCScale9SpriteLoader.h"
@@ -116,6 +117,7 @@ CCNode* CCControlButtonLoader::createCCNode(CCNode*, CCBReader*)
 void CCControlButtonLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader)
 {
     Held held;
+    held.reader = pCCBReader;
     {
         CCBHeldWhileRead<Held> holding(m_pHeld, &held);
         CCControlLoader::parseProperties(pNode, pParent, pCCBReader);
@@ -128,7 +130,8 @@ void CCControlButtonLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBR
     pCCBReader->takeRenderBudget(pNode);
 }
 
-bool CCControlButtonLoader::apply(Effect effect, std::function<void()> set, CCObject* keep)
+bool CCControlButtonLoader::apply(Effect effect, std::function<void()> set, CCObject* keep, Sets sets,
+                                  const void* target)
 {
     Held* held = holding();
     if (held && effect == Effect::kMeasured && held->laidOut)
@@ -138,7 +141,8 @@ bool CCControlButtonLoader::apply(Effect effect, std::function<void()> set, CCOb
             keep->retain();
             held->kept.push_back(keep);
         }
-        held->waiting.push_back(std::move(set));
+        dropReplaced(*held, sets, target);
+        held->waiting.push_back(Waiting{std::move(set), sets, target});
         return true;
     }
     if (held && effect == Effect::kLaysOut)
@@ -160,14 +164,39 @@ void CCControlButtonLoader::endHoldBeforeLeaving(CCNode* pNode, CCBReader* pCCBR
     }
 }
 
-void CCControlButtonLoader::applyWaiting(Held& held)
+void CCControlButtonLoader::dropReplaced(Held& held, Sets sets, const void* target)
 {
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(held.waiting);
-    for (const std::function<void()>& set : waiting)
+    if (sets == Sets::kOther)
     {
-        set();
+        return;
     }
+    for (auto waiting = held.waiting.rbegin(); waiting != held.waiting.rend() && waiting->sets == sets; ++waiting)
+    {
+        if (waiting->target == target)
+        {
+            held.waiting.erase(std::next(waiting).base());
+            return;
+        }
+    }
+}
+
+bool CCControlButtonLoader::applyWaiting(Held& held)
+{
+    std::vector<Waiting> waiting;
+    waiting.swap(held.waiting);
+    for (const Waiting& record : waiting)
+    {
+        if (held.reader->hasFailed())
+        {
+            return false;
+        }
+        record.set();
+        if (!held.reader->takeRenderBudget(nullptr))
+        {
+            return false;
+        }
+    }
+    return !held.reader->hasFailed();
 }
 
 void CCControlButtonLoader::beforeLayout(Held& held)
@@ -198,6 +227,10 @@ void CCControlButtonLoader::endHold(Held& held, CCNode* pNode, CCBReader* pCCBRe
             return;
         }
         label->setString(title->c_str());
+        if (!pCCBReader->takeRenderBudget(nullptr))
+        {
+            return;
+        }
     }
     // Into the table, without the layout setting a title of the shown state makes.
     CCDictionary* table = button->getTitleDispatchTable();
@@ -222,6 +255,10 @@ void CCControlButtonLoader::endHold(Held& held, CCNode* pNode, CCBReader* pCCBRe
     if (held.laidOut && held.titlesLaidOut > 0)
     {
         layOutAgain(button);
+        if (!pCCBReader->takeRenderBudget(nullptr))
+        {
+            return;
+        }
     }
     if (!setTitles(held.titlesLaidOut, held.titles.size()))
     {
@@ -311,18 +348,21 @@ void CCControlButtonLoader::onHandlePropTypeFontTTF(CCNode* pNode, CCNode* pPare
                          button->getTitleLabelForState(state) == button->getTitleLabelForState(CCControlStateNormal),
                          held && held->normalLabelWaits);
     const std::string font = pFontTTF;
-    const bool waits = apply(effect, [button, state, font, held, pCCBReader] {
-        if (!canRenderTitle(button, state, pCCBReader))
-        {
-            return;
-        }
-        button->setTitleTTFForState(font.c_str(), state);
-        if (held && held->holding && !pCCBReader->hasFailed() &&
-            std::find(held->labelsMade.begin(), held->labelsMade.end(), state) == held->labelsMade.end())
-        {
-            held->labelsMade.push_back(state);
-        }
-    });
+    const bool waits = apply(
+        effect,
+        [button, state, font, held, pCCBReader] {
+            if (!canRenderTitle(button, state, pCCBReader))
+            {
+                return;
+            }
+            button->setTitleTTFForState(font.c_str(), state);
+            if (held && held->holding && !pCCBReader->hasFailed() &&
+                std::find(held->labelsMade.begin(), held->labelsMade.end(), state) == held->labelsMade.end())
+            {
+                held->labelsMade.push_back(state);
+            }
+        },
+        nullptr, Sets::kNormalFont);
     if (waits)
     {
         held->normalLabelWaits = true;
@@ -355,7 +395,7 @@ void CCControlButtonLoader::onHandlePropTypeFloatScale(CCNode* pNode, CCNode* pP
                 label->setFontSize(pFloatScale);
             }
         },
-        own);
+        own, Sets::kTitleSize, own);
 }
 
 void CCControlButtonLoader::onHandlePropTypePoint(CCNode* pNode, CCNode* pParent, const char* pPropertyName,

@@ -62,9 +62,28 @@ private:
     // a title after a font, and the state shown leaving a label or background of the normal
     // state's it showed, which the button keeps as last laid out, end the hold first; the
     // rest of the record then reads as written.
+    // What a waiting record sets: a later record setting the same, with nothing waiting
+    // between that reads it, replaces it before it renders.
+    enum class Sets
+    {
+        kOther,
+        // A state's title size, on its own label or else the normal state's.
+        kTitleSize,
+        // The normal state's font, which makes it a new label.
+        kNormalFont
+    };
+    struct Waiting
+    {
+        std::function<void()> set;
+        Sets sets;
+        // The label a size sets (null: the normal state's, as the records before leave it).
+        const void* target;
+    };
     struct Held
     {
         ~Held();
+        // Each render made when the hold ends is charged to its read as it happens.
+        CCBReader* reader = nullptr;
         bool holding = true;
         bool fontRead = false;
         // Whether a record laid the button out, a held title of the state shown included.
@@ -73,7 +92,7 @@ private:
         // The first titles, which the last layout would have found.
         size_t titlesLaidOut = 0;
         std::vector<CCControlState> labelsMade;
-        std::vector<std::function<void()>> waiting;
+        std::vector<Waiting> waiting;
         // Objects the waiting records hold.
         std::vector<lantern::CCObject*> kept;
         // Whether a waiting record replaces the normal state's label, or its background.
@@ -85,14 +104,19 @@ private:
     Held* holding() { return m_pHeld && m_pHeld->holding ? m_pHeld : nullptr; }
     // Applies the record now or, while titles are held, when its effect allows; true when it
     // waits.
-    bool apply(Effect effect, std::function<void()> set, lantern::CCObject* keep = nullptr);
+    bool apply(Effect effect, std::function<void()> set, lantern::CCObject* keep = nullptr, Sets sets = Sets::kOther,
+               const void* target = nullptr);
+    // Drops the waiting record the one about to wait replaces: the last that sets the same,
+    // past only records of its kind (which read nothing it sets).
+    static void dropReplaced(Held& held, Sets sets, const void* target);
     // Before the state shown gets a label or background of its own in place of the normal
     // state's, which the button keeps as it was last laid out: the hold ends first, unless
     // nothing is held or a waiting record replaces the normal state's one first.
     void endHoldBeforeLeaving(lantern::CCNode* pNode, CCBReader* pCCBReader, CCControlState state,
                               bool showsNormals, bool normalsReplaced);
-    // Applies the waiting records, in read order.
-    static void applyWaiting(Held& held);
+    // Applies the waiting records, in read order, each charged as it renders; false once the
+    // read has failed.
+    static bool applyWaiting(Held& held);
     // A record about to lay the button out: what waited for it comes first.
     static void beforeLayout(Held& held);
     // Sets the held titles and lays the button out again where the record's order did, gives
