@@ -11,15 +11,10 @@ CCNode* CCMultiColorLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
     return CCMultiColorLabelTTF::create();
 }
 
-void CCMultiColorLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, const char* pPropertyName,
-                                                      const char* pText, CCBReader* pCCBReader)
+bool CCMultiColorLabelTTFLoader::takeTextMadeBudget(const char* text, CCBReader* pCCBReader)
 {
-    // Each colour segment is a TTF label made anew at each setting of the text.
-    if (named(pPropertyName, "string") && !pCCBReader->takeMadeLabelsBudget(CCMultiColorLabelTTF::segmentsIn(pText)))
-    {
-        return;
-    }
-    CCLabelTTFLoader::onHandlePropTypeText(pNode, pParent, pPropertyName, pText, pCCBReader);
+    // Each colour segment is a TTF label made anew at each render of the text.
+    return pCCBReader->takeMadeLabelsBudget(CCMultiColorLabelTTF::segmentsIn(text));
 }
 
 CCLabelTTF::TextCount CCMultiColorLabelTTFLoader::textCountOf(const char* text)

@@ -2,9 +2,11 @@
 #define TALVOK_CCMULTICOLORLABELTTFLOADER_H
 
 // Loads "CCMultiColorLabelTTF" records of layouts: a system-font label record whose text may
-// carry colour markup. Each colour segment a text makes is a TTF label made: a node against the
-// read's node budget and a TTF label's made-price against its cost, taken before the segments
-// are made, at every setting of the text.
+// carry colour markup. The text waits for the record's font, size and alignments, as a TTF
+// label's does, so that its segments take them; a box read after the text is set once it has
+// rendered, as a script sets it, the segments standing where the text alone puts them. Each
+// colour segment a render makes is a TTF label made: a node against the read's node budget
+// and a TTF label's made-price against its cost, taken before the segments are made.
 
 #include "CCBReader/CCLabelTTFLoader.h"
 
@@ -14,11 +16,10 @@ public:
     CCB_STATIC_NEW_AUTORELEASE_OBJECT_METHOD(CCMultiColorLabelTTFLoader)
 
 protected:
-    // Its segments take the font and size the label has when the text is set.
-    bool holdsTextUntilRead() const override { return false; }
+    // Each segment stands after the width of the one before, which a box would replace.
+    bool boxWaitsForText() const override { return true; }
+    bool takeTextMadeBudget(const char* text, lantern::extension::CCBReader* pCCBReader) override;
     lantern::CCNode* createCCNode(lantern::CCNode* parent, lantern::extension::CCBReader* reader) override;
-    void onHandlePropTypeText(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
-                              const char* pText, lantern::extension::CCBReader* pCCBReader) override;
     // The segments' text, without the markup.
     lantern::CCLabelTTF::TextCount textCountOf(const char* text) override;
 };

@@ -100,11 +100,6 @@ CCNode* CCLabelTTFLoader::createCCNode(CCNode*, CCBReader*)
 
 void CCLabelTTFLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader)
 {
-    if (!holdsTextUntilRead())
-    {
-        CCNodeLoader::parseProperties(pNode, pParent, pCCBReader);
-        return;
-    }
     HeldText held;
     {
         CCBHeldWhileRead<HeldText> holding(m_pHeldText, &held);
@@ -126,6 +121,11 @@ void CCLabelTTFLoader::endHold(HeldText& held, CCNode* pNode, CCBReader* pCCBRea
         return;
     }
     renderText(pNode, pCCBReader, held.text.c_str());
+    if (held.boxWaits)
+    {
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { return setDimensions(label, held.box); });
+    }
     CCLabelTTF* label = static_cast<CCLabelTTF*>(pNode);
     if (held.sizeWaits)
     {
@@ -156,8 +156,34 @@ void CCLabelTTFLoader::restyle(CCNode* pNode, CCBReader* pCCBReader, unsigned pr
     }
 }
 
+bool CCLabelTTFLoader::boxWaitsForHeldText(CCNode* pNode, const CCSize& box)
+{
+    HeldText* held = boxWaitsForText() ? heldTextShown() : nullptr;
+    const unsigned bit = 1u << kDimensionsProperty;
+    if (!held || (held->propertiesSeen & bit))
+    {
+        return false;
+    }
+    held->propertiesSeen |= bit;
+    // Set in the record's order, a new box would render the text again: what waits for the
+    // render is replaced.
+    const CCSize was = static_cast<CCLabelTTF*>(pNode)->getDimensions();
+    if (!(box.width == was.width && box.height == was.height))
+    {
+        held->sizeWaits = false;
+        held->blendWaits = false;
+    }
+    held->boxWaits = true;
+    held->box = box;
+    return true;
+}
+
 void CCLabelTTFLoader::renderText(CCNode* pNode, CCBReader* pCCBReader, const char* text)
 {
+    if (!takeTextMadeBudget(text, pCCBReader))
+    {
+        return;
+    }
     render(pNode, pCCBReader, textCountOf(text), [&](CCLabelTTF* label) {
         label->setString(text);
         return true;
@@ -285,6 +311,10 @@ void CCLabelTTFLoader::onHandlePropTypeSize(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "dimensions"))
     {
+        if (boxWaitsForHeldText(pNode, pSize))
+        {
+            return;
+        }
         restyle(pNode, pCCBReader, kDimensionsProperty, [&](CCLabelTTF* label) { return setDimensions(label, pSize); });
         return;
     }

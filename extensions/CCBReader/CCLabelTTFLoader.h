@@ -21,9 +21,12 @@ protected:
     // renders the whole text again: the text is held until all are read, then rendered once.
     // The label ends as its setters make it in the record's order (see HeldText).
     void parseProperties(lantern::CCNode* pNode, lantern::CCNode* pParent, CCBReader* pCCBReader) override;
-    // Whether the text waits for the label's other properties; a label that lays out its
-    // text when it is set (segments placed by the font of that moment) keeps the file's order.
-    virtual bool holdsTextUntilRead() const { return true; }
+    // Whether a box read after the held text waits for it to render: a label that places
+    // parts of its text by the width of the part before keeps the box out of those widths.
+    virtual bool boxWaitsForText() const { return false; }
+    // Takes from the read's budget what showing the text makes besides its render; false,
+    // the read failed.
+    virtual bool takeTextMadeBudget(const char* text, CCBReader* pCCBReader) { return true; }
     lantern::CCNode* createCCNode(lantern::CCNode* pParent, CCBReader* pCCBReader) override;
     void onHandlePropTypeColor3(lantern::CCNode* pNode, lantern::CCNode* pParent, const char* pPropertyName,
         lantern::ccColor3B pCCColor3B, CCBReader* pCCBReader) override;
@@ -59,6 +62,8 @@ private:
         lantern::CCSize size;
         bool blendWaits = false;
         lantern::ccBlendFunc blend = {0, 0};
+        bool boxWaits = false;
+        lantern::CCSize box;
     };
     HeldText* m_pHeldText = nullptr;
     // Notes the property (one bit of HeldText::propertiesSeen) and tells whether the text is
@@ -68,6 +73,8 @@ private:
     // The hold, when the text it holds would show now had it been set as read (one was read,
     // and it is not empty): a record that renders the text now replaces what waits.
     HeldText* heldTextShown();
+    // Whether the box waits for the held text (see boxWaitsForText), noted as read.
+    bool boxWaitsForHeldText(lantern::CCNode* pNode, const lantern::CCSize& box);
     // Renders the held text, then sets again what waits; nothing is held after.
     void endHold(HeldText& held, lantern::CCNode* pNode, CCBReader* pCCBReader);
     // A change of the font, size, box or alignment, which renders the text when it changes the

@@ -233,8 +233,6 @@ TEST_F(MultiColorLabelBudget, ScreensOfMultiColourLabelsReadWithinFourFifthsOfTh
         {"a chat log of 200 Japanese messages", layoutOf(screenOf(chatLog(200, 1)))},
         {"a chat log of 200 English messages", layoutOf(screenOf(chatLog(200, 0)))},
         {"a chat log of 200 messages, every third Japanese", layoutOf(screenOf(chatLog(200, 3)))},
-        // Text last, the segments render in the label's font and size (text first, in those
-        // of a new label: the loader sets them on the label alone).
         {"a chat log of 200 messages, every third Japanese, text last", layoutOf(screenOf(chatLog(200, 3, false)))},
         {"a leaderboard of 100 rows", layoutOf(screenOf(leaderboard(100)))},
         {"a quest journal of 20 entries of 600 characters", layoutOf(screenOf(questJournal(20, 600)))},
@@ -282,10 +280,11 @@ struct WorkSeen
     }
 };
 
-// Each segment is charged once as a TTF label made (with the label itself), its render once
-// by what it rendered, and once as a child of the label for each property set while it is
-// there: nothing twice, nothing left out, whatever the markup makes of the text.
-TEST_F(MultiColorLabelBudget, EachSegmentPaysOnceForBeingMadeAndOnceForEachRender)
+// Each segment is charged once as a TTF label made (with the label itself) when its text
+// renders, its render once by what it rendered, and once as a child of the label for each
+// property set while it is there: nothing twice, nothing left out, whatever the markup makes
+// of the text.
+TEST_F(MultiColorLabelBudget, EachSegmentPaysOnceForBeingMadeAndOnceForItsRender)
 {
     std::string manyEmpty;
     for (int i = 0; i < 500; ++i)
@@ -320,9 +319,11 @@ TEST_F(MultiColorLabelBudget, EachSegmentPaysOnceForBeingMadeAndOnceForEachRende
         EXPECT_TRUE(lines.empty()) << lines[0];
         CCNode* label = static_cast<CCNode*>(root->getChildren()->objectAtIndex(0));
         EXPECT_EQ(label->getChildrenCount(), c.segmentsKept);
-        // Each setting's segments are there once it is set; text first, the last's are there
-        // again for the font and size set after it.
-        const unsigned long long touched = c.segmentsMade + (c.textFirst ? 2 * c.segmentsKept : 0);
+        // The text waits for the record's end, where its segments are touched once; a text
+        // written again renders both where it is read, the last's segments touched then and,
+        // text first, again by the font and size after it.
+        const bool setAgain = c.texts.size() > 1;
+        const unsigned long long touched = c.segmentsKept * (setAgain && c.textFirst ? 3 : 1);
         EXPECT_EQ(m_reader->getCostBytes(), before.costSince(1 + c.segmentsMade, touched));
         endFrame();
     }
