@@ -121,11 +121,18 @@ TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
     ASSERT_TRUE(lantern_test::setFlacTotalFrames(unwritten, 0));
     PlayerHandle music = player(unwritten);
     ASSERT_NE(music, nullptr);
-    // At most what the feeder queued ahead is known, and a seek goes no further.
+    // At most what the feeder queued ahead is known; a seek further goes there, and says so
+    // at once. Past the end it stops at the end the feeder finds, which is then the length.
     const double queuedAhead = static_cast<double>(CDAudioPlayer::kStreamBuffers * CDAudioPlayer::kFramesPerBuffer) / 44100;
     EXPECT_LE(music->duration(), queuedAhead);
     music->setCurrentTime(2.5);
-    EXPECT_LE(music->currentTime(), music->duration());
+    EXPECT_DOUBLE_EQ(music->currentTime(), 2.5);
+    ASSERT_TRUE(framesUntil([&] { return music->duration() >= 2.5; }));
+    EXPECT_DOUBLE_EQ(music->currentTime(), 2.5);
+    music->setCurrentTime(10.0);
+    EXPECT_DOUBLE_EQ(music->currentTime(), 10.0);
+    ASSERT_TRUE(framesUntil([&] { return music->duration() == 3.0; }));
+    EXPECT_DOUBLE_EQ(music->currentTime(), 3.0);
     music->setCurrentTime(0);
     music->setNumberOfLoops(1);
     ASSERT_TRUE(music->play());
