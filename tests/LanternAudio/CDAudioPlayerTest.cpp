@@ -121,19 +121,9 @@ TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
     ASSERT_TRUE(lantern_test::setFlacTotalFrames(unwritten, 0));
     PlayerHandle music = player(unwritten);
     ASSERT_NE(music, nullptr);
-    // At most what the feeder queued ahead is known; a seek further goes there, and says so
-    // at once. Past the end it stops at the end the feeder finds, which is then the length.
+    // At most what the feeder queued ahead is known.
     const double queuedAhead = static_cast<double>(CDAudioPlayer::kStreamBuffers * CDAudioPlayer::kFramesPerBuffer) / 44100;
     EXPECT_LE(music->duration(), queuedAhead);
-    music->setCurrentTime(2.5);
-    EXPECT_DOUBLE_EQ(music->currentTime(), 2.5);
-    ASSERT_TRUE(framesUntil([&] { return music->duration() >= 2.5; }));
-    EXPECT_DOUBLE_EQ(music->currentTime(), 2.5);
-    music->setCurrentTime(10.0);
-    EXPECT_DOUBLE_EQ(music->currentTime(), 10.0);
-    ASSERT_TRUE(framesUntil([&] { return music->duration() == 3.0; }));
-    EXPECT_DOUBLE_EQ(music->currentTime(), 3.0);
-    music->setCurrentTime(0);
     music->setNumberOfLoops(1);
     ASSERT_TRUE(music->play());
     int wraps = 0;
@@ -149,6 +139,20 @@ TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
     EXPECT_EQ(wraps, 1);
     EXPECT_DOUBLE_EQ(music->duration(), 3.0);
     EXPECT_EQ(music->currentTime(), 0.0);
+    // A seek past what was read goes there, and says so at once (it stayed where the feeder
+    // had queued to); past the end it stops at the end the feeder finds, then the length.
+    const std::string longer = tone("longer.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 20.0, 440, 0.3});
+    ASSERT_TRUE(lantern_test::setFlacTotalFrames(longer, 0));
+    PlayerHandle sought = player(longer);
+    ASSERT_NE(sought, nullptr);
+    sought->setCurrentTime(12.5);
+    EXPECT_DOUBLE_EQ(sought->currentTime(), 12.5);
+    ASSERT_TRUE(framesUntil([&] { return sought->duration() >= 12.5; }));
+    EXPECT_DOUBLE_EQ(sought->currentTime(), 12.5);
+    sought->setCurrentTime(30.0);
+    EXPECT_DOUBLE_EQ(sought->currentTime(), 30.0);
+    ASSERT_TRUE(framesUntil([&] { return sought->duration() == 20.0; }));
+    EXPECT_DOUBLE_EQ(sought->currentTime(), 20.0);
     // One whose one page of sound is lost holds nothing: it lasts nothing and does not play.
     PlayerHandle empty = player(oggOfUnknownLength());
     ASSERT_NE(empty, nullptr);

@@ -1,6 +1,6 @@
 // The music's stream decoder on a file whose length is not written: it streams it to the end
-// its decoder finds and loops, knows it as far as it has read it, clamps seeks there, and
-// never reads it ahead to size it. A 200 s track decoding to 35 MB, past an effect's 32 MiB,
+// its decoder finds and loops, knows it as far as it has read it, reads on to a frame sought
+// past that, and never reads it ahead to size it. A 200 s track decoding to 35 MB, past an effect's 32 MiB,
 // was refused as music; an effect of it still is.
 
 #include <sndfile.h>
