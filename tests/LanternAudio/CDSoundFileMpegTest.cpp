@@ -522,18 +522,33 @@ TEST_F(AudioTest, AnMp3WithAnythingBeforeItsFirstFrameStartsThereAsEffectAndAsMu
 
 TEST_F(AudioTest, AnMp3WhoseFramesBeginPastTheBytesLookedThroughIsRefusedWithOneLine)
 {
+    // Past the 64 KiB a decoder looks through the frames are refused, with a line naming
+    // where they begin as far as 1 MiB in; further, the file is what libsndfile says it is.
     const Bytes stereo = lameMp3(path("stereo.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
-    const std::string file = path("late.mp3");
-    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(junk(65536), stereo)));
-    const std::string line = "its MPEG frames begin 65536 bytes into its stream, past the 65536 looked through for them";
-    ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(effectSamples(file).empty());
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(linesWith(log, line), 1u) << log;
-    CDStreamDecoder music;
-    std::string error;
-    EXPECT_FALSE(music.open(file, &error));
-    EXPECT_EQ(error, line);
+    const std::string past = " bytes into its stream, past the 65536 looked through for them";
+    const struct
+    {
+        size_t before;
+        std::string error;
+    } cases[] = {
+        {65536, "its MPEG frames begin 65536" + past},
+        {1048575, "its MPEG frames begin 1048575" + past},
+        {1048576, "Format not recognised."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string file = path("late.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(junk(c.before), stereo)));
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(effectSamples(file).empty());
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(linesWith(log, "MyGetOpenALAudioData"), 1u) << log;
+        EXPECT_EQ(linesWith(log, "its MPEG frames begin"), c.error.find("MPEG") != std::string::npos ? 1u : 0u) << log;
+        CDStreamDecoder music;
+        std::string error;
+        EXPECT_FALSE(music.open(file, &error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST_F(AudioTest, AnMp3OfUnwrittenLengthCutMidFrameKeepsEveryWholeFrame)
