@@ -98,17 +98,17 @@ bool CDMpegFrames::chainsAt(const CDOggPageReader::ReadAt& read, uint64_t size, 
     {
         return chainsWith(read, size, at, first, 0);
     }
-    // In free format the frames are spaced by their bitrate alone: a successor that agrees
-    // tells the spacing, and the first whose chain holds is the one.
+    // In free format the frames are spaced by their bitrate alone: the first successor that
+    // agrees tells the spacing, as decoders take it. One look a start: trying every successor
+    // would cost a window of checks for each.
     unsigned char window[kMaxFreeFrameBytes + 4];
     const size_t got = read(at, window, static_cast<size_t>(std::min<uint64_t>(sizeof(window), size - at)));
     for (size_t i = 5; i + 4 <= got; ++i)
     {
         Header next;
-        if (syncAt(window + i) && parse(window + i, &next) && next.agreesWith(first) &&
-            chainsWith(read, size, at, first, i))
+        if (syncAt(window + i) && parse(window + i, &next) && next.agreesWith(first))
         {
-            return true;
+            return chainsWith(read, size, at, first, i);
         }
     }
     return false;
