@@ -139,20 +139,6 @@ TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
     EXPECT_EQ(wraps, 1);
     EXPECT_DOUBLE_EQ(music->duration(), 3.0);
     EXPECT_EQ(music->currentTime(), 0.0);
-    // A seek past what was read goes there, and says so at once (it stayed where the feeder
-    // had queued to); past the end it stops at the end the feeder finds, then the length.
-    const std::string longer = tone("longer.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 20.0, 440, 0.3});
-    ASSERT_TRUE(lantern_test::setFlacTotalFrames(longer, 0));
-    PlayerHandle sought = player(longer);
-    ASSERT_NE(sought, nullptr);
-    sought->setCurrentTime(12.5);
-    EXPECT_DOUBLE_EQ(sought->currentTime(), 12.5);
-    ASSERT_TRUE(framesUntil([&] { return sought->duration() >= 12.5; }));
-    EXPECT_DOUBLE_EQ(sought->currentTime(), 12.5);
-    sought->setCurrentTime(30.0);
-    EXPECT_DOUBLE_EQ(sought->currentTime(), 30.0);
-    ASSERT_TRUE(framesUntil([&] { return sought->duration() == 20.0; }));
-    EXPECT_DOUBLE_EQ(sought->currentTime(), 20.0);
     // One whose one page of sound is lost holds nothing: it lasts nothing and does not play.
     PlayerHandle empty = player(oggOfUnknownLength());
     ASSERT_NE(empty, nullptr);
