@@ -89,6 +89,19 @@ protected:
         s_hold.letGo = true;
         s_hold.changed.notify_all();
     }
+    // The time the player tells while its feeder is held reading towards the time asked;
+    // the feeder then goes on and catches up.
+    double toldWhileReading(CDAudioPlayer& music, double seconds)
+    {
+        arm();
+        music.setCurrentTime(seconds);
+        EXPECT_TRUE(untilHeld());
+        const double told = music.currentTime();
+        letGo();
+        catchUpFeeders();
+        s_hold.armed.store(false);
+        return told;
+    }
     void TearDown() override
     {
         letGo();
@@ -132,24 +145,12 @@ TEST_F(PlayerSeekTest, ASeekPastWhatWasReadGoesToItsTimeAndSaysSoAtOnce)
     const double queuedAhead = music->duration();
     ASSERT_LT(queuedAhead, 1.0);
 
-    arm();
-    music->setCurrentTime(5.0);
-    ASSERT_TRUE(untilHeld());
-    EXPECT_DOUBLE_EQ(music->currentTime(), 5.0);
-    letGo();
-    catchUpFeeders();
-    s_hold.armed.store(false);
+    EXPECT_DOUBLE_EQ(toldWhileReading(*music, 5.0), 5.0);
     EXPECT_DOUBLE_EQ(music->currentTime(), 5.0);
     EXPECT_GT(music->duration(), 5.0);
     EXPECT_LT(music->duration(), seconds);
 
-    arm();
-    music->setCurrentTime(30.0);
-    ASSERT_TRUE(untilHeld());
-    EXPECT_DOUBLE_EQ(music->currentTime(), 30.0);
-    letGo();
-    catchUpFeeders();
-    s_hold.armed.store(false);
+    EXPECT_DOUBLE_EQ(toldWhileReading(*music, 30.0), 30.0);
     EXPECT_DOUBLE_EQ(music->duration(), seconds);
     EXPECT_DOUBLE_EQ(music->currentTime(), seconds);
     // It plays its last loop from the start.
