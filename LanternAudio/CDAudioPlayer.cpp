@@ -186,7 +186,7 @@ double CDAudioPlayer::currentTime()
     std::lock_guard<std::mutex> lock(m_streamMutex);
     if (m_stream.queue.empty() || m_stream.knownFrames <= 0)
     {
-        return static_cast<double>(std::min(m_stream.position, m_stream.knownFrames)) / m_sampleRate;
+        return static_cast<double>(positionInFile()) / m_sampleRate;
     }
     // The offset before the state: a source that stops in between reads as stopped, never
     // as one at the start of its queue.
@@ -202,7 +202,14 @@ double CDAudioPlayer::currentTime()
     {
         return static_cast<double>(placeInFile(m_stream.queue[m_stream.goingWith].startFrame)) / m_sampleRate;
     }
-    return static_cast<double>(std::min(m_stream.position, m_stream.knownFrames)) / m_sampleRate;
+    return static_cast<double>(positionInFile()) / m_sampleRate;
+}
+
+long long CDAudioPlayer::positionInFile() const
+{
+    // A seek in a file of unwritten length stands where it was sent until the decoder finds it
+    // past the end.
+    return m_stream.lengthKnown ? std::min(m_stream.position, m_stream.knownFrames) : m_stream.position;
 }
 
 long long CDAudioPlayer::placeInFile(long long frame) const
@@ -221,14 +228,16 @@ void CDAudioPlayer::setCurrentTime(double seconds)
     {
         ContextScope scope(m_context);
         std::lock_guard<std::mutex> lock(m_streamMutex);
-        // Within what is known of the file, clamped before the conversion, which a time past
-        // the range of long long would overflow.
-        long long frame = m_stream.knownFrames;
+        // Within the length where it is known (a file of unwritten length is read on towards
+        // the frame), clamped before the conversion, which a time past the range of long long
+        // would overflow.
+        const long long last = m_stream.lengthKnown ? m_stream.knownFrames : kFurthestFrame;
+        long long frame = last;
         if (!(wanted > 0))
         {
             frame = 0;
         }
-        else if (wanted < static_cast<double>(m_stream.knownFrames))
+        else if (wanted < static_cast<double>(last))
         {
             frame = static_cast<long long>(wanted);
         }

@@ -42,6 +42,9 @@ class CDAudioPlayer : public lantern::CCObject
 public:
     static const int kStreamBuffers = 4;
     static const int kFramesPerBuffer = 8192;
+    // The furthest frame a time asked of music of unwritten length is taken to (some 6,500
+    // years at 44.1 kHz), short of what a conversion from double would overflow.
+    static constexpr long long kFurthestFrame = 1LL << 53;
     // How often a playing stream's feeder looks at its queue, per buffer heard: three buffers
     // and more stay queued.
     static const int kFeedsPerBuffer = 4;
@@ -138,6 +141,7 @@ private:
     // Under m_streamMutex: the place in the file of a frame counted on from a buffer's start,
     // which may be past a loop's end.
     long long placeInFile(long long frame) const;
+    long long positionInFile() const;
 
     // Under m_streamMutex, with the player's context current. unqueueHeard lets go of the
     // buffers the source heard and gives the state it found: AL_STOPPED when it had gone

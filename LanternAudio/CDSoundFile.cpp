@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDMpegFrames.h"
 #include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
 #include "platform/CCCommon.h"
@@ -73,6 +75,8 @@ struct MpegStart
     // The bytes of a first frame holding a header and no sound, which libsndfile would take a
     // length from wrongly or play as silence: it is left out.
     uint64_t headerBytes = 0;
+    // A channel's samples in a frame of a stream whose end is hidden, 0 otherwise.
+    int frameSamples = 0;
 };
 
 // Only a Layer III first frame holding a Xing or Info header with a frame count gives the
@@ -89,10 +93,12 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     MpegStart start;
     unsigned char frame[kXingEnd];
     const size_t got = read(0, frame, sizeof(frame));
-    if (got < 4 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
+    CDMpegFrames::Header header;
+    if (got < 4 || !CDMpegFrames::parse(frame, &header))
     {
         return start;
     }
+    start.frameSamples = header.samples;
     const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
     const bool layer3 = ((frame[1] >> 1) & 3) == 1;
     const bool checksum = (frame[1] & 1) == 0;
@@ -101,6 +107,7 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     if (bitrate == 0)
     {
         start.endHidden = false;
+        start.frameSamples = 0;
         return start;
     }
     if (version == 1 || !layer3 || bitrate == 15 || rate == 3)
@@ -119,6 +126,7 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     if (xing && !checksum && (big32(tag + 4) & kXingHasFrames) && big32(tag + 8) != 0)
     {
         start.endHidden = false;
+        start.frameSamples = 0;
         return start;
     }
     const int kbps = kLayer3Kbps[version == 3 ? 0 : 1][bitrate];
@@ -159,6 +167,8 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
     std::memset(&m_info, 0, sizeof(m_info));
     m_errorCode = SF_ERR_NO_ERROR;
     m_position = 0;
+    m_furthest = 0;
+    m_pendingFrames = 0;
     m_path = path;
     // A script names the file: a FIFO would hold the open for ever and a device would never
     // end, so only a regular file is opened.
@@ -182,7 +192,7 @@ CDSoundFile::OpenResult CDSoundFile::open(const std::string& path, std::string* 
 
 CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reason)
 {
-    const CDSoundTags::Range stream = CDSoundTags::streamOf(m_range->fileReader(), m_range->fileSize());
+    CDSoundTags::Range stream = CDSoundTags::streamOf(m_range->fileReader(), m_range->fileSize());
     m_range->setRange(stream.start, stream.end);
     if (!headersAccepted(stream.start > 0, reason))
     {
@@ -190,6 +200,15 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     }
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
+    if (!file && m_errorCode == SF_ERR_UNRECOGNISED_FORMAT)
+    {
+        if (!startAtLateFrames(&stream, reason))
+        {
+            return kRefused;
+        }
+        std::memset(info, 0, sizeof(*info));
+        file = m_range->open(info, &m_errorCode);
+    }
     // Read to its end as a stream of unknown length, rather than to a guess.
     const MpegStart mpeg = file && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG
                                ? mpegStart(m_range->reader(), m_range->size())
@@ -208,8 +227,30 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
         return kUnreadable;
     }
     m_file.reset(file);
+    m_frameSamples = mpeg.frameSamples;
     keepWhatOpened(stream.start);
     return kOpened;
+}
+
+bool CDSoundFile::startAtLateFrames(CDSoundTags::Range* stream, std::string* reason)
+{
+    // Where libsndfile recognises nothing, an MPEG stream may lie behind bytes before its first
+    // frame (zeros, text, padding a tag does not count, a frame cut by a capture): decoders
+    // look for agreeing frames a bounded way in.
+    uint64_t at = 0;
+    if (!CDMpegFrames::find(m_range->reader(), m_range->size(), CDMpegFrames::kNamedWithin, &at) || at == 0)
+    {
+        return true;
+    }
+    if (at >= CDMpegFrames::kLookedThrough)
+    {
+        *reason = "its MPEG frames begin " + std::to_string(at) + " bytes into its stream, past the " +
+                  std::to_string(CDMpegFrames::kLookedThrough) + " looked through for them";
+        return false;
+    }
+    stream->start += at;
+    m_range->setRange(stream->start, stream->end);
+    return true;
 }
 
 void CDSoundFile::keepWhatOpened(uint64_t streamStart)
@@ -252,10 +293,42 @@ sf_count_t CDSoundFile::readFrames(short* out, sf_count_t frames)
         return 0;
     }
     // Integer data narrows by a shift: it can not wrap.
-    const sf_count_t got = m_floatData ? readSaturated(out, frames)
-                                       : std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
+    const sf_count_t got = m_frameSamples > 0 ? readWholeFrames(out, frames)
+                           : m_floatData       ? readSaturated(out, frames)
+                                               : std::max<sf_count_t>(sf_readf_short(m_file.get(), out, frames), 0);
     m_position += got;
+    m_furthest = std::max(m_furthest, m_position);
     return got;
+}
+
+sf_count_t CDSoundFile::readWholeFrames(short* out, sf_count_t frames)
+{
+    const size_t channels = static_cast<size_t>(m_info.channels);
+    sf_count_t done = 0;
+    while (done < frames && decodeFrame())
+    {
+        const sf_count_t taken = std::min(frames - done, m_pendingFrames);
+        saturate(m_floats.data() + static_cast<size_t>(m_pendingAt) * channels, static_cast<size_t>(taken) * channels,
+                 out + static_cast<size_t>(done) * channels);
+        m_pendingAt += taken;
+        m_pendingFrames -= taken;
+        done += taken;
+    }
+    return done;
+}
+
+bool CDSoundFile::decodeFrame()
+{
+    if (m_pendingFrames > 0)
+    {
+        return true;
+    }
+    // One frame a read: libsndfile answers nothing for a read that reaches a frame cut short,
+    // so a read of many would lose the whole frames before the cut.
+    const sf_count_t got = sf_readf_float(m_file.get(), floatChunk(), m_frameSamples);
+    m_pendingAt = 0;
+    m_pendingFrames = std::max<sf_count_t>(got, 0);
+    return got > 0;
 }
 
 sf_count_t CDSoundFile::readSaturated(short* out, sf_count_t frames)
@@ -295,6 +368,7 @@ sf_count_t CDSoundFile::knownFrames() const
 
 bool CDSoundFile::seek(sf_count_t frame)
 {
+    m_endMet = false;
     if (!m_file)
     {
         return false;
@@ -305,6 +379,7 @@ bool CDSoundFile::seek(sf_count_t frame)
     {
         m_file.reset();
         m_position = 0;
+        m_furthest = 0;
         reopen();
         if (!m_file)
         {
@@ -323,11 +398,17 @@ bool CDSoundFile::seek(sf_count_t frame)
         }
         return skipTo(frame);
     }
-    const sf_count_t at = sf_seek(m_file.get(), frame, SEEK_SET);
+    // Past what was read of a stream of unwritten length the decoders do not know where they
+    // are going (libFLAC fails a seek at or past the end): it is read on to the frame from the
+    // last frame read.
+    const bool unread = knownFrames() < 0 && frame >= m_furthest;
+    const sf_count_t target = unread ? std::max<sf_count_t>(m_furthest - 1, 0) : frame;
+    const sf_count_t at = sf_seek(m_file.get(), target, SEEK_SET);
     if (at >= 0)
     {
         m_position = at;
-        return true;
+        m_pendingFrames = 0;
+        return skipTo(frame);
     }
     // libFLAC, once a seek in a stream of unwritten length failed (at or past its end), reads
     // and seeks nothing more: the file is opened again, at its start.
@@ -346,18 +427,35 @@ bool CDSoundFile::skipTo(sf_count_t frame)
         {
             return false;
         }
-        const sf_count_t got = sf_readf_float(m_file.get(), floats, std::min(frame - m_position, kFloatChunkFrames));
+        const sf_count_t got = m_frameSamples > 0 ? skipInFrame(frame - m_position)
+                                                  : sf_readf_float(m_file.get(), floats,
+                                                                   std::min(frame - m_position, kFloatChunkFrames));
         if (got <= 0)
         {
+            m_endMet = true;
             return false;
         }
         m_position += got;
+        m_furthest = std::max(m_furthest, m_position);
     }
     return m_file != nullptr;
 }
 
+sf_count_t CDSoundFile::skipInFrame(sf_count_t frames)
+{
+    if (!decodeFrame())
+    {
+        return 0;
+    }
+    const sf_count_t skipped = std::min(frames, m_pendingFrames);
+    m_pendingAt += skipped;
+    m_pendingFrames -= skipped;
+    return skipped;
+}
+
 void CDSoundFile::reopen()
 {
+    m_pendingFrames = 0;
     // The file may have been written over since it was opened: its stream is found and
     // checked again, and read on only as what the caller's buffers were sized for.
     SF_INFO info;

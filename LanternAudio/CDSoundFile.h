@@ -8,7 +8,9 @@
 // metadata CDFlacHeaderCheck, so a decoder meets no byte they did not. Samples come out as 16
 // bits that saturate at full scale. libsndfile's own conversion of float data (Vorbis, Opus,
 // MP3, float files) to 16 bits wraps a sample past full scale round to the other sign, and
-// reads a float file at a scale of one.
+// reads a float file at a scale of one. Where libsndfile recognises nothing, an MPEG stream
+// behind bytes before its first frame starts at that frame (CDMpegFrames); an MPEG stream of
+// unknown length is read a frame at a time, so a frame cut short at its end costs no other.
 
 #include <sndfile.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "LanternAudio/CDFileRange.h"
+#include "LanternAudio/CDSoundTags.h"
 
 namespace LanternAudio {
 
@@ -51,12 +54,17 @@ public:
     // stream differ) is opened again first. False when libsndfile can not go there: reading
     // goes on from the start of the file opened again. A file opened again, written over with
     // another stream, ends (one line). In an MPEG stream of unknown length, which libsndfile
-    // can not seek in, the frames before the one sought are read: false past its end, where
-    // reading finds the end.
+    // can not seek in, the frames before the one sought are read; in any stream of unknown
+    // length those past the furthest read: false past its end, where reading finds the end
+    // (endMet).
     bool seek(sf_count_t frame);
     // Reading towards a frame sought stops (the seek false) once the flag is up: another
     // thread no longer wants it. The flag outlives the file.
     void stopSeeksWhen(const std::atomic<bool>* unwanted) { m_seekUnwanted = unwanted; }
+    // The frame the next read starts at.
+    sf_count_t position() const { return m_position; }
+    // Whether the last seek stopped short at the end of the stream, where the position is.
+    bool endMet() const { return m_endMet; }
     // libsndfile's error state of the open file.
     int error() const;
 
@@ -68,6 +76,12 @@ private:
 
     // Finds the stream in the range's file, checks it and opens it.
     OpenResult openRange(SF_INFO* info, std::string* reason);
+    // Moves the stream's start to the first MPEG frame behind bytes before it; false with the
+    // reason where that lies past the bytes looked through.
+    bool startAtLateFrames(CDSoundTags::Range* stream, std::string* reason);
+    sf_count_t readWholeFrames(short* out, sf_count_t frames);
+    bool decodeFrame();
+    sf_count_t skipInFrame(sf_count_t frames);
     void reopen();
     bool skipTo(sf_count_t frame);
     void keepWhatOpened(uint64_t streamStart);
@@ -85,6 +99,13 @@ private:
     int m_errorCode = SF_ERR_NO_ERROR;
     bool m_floatData = false;
     sf_count_t m_position = 0;  // the frame the next read starts at
+    sf_count_t m_furthest = 0;  // the furthest frame reached since the stream was opened
+    bool m_endMet = false;
+    // A channel's samples in a frame, where the stream is read a frame at a time (an MPEG
+    // stream of unwritten length), else 0; the frame's samples not yet handed out.
+    int m_frameSamples = 0;
+    sf_count_t m_pendingAt = 0;
+    sf_count_t m_pendingFrames = 0;
     const std::atomic<bool>* m_seekUnwanted = nullptr;
     // The file's size and the first bytes of its stream as it was opened, and room to read
     // them again.

@@ -120,7 +120,7 @@ void CDStreamDecoder::setLoopsLeft(int loops)
 
 void CDStreamDecoder::seek(long long frame)
 {
-    frame = std::max(0LL, std::min(frame, m_knownFrames));
+    frame = std::max(0LL, m_lengthKnown ? std::min(frame, m_knownFrames) : frame);
     m_atEnd = false;
     m_position = frame;
     // A rewind (a music played again) reads the file again, as it may have been written
@@ -141,8 +141,24 @@ void CDStreamDecoder::seek(long long frame)
     }
     // At the known end the next read finds the end unread: libFLAC fails a seek there in a
     // stream of unwritten length, and the file would be opened again.
-    const bool atKnownEnd = m_lengthKnown && frame == m_knownFrames;
-    m_endNext = atKnownEnd || (!m_file.seek(frame) && frame > 0);
+    m_endNext = m_lengthKnown && frame == m_knownFrames;
+    if (m_endNext)
+    {
+        return;
+    }
+    if (m_file.seek(frame))
+    {
+        m_knownFrames = std::max(m_knownFrames, frame);
+        return;
+    }
+    m_endNext = frame > 0;
+    // Read on past the end of a stream whose length was not known: the end found is its length.
+    if (!m_lengthKnown && m_file.endMet() && m_file.position() > 0)
+    {
+        m_lengthKnown = true;
+        m_knownFrames = m_file.position();
+        m_position = m_knownFrames;
+    }
 }
 
 long long CDStreamDecoder::read(short* out, long long maxFrames)

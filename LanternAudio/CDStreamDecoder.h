@@ -35,7 +35,9 @@ public:
     // -1 goes back to the start forever, n goes back n more times. Any loop left reads on
     // past an end already reached.
     void setLoopsLeft(int loops);
-    // Clamped to the frames known; reading goes on from there.
+    // Clamped to the length where it is known; where it is not, the file is read on to the
+    // frame, and a frame past the end stops at the end found, which becomes the length.
+    // Reading goes on from there.
     void seek(long long frame);
     // A seek that reads towards its frame (in a file libsndfile can not seek in) stops once
     // the flag is up, the next read finding the end. The flag outlives the decoder.

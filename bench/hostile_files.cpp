@@ -1094,6 +1094,35 @@ void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
     compare(state, [&] { loadEffect(row); }, [&] { loadEffect(reference); });
 }
 
+// 1 MiB of MPEG frame headers of every kind in a generator's order, 4 bytes apart, behind 4
+// zero bytes: the search for frames behind bytes before them tries each as a start, beside the
+// reference FLAC effect.
+void BM_SoundOfMpegHeadersAgreeingInNoRun(benchmark::State& state)
+{
+    Bytes row(4, 0);  // which libsndfile takes for no format
+    uint32_t noise = 7;
+    while (row.size() < 1024 * 1024)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const unsigned char version = (noise >> 8) % 2 ? 0x18 : 0x10;  // MPEG-1 or MPEG-2
+        const unsigned char layer = static_cast<unsigned char>(((noise >> 10) % 3 + 1) << 1);
+        const unsigned char bitrate = static_cast<unsigned char>(((noise >> 13) % 2 ? 0 : 0x90));
+        const unsigned char rate = static_cast<unsigned char>(((noise >> 15) % 3) << 2);
+        const unsigned char mode = static_cast<unsigned char>(((noise >> 17) % 4) << 6);
+        const unsigned char header[] = {0xFF, static_cast<unsigned char>(0xE0 | version | layer | 1),
+                                        static_cast<unsigned char>(bitrate | rate), mode};
+        row.insert(row.end(), header, header + 4);
+    }
+    const std::string rowPath = write("headers.mp3", row);
+    const std::string reference = fixtureFolder() + "/reference.flac";
+    if (!lantern_test::writeClaimingFlac(reference, 800, 800))
+    {
+        state.SkipWithError("no FLAC writer");
+        return;
+    }
+    compare(state, [&] { loadEffect(rowPath); }, [&] { loadEffect(reference); });
+}
+
 // Each Vorbis row is loaded as an effect and opened as music, beside an honest short Vorbis effect.
 void compareVorbis(benchmark::State& state, const Bytes& row)
 {
@@ -1405,6 +1434,7 @@ BENCHMARK(BM_MapOfOnePictureNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EffectNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ZipDirectoryClaimingExtraFields)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SoundOfMpegHeadersAgreeingInNoRun)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBookOf8388607Entries)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisOf255HugeBooksCut)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBooksAtTheBounds)->UseManualTime()->Iterations(3);

@@ -1552,8 +1552,8 @@ void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& s
 
 // MP3 as LAME writes it, with its Xing header and without (read to the end, whatever
 // libsndfile guesses), as CBR with no header and in free format, behind a VBRI header, among
-// tags, with a Xing header giving no count or behind a checksum, and with a Xing header
-// claiming 4,294,967,295 frames.
+// tags, with a Xing header giving no count or behind a checksum, with a Xing header
+// claiming 4,294,967,295 frames, behind bytes before its first frame and cut mid-frame.
 void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
 {
     using lantern_test::followedBy;
@@ -1576,6 +1576,16 @@ void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
     seeds.add("mp3-free-format", lantern_test::asFreeFormat(cbr));
     seeds.add("mp3-xing-without-count", lantern_test::withXingUncounted(vbr));
     seeds.add("mp3-xing-behind-checksum", lantern_test::withXingFrameChecksummed(vbr));
+    // Bytes before the first frame: zeros, text, a capture begun mid-frame, a cut last frame.
+    seeds.add("mp3-behind-zeros", followedBy(Bytes(1000, 0), vbr));
+    const std::string text = "a station's stream, recorded\n";
+    seeds.add("mp3-behind-text", followedBy(Bytes(text.begin(), text.end()), headless));
+    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(headless);
+    if (frames.size() >= 3)
+    {
+        seeds.add("mp3-begun-mid-frame", Bytes(headless.begin() + frames[0].bytes / 2, headless.end()));
+        seeds.add("mp3-cut-mid-frame", Bytes(headless.begin(), headless.begin() + frames[2].offset + 10));
+    }
     const char xing[] = "Xing";
     Bytes claims = vbr;
     const auto tag = std::search(claims.begin(), claims.end(), xing, xing + 4);

@@ -2,7 +2,7 @@
 // stream decoder opens it, reads on round its loops, seeks and reads again; the effects'
 // decoders read it whole, as a WAV and as any other file. Each opens it through the tag walk
 // and the Vorbis and FLAC header checks of the stream between the tags, which also read the
-// bytes alone.
+// bytes alone, as the search for MPEG frames behind bytes before them does.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDFlacHeaderCheck.h"
+#include "LanternAudio/CDMpegFrames.h"
 #include "LanternAudio/CDSoundTags.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
@@ -37,6 +38,9 @@ void stream(const std::string& path)
     decoder.seek(decoder.knownFrames() / 2);
     decoder.setLoopsLeft(1);
     decoder.read(out.data(), kChunkFrames);
+    // Past what was read: towards a frame of a stream of unwritten length, or its end.
+    decoder.seek(decoder.knownFrames() + kChunkFrames);
+    decoder.read(out.data(), kChunkFrames);
 }
 
 void whole(const std::string& path)
@@ -59,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string reason;
     LanternAudio::CDVorbisHeaderCheck::acceptsBytes(between, length, &reason);
     LanternAudio::CDFlacHeaderCheck::accepts(CDOggPageReader::readerOf(between, length), length, &reason);
+    uint64_t frames = 0;
+    LanternAudio::CDMpegFrames::find(CDOggPageReader::readerOf(between, length), length,
+                                     LanternAudio::CDMpegFrames::kNamedWithin, &frames);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

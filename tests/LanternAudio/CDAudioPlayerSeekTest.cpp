@@ -10,7 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,19 @@ protected:
         s_hold.letGo = true;
         s_hold.changed.notify_all();
     }
+    // The time the player tells while its feeder is held reading towards the time asked;
+    // the feeder then goes on and catches up.
+    double toldWhileReading(CDAudioPlayer& music, double seconds)
+    {
+        arm();
+        music.setCurrentTime(seconds);
+        EXPECT_TRUE(untilHeld());
+        const double told = music.currentTime();
+        letGo();
+        catchUpFeeders();
+        s_hold.armed.store(false);
+        return told;
+    }
     void TearDown() override
     {
         letGo();
@@ -97,6 +112,54 @@ protected:
 
 }
 
+namespace {
+
+// Some eight seconds of VBR without a Xing header: a second LAME wrote, eight times over.
+std::string eightSecondsOfUnwrittenLength(const std::string& second, const std::string& file)
+{
+    const std::vector<float> samples = lantern_test::burstThenTone(2, 44100, 1.0);
+    if (!lantern_test::writeMp3(second, 2, 44100, samples, SF_BITRATE_MODE_VARIABLE, 1.0))
+        return "";
+    const Bytes headless = lantern_test::withoutXingFrame(lantern_test::readSoundBytes(second));
+    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(headless);
+    if (frames.size() < 2 ||
+        !lantern_test::writeSoundBytes(file, lantern_test::mpegFramesOf(headless, frames, 0, frames.size() - 1, 8)))
+        return "";
+    return file;
+}
+
+}
+
+TEST_F(PlayerSeekTest, ASeekPastWhatWasReadGoesToItsTimeAndSaysSoAtOnce)
+{
+    // Music of unwritten length sought past what its feeder had queued stayed there (0.74 s
+    // for 5 s). It goes to the time asked, which it tells while the feeder reads towards it;
+    // past the end it stops at the end the feeder finds, which is then the length.
+    const std::string file = eightSecondsOfUnwrittenLength(path("second.mp3"), path("music.mp3"));
+    ASSERT_FALSE(file.empty());
+    const double seconds =
+        static_cast<double>(lantern_test::mpegFrames(lantern_test::readSoundBytes(file)).size() * 1152) / 44100;
+    PlayerHandle music = player(file);
+    ASSERT_NE(music, nullptr);
+    catchUpFeeders();
+    const double queuedAhead = music->duration();
+    ASSERT_LT(queuedAhead, 1.0);
+
+    EXPECT_DOUBLE_EQ(toldWhileReading(*music, 5.0), 5.0);
+    EXPECT_DOUBLE_EQ(music->currentTime(), 5.0);
+    EXPECT_GT(music->duration(), 5.0);
+    EXPECT_LT(music->duration(), seconds);
+
+    EXPECT_DOUBLE_EQ(toldWhileReading(*music, 30.0), 30.0);
+    EXPECT_DOUBLE_EQ(music->duration(), seconds);
+    EXPECT_DOUBLE_EQ(music->currentTime(), seconds);
+    // It plays its last loop from the start.
+    music->setCurrentTime(0);
+    ASSERT_TRUE(music->play());
+    ASSERT_TRUE(framesUntil([&music] { return music->currentTime() > 0.5; }));
+    EXPECT_LT(music->currentTime(), 1.0);
+}
+
 TEST_F(PlayerSeekTest, ASeekAnotherReplacesStopsReadingTowardsItsFrame)
 {
     // Eight seconds of VBR without a Xing header, played past five so that five are known.
@@ -105,14 +168,8 @@ TEST_F(PlayerSeekTest, ASeekAnotherReplacesStopsReadingTowardsItsFrame)
     // music started that much later, and a player let go of meanwhile held the main thread
     // as long (0.3 s at 590 s into ten minutes of such music, in Release). The replaced seek
     // stops at its next read; the rewind then fills the queue from the start.
-    const std::vector<float> samples = lantern_test::burstThenTone(2, 44100, 1.0);
-    const std::string second = path("second.mp3");
-    ASSERT_TRUE(lantern_test::writeMp3(second, 2, 44100, samples, SF_BITRATE_MODE_VARIABLE, 1.0));
-    const Bytes headless = lantern_test::withoutXingFrame(lantern_test::readSoundBytes(second));
-    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(headless);
-    ASSERT_GE(frames.size(), 2u);
-    const std::string file = path("music.mp3");
-    ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::mpegFramesOf(headless, frames, 0, frames.size() - 1, 8)));
+    const std::string file = eightSecondsOfUnwrittenLength(path("second.mp3"), path("music.mp3"));
+    ASSERT_FALSE(file.empty());
 
     PlayerHandle music = player(file);
     ASSERT_NE(music, nullptr);

@@ -121,12 +121,9 @@ TEST_F(PlayerTest, MusicWhoseLengthIsNotWrittenIsKnownAsFarAsItWasReadAndLoops)
     ASSERT_TRUE(lantern_test::setFlacTotalFrames(unwritten, 0));
     PlayerHandle music = player(unwritten);
     ASSERT_NE(music, nullptr);
-    // At most what the feeder queued ahead is known, and a seek goes no further.
+    // At most what the feeder queued ahead is known.
     const double queuedAhead = static_cast<double>(CDAudioPlayer::kStreamBuffers * CDAudioPlayer::kFramesPerBuffer) / 44100;
     EXPECT_LE(music->duration(), queuedAhead);
-    music->setCurrentTime(2.5);
-    EXPECT_LE(music->currentTime(), music->duration());
-    music->setCurrentTime(0);
     music->setNumberOfLoops(1);
     ASSERT_TRUE(music->play());
     int wraps = 0;

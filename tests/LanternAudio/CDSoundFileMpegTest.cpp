@@ -317,6 +317,20 @@ std::vector<std::vector<short>> musicPasses(const std::string& file, int loops, 
     return passes;
 }
 
+// Plays the file as music through the loops given, each pass the whole; the length known at
+// its opening, -1 where none is.
+long long expectEveryPassWhole(const std::string& file, int loops, const std::vector<short>& whole)
+{
+    long long knownAtOpen = 0;
+    const std::vector<std::vector<short>> passes = musicPasses(file, loops, &knownAtOpen);
+    EXPECT_EQ(passes.size(), static_cast<size_t>(loops) + 1);
+    for (const std::vector<short>& pass : passes) {
+        EXPECT_EQ(pass.size(), whole.size());
+        EXPECT_EQ(lantern_test::departures(pass, whole), "");
+    }
+    return knownAtOpen;
+}
+
 }
 
 TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
@@ -351,15 +365,9 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
         EXPECT_EQ(lantern_test::departures(effect, whole), "");
         EXPECT_EQ(effect.size(), whole.size());
 
-        long long knownAtOpen = 0;
-        const std::vector<std::vector<short>> passes = musicPasses(file, 2, &knownAtOpen);
+        const long long knownAtOpen = expectEveryPassWhole(file, 2, whole);
         if (c.written) {
             EXPECT_EQ(knownAtOpen, static_cast<long long>(whole.size() / 2));
-        }
-        EXPECT_EQ(passes.size(), 3u);
-        for (const std::vector<short>& pass : passes) {
-            EXPECT_EQ(pass.size(), whole.size());
-            EXPECT_EQ(lantern_test::departures(pass, whole), "");
         }
     }
 }
@@ -404,14 +412,7 @@ TEST_F(AudioTest, AnMp3WhoseXingHeaderGivesNoCountLibsndfileTakesPlaysWholeAsEff
         EXPECT_EQ(effect.size(), whole.size());
         EXPECT_EQ(lantern_test::departures(effect, whole), "");
 
-        long long knownAtOpen = 0;
-        const std::vector<std::vector<short>> passes = musicPasses(file, 2, &knownAtOpen);
-        EXPECT_EQ(knownAtOpen, -1);
-        EXPECT_EQ(passes.size(), 3u);
-        for (const std::vector<short>& pass : passes) {
-            EXPECT_EQ(pass.size(), whole.size());
-            EXPECT_EQ(lantern_test::departures(pass, whole), "");
-        }
+        EXPECT_EQ(expectEveryPassWhole(file, 2, whole), -1);
     }
 }
 
@@ -438,4 +439,140 @@ TEST_F(AudioTest, AHundredMp3EffectsOfUnwrittenLengthOfALayoutPlayWholeAndAreCha
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(budget.isSpent());
     EXPECT_EQ(linesWith(log, "refused"), 0u) << log;
+}
+
+namespace {
+
+// Bytes no decoder takes for frames: a generator's, seeded alike at every run.
+Bytes junk(size_t count)
+{
+    Bytes bytes(count);
+    uint32_t state = 12345;
+    for (unsigned char& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    return bytes;
+}
+
+Bytes text(size_t count)
+{
+    const std::string line = "Recorded from the station's stream at dawn; all rights kept.\n";
+    Bytes bytes;
+    while (bytes.size() < count)
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.resize(count);
+    return bytes;
+}
+
+}
+
+TEST_F(AudioTest, AnMp3WithAnythingBeforeItsFirstFrameStartsThereAsEffectAndAsMusic)
+{
+    // Zeros, text, padding a tag does not count, or a capture begun mid-frame before the
+    // first frame: libsndfile answered "Format not recognised". The stream starts where four
+    // frame headers in a row agree, within 64 KiB past the tags, and plays as its frames alone.
+    const Bytes stereo = lameMp3(path("stereo.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
+    const Bytes mono = lameMp3(path("mono.mp3"), 1, 22050, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
+    const Bytes loud = lameMp3(path("loud.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_CONSTANT, 0.0);
+    const Bytes headless = lantern_test::withoutXingFrame(stereo);
+    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(headless);
+    ASSERT_GE(frames.size(), 4u);
+    const Bytes midFrame(headless.begin() + frames[0].bytes / 2, headless.begin() + frames[0].bytes);
+    const Bytes afterFirst(headless.begin() + frames[0].bytes, headless.end());
+    const Bytes padding = lantern_test::followedBy(lantern_test::coverArtTag(4000), Bytes(1024, 0));
+    const struct
+    {
+        const char* name;
+        Bytes before;
+        Bytes stream;  // played as if it stood alone
+        int channels;
+    } cases[] = {
+        {"4 zero bytes", Bytes(4, 0), stereo, 2},
+        {"1,000 zero bytes", Bytes(1000, 0), stereo, 2},
+        {"700 bytes of text", text(700), stereo, 2},
+        {"a tag and 1,024 bytes of padding it does not count", padding, stereo, 2},
+        {"the most bytes looked through, of noise", junk(65535), stereo, 2},
+        {"mono MPEG-2 behind 1,000 zero bytes", Bytes(1000, 0), mono, 1},
+        {"free format behind 1,000 zero bytes", Bytes(1000, 0), lantern_test::asFreeFormat(loud), 2},
+        {"a capture begun mid-frame, no header", midFrame, afterFirst, 2},
+        {"the same behind a tag", lantern_test::followedBy(lantern_test::coverArtTag(4000), midFrame), afterFirst, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.stream.empty());
+        const std::string reference = path("reference.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(reference, c.stream));
+        const std::vector<short> whole = effectSamples(reference);
+        ASSERT_GT(whole.size(), 20000u);
+        const std::string file = path("late.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(c.before, c.stream)));
+        ::testing::internal::CaptureStdout();
+        const std::vector<short> effect = effectSamples(file);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(effect.size(), whole.size()) << log;
+        EXPECT_EQ(lantern_test::departures(effect, whole), "");
+        expectEveryPassWhole(file, 1, whole);
+    }
+    // LAME's stream as it wrote it keeps its frames: 44,100 of them.
+    const std::string plain = path("plain.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(plain, lantern_test::followedBy(Bytes(1000, 0), stereo)));
+    EXPECT_EQ(effectSamples(plain).size(), 2u * 44100);
+}
+
+TEST_F(AudioTest, AnMp3WhoseFramesBeginPastTheBytesLookedThroughIsRefusedWithOneLine)
+{
+    // Past the 64 KiB a decoder looks through the frames are refused, with a line naming
+    // where they begin as far as 1 MiB in; further, the file is what libsndfile says it is.
+    const Bytes stereo = lameMp3(path("stereo.mp3"), 2, 44100, 1.0, SF_BITRATE_MODE_VARIABLE, 1.0);
+    const std::string past = " bytes into its stream, past the 65536 looked through for them";
+    const struct
+    {
+        size_t before;
+        std::string error;
+    } cases[] = {
+        {65536, "its MPEG frames begin 65536" + past},
+        {1048575, "its MPEG frames begin 1048575" + past},
+        {1048576, "Format not recognised."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string file = path("late.mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, lantern_test::followedBy(junk(c.before), stereo)));
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(effectSamples(file).empty());
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(linesWith(log, "MyGetOpenALAudioData"), 1u) << log;
+        EXPECT_EQ(linesWith(log, "its MPEG frames begin"), c.error.find("MPEG") != std::string::npos ? 1u : 0u) << log;
+        CDStreamDecoder music;
+        std::string error;
+        EXPECT_FALSE(music.open(file, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(AudioTest, AnMp3OfUnwrittenLengthCutMidFrameKeepsEveryWholeFrame)
+{
+    // A download or capture stopped mid-frame: libsndfile answers nothing for a read that
+    // reaches the cut frame, so up to 4,095 whole frames before it were lost (a 3-frame
+    // effect played nothing). Every whole frame plays, as effect and as music.
+    const Headless second = headlessSecond(path("second.mp3"));
+    ASSERT_GE(second.frames.size(), 30u);
+    const size_t wholeFrames[] = {2, 3, 4, 20, second.frames.size() - 1};
+    for (const size_t count : wholeFrames) {
+        for (const size_t cutBytes : {size_t{4}, size_t{100}}) {
+            SCOPED_TRACE(std::to_string(count) + " whole frames, " + std::to_string(cutBytes) + " bytes of the next");
+            const Bytes kept = lantern_test::mpegFramesOf(second.stream, second.frames, 0, count - 1, 1);
+            const std::string reference = path("whole.mp3");
+            ASSERT_TRUE(lantern_test::writeSoundBytes(reference, kept));
+            const std::vector<short> whole = effectSamples(reference);
+            ASSERT_EQ(whole.size(), count * 1152 * 2);
+            const size_t cutAt = second.frames[count].offset + cutBytes;
+            const std::string file = path("cut.mp3");
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, Bytes(second.stream.begin(), second.stream.begin() + cutAt)));
+            EXPECT_EQ(lantern_test::departures(effectSamples(file), whole), "");
+            EXPECT_EQ(effectSamples(file).size(), whole.size());
+            expectEveryPassWhole(file, 1, whole);
+        }
+    }
 }

@@ -1,12 +1,13 @@
 // The music's stream decoder on a file whose length is not written: it streams it to the end
-// its decoder finds and loops, knows it as far as it has read it, clamps seeks there, and
-// never reads it ahead to size it. A 200 s track decoding to 35 MB, past an effect's 32 MiB,
+// its decoder finds and loops, knows it as far as it has read it, reads on to a frame sought
+// past that, and never reads it ahead to size it. A 200 s track decoding to 35 MB, past an effect's 32 MiB,
 // was refused as music; an effect of it still is.
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "AudioTestFixture.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "MpegFixtures.h"
 #include "SoundTagFixtures.h"
 
 using namespace LanternAudio;
@@ -26,18 +28,29 @@ namespace {
 
 const long long kChunk = 8192;
 
+using ToneMaker = std::function<std::string(const std::string& name, const lantern_test::Tone& tone)>;
+
+// A stereo tone of the seconds as FLAC whose length is not written and as Ogg Vorbis whose
+// last page is lost; none where one could not be made.
+std::vector<std::string> unwrittenFlacAndVorbis(const ToneMaker& tone, double seconds)
+{
+    const lantern_test::Tone track{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, seconds, 440, 0.3};
+    const std::string flac = tone("unwritten.flac", track);
+    lantern_test::Tone vorbisTrack = track;
+    vorbisTrack.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const std::string vorbis = tone("unended.ogg", vorbisTrack);
+    if (!lantern_test::setFlacTotalFrames(flac, 0) || !lantern_test::breakLastOggPage(vorbis))
+        return {};
+    return {flac, vorbis};
+}
+
 }
 
 TEST_F(AudioTest, MusicWhoseLengthIsNotWrittenStreamsToItsEndAndLoops)
 {
-    const lantern_test::Tone track{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 200, 440, 0.3};
-    const std::string flac = tone("unwritten.flac", track);
-    ASSERT_TRUE(lantern_test::setFlacTotalFrames(flac, 0));
-    lantern_test::Tone vorbisTrack = track;
-    vorbisTrack.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    const std::string vorbis = tone("unended.ogg", vorbisTrack);
-    ASSERT_TRUE(lantern_test::breakLastOggPage(vorbis));
-    for (const std::string& file : {flac, vorbis}) {
+    const std::vector<std::string> files = unwrittenFlacAndVorbis([this](const std::string& name, const lantern_test::Tone& t) { return tone(name, t); }, 200);
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
         long long claimed = 0;
         const long long frames = lantern_test::framesReadBySndfile(file, &claimed);
@@ -55,13 +68,9 @@ TEST_F(AudioTest, MusicWhoseLengthIsNotWrittenStreamsToItsEndAndLoops)
         CDStreamDecoder music;
         std::string error;
         ASSERT_TRUE(music.open(file, &error)) << error;
-        // Opened without reading it through: what is known is its first frame, and a seek
-        // goes no further.
+        // Opened without reading it through: what is known is its first frame.
         EXPECT_FALSE(music.lengthKnown());
         EXPECT_EQ(music.knownFrames(), 1);
-        music.seek(frames / 2);
-        EXPECT_EQ(music.position(), 1);
-        music.seek(0);
         music.setLoopsLeft(1);
         std::vector<short> first(kChunk * 2);
         ASSERT_EQ(music.read(first.data(), kChunk), kChunk);
@@ -91,6 +100,94 @@ TEST_F(AudioTest, MusicWhoseLengthIsNotWrittenStreamsToItsEndAndLoops)
         EXPECT_EQ(music.position(), frames);
         music.seek(frames / 2);
         EXPECT_EQ(music.read(chunk.data(), kChunk), kChunk);
+    }
+}
+
+namespace {
+
+// Every frame of the music, read from its start by a decoder of its own.
+std::vector<short> readWhole(const std::string& file)
+{
+    CDStreamDecoder music;
+    std::string error;
+    EXPECT_TRUE(music.open(file, &error)) << error;
+    std::vector<short> all;
+    std::vector<short> chunk(kChunk * 2);
+    const size_t channels = static_cast<size_t>(music.channels());
+    for (long long got; (got = music.read(chunk.data(), kChunk)) > 0;)
+        all.insert(all.end(), chunk.begin(), chunk.begin() + got * channels);
+    return all;
+}
+
+}
+
+TEST_F(AudioTest, ASeekInMusicOfUnwrittenLengthReadsOnToItsFrameOrToTheEndItFinds)
+{
+    // A seek before a pass had found the end was clamped to what was read: a fresh decoder
+    // sent to frame 10,000 played from the start, and one that had read 4,096 frames stayed
+    // there. It reads on to the frame asked; past the end it stops at the end, which is then
+    // the length, and a loop left goes on from the start.
+    std::vector<std::string> files = unwrittenFlacAndVorbis([this](const std::string& name, const lantern_test::Tone& t) { return tone(name, t); }, 3.0);
+    ASSERT_EQ(files.size(), 2u);
+    const lantern_test::Tone opusTrack{SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, 3.0, 440, 0.3};
+    const std::string opus = path("padded.opus");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(
+        opus, lantern_test::followedBy(lantern_test::readSoundBytes(tone("plain.opus", opusTrack)),
+                                       lantern_test::Bytes(256 * 1024, 0))));
+    const std::string lame = path("lame.mp3");
+    const std::vector<float> samples = lantern_test::burstThenTone(2, 44100, 3.0);
+    ASSERT_TRUE(lantern_test::writeMp3(lame, 2, 44100, samples, SF_BITRATE_MODE_VARIABLE, 0.5));
+    const std::string mp3 = path("piped.mp3");
+    ASSERT_TRUE(lantern_test::writeSoundBytes(mp3, lantern_test::withoutXingFrame(lantern_test::readSoundBytes(lame))));
+    files.push_back(opus);
+    files.push_back(mp3);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<short> whole = readWhole(file);
+        const long long frames = static_cast<long long>(whole.size() / 2);
+        ASSERT_GT(frames, 3 * 22050);
+        const auto heardFrom = [&](CDStreamDecoder& music, long long at) {
+            EXPECT_EQ(music.position(), at);
+            std::vector<short> chunk(1000 * 2);
+            ASSERT_EQ(music.read(chunk.data(), 1000), 1000);
+            EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), whole.begin() + at * 2)) << "at " << at;
+        };
+        for (const long long to : {10000LL, 22050LL}) {
+            SCOPED_TRACE(to);
+            CDStreamDecoder fresh;
+            std::string error;
+            ASSERT_TRUE(fresh.open(file, &error)) << error;
+            fresh.seek(to);
+            heardFrom(fresh, to);
+            EXPECT_FALSE(fresh.lengthKnown());
+
+            CDStreamDecoder read;
+            ASSERT_TRUE(read.open(file, &error)) << error;
+            std::vector<short> chunk(4096 * 2);
+            ASSERT_EQ(read.read(chunk.data(), 4096), 4096);
+            read.seek(to);
+            heardFrom(read, to);
+            // Back within what was read, and on again.
+            read.seek(100);
+            heardFrom(read, 100);
+            read.seek(frames - 1000);
+            heardFrom(read, frames - 1000);
+        }
+        // Past the end: at the end found, known whole from then on.
+        CDStreamDecoder music;
+        std::string error;
+        ASSERT_TRUE(music.open(file, &error)) << error;
+        music.seek(frames + 5000);
+        EXPECT_TRUE(music.lengthKnown());
+        EXPECT_EQ(music.knownFrames(), frames);
+        EXPECT_EQ(music.position(), frames);
+        std::vector<short> chunk(1000 * 2);
+        EXPECT_EQ(music.read(chunk.data(), 1000), 0);
+        EXPECT_TRUE(music.atEnd());
+        music.setLoopsLeft(1);
+        music.seek(frames + 5000);
+        ASSERT_EQ(music.read(chunk.data(), 1000), 1000);
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), whole.begin())) << "a loop left starts again";
     }
 }
 
