@@ -862,20 +862,22 @@ TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
 // each handle's finalizer making three temporaries with finalizers of their own, and then
 // (in some cases) stopping or stepping the collector. While the load runs, the heap stays
 // flat and the finalizers keep up: at every frame all but the last two frames' handles and
-// temporaries are finalized. (The queue ran with the collector stepping through its
-// finalizers' allocations: a cycle ending there counted all of the queue still to run as
-// live, its pause grew each time, and the heap passed 500 MiB by frame 300. A finalizer's stop
-// then lasted after it returned, where Lua puts its collector back after each finalizer: the
-// heap grew by 3 MiB a frame with no finalizer run.)
+// temporaries are finalized. The heap's peak varies a few times over between runs with where the
+// allocator puts the engine's objects (tables keyed by address), so two long windows are
+// compared with room for that; a growing heap reaches hundreds of MiB. (The queue ran with the
+// collector stepping through its finalizers' allocations: a cycle ending there counted all of
+// the queue still to run as live, its pause grew each time, and the heap passed 500 MiB by
+// frame 300. A finalizer's stop then lasted after it returned, where Lua puts its collector
+// back after each finalizer: the heap grew by 3 MiB a frame with no finalizer run.)
 TEST_F(LuaFinalizers, TheHeapStaysFlatWhileShortLivedObjectsAreMadeEveryFrame)
 {
     if (collectsAtEveryCall())
         GTEST_SKIP() << "a million objects made, with a collection at each of their calls";
     const int kPerFrame = 1000;
     const int kFrames = 300;
-    // the heap of frames 26 to 50, against that of the frames after
-    const int kEarly = 25;
-    const int kSettled = 50;
+    // the heap of frames 51 to 175, against that of the 125 frames after
+    const int kEarly = 50;
+    const int kSettled = 175;
     const char* const afterwards[] = {"", "collectgarbage('stop')", "collectgarbage('step')"};
     for (const char* after : afterwards) {
         SCOPED_TRACE(after);
@@ -899,7 +901,7 @@ TEST_F(LuaFinalizers, TheHeapStaysFlatWhileShortLivedObjectsAreMadeEveryFrame)
         }
         ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
         EXPECT_GE(std::stoi(global("made")), (kFrames - 1) * kPerFrame);
-        EXPECT_LE(latePeak, 2 * earlyPeak) << "KiB";
+        EXPECT_LE(latePeak, 4 * earlyPeak) << "KiB";
         EXPECT_LE(mostBehind, 2 * kPerFrame);
         EXPECT_LE(mostTemporariesBehind, 2 * 3 * kPerFrame);
     }
