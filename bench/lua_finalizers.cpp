@@ -191,13 +191,15 @@ void BM_PlainLuaJITFinalizers(benchmark::State& state)
     }
 }
 
-// The bodies of the large-table loads: build(kib) builds a table of about that many KiB and
-// drops it, noting the heap's peak as it stands built; handle() makes a proxy whose finalizer
-// builds through its host's class.
+// The bodies of the large-table loads: build(kib) builds a table of small tables, about that
+// many KiB, and drops it, noting the heap's peak as it stands built; handle() makes a proxy
+// whose finalizer builds. Each small table is a point where Lua's collector may step, so the
+// script building the same itself shows what the collector keeps up with (a table filled with
+// numbers alone has no such point: plain Lua falls behind by hundreds of MiB there).
 const char* const kBuilders =
     "peakKiB = 0\n"
     "function build(kib)\n"
-    "  local t = {} for i = 1, kib * 128 do t[i] = i end\n"
+    "  local t = {} for i = 1, kib * 16 do t[i] = {} end\n"
     "  peakKiB = math.max(peakKiB, collectgarbage('count'))\n"
     "end\n"
     "function handle(kib)\n"
