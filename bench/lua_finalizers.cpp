@@ -6,6 +6,12 @@
 // reports the Lua heap at frames 50, 150 and 300 and its peak from frame 50 on, the objects
 // made but not yet finalized at frame 300, and the milliseconds per frame (the thread's CPU
 // time). Loads: 1,000, 1,667 and 5,000 objects a frame.
+//
+// Beside it, finalizers that each build a large table and drop it, through the host, each
+// beside the same script building the same tables itself (no finalizer): 100 handles
+// dropped together, each building 8 MiB; 20 handles dropped a frame for 300 frames, each
+// building 200 KiB. Each reports the Lua heap's peak as the tables stand built. And tiny
+// finalizers, 10,000 and 100,000 dropped at once: the microseconds each costs.
 
 #include <benchmark/benchmark.h>
 
@@ -185,8 +191,111 @@ void BM_PlainLuaJITFinalizers(benchmark::State& state)
     }
 }
 
+// The bodies of the large-table loads: build(kib) builds a table of small tables, about that
+// many KiB, and drops it, noting the heap's peak as it stands built; handle() makes a proxy
+// whose finalizer builds. Each small table is a point where Lua's collector may step, so the
+// script building the same itself shows what the collector keeps up with (a table filled with
+// numbers alone has no such point: plain Lua falls behind by hundreds of MiB there).
+const char* const kBuilders =
+    "peakKiB = 0\n"
+    "function build(kib)\n"
+    "  local t = {} for i = 1, kib * 16 do t[i] = {} end\n"
+    "  peakKiB = math.max(peakKiB, collectgarbage('count'))\n"
+    "end\n"
+    "function handle(kib)\n"
+    "  local p = newproxy(true) getmetatable(p).__gc = function() build(kib) end\n"
+    "end\n";
+
+struct LargeLoad
+{
+    int handles;  // dropped each time
+    int kib;      // each builds
+    int times;    // 1: together; else frames
+};
+
+const LargeLoad kLoads[] = {
+    {100, 8192, 1},
+    {20, 200, 300},
+};
+
+// One frame's (or the whole drop's) code: handles whose finalizers build, or the script
+// building the same itself.
+std::string largeLoadStep(const LargeLoad& load, bool byFinalizers)
+{
+    const std::string count = std::to_string(load.handles);
+    const std::string kib = std::to_string(load.kib);
+    if (byFinalizers)
+        return "for i = 1, " + count + " do handle(" + kib + ") end";
+    return "for i = 1, " + count + " do build(" + kib + ") end";
+}
+
+// range(0): which load; range(1): 1 through the host's finalizers, 0 the script itself.
+void BM_HostLargeFinalizerGarbage(benchmark::State& state)
+{
+    const LargeLoad& load = kLoads[state.range(0)];
+    const bool byFinalizers = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        lua_State* L = freshHost();
+        if (!L || luaL_dostring(L, kBuilders) != 0)
+        {
+            state.SkipWithError("no Lua host");
+            return;
+        }
+        CCLuaStack* stack = CCLuaEngine::defaultEngine()->getScriptStack();
+        const std::string step = largeLoadStep(load, byFinalizers);
+        const double start = lantern_bench::threadCpuSeconds();
+        for (int time = 0; time < load.times; ++time)
+            stack->executeString(step.c_str());
+        // what the last drop left runs at the next calls
+        stack->executeString("collectgarbage()");
+        stack->executeString("collectgarbage()");
+        const double seconds = lantern_bench::threadCpuSeconds() - start;
+        lua_getglobal(L, "peakKiB");
+        state.counters["lua_heap_peak_mib"] = lua_tonumber(L, -1) / 1024;
+        lua_pop(L, 1);
+        state.counters["cpu_ms"] = seconds * 1000;
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
+}
+
+// Tiny finalizers dropped at once: range(0) of them, each counting its run.
+void BM_HostTinyFinalizersAtOnce(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        lua_State* L = freshHost();
+        if (!L || !prepare(L, 0) ||
+            luaL_dostring(L, ("local function f() countRun() end\n"
+                              "kept = {} for i = 1, " + std::to_string(count) +
+                              " do local p = newproxy(true) getmetatable(p).__gc = f kept[i] = p end").c_str()) != 0)
+        {
+            state.SkipWithError("no Lua host");
+            return;
+        }
+        CCLuaStack* stack = CCLuaEngine::defaultEngine()->getScriptStack();
+        const double start = lantern_bench::threadCpuSeconds();
+        stack->executeString("kept = nil collectgarbage()");
+        const double seconds = lantern_bench::threadCpuSeconds() - start;
+        if (s_runs != count)
+            state.SkipWithError("not every finalizer ran");
+        state.counters["us_each"] = seconds * 1e6 / count;
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_HostLargeFinalizerGarbage)
+    ->ArgNames({"load", "finalizers"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostTinyFinalizersAtOnce)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostFinalizers)->Arg(1000)->Arg(1667)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLuaJITFinalizers)->Arg(1000)->Arg(1667)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,10 @@ const char kClosingKey = 0;
 const char kScriptStoppedKey = 0;
 // true while the queue runs with the collector held.
 const char kHoldingKey = 0;
+// true while the collector steps between two of the queue's finalizers; and the proxies those
+// steps finalized, which wait for the next call (as those it finalizes after the run do).
+const char kSteppingKey = 0;
+const char kSteppedKey = 0;
 // The class tables that take no __gc (weak keys), shared with the guarded rawset.
 const char kRefusingKey = 0;
 // The proxies made by the finalizers of the queue's current run, with their lineage (weak
@@ -307,6 +311,15 @@ int queueFinalizer(lua_State* L)
 {
     if (lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
+    if (flagged(L, kSteppingKey)) {
+        // run in this call, a successor its maker just armed would run one generation deeper
+        // at each step, and a sentinel would run until its chain is cut off
+        pushRecord(L, kSteppedKey, false);
+        appendEntry(L, lua_gettop(L), 1, 0);
+        lua_pop(L, 1);
+        ++s_queued;
+        return 0;
+    }
     const lua_Number lineage = queuedLineage(L, 1);
     if (familyFull(L, lineage)) {
         setFlag(L, kFamilyCutKey, true);
@@ -360,11 +373,38 @@ int dressProxy(lua_State* L)
     return noteMade(L);
 }
 
+// The bytes Lua holds.
+double heapBytes(lua_State* L)
+{
+    return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
+}
+
+// The collector's pause, in percent of the heap a cycle leaves.
+int collectorPause(lua_State* L)
+{
+    const int pause = lua_gc(L, LUA_GCSETPAUSE, 200);
+    lua_gc(L, LUA_GCSETPAUSE, pause);
+    return pause;
+}
+
+// Steps the held collector for the bytes allocated and holds it again; true when a cycle ended.
+bool stepHeldCollector(lua_State* L, double allocated)
+{
+    const bool ended = lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min(allocated / 1024, 1e9))) != 0;
+    lua_gc(L, LUA_GCSTOP, 0);
+    return ended;
+}
+
 // One run of the queue: how many finalizers its finalizers made it may still run, those that
-// wait for the next run, and what it told.
+// wait for the next run, what it told, and how far the collector it holds may fall behind.
 struct QueueRun
 {
     bool closing = false;
+    // whether the collector steps between finalizers, the heap past which it does, and the
+    // heap up to which it paid for what the finalizers allocated
+    bool pacing = false;
+    double stepAbove = 0;
+    double paidUpTo = 0;
     lua_Number allowance = kChainedFinalizersPerRun;
     int waitingList = 0;  // stack index: nil until one waits
     int waiting = 0;
@@ -372,19 +412,45 @@ struct QueueRun
     bool toldFamily = false;
 };
 
-QueueRun startRun(lua_State* L)
+QueueRun startRun(lua_State* L, bool pacing)
 {
     QueueRun run;
     run.closing = flagged(L, kClosingKey);
+    run.pacing = pacing;
+    if (pacing) {
+        run.paidUpTo = heapBytes(L);
+        run.stepAbove = run.paidUpTo * collectorPause(L) / 100;
+    }
     lua_pushnil(L);
     run.waitingList = lua_gettop(L);
     return run;
 }
 
-void runWithLineage(lua_State* L, int proxy, lua_Number lineage)
+// Between two finalizers, as Lua between its own: once the heap passes what the collector's
+// pause allows, the collector steps for what the finalizers allocated since it last did, so a
+// run's peak is about one finalizer's garbage, not all of theirs. A cycle that ends there
+// starts a new pause from the heap it leaves.
+void stepBetweenFinalizers(lua_State* L, QueueRun& run)
+{
+    if (!run.pacing)
+        return;
+    const double heap = heapBytes(L);
+    const double allocated = heap - run.paidUpTo;
+    if (heap <= run.stepAbove || allocated < 1024)
+        return;
+    setFlag(L, kSteppingKey, true);
+    const bool ended = stepHeldCollector(L, allocated);
+    setFlag(L, kSteppingKey, false);
+    run.paidUpTo = heapBytes(L);
+    if (ended)
+        run.stepAbove = run.paidUpTo * collectorPause(L) / 100;
+}
+
+void runWithLineage(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
 {
     setNumber(L, kLineageKey, lineage);
     runFinalizer(L, proxy);
+    stepBetweenFinalizers(L, run);
 }
 
 // A finalizer made by a finalizer of this run and let in: runs while the run's allowance lasts,
@@ -393,7 +459,7 @@ void runOrHoldBack(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
 {
     if (run.closing || run.allowance >= 1) {
         --run.allowance;
-        runWithLineage(L, proxy, lineage);
+        runWithLineage(L, run, proxy, lineage);
         return;
     }
     if (lua_isnil(L, run.waitingList)) {
@@ -405,9 +471,9 @@ void runOrHoldBack(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
 }
 
 // One that waited: runs first in the next run, beside its allowance, so that none waits twice.
-void runWaitingEntry(lua_State* L, QueueRun&, int proxy, lua_Number lineage)
+void runWaitingEntry(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
 {
-    runWithLineage(L, proxy, lineage);
+    runWithLineage(L, run, proxy, lineage);
 }
 
 void tellFamilyCut(QueueRun& run)
@@ -444,7 +510,7 @@ void runQueuedEntry(lua_State* L, QueueRun& run, int proxy, lua_Number lineage)
     const int generation = generationOf(lineage);
     if (generation == 0) {
         ++run.allowance;
-        runWithLineage(L, proxy, ++s_lastFamily * kGenerations);
+        runWithLineage(L, run, proxy, ++s_lastFamily * kGenerations);
         return;
     }
     if (generation > kDeepestFinalizerChain) {
@@ -516,9 +582,16 @@ void keepWaitingFamilies(lua_State* L, const QueueRun& run)
     lua_pop(L, 2);
 }
 
-// The queue is empty: those that wait lead the next run, and its chains start afresh.
+// The queue is empty: those that wait lead the next run, then those the run's steps found,
+// and its chains start afresh.
 void finishRun(lua_State* L, QueueRun& run)
 {
+    pushStatic(L, kQueueKey);
+    pushRegistered(L, kSteppedKey);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushStatic(L, kSteppedKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     if (flagged(L, kFamilyCutKey)) {
         setFlag(L, kFamilyCutKey, false);
         tellFamilyCut(run);
@@ -550,12 +623,6 @@ int runPending(lua_State* L)
 {
     luaRunPendingFinalizers(L);
     return 0;
-}
-
-// The bytes Lua holds.
-double heapBytes(lua_State* L)
-{
-    return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
 }
 
 // collected(option): after a script's collectgarbage. What it queued runs now. Inside a
@@ -643,21 +710,20 @@ void luaRunPendingFinalizers(lua_State* L)
     if (s_queued <= 0 || flagged(L, kRunningKey))
         return;
     setFlag(L, kRunningKey, true);
-    // The collector holds while the queue runs, as Lua's does while it runs a finalizer: else
-    // the finalizers' allocations drive it through the queued proxies still to run, whose
-    // finalizers hold what they reach, a cycle ends counting all of it live, and its pause lets
-    // the next batch grow larger still (the heap grew without bound). What the run allocated is
-    // charged to the collector after it, as Lua charges a finalizer's. One the script stopped
-    // holds too (a finalizer's collection would restart it) and stays stopped after.
+    // The collector holds while a finalizer runs, as Lua's does: else the finalizers'
+    // allocations drive it through the queued proxies still to run, whose finalizers hold what
+    // they reach, a cycle ends counting all of it live, and its pause lets the next batch grow
+    // larger still (the heap grew without bound). It steps between two finalizers, and what no
+    // step paid for is charged to it after the run, as Lua charges a finalizer's. One the
+    // script stopped holds too (a finalizer's collection would restart it) and stays stopped.
     const bool hold = !flagged(L, kClosingKey);
     const bool stopped = flagged(L, kScriptStoppedKey);
-    const double heapBefore = hold ? heapBytes(L) : 0;
     if (hold) {
         lua_gc(L, LUA_GCSTOP, 0);
         setFlag(L, kHoldingKey, true);
     }
     const int top = lua_gettop(L);
-    QueueRun run = startRun(L);
+    QueueRun run = startRun(L, hold && !stopped);
     // those that waited first, then what the collector queued
     runList(L, run, kWaitingKey, runWaitingEntry);
     while (runList(L, run, kQueueKey, runQueuedEntry)) {
@@ -668,7 +734,7 @@ void luaRunPendingFinalizers(lua_State* L)
     setFlag(L, kHoldingKey, false);
     if (hold && !stopped) {
         lua_gc(L, LUA_GCRESTART, 0);
-        const double allocated = heapBytes(L) - heapBefore;
+        const double allocated = heapBytes(L) - run.paidUpTo;
         if (allocated >= 1024)
             lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min(allocated / 1024, 1e9)));
     }

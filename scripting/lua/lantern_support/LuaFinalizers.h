@@ -30,9 +30,10 @@ bool luaRefusesField(lua_State* L, int tableIndex, int keyIndex);
 
 // Runs the finalizers queued so far, each in protected mode (an error goes to the log), and
 // those queued while they run; does nothing while they run already. Cheap when none is queued.
-// The collector does no step while they run, unless a finalizer collects, and is charged
-// what they allocated once they ran; one the script stopped stays stopped. What a finalizer
-// does to the collector lasts while it runs, as in Lua.
+// The collector does no step while one runs, unless it collects, and steps between two, as
+// Lua's does, once the heap passes what its pause allows; what no step paid for is charged
+// once they ran. The proxies those steps finalize wait for the next call. One the script
+// stopped stays stopped. What a finalizer does to the collector lasts while it runs, as in Lua.
 // A chain of finalizers each making the next ends at a bounded depth, with one line; past a
 // bounded number of finalizers made by the run's finalizers the rest wait for the next call,
 // which runs them first.

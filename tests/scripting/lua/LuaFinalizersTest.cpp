@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -631,26 +632,46 @@ TEST_F(LuaFinalizers, EveryInstanceTheFinalizersOfManyHandlesMakeIsFinalized)
 }
 
 // A sentinel that arms its successor in its finalizer and then reports (the Lua 5.1 idiom for
-// a call at each collection) reports at every collection, however often the collector runs:
-// each successor is finalized by a later collection, never nested in its maker's run.
+// a call at each collection) reports at every collection, however often the collector runs,
+// also when its report builds a few MiB, so that the collector steps between finalizers: each
+// successor is finalized by a later collection and runs at a later call, never nested in its
+// maker's run one generation deeper, so it reports a few times a call and no chain is cut off.
 TEST_F(LuaFinalizers, ASentinelThatArmsItsSuccessorReportsAtEveryCollection)
 {
-    const int kCollections = 300;
-    lantern_test::LogLines log;
-    ASSERT_EQ(runLua(L(), "reports = 0\n"
-                          "local function report() reports = reports + 1 end\n"
-                          "local function arm()\n"
-                          "  local p = newproxy(true)\n"
-                          "  getmetatable(p).__gc = function() arm() report() end\n"
-                          "end\n"
-                          "arm()"),
-              "");
-    int failedCalls = 0;
-    for (int call = 0; call < kCollections; ++call)
-        failedCalls += stack()->executeString("collectgarbage()") != 0;
-    EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
-    EXPECT_EQ(failedCalls, 0);
-    EXPECT_GE(std::stoi(global("reports")), kCollections);
+    struct Case
+    {
+        const char* report;  // beside the count
+        int collections;
+    };
+    const Case cases[] = {
+        {"", 300},
+        {"local t = {} for i = 1, 2 ^ 20 do t[i] = i end", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        restartEngine();
+        lantern_test::LogLines log;
+        ASSERT_EQ(runLua(L(), std::string("reports = 0\n"
+                                          "local function report() reports = reports + 1 ") +
+                                  c.report + " end\n"
+                                  "local function arm()\n"
+                                  "  local p = newproxy(true)\n"
+                                  "  getmetatable(p).__gc = function() arm() report() end\n"
+                                  "end\n"
+                                  "arm()"),
+                  "");
+        int failedCalls = 0;
+        int mostInACall = 0;
+        for (int call = 0; call < c.collections; ++call) {
+            const int before = std::stoi(global("reports"));
+            failedCalls += stack()->executeString("collectgarbage()") != 0;
+            mostInACall = std::max(mostInACall, std::stoi(global("reports")) - before);
+        }
+        EXPECT_EQ(linesWith(log, "[LUA ERROR]"), 0);
+        EXPECT_EQ(failedCalls, 0);
+        EXPECT_LE(mostInACall, 4);
+        EXPECT_GE(std::stoi(global("reports")), c.collections);
+    }
 }
 
 // A scene change drops tens of thousands of handles that each retained the same node, their
@@ -841,20 +862,22 @@ TEST_F(LuaFinalizers, InstancesFinalizersKeepAreFinalizedOnceDropped)
 // each handle's finalizer making three temporaries with finalizers of their own, and then
 // (in some cases) stopping or stepping the collector. While the load runs, the heap stays
 // flat and the finalizers keep up: at every frame all but the last two frames' handles and
-// temporaries are finalized. (The queue ran with the collector stepping through its
-// finalizers' allocations: a cycle ending there counted all of the queue still to run as
-// live, its pause grew each time, and the heap passed 500 MiB by frame 300. A finalizer's stop
-// then lasted after it returned, where Lua puts its collector back after each finalizer: the
-// heap grew by 3 MiB a frame with no finalizer run.)
+// temporaries are finalized. The heap's peak varies a few times over between runs with where the
+// allocator puts the engine's objects (tables keyed by address), so two long windows are
+// compared with room for that; a growing heap reaches hundreds of MiB. (The queue ran with the
+// collector stepping through its finalizers' allocations: a cycle ending there counted all of
+// the queue still to run as live, its pause grew each time, and the heap passed 500 MiB by
+// frame 300. A finalizer's stop then lasted after it returned, where Lua puts its collector
+// back after each finalizer: the heap grew by 3 MiB a frame with no finalizer run.)
 TEST_F(LuaFinalizers, TheHeapStaysFlatWhileShortLivedObjectsAreMadeEveryFrame)
 {
     if (collectsAtEveryCall())
         GTEST_SKIP() << "a million objects made, with a collection at each of their calls";
     const int kPerFrame = 1000;
     const int kFrames = 300;
-    // the heap of frames 26 to 50, against that of the frames after
-    const int kEarly = 25;
-    const int kSettled = 50;
+    // the heap of frames 51 to 175, against that of the 125 frames after
+    const int kEarly = 50;
+    const int kSettled = 175;
     const char* const afterwards[] = {"", "collectgarbage('stop')", "collectgarbage('step')"};
     for (const char* after : afterwards) {
         SCOPED_TRACE(after);
@@ -878,9 +901,64 @@ TEST_F(LuaFinalizers, TheHeapStaysFlatWhileShortLivedObjectsAreMadeEveryFrame)
         }
         ASSERT_EQ(runLua(L(), "CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(entry)"), "");
         EXPECT_GE(std::stoi(global("made")), (kFrames - 1) * kPerFrame);
-        EXPECT_LE(latePeak, 2 * earlyPeak) << "KiB";
+        EXPECT_LE(latePeak, 4 * earlyPeak) << "KiB";
         EXPECT_LE(mostBehind, 2 * kPerFrame);
         EXPECT_LE(mostTemporariesBehind, 2 * 3 * kPerFrame);
+    }
+}
+
+// Finalizers that each build a table of 2 MiB and drop it, dropped together: the collector
+// steps between two of them, as Lua's does after each of its own, so by the run's last
+// finalizer what the earlier ones dropped is collected, whatever a finalizer does beside (runs
+// a coroutine, calls the engine, keeps its proxy, fails). A collector the script stopped
+// collects none of it.
+TEST_F(LuaFinalizers, WhatARunsEarlierFinalizersDroppedIsCollectedBeforeItsLast)
+{
+    struct Case
+    {
+        const char* before;  // the script's code before the run
+        const char* body;    // each finalizer's, after it counts what is still alive
+        bool collected;
+    };
+    const Case cases[] = {
+        {"", "build()", true},
+        {"", "coroutine.wrap(function() build() coroutine.yield() end)()", true},
+        {"", "build() local n = CCNode:create() n:setPosition(ccp(1, 1))", true},
+        {"", "build() kept[#kept + 1] = self", true},
+        {"", "build() error('failed after building')", true},
+        {"collectgarbage('stop')", "build()", false},
+    };
+    const int kFinalizers = 40;
+    for (const Case& c : cases) {
+        if (collectsAtEveryCall() && !c.collected)
+            continue;  // a collection at every call restarts a stopped collector
+        SCOPED_TRACE(std::string(c.before) + " / " + c.body);
+        restartEngine();
+        lantern_test::LogLines log;
+        ASSERT_EQ(runLua(L(), std::string("built = setmetatable({}, {__mode = 'v'}) kept = {} ran = 0\n"
+                                          "function build()\n"
+                                          "  local t = {} for i = 1, 2 ^ 18 do t[i] = i end\n"
+                                          "  built[ran] = t\n"
+                                          "end\n"
+                                          "local function finalizer(self)\n"
+                                          "  ran = ran + 1\n"
+                                          "  aliveAtTheLast = 0 for _ in pairs(built) do aliveAtTheLast = aliveAtTheLast + 1 end\n") +
+                                  "  " + c.body + "\n"
+                                  "end\n"
+                                  "for i = 1, " + std::to_string(kFinalizers) +
+                                  " do local p = newproxy(true) getmetatable(p).__gc = finalizer end"),
+                  "");
+        lua_gc(L(), LUA_GCCOLLECT, 0);  // they wait in the queue
+        // the run at the script's next proxy (a plain pcall: no call into Lua runs it first)
+        ASSERT_EQ(runLua(L(), std::string(c.before) + " local p = newproxy(true)"), "");
+        EXPECT_EQ(global("ran"), std::to_string(kFinalizers));
+        const int alive = std::stoi(global("aliveAtTheLast"));
+        EXPECT_EQ(linesWith(log, "failed after building"), strstr(c.body, "error(") ? kFinalizers : 0);
+        if (c.collected)
+            EXPECT_LE(alive, kFinalizers / 4);
+        else
+            EXPECT_EQ(alive, kFinalizers - 1);
+        runLua(L(), "collectgarbage('restart')");
     }
 }
 
