@@ -79,7 +79,7 @@ CURLcode CurlEasyOptions::perform()
         return CURLE_OUT_OF_MEMORY;
     }
     const std::chrono::milliseconds limit(m_silenceSeconds * 1000);
-    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastMove = m_clock();
     curl_off_t moved = -1;
     CURLcode result = CURLE_OK;
     for (;;)
@@ -95,7 +95,7 @@ CURLcode CurlEasyOptions::perform()
             result = finishedResult(multi.get());
             break;
         }
-        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        const std::chrono::steady_clock::time_point now = m_clock();
         const curl_off_t movedNow = bytesMoved(m_handle);
         if (movedNow != moved)
         {

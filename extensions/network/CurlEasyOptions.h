@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "CCPlatformMacros.h"
@@ -25,6 +27,9 @@ public:
     };
     typedef std::unique_ptr<CURL, HandleCleanup> Handle;
     typedef std::unique_ptr<curl_slist, HeaderListCleanup> HeaderList;
+
+    // What the transfer's limits are read against; the steady clock unless set.
+    typedef std::function<std::chrono::steady_clock::time_point()> Clock;
 
     // For the protocol and redirect-protocol options.
     static const char* const kAllowedProtocols;
@@ -54,6 +59,8 @@ public:
     // speed, so a silent reply to a quick request took half as long again to fail.)
     void setSilenceLimit(long seconds);
 
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
     // Runs the transfer on the calling thread, holding it to the silence limit when one is
     // set; its result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for silence.
     CURLcode perform();
@@ -62,6 +69,7 @@ private:
     CURL* m_handle;
     CURLcode m_result = CURLE_OK;
     long m_silenceSeconds = 0;
+    Clock m_clock = std::chrono::steady_clock::now;
 };
 
 NS_CC_EXT_END

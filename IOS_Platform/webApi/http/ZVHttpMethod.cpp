@@ -14,6 +14,12 @@ namespace {
 const char* const kContentType = "Content-Type: application/x-www-form-urlencoded; charset=utf-8";
 const char kHexDigits[] = "0123456789ABCDEF";
 
+ZVHttpMethod::Clock& callClock()
+{
+    static ZVHttpMethod::Clock s_clock;
+    return s_clock;
+}
+
 
 bool isAlphanumeric(unsigned char c)
 {
@@ -131,6 +137,11 @@ size_t writeReply(char* data, size_t size, size_t count, void* userData)
 
 }
 
+void ZVHttpMethod::setClock(Clock clock)
+{
+    callClock() = std::move(clock);
+}
+
 std::string ZVHttpMethod::encodeToPercentEscapeString(const std::string& text)
 {
     return escapeExcept(text, "-_.~");
@@ -217,6 +228,10 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
     options.setSilenceLimit(kSilenceLimitSeconds);
+    if (callClock())
+    {
+        options.setClock(callClock());
+    }
     options.set(CURLOPT_POST, 1L);
     options.set(CURLOPT_POSTFIELDS, body.c_str());
     options.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));

@@ -7,7 +7,9 @@
 // be made within kSilenceLimitSeconds, or a reply that stays silent that long, fails.
 // The reply is read by turning "+" into a space and decoding the escapes.
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,7 +22,11 @@ public:
     // A reply beyond this is a transport failure, not an allocation without end.
     static const size_t kMaxReplyBytes = 16u * 1024u * 1024u;
 
+    typedef std::function<std::chrono::steady_clock::time_point()> Clock;
+
     void syncPOST(const std::string& url, const ZVHttpParameters& parameters);
+    // The clock every later call's limits are read against; an empty one is the steady clock.
+    static void setClock(Clock clock);
 
     // Every byte but letters, digits and "-", "_", ".", "~" as %XX (upper-case hex).
     static std::string encodeToPercentEscapeString(const std::string& text);
