@@ -255,6 +255,20 @@ TEST(SuperAnimReader, BrokenFiles)
     }
 }
 
+// A caller may hold the reader to fewer copies; the client's own bound is the default.
+TEST(SuperAnimReader, ACallersLimitRefusesWhatTheDefaultReads)
+{
+    const std::vector<uint8_t> scene = samBytes(withObjectsOverFrames(64, 4097));
+    SuperAnimMainDef def;
+    ASSERT_EQ(read(scene, def), nullptr);
+    EXPECT_EQ(def.frames.size(), 4097u);
+    EXPECT_EQ(def.frames.back().objects.size(), 64u);
+    const size_t limit = size_t(1) << 18;
+    EXPECT_STREQ(SuperAnimReader::Read(scene.data(), scene.size(), def, limit), "too many objects over its frames");
+    const std::vector<uint8_t> atLimit = samBytes(withObjectsOverFrames(64, 4096));
+    EXPECT_EQ(SuperAnimReader::Read(atLimit.data(), atLimit.size(), def, limit), nullptr);
+}
+
 TEST(SuperAnimReader, NegatesBAndCBeyondThirtyTwoBits)
 {
     SamFile file;
