@@ -14,6 +14,8 @@
 
 NS_CC_EXT_BEGIN
 
+class TransferSockets;
+
 class CurlEasyOptions
 {
 public:
@@ -59,17 +61,34 @@ public:
     // speed, so a silent reply to a quick request took half as long again to fail.)
     void setSilenceLimit(long seconds);
 
+    // The transfer ends that long after perform begins, however steadily bytes arrive.
+    void setTotalLimit(long seconds) { m_totalSeconds = seconds; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    // Runs the transfer on the calling thread, holding it to the silence limit when one is
-    // set; its result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for silence.
+    // Runs the transfer on the calling thread, holding it to the limits that are set; its
+    // result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for a limit. Every byte
+    // the kernel receives on the transfer's sockets is a sign of life, a header line still
+    // arriving too.
     CURLcode perform();
+
+    enum class Limit
+    {
+        kNone,
+        kSilence,
+        kTotal,
+    };
+    // The limit that ended the last perform, if one did.
+    Limit limitReached() const { return m_limitReached; }
 
 private:
     CURL* m_handle;
     CURLcode m_result = CURLE_OK;
+    CURLcode performWatched(TransferSockets& sockets);
+
     long m_silenceSeconds = 0;
+    long m_totalSeconds = 0;
     Clock m_clock = std::chrono::steady_clock::now;
+    Limit m_limitReached = Limit::kNone;
 };
 
 NS_CC_EXT_END

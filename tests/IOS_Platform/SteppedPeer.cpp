@@ -110,24 +110,36 @@ bool SteppedPeer::play(int connection)
 {
     for (const PeerStep& step : m_steps)
     {
-        if (!step.bytes.empty())
+        if (send(connection, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(step.bytes.size()))
         {
-            if (send(connection, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(step.bytes.size()))
-            {
-                return false;
-            }
-            m_sent += step.bytes.size();
-            // Two readings begun after the bytes went: the caller has looked at them at least once.
-            const size_t readings = m_clock.readings();
-            if (step.seconds > 0 && !m_clock.waitForReadings(readings + 2))
-            {
-                return false;
-            }
+            return false;
+        }
+        m_sent += step.bytes.size();
+        if (step.seconds == 0)
+        {
+            continue;
+        }
+        // The caller looks at the bytes at the time they came, then at the time moved on,
+        // before anything more comes.
+        if (!waitForTwoReadings())
+        {
+            return false;
         }
         m_clock.advance(step.seconds);
+        if (!waitForTwoReadings())
+        {
+            return false;
+        }
     }
     return true;
+}
+
+// Two readings begun after this call: the caller has read the clock, and what stood beside
+// it, at least once since.
+bool SteppedPeer::waitForTwoReadings()
+{
+    return m_clock.waitForReadings(m_clock.readings() + 2);
 }
 
 }

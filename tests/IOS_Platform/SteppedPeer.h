@@ -2,9 +2,10 @@
 #define LANTERN_TEST_STEPPEDPEER_H
 
 // A local HTTP peer that answers one request in steps on a stepped clock: it sends a step's
-// bytes, waits until the caller has read the clock twice since (so it has seen them), then
-// moves the clock on by the step's seconds. It stops at its last step, when the caller has
-// gone, or when the clock is released.
+// bytes and, for a step of some seconds, waits until the caller has read the clock twice
+// since (so it has seen them), moves the clock on by them and waits for two readings again
+// (so the caller has seen the time before more comes). It stops at its last step, when the
+// caller has gone, or when the clock is released.
 
 #include <cstddef>
 #include <string>
@@ -38,6 +39,7 @@ private:
     void run();
     bool readRequest(int connection);
     bool play(int connection);
+    bool waitForTwoReadings();
 
     SteppedClock& m_clock;
     std::vector<PeerStep> m_steps;

@@ -135,6 +135,24 @@ size_t writeReply(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
+// What the log says of a failed call: the limit that ended it, where one did.
+std::string failure(CurlEasyOptions::Limit limit, bool tooLarge, const char* errorBuffer, CURLcode performed)
+{
+    if (tooLarge)
+    {
+        return "reply larger than " + std::to_string(ZVHttpMethod::kMaxReplyBytes) + " bytes";
+    }
+    if (limit == CurlEasyOptions::Limit::kTotal)
+    {
+        return "not done " + std::to_string(ZVHttpMethod::kTotalLimitSeconds) + " s after it began";
+    }
+    if (limit == CurlEasyOptions::Limit::kSilence)
+    {
+        return "no byte for " + std::to_string(ZVHttpMethod::kSilenceLimitSeconds) + " s";
+    }
+    return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(performed));
+}
+
 }
 
 void ZVHttpMethod::setClock(Clock clock)
@@ -228,6 +246,7 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
     options.setSilenceLimit(kSilenceLimitSeconds);
+    options.setTotalLimit(kTotalLimitSeconds);
     if (callClock())
     {
         options.setClock(callClock());
@@ -246,8 +265,7 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     const CURLcode performed = options.perform();
     if (performed != CURLE_OK)
     {
-        m_error = reply.tooLarge ? "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes"
-                                 : errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(performed));
+        m_error = failure(options.limitReached(), reply.tooLarge, errorBuffer, performed);
         return;
     }
     m_responseString = decodeFromPercentEscapeString(reply.body);
