@@ -1,9 +1,9 @@
 #include "network/CurlEasyOptions.h"
 
-#include "network/TransferSockets.h"
-
 #include <algorithm>
 #include <chrono>
+
+#include "network/TransferSockets.h"
 
 NS_CC_EXT_BEGIN
 

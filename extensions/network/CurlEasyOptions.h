@@ -81,10 +81,11 @@ public:
     Limit limitReached() const { return m_limitReached; }
 
 private:
-    CURL* m_handle;
-    CURLcode m_result = CURLE_OK;
+    // The transfer on a multi handle, its limits read between waits for its sockets.
     CURLcode performWatched(TransferSockets& sockets);
 
+    CURL* m_handle;
+    CURLcode m_result = CURLE_OK;
     long m_silenceSeconds = 0;
     long m_totalSeconds = 0;
     Clock m_clock = std::chrono::steady_clock::now;

@@ -20,7 +20,6 @@ ZVHttpMethod::Clock& callClock()
     return s_clock;
 }
 
-
 bool isAlphanumeric(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
