@@ -168,7 +168,8 @@ void closeSections(SuperAnimMainDef& def)
 
 }
 
-const char* SuperAnimReader::Read(const unsigned char* data, size_t size, SuperAnimMainDef& def)
+const char* SuperAnimReader::Read(const unsigned char* data, size_t size, SuperAnimMainDef& def,
+                                  size_t maxObjectCopies)
 {
     BufferReader reader;
     reader.SetData(data, size);
@@ -220,7 +221,7 @@ const char* SuperAnimReader::Read(const unsigned char* data, size_t size, SuperA
             def.labels.push_back(std::move(label));
         }
         copies += objects.size();
-        if (copies > kMaxObjectCopies)
+        if (copies > maxObjectCopies)
         {
             return "too many objects over its frames";
         }

@@ -17,12 +17,15 @@ public:
     static const unsigned int kVersion = 1;
     // Every frame keeps a copy of each object it shows; a file asking for more copies than
     // this in all is refused (a short file can ask for 32767 frames of 2048 objects, and a
-    // cut one reads its missing frames as zeros, for free). 2^18 copies are 13 MiB.
-    static const size_t kMaxObjectCopies = size_t(1) << 18;
+    // cut one reads its missing frames as zeros, for free). 2^20 copies are 52 MiB: a
+    // cut-scene of 64 parts runs 16,384 frames, 9 minutes at 30 frames a second.
+    static const size_t kMaxObjectCopies = size_t(1) << 20;
 
     // Fills def and returns null, or returns why the bytes are refused (def is then left
-    // in an unspecified state). Past the header a cut file reads as zeros.
-    static const char* Read(const unsigned char* data, size_t size, SuperAnimMainDef& def);
+    // in an unspecified state). Past the header a cut file reads as zeros. A caller may
+    // hold the read to fewer copies than the client's.
+    static const char* Read(const unsigned char* data, size_t size, SuperAnimMainDef& def,
+                            size_t maxObjectCopies = kMaxObjectCopies);
 };
 
 }

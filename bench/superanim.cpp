@@ -24,6 +24,7 @@
 #include "CCDirector.h"
 #include "SamWriter.h"
 #include "SuperAnimNode.h"
+#include "SuperAnimReader.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/CCFixedStepClock.h"
 #include "platform/CCFrameClock.h"
@@ -231,6 +232,36 @@ void BM_SpritesReference(benchmark::State& state)
     measure(state, scene, count);
 }
 
+// A cut-scene of 64 parts over the frames asked, read from its bytes: 4,097 frames, and
+// 16,384 frames (2^20 copies, the reader's bound).
+void BM_SuperAnimLongSceneRead(benchmark::State& state)
+{
+    const int parts = 64;
+    lantern_test::SamFile file;
+    lantern_test::SamFrame first;
+    for (int i = 0; i < parts; ++i)
+    {
+        first.additions.push_back({static_cast<uint16_t>(i), 0});
+    }
+    file.frames.resize(static_cast<size_t>(state.range(0)));
+    file.frames[0] = first;
+    const std::vector<uint8_t> bytes = lantern_test::samBytes(file);
+    size_t copies = 0;
+    for (auto _ : state)
+    {
+        SuperAnim::SuperAnimMainDef def;
+        if (SuperAnim::SuperAnimReader::Read(bytes.data(), bytes.size(), def))
+        {
+            state.SkipWithError("the scene was refused");
+            return;
+        }
+        copies = def.frames.size() * parts;
+        benchmark::DoNotOptimize(def);
+    }
+    state.counters["copies"] = static_cast<double>(copies);
+    state.counters["copies_MiB"] = static_cast<double>(copies * sizeof(SuperAnim::SuperAnimObject)) / (1 << 20);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(100)->Arg(500)->Arg(1000);
@@ -241,5 +272,6 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_SuperAnimCharacters)->Apply(sizes);
 BENCHMARK(BM_SpritesReference)->Apply(sizes);
+BENCHMARK(BM_SuperAnimLongSceneRead)->Arg(4097)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

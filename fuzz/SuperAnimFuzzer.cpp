@@ -6,10 +6,14 @@
 
 #include "SuperAnimReader.h"
 
+// A cut file read to the client's copies takes the instrumented reader most of a second;
+// a quarter of them reaches every path the same.
+const size_t kFuzzObjectCopies = SuperAnim::SuperAnimReader::kMaxObjectCopies / 4;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SuperAnim::SuperAnimMainDef def;
-    if (SuperAnim::SuperAnimReader::Read(data, size, def))
+    if (SuperAnim::SuperAnimReader::Read(data, size, def, kFuzzObjectCopies))
     {
         return 0;
     }

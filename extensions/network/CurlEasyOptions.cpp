@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "network/TransferSockets.h"
+
 NS_CC_EXT_BEGIN
 
 namespace {
@@ -69,17 +71,30 @@ void CurlEasyOptions::setSilenceLimit(long seconds)
 
 CURLcode CurlEasyOptions::perform()
 {
-    if (m_silenceSeconds <= 0)
+    m_limitReached = Limit::kNone;
+    if (m_silenceSeconds <= 0 && m_totalSeconds <= 0)
     {
         return curl_easy_perform(m_handle);
     }
+    TransferSockets sockets;
+    sockets.attach(m_handle);
+    const CURLcode result = performWatched(sockets);
+    TransferSockets::release(m_handle);
+    return result;
+}
+
+CURLcode CurlEasyOptions::performWatched(TransferSockets& sockets)
+{
     MultiHandle multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), m_handle) != CURLM_OK)
     {
         return CURLE_OUT_OF_MEMORY;
     }
-    const std::chrono::milliseconds limit(m_silenceSeconds * 1000);
-    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    typedef std::chrono::milliseconds Milliseconds;
+    const Milliseconds silenceLimit(m_silenceSeconds * 1000);
+    const Milliseconds totalLimit(m_totalSeconds * 1000);
+    const std::chrono::steady_clock::time_point began = m_clock();
+    std::chrono::steady_clock::time_point lastMove = began;
     curl_off_t moved = -1;
     CURLcode result = CURLE_OK;
     for (;;)
@@ -95,20 +110,32 @@ CURLcode CurlEasyOptions::perform()
             result = finishedResult(multi.get());
             break;
         }
-        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-        const curl_off_t movedNow = bytesMoved(m_handle);
+        const std::chrono::steady_clock::time_point now = m_clock();
+        const curl_off_t movedNow = bytesMoved(m_handle) + sockets.received();
         if (movedNow != moved)
         {
             moved = movedNow;
             lastMove = now;
         }
-        const std::chrono::milliseconds silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastMove);
-        if (silent >= limit)
+        const Milliseconds spent = std::chrono::duration_cast<Milliseconds>(now - began);
+        const Milliseconds silent = std::chrono::duration_cast<Milliseconds>(now - lastMove);
+        m_limitReached = m_totalSeconds > 0 && spent >= totalLimit        ? Limit::kTotal
+                         : m_silenceSeconds > 0 && silent >= silenceLimit ? Limit::kSilence
+                                                                          : Limit::kNone;
+        if (m_limitReached != Limit::kNone)
         {
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        const std::chrono::milliseconds wait = std::min(limit - silent, kLongestPoll);
+        Milliseconds wait = kLongestPoll;
+        if (m_silenceSeconds > 0)
+        {
+            wait = std::min(wait, silenceLimit - silent);
+        }
+        if (m_totalSeconds > 0)
+        {
+            wait = std::min(wait, totalLimit - spent);
+        }
         curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()) + 1, nullptr);
     }
     curl_multi_remove_handle(multi.get(), m_handle);

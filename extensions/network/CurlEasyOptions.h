@@ -6,11 +6,15 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "CCPlatformMacros.h"
 
 NS_CC_EXT_BEGIN
+
+class TransferSockets;
 
 class CurlEasyOptions
 {
@@ -25,6 +29,9 @@ public:
     };
     typedef std::unique_ptr<CURL, HandleCleanup> Handle;
     typedef std::unique_ptr<curl_slist, HeaderListCleanup> HeaderList;
+
+    // What the transfer's limits are read against; the steady clock unless set.
+    typedef std::function<std::chrono::steady_clock::time_point()> Clock;
 
     // For the protocol and redirect-protocol options.
     static const char* const kAllowedProtocols;
@@ -54,14 +61,35 @@ public:
     // speed, so a silent reply to a quick request took half as long again to fail.)
     void setSilenceLimit(long seconds);
 
-    // Runs the transfer on the calling thread, holding it to the silence limit when one is
-    // set; its result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for silence.
+    // The transfer ends that long after perform begins, however steadily bytes arrive.
+    void setTotalLimit(long seconds) { m_totalSeconds = seconds; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Runs the transfer on the calling thread, holding it to the limits that are set; its
+    // result as curl_easy_perform gives it, CURLE_OPERATION_TIMEDOUT for a limit. Every byte
+    // the kernel receives on the transfer's sockets is a sign of life, a header line still
+    // arriving too.
     CURLcode perform();
 
+    enum class Limit
+    {
+        kNone,
+        kSilence,
+        kTotal,
+    };
+    // The limit that ended the last perform, if one did.
+    Limit limitReached() const { return m_limitReached; }
+
 private:
+    // The transfer on a multi handle, its limits read between waits for its sockets.
+    CURLcode performWatched(TransferSockets& sockets);
+
     CURL* m_handle;
     CURLcode m_result = CURLE_OK;
     long m_silenceSeconds = 0;
+    long m_totalSeconds = 0;
+    Clock m_clock = std::chrono::steady_clock::now;
+    Limit m_limitReached = Limit::kNone;
 };
 
 NS_CC_EXT_END

@@ -17,6 +17,14 @@
 #include "platform/CCSAXParser.h"
 #include "tilemap_parallax_nodes/CCTMXTypes.h"
 
+// Builds whose reads are slower than the client's bound maps to as much less.
+#ifndef LANTERN_MAP_CELL_DIVISOR
+#define LANTERN_MAP_CELL_DIVISOR 1
+#endif
+#ifndef LANTERN_MAP_TILE_DIVISOR
+#define LANTERN_MAP_TILE_DIVISOR 1
+#endif
+
 NS_CC_BEGIN
 
 class CCArray;
@@ -26,12 +34,12 @@ class CCTMXLayerInfo;
 class CC_DLL CCTMXMapInfo : public CCObject, public CCSAXDelegator
 {
 public:
-    // All the layers of one map together: at most this many cells held (4 MiB), and this
-    // many tiles in the visible layers to draw (two full layers of the largest atlas). A map
-    // past either is refused as its layers are read, so a small file of many full layers
-    // costs neither the memory nor the time of their quads.
-    static constexpr size_t kMaxMapCells = 1u << 20;
-    static constexpr size_t kMaxMapTiles = 2u * 16384;
+    // All the layers of one map together: at most this many cells held (one layer of the
+    // largest grid, 64 MiB), and this many tiles in the visible layers to draw (four full
+    // layers of the largest atlas). A map past either is refused as its layers are read, so
+    // a small file of many full layers costs neither the memory nor the time of their quads.
+    static constexpr size_t kMaxMapCells = (16u << 20) / LANTERN_MAP_CELL_DIVISOR;
+    static constexpr size_t kMaxMapTiles = 4u * 16384 / LANTERN_MAP_TILE_DIVISOR;
     // The TSX text one map reads, all its files together, at most. Each file is read once a
     // map, however it is spelt; a naming of a file already read is left out (a small map
     // naming one file a thousand times once parsed it a thousand times).

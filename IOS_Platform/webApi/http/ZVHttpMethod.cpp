@@ -14,6 +14,11 @@ namespace {
 const char* const kContentType = "Content-Type: application/x-www-form-urlencoded; charset=utf-8";
 const char kHexDigits[] = "0123456789ABCDEF";
 
+ZVHttpMethod::Clock& callClock()
+{
+    static ZVHttpMethod::Clock s_clock;
+    return s_clock;
+}
 
 bool isAlphanumeric(unsigned char c)
 {
@@ -129,6 +134,29 @@ size_t writeReply(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
+// What the log says of a failed call: the limit that ended it, where one did.
+std::string failure(CurlEasyOptions::Limit limit, bool tooLarge, const char* errorBuffer, CURLcode performed)
+{
+    if (tooLarge)
+    {
+        return "reply larger than " + std::to_string(ZVHttpMethod::kMaxReplyBytes) + " bytes";
+    }
+    if (limit == CurlEasyOptions::Limit::kTotal)
+    {
+        return "not done " + std::to_string(ZVHttpMethod::kTotalLimitSeconds) + " s after it began";
+    }
+    if (limit == CurlEasyOptions::Limit::kSilence)
+    {
+        return "no byte for " + std::to_string(ZVHttpMethod::kSilenceLimitSeconds) + " s";
+    }
+    return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(performed));
+}
+
+}
+
+void ZVHttpMethod::setClock(Clock clock)
+{
+    callClock() = std::move(clock);
 }
 
 std::string ZVHttpMethod::encodeToPercentEscapeString(const std::string& text)
@@ -217,6 +245,11 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     options.setVerifiedHttpOnly();
     options.set(CURLOPT_FOLLOWLOCATION, 0L);
     options.setSilenceLimit(kSilenceLimitSeconds);
+    options.setTotalLimit(kTotalLimitSeconds);
+    if (callClock())
+    {
+        options.setClock(callClock());
+    }
     options.set(CURLOPT_POST, 1L);
     options.set(CURLOPT_POSTFIELDS, body.c_str());
     options.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -231,8 +264,7 @@ void ZVHttpMethod::transfer(const std::string& url, const ZVHttpParameters& para
     const CURLcode performed = options.perform();
     if (performed != CURLE_OK)
     {
-        m_error = reply.tooLarge ? "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes"
-                                 : errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(performed));
+        m_error = failure(options.limitReached(), reply.tooLarge, errorBuffer, performed);
         return;
     }
     m_responseString = decodeFromPercentEscapeString(reply.body);

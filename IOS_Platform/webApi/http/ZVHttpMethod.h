@@ -4,10 +4,13 @@
 // One synchronous form post to the account server over libcurl, on the calling thread:
 // each value percent-escaped, then form-encoded (so its escapes travel as %25), no retry,
 // no redirect followed, http and https only with TLS verified. A connection that cannot
-// be made within kSilenceLimitSeconds, or a reply that stays silent that long, fails.
+// be made within kSilenceLimitSeconds, or a reply that stays silent that long (no byte of
+// it arriving), fails, and so does a call not done kTotalLimitSeconds after it began.
 // The reply is read by turning "+" into a space and decoding the escapes.
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,10 +20,16 @@ class ZVHttpMethod
 {
 public:
     static const long kSilenceLimitSeconds = 10;
+    // A call ends this long after it began, however steadily its reply trickles in.
+    static const long kTotalLimitSeconds = 60;
     // A reply beyond this is a transport failure, not an allocation without end.
     static const size_t kMaxReplyBytes = 16u * 1024u * 1024u;
 
+    typedef std::function<std::chrono::steady_clock::time_point()> Clock;
+
     void syncPOST(const std::string& url, const ZVHttpParameters& parameters);
+    // The clock every later call's limits are read against; an empty one is the steady clock.
+    static void setClock(Clock clock);
 
     // Every byte but letters, digits and "-", "_", ".", "~" as %XX (upper-case hex).
     static std::string encodeToPercentEscapeString(const std::string& text);

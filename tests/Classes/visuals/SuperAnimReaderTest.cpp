@@ -225,8 +225,12 @@ std::vector<BrokenCase> brokenCases()
     cases.push_back({"frame count with the top bit set", frames, 0, false});
     // A cut file of 32767 frames carrying every object it added: about 8.4 M copies.
     cases.push_back({"255 objects over 32767 frames", withObjectsOverFrames(255, 32767), 0, false});
-    cases.push_back({"9 objects over 32767 frames", withObjectsOverFrames(9, 32767), 0, false});
-    cases.push_back({"8 objects over 32767 frames", withObjectsOverFrames(8, 32767), 0, true});
+    cases.push_back({"33 objects over 32767 frames", withObjectsOverFrames(33, 32767), 0, false});
+    cases.push_back({"32 objects over 32767 frames", withObjectsOverFrames(32, 32767), 0, true});
+    // A cut-scene of 64 parts for 2.3 minutes at 30 frames a second.
+    cases.push_back({"64 objects over 4097 frames", withObjectsOverFrames(64, 4097), 0, true});
+    cases.push_back({"64 objects over 16384 frames: every copy allowed", withObjectsOverFrames(64, 16384), 0, true});
+    cases.push_back({"64 objects over 16385 frames: one frame past", withObjectsOverFrames(64, 16385), 0, false});
     SamFile empty;
     cases.push_back({"no frames", empty, 0, true});
     SamFile longName;
@@ -249,6 +253,20 @@ TEST(SuperAnimReader, BrokenFiles)
         SuperAnimMainDef def;
         EXPECT_EQ(read(bytes, def) == nullptr, c.loads) << c.name;
     }
+}
+
+// A caller may hold the reader to fewer copies; the client's own bound is the default.
+TEST(SuperAnimReader, ACallersLimitRefusesWhatTheDefaultReads)
+{
+    const std::vector<uint8_t> scene = samBytes(withObjectsOverFrames(64, 4097));
+    SuperAnimMainDef def;
+    ASSERT_EQ(read(scene, def), nullptr);
+    EXPECT_EQ(def.frames.size(), 4097u);
+    EXPECT_EQ(def.frames.back().objects.size(), 64u);
+    const size_t limit = size_t(1) << 18;
+    EXPECT_STREQ(SuperAnimReader::Read(scene.data(), scene.size(), def, limit), "too many objects over its frames");
+    const std::vector<uint8_t> atLimit = samBytes(withObjectsOverFrames(64, 4096));
+    EXPECT_EQ(SuperAnimReader::Read(atLimit.data(), atLimit.size(), def, limit), nullptr);
 }
 
 TEST(SuperAnimReader, NegatesBAndCBeyondThirtyTwoBits)

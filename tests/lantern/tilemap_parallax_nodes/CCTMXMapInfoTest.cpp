@@ -223,9 +223,21 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
     const std::string fullLayer = tmxLayer("L", side, side, full, "zlib");
     const std::string hiddenLayer = tmxLayer("H", side, side, full, "zlib", "visible=\"0\"");
     using lantern_test::repeated;
-    const size_t tileBudgetLayers = CCTMXMapInfo::kMaxMapTiles / full.size();
-    // Three layers of 1024 x 512 cells, all empty: 1.5 million cells.
-    const std::string wideLayer = tmxLayer("W", 1024, 512, std::vector<uint32_t>(1024 * 512, 0), "zlib");
+    // A 512 x 512 world: a sparse visible layer (a tile every 64 cells) and seven hidden
+    // collision layers, two million cells in all.
+    const int world = 512;
+    std::vector<uint32_t> sparse(world * world, 0);
+    for (size_t i = 0; i < sparse.size(); i += 64)
+    {
+        sparse[i] = 1;
+    }
+    const std::string worldLayers = tmxLayer("W", world, world, sparse, "zlib") +
+                                    repeated(tmxLayer("C", world, world, sparse, "zlib", "visible=\"0\""), 7);
+    // The largest grid a layer may have, all empty: every cell a map may hold.
+    const int largest = 4096;
+    const std::string largestLayer =
+        tmxLayer("G", largest, largest, std::vector<uint32_t>(largest * largest, 0), "zlib");
+    const std::string oneCell = tmxLayer("O", 1, 1, {0}, "zlib");
     const struct
     {
         const char* name;
@@ -233,10 +245,12 @@ TEST_F(TMXMapInfoTest, MapsPastTheirCellOrTileBudgetAreRefusedAsTheirLayersAreRe
         bool read;
     } cases[] = {
         {"250 full layers", repeated(fullLayer, 250), false},
-        {"one full layer past the tiles", repeated(fullLayer, tileBudgetLayers + 1), false},
-        {"as many full layers as the tiles", repeated(fullLayer, tileBudgetLayers), true},
-        {"hidden layers draw no tiles", repeated(fullLayer, tileBudgetLayers) + repeated(hiddenLayer, 20), true},
-        {"empty layers past the cells", repeated(wideLayer, 3), false},
+        {"five full layers of the largest atlas", repeated(fullLayer, 5), false},
+        {"four full layers of the largest atlas", repeated(fullLayer, 4), true},
+        {"hidden layers draw no tiles", repeated(fullLayer, 4) + repeated(hiddenLayer, 20), true},
+        {"a 512 x 512 world with hidden collision layers", worldLayers, true},
+        {"one layer of the largest grid", largestLayer, true},
+        {"the largest grid and one cell past it", largestLayer + oneCell, false},
     };
     for (const auto& c : cases)
     {

@@ -387,3 +387,60 @@ TEST_F(TMXRendering, AnImageLayerIsLeftOutAndItsPictureIsNoTilesetsPicture)
     EXPECT_EQ(tiled->getChildrenCount(), 1u);
     EXPECT_TRUE(rowShows(render(tiled, 64, 32), {5, 7}));
 }
+
+// Four full 128 x 128 layers, each as large as one atlas draws: every layer's tile fills its
+// own quarter of each cell, so each pixel shows the one layer that covers it.
+TEST_F(TMXRendering, AWorldOfFourFullLayersOfTheLargestAtlasDrawsEachLayer)
+{
+    const int size = 4;
+    const int layers = 4;
+    std::vector<uint8_t> rgba(static_cast<size_t>(layers) * size * size * 4, 0);
+    for (int item = 0; item < layers; ++item)
+    {
+        for (int y = 0; y < size; ++y)
+        {
+            for (int x = 0; x < size; ++x)
+            {
+                if ((y / 2) * 2 + x / 2 != item)
+                {
+                    continue;
+                }
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * layers * size + item * size + x) * 4];
+                lantern_test::tileColour(item, p);
+                p[3] = 255;
+            }
+        }
+    }
+    writePngFile("quarters.png", layers * size, size, rgba);
+    const int side = 128;
+    std::string body = tmxTileset(1, "quarters", size, size, "quarters.png");
+    for (int item = 0; item < layers; ++item)
+    {
+        body += tmxLayer("L" + std::to_string(item), side, side,
+                         std::vector<uint32_t>(side * side, static_cast<uint32_t>(item + 1)), "zlib");
+    }
+    CCTMXTiledMap* tiled = map(tmxMap("orthogonal", side, side, size, size, body));
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_EQ(tiled->getChildrenCount(), static_cast<unsigned int>(layers));
+    const int pixels = side * size;
+    const RGBAImage frame = render(tiled, pixels, pixels);
+    int wrong = 0;
+    for (int y = 0; y < pixels && wrong < 10; ++y)
+    {
+        for (int x = 0; x < pixels && wrong < 10; ++x)
+        {
+            uint8_t expected[3];
+            lantern_test::tileColour(((y % size) / 2) * 2 + (x % size) / 2, expected);
+            const uint8_t* p = frame.at(x, y);
+            for (int k = 0; k < 3; ++k)
+            {
+                if (std::abs(p[k] - expected[k]) > 2)
+                {
+                    ADD_FAILURE() << "pixel " << x << ", " << y;
+                    ++wrong;
+                    break;
+                }
+            }
+        }
+    }
+}
