@@ -3,6 +3,7 @@
 // inside the client's folders, never out, and "..", a file or a missing folder open nothing.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,45 @@ protected:
         struct stat named;
         return folder && fstat(folder->descriptor(), &held) == 0 && stat(path.c_str(), &named) == 0 &&
                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    // The descriptors this process holds.
+    static int openDescriptors()
+    {
+        int count = 0;
+        DIR* listed = opendir("/proc/self/fd");
+        while (listed && readdir(listed))
+        {
+            ++count;
+        }
+        if (listed)
+        {
+            closedir(listed);
+        }
+        return count;
+    }
+
+    // "1/2/.../depth", made below res/.
+    std::string makeChain(int depth)
+    {
+        std::string chain;
+        for (int i = 1; i <= depth; ++i)
+        {
+            chain += (i > 1 ? "/" : "") + std::to_string(i);
+        }
+        fs::create_directories(m_documents + "/res/" + chain);
+        return chain;
+    }
+
+    // The first depth names of the chain.
+    static std::string prefix(const std::string& chain, int depth)
+    {
+        size_t end = 0;
+        for (int i = 0; i < depth; ++i)
+        {
+            end = chain.find('/', end + 1);
+        }
+        return chain.substr(0, end);
     }
 };
 
@@ -80,6 +120,63 @@ TEST_F(OpenFoldersTest, LinksLeadOnlyInsideTheClientsFolders)
     CCOpenFolders out(m_documents + "/res/out");
     EXPECT_EQ(out.at("made", true), nullptr);
     EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// However deep the folder asked for, the root and a few folders of its chain stay open; a
+// folder above them is the one its names lead to.
+TEST_F(OpenFoldersTest, AChainOfAnyDepthHoldsTheSameFewFolders)
+{
+    const std::string chain = makeChain(300);
+    CCOpenFolders folders(m_documents + "/res");
+    const int before = openDescriptors();
+    const CCClientFolder* deepest = folders.at(chain, false);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_LE(openDescriptors() - before, 1 + 8);
+    for (const int depth : {299, 292, 291, 150, 1, 0, 300, 2, 300})
+    {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        const std::string relative = prefix(chain, depth);
+        // A path this deep is longer than the system resolves: compared a folder at a time.
+        CCOpenFolders check(m_documents + "/res");
+        struct stat expected;
+        struct stat got;
+        const CCClientFolder* reached = folders.at(relative, false);
+        ASSERT_NE(reached, nullptr);
+        ASSERT_EQ(fstat(reached->descriptor(), &got), 0);
+        ASSERT_EQ(fstat(check.at(relative, false)->descriptor(), &expected), 0);
+        EXPECT_EQ(got.st_ino, expected.st_ino);
+        EXPECT_LE(openDescriptors() - before, 2 * (1 + 8));
+    }
+    EXPECT_NE(folders.at(chain + "/made", true), nullptr);
+    EXPECT_TRUE(fs::is_directory(m_documents + "/res/" + chain + "/made"));
+}
+
+// A folder above those held is reached again through "..", only where that leads to the
+// folder first opened there: a held folder moved elsewhere, or reached through a link, has
+// another above it, and the folder is walked to again from the root by its names.
+TEST_F(OpenFoldersTest, AFolderAboveThoseHeldIsTheOneItsNamesLeadTo)
+{
+    const std::string chain = makeChain(12);
+    fs::create_directories(m_documents + "/res/x");
+    CCOpenFolders folders(m_documents + "/res");
+    ASSERT_NE(folders.at(chain, false), nullptr);
+    // The fifth folder, the highest held, moved under another.
+    fs::rename(m_documents + "/res/" + prefix(chain, 5), m_documents + "/res/x/5");
+    EXPECT_TRUE(isFolderAt(folders.at(prefix(chain, 3), false), m_documents + "/res/1/2/3"));
+    EXPECT_TRUE(isFolderAt(folders.at(prefix(chain, 4), false), m_documents + "/res/1/2/3/4"));
+    EXPECT_EQ(folders.at(prefix(chain, 5), false), nullptr);
+
+    // A link in the middle of a chain: the folder above what it leads to is not the one above it.
+    fs::create_directories(m_documents + "/res/real/deep/a/b/c/d/e/f/g/h/i/j");
+    fs::create_directories(m_documents + "/res/p");
+    fs::create_directory_symlink(m_documents + "/res/real/deep", m_documents + "/res/p/link");
+    const std::string linked = "p/link/a/b/c/d/e/f/g/h/i/j";
+    ASSERT_NE(folders.at(linked, false), nullptr);
+    EXPECT_TRUE(isFolderAt(folders.at("p/link/a", false), m_documents + "/res/real/deep/a"));
+    EXPECT_TRUE(isFolderAt(folders.at("p", false), m_documents + "/res/p"));
+    EXPECT_TRUE(isFolderAt(folders.at("", false), m_documents + "/res"));
+    ASSERT_NE(folders.at(linked, false), nullptr);
+    EXPECT_TRUE(isFolderAt(folders.at("real", false), m_documents + "/res/real"));
 }
 
 TEST_F(OpenFoldersTest, ARelativeFileNameSplitsIntoItsFolderAndName)
