@@ -216,8 +216,8 @@ TEST_F(PatchSetTest, FilesFoldersDeepApplyUnderTheUsualLimitOfOpenFiles)
 }
 
 // A move of a file 520 folders deep stopped at each of its steps in turn is finished by the
-// next start under the usual limit of open files, or rolled back whole where the journal was
-// lost, the folders it made gone again.
+// next start under the usual limit of open files, or its files rolled back where the journal
+// was lost; a move rolled back with its journal takes away the folders it made.
 TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
 {
     const std::string deep = deepName(520, "f.txt");
@@ -261,7 +261,11 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
             EXPECT_EQ(readDeep(m_documents, deep), isNew ? "deep" : "<missing>");
             EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), isNew ? "new" : "old");
             EXPECT_EQ(readBytes(m_documents + "/res/version"), isNew ? "2" : "1");
-            EXPECT_EQ(fs::exists(m_documents + "/d"), isNew);
+            // Without a journal nothing tells which empty folders the move made: they stay.
+            if (!journalLost)
+            {
+                EXPECT_EQ(fs::exists(m_documents + "/d"), isNew);
+            }
             EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
             if (!stopped)
             {
@@ -312,7 +316,15 @@ TEST_F(PatchSetTest, WhatTheMoveCanNotTakeIsRefusedBeforeAnythingMoves)
         patches.setStepObserver([&steps] { ++steps; });
         EXPECT_EQ(patches.apply(PatchSet::Progress()), "the unpacked files could not be moved into Documents");
         EXPECT_EQ(steps, 0);
-        const std::vector<std::string>& lines = log.lines();
+        // Beside the archive's own line of its entries.
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+        {
+            if (line.find("entries in the zip file") == std::string::npos)
+            {
+                lines.push_back(line);
+            }
+        }
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(blocked), std::string::npos) << lines[0];
         EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");

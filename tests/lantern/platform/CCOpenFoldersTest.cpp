@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/CCOpenFolders.h"
 #include "support/FileTestFolders.h"
@@ -177,6 +180,57 @@ TEST_F(OpenFoldersTest, AFolderAboveThoseHeldIsTheOneItsNamesLeadTo)
     EXPECT_TRUE(isFolderAt(folders.at("", false), m_documents + "/res"));
     ASSERT_NE(folders.at(linked, false), nullptr);
     EXPECT_TRUE(isFolderAt(folders.at("real", false), m_documents + "/res/real"));
+}
+
+// A walk hears every name below a folder once, a link as itself and never what it leads to,
+// each folder before or after what it holds as asked; emptying a folder leaves it and what
+// lies beside it.
+TEST_F(OpenFoldersTest, AWalkHearsEveryNameOnceInTheOrderAsked)
+{
+    fs::create_directories(m_documents + "/res/empty");
+    fs::create_directories(m_documents + "/res/d1/d2/d3");
+    writeDocumentsFile("res/a.txt", "a");
+    writeDocumentsFile("res/d1/b.txt", "b");
+    writeDocumentsFile("res/d1/d2/c.txt", "c");
+    fs::create_directory_symlink(m_documents + "/res/d1", m_documents + "/res/link");
+    const std::map<std::string, bool> expected = {{"a.txt", false},  {"empty", true},        {"d1", true},
+                                                  {"d1/b.txt", false}, {"d1/d2", true},        {"d1/d2/c.txt", false},
+                                                  {"d1/d2/d3", true},  {"link", false}};
+    for (const CCOpenFolders::Order order : {CCOpenFolders::Order::FoldersFirst, CCOpenFolders::Order::FoldersLast})
+    {
+        CCOpenFolders folders(m_documents + "/res");
+        std::vector<std::pair<std::string, bool>> heard;
+        EXPECT_TRUE(folders.walk("", [&heard](const std::string& name, bool folder) {
+            heard.emplace_back(name, folder);
+            return true;
+        }, order));
+        const std::map<std::string, bool> heardOnce(heard.begin(), heard.end());
+        EXPECT_EQ(heardOnce, expected);
+        EXPECT_EQ(heard.size(), expected.size());
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            for (size_t j = 0; j < heard.size(); ++j)
+            {
+                const bool below = heard[j].first.rfind(heard[i].first + "/", 0) == 0;
+                if (below)
+                {
+                    EXPECT_EQ(i < j, order == CCOpenFolders::Order::FoldersFirst) << heard[i].first << " " << heard[j].first;
+                }
+            }
+        }
+        int heardBeforeStop = 0;
+        EXPECT_FALSE(folders.walk("d1", [&heardBeforeStop](const std::string&, bool) {
+            ++heardBeforeStop;
+            return false;
+        }, order));
+        EXPECT_EQ(heardBeforeStop, 1);
+    }
+    CCOpenFolders folders(m_documents + "/res");
+    EXPECT_TRUE(folders.empty("d1"));
+    EXPECT_TRUE(fs::is_directory(m_documents + "/res/d1"));
+    EXPECT_TRUE(fs::is_empty(m_documents + "/res/d1"));
+    EXPECT_TRUE(fs::is_symlink(m_documents + "/res/link"));
+    EXPECT_TRUE(fs::exists(m_documents + "/res/a.txt"));
 }
 
 TEST_F(OpenFoldersTest, ARelativeFileNameSplitsIntoItsFolderAndName)
