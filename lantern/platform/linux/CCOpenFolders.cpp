@@ -155,7 +155,7 @@ const CCClientFolder* CCOpenFolders::at(const std::string& relative, bool make, 
         CCClientFolder next = from.child(names[i], make);
         const int error = errno;
         std::string why = strerror(error);
-        if (!next.valid() && error != ENOENT)
+        if (!next.valid() && error != ENOENT && m_followLinks)
         {
             // Something other than a folder stands there, or a link: where it leads is
             // checked as any folder's path is.
@@ -220,6 +220,14 @@ bool CCOpenFolders::walk(const std::string& relative, const Visitor& visit, Orde
         size_t next;
         size_t pathLength;
     };
+    // A walk never leaves the tree through a link, one swapped in meanwhile included.
+    struct Restore
+    {
+        bool& flag;
+        const bool was;
+        ~Restore() { flag = was; }
+    } restore{m_followLinks, m_followLinks};
+    m_followLinks = false;
     std::string path;
     for (const std::string& name : namesOf(relative))
     {

@@ -51,8 +51,9 @@ public:
         // A folder is heard after everything it holds.
         FoldersLast,
     };
-    // Every name below relative, depth first, through the folders this holds; false when a
-    // folder can not be read (errno set) or the visitor stopped the walk.
+    // Every name below relative, depth first, through the folders this holds, following no
+    // link below the root; false when a folder can not be read (errno set) or the visitor
+    // stopped the walk.
     bool walk(const std::string& relative, const Visitor& visit, Order order = Order::FoldersFirst);
     // Removes everything below relative, following no link; relative itself stays. True when
     // nothing is left below it.
@@ -86,6 +87,8 @@ private:
     // of m_chain.back().
     std::vector<Level> m_chain;
     std::deque<CCClientFolder> m_held;
+    // Whether a link standing for a folder is followed (inside the client's folders).
+    bool m_followLinks = true;
 };
 
 NS_CC_END

@@ -20,6 +20,7 @@
 #include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "support/LogLines.h"
 
@@ -203,15 +204,16 @@ TEST_F(PatchSetTest, FilesFoldersDeepApplyUnderTheUsualLimitOfOpenFiles)
         const std::string archive = m_root + "/deep.zip";
         ASSERT_TRUE(writeZip(archive, {{deep, "deep"}, {"res/a.txt", "new"}, {"res/version", "2"}}));
         int unpacked = 0;
-        {
-            const UsualOpenFilesLimit limit;
-            EXPECT_EQ(apply({archive}, &unpacked), "");
-        }
+        const UsualOpenFilesLimit limit;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
         EXPECT_EQ(readDeep(m_documents, deep), "deep");
         EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "new");
         EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
         EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+        // Longer than any path the system resolves: removed a folder at a time.
+        EXPECT_TRUE(lantern::CCClientFiles::removeTree(m_documents + "/d"));
+        EXPECT_FALSE(fs::exists(m_documents + "/d"));
     }
 }
 
