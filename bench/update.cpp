@@ -11,11 +11,16 @@
 // syncs the update made (once a step, not once a file); the road's frames during the unpack
 // beside the same frames with nothing to unpack: the longest frame step, and the frames that
 // came a whole interval late.
+//
+// BM_DeepPatch: a patch of one file 256, 520 or 2,045 folders deep (a 4,095-byte name, the
+// longest an entry may have) applied by the same route with no frames: its milliseconds and
+// the process's peak resident memory (run one depth a process to read that depth's own peak).
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -33,12 +38,14 @@
 #include "HeadlessEngine.h"
 #include "MainQueue.h"
 #include "OverlayScreens.h"
+#include "PatchSet.h"
 #include "PlatformOverlay.h"
 #include "PlatformServices.h"
 #include "UpdateStaging.h"
 #include "ZipFixtures.h"
 #include "platform/CCFixedStepClock.h"
 #include "platform/CCGL.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 #include "platform/linux/EAGLView.h"
@@ -256,6 +263,45 @@ void BM_UnpackPatchBesideUnzip(benchmark::State& state)
     state.counters["late_frames_idle"] = percentile(idleLate, 0.5);
 }
 BENCHMARK(BM_UnpackPatchBesideUnzip)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_DeepPatch(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    ScratchFolder scratch;
+    const std::string documents = scratch.path() + "/Documents";
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+    {
+        deep += "d/";
+    }
+    deep += "f.txt";
+    const std::string archive = scratch.path() + "/deep.zip";
+    if (scratch.path().empty() || !lantern_test::writeZip(archive, {{deep, "deep"}, {"res/version", "2"}}))
+    {
+        state.SkipWithError("can not write the patch");
+        return;
+    }
+    lantern::CCPlatformPaths::setDocumentsRoot(documents);
+    for (auto _ : state)
+    {
+        fs::create_directories(documents + "/res");
+        PatchSet patches(documents, {archive});
+        if (!patches.apply(PatchSet::Progress()).empty())
+        {
+            state.SkipWithError("the patch did not apply");
+            break;
+        }
+        state.PauseTiming();
+        // Deeper than any path the system resolves: removed a folder at a time.
+        lantern::CCClientFiles::removeTree(documents + "/d");
+        state.ResumeTiming();
+    }
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["depth"] = depth;
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_DeepPatch)->Arg(256)->Arg(520)->Arg(2045)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -42,34 +42,36 @@ bool standsAt(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-bool isFolder(const fs::path& path)
+// Every name under root that is not a folder, relative to it, a link counted as itself, and
+// the folders that hold no folder when asked. False (logged) when a folder cannot be read.
+bool listUnder(const std::string& root, std::vector<std::string>* leaves, std::vector<std::string>& files)
 {
-    std::error_code ignored;
-    return fs::is_directory(fs::symlink_status(path, ignored));
-}
-
-// Every name under root, relative to it: the folders, when asked for, and the rest, a link
-// counted as itself. False when the folder cannot be read.
-bool listUnder(const std::string& root, std::vector<std::string>* folders, std::vector<std::string>& files)
-{
-    std::error_code error;
-    const size_t prefix = root.size() + 1;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-    {
-        const std::string relative = it->path().string().substr(prefix);
-        if (!fs::is_directory(it->symlink_status(error)))
+    lantern::CCOpenFolders tree(root);
+    // The last folder heard, until a folder below it is.
+    std::string pending;
+    const bool walked = tree.walk("", [leaves, &files, &pending](const std::string& name, bool folder) {
+        if (!folder)
         {
-            files.push_back(relative);
+            files.push_back(name);
+            return true;
         }
-        else if (folders)
+        const bool below = name.size() > pending.size() && name.compare(0, pending.size(), pending) == 0 &&
+                           name[pending.size()] == '/';
+        if (leaves && !pending.empty() && !below)
         {
-            folders->push_back(relative);
+            leaves->push_back(pending);
         }
-    }
-    if (error)
+        pending = name;
+        return true;
+    });
+    if (!walked)
     {
-        CCLog("update: can not read the folder %s: %s", root.c_str(), error.message().c_str());
+        CCLog("update: can not read the folder %s: %s", root.c_str(), strerror(errno));
         return false;
+    }
+    if (leaves && !pending.empty())
+    {
+        leaves->push_back(pending);
     }
     return true;
 }
@@ -77,15 +79,42 @@ bool listUnder(const std::string& root, std::vector<std::string>* folders, std::
 // Whether anything but folders lies under the folder.
 bool holdsAFile(const std::string& folder)
 {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    lantern::CCOpenFolders tree(folder);
+    bool found = false;
+    tree.walk("", [&found](const std::string&, bool isFolder) {
+        found = !isFolder;
+        return !found;
+    });
+    return found;
+}
+
+// Whether name in the folder is a folder (not a link) holding nothing.
+bool isEmptyFolder(const lantern::CCClientFolder& holder, const std::string& name)
+{
+    lantern::CCOpenFolders inside(holder.child(name, false));
+    bool empty = true;
+    const bool read = inside.walk("", [&empty](const std::string&, bool) {
+        empty = false;
+        return false;
+    });
+    return empty && read;
+}
+
+// The first folder of relative's chain that Documents lacks; false when it has them all.
+bool firstMissingFolder(lantern::CCOpenFolders& documents, const std::string& relative, std::string& first)
+{
+    for (size_t end = relative.find('/');; end = relative.find('/', end + 1))
     {
-        if (!fs::is_directory(it->symlink_status(error)))
+        first = relative.substr(0, end);
+        if (!documents.at(first, false))
         {
             return true;
         }
+        if (end == std::string::npos)
+        {
+            return false;
+        }
     }
-    return false;
 }
 
 // Sorted, the version last: until it moves, the next start sees the older resources.
@@ -268,7 +297,7 @@ bool UpdateStaging::commit()
 {
     Plan plan;
     // The staged files and their folders reach the disk before the journal that names them.
-    if (!planFromStaging(plan) || !syncToDisk("the staged files"))
+    if (!planFromStaging(plan) || !mayTakeAll(plan) || !syncToDisk("the staged files"))
     {
         return false;
     }
@@ -289,6 +318,41 @@ bool UpdateStaging::commit()
     return false;
 }
 
+bool UpdateStaging::mayTakeAll(const Plan& plan)
+{
+    forgetOpenFolders();
+    for (const std::string& folder : plan.folders)
+    {
+        std::string why;
+        if (!m_documentsFolders.at(folder, false, &why) && errno != ENOENT)
+        {
+            CCLog("refusing to write %s/%s/: %s", m_documents.c_str(), folder.c_str(), why.c_str());
+            return false;
+        }
+    }
+    for (const std::string& file : plan.files)
+    {
+        std::string folder;
+        std::string name;
+        lantern::CCOpenFolders::split(file, folder, name);
+        std::string why;
+        const lantern::CCClientFolder* target = m_documentsFolders.at(folder, false, &why);
+        if (!target && errno != ENOENT)
+        {
+            CCLog("refusing to write %s/%s: its folder: %s", m_documents.c_str(), file.c_str(), why.c_str());
+            return false;
+        }
+        // A folder there is the move's own case; anything else but a file it can not set aside.
+        struct stat status;
+        if (target && fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode) && !target->mayWrite(name))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UpdateStaging::rollBack(const Plan& plan)
 {
     // Every file is back, on the disk too, before the notes go: until then they are what
@@ -304,16 +368,26 @@ bool UpdateStaging::rollBack(const Plan& plan)
 
 bool UpdateStaging::planFromStaging(Plan& plan) const
 {
-    if (!listUnder(m_staging, &plan.folders, plan.files))
+    std::vector<std::string> leaves;
+    if (!listUnder(m_staging, &leaves, plan.files))
     {
         return false;
     }
-    std::sort(plan.folders.begin(), plan.folders.end());
     orderForTheMove(plan.files);
-    // Only the folders the move makes are its to remove again.
-    plan.folders.erase(std::remove_if(plan.folders.begin(), plan.folders.end(),
-                                      [this](const std::string& folder) { return isFolder(m_documents + "/" + folder); }),
-                       plan.folders.end());
+    // Only the folders the move makes are its to remove again: of each chain of them the
+    // first and the last, so that a deep one costs two names.
+    lantern::CCOpenFolders documents(m_documents);
+    for (const std::string& leaf : leaves)
+    {
+        std::string first;
+        if (firstMissingFolder(documents, leaf, first))
+        {
+            plan.folders.push_back(first);
+            plan.folders.push_back(leaf);
+        }
+    }
+    std::sort(plan.folders.begin(), plan.folders.end());
+    plan.folders.erase(std::unique(plan.folders.begin(), plan.folders.end()), plan.folders.end());
     return true;
 }
 
@@ -627,17 +701,53 @@ bool UpdateStaging::backward(const Plan& plan)
     {
         whole = moveBack(*it) && whole;
     }
-    std::error_code error;
+    const std::set<std::string> made(plan.folders.begin(), plan.folders.end());
     for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
     {
-        const fs::path target = m_documents + "/" + *it;
-        if (isFolder(target) && fs::is_empty(target, error))
-        {
-            step();
-            lantern::CCClientFiles::removeEmptyFolder(target.string());
-        }
+        removeMadeChain(*it, made);
     }
     return whole;
+}
+
+void UpdateStaging::removeMadeChain(const std::string& last, const std::set<std::string>& made)
+{
+    // The chain runs up to the shallowest folder the journal names above it.
+    size_t firstLength = last.size();
+    for (size_t slash = last.find('/'); slash != std::string::npos; slash = last.find('/', slash + 1))
+    {
+        if (made.count(last.substr(0, slash)))
+        {
+            firstLength = slash;
+            break;
+        }
+    }
+    std::string folder = last;
+    for (;;)
+    {
+        std::string holder;
+        std::string name;
+        lantern::CCOpenFolders::split(folder, holder, name);
+        const lantern::CCClientFolder* open = m_documentsFolders.at(holder, false);
+        if (!open && errno != ENOENT)
+        {
+            return;
+        }
+        // A folder below not made yet when the move stopped is passed over.
+        if (open && lantern::CCOpenFolders::holds(*open, name))
+        {
+            if (!isEmptyFolder(*open, name))
+            {
+                return;
+            }
+            step();
+            open->removeEmptyFolder(name);
+        }
+        if (folder.size() <= firstLength)
+        {
+            return;
+        }
+        folder = holder;
+    }
 }
 
 bool UpdateStaging::moveBack(const std::string& relative)

@@ -6,8 +6,8 @@
 // Documents, the backup of the files they replace, the notes "added" (the name of each file
 // they bring that Documents did not hold), and the journal of a move in progress.
 //
-// commit writes the journal (every staged file, "res/version" last, and the folders to
-// make), then moves file after file: the one in Documents to the backup (or, where there is
+// commit writes the journal (every staged file, "res/version" last, and of each chain of
+// folders to make the first and the last), then moves file after file: the one in Documents to the backup (or, where there is
 // none, its name noted as added), the staged one in its place. Each step is one rename or
 // note, so after a kill at any instant every file of the move is wholly old, set aside or
 // new, and lies in the staging folder, the backup or the notes. The next start (repair)
@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ private:
     // Every file the staging folder, the backup and the notes hold: a move's files, whatever
     // step it was stopped at. False (logged) when a folder cannot be read.
     bool planFromFolders(Plan& plan) const;
+    // What stands in Documents where the plan puts a file or folder and the move can not set
+    // aside (a FIFO, a device, a socket, a link leading out): false, with one line, before
+    // anything moves.
+    bool mayTakeAll(const Plan& plan);
     bool writeJournal(const Plan& plan);
     // False, with what is wrong with it in problem, for a journal that cannot be used: one
     // that is not there, not whole, names a file outside Documents, or lists other files
@@ -89,6 +94,9 @@ private:
     bool backward(const Plan& plan);
     bool moveForward(const std::string& relative);
     bool moveBack(const std::string& relative);
+    // The folders the move made from last up to the first of its chain (the shallowest of
+    // made above it), each once empty, a folder a step.
+    void removeMadeChain(const std::string& last, const std::set<std::string>& made);
     bool noteAdded(const std::string& relative);
     // The files the notes say were added, to files; false (logged) when they can not be read.
     bool readNotes(std::vector<std::string>& files) const;

@@ -1,6 +1,5 @@
 #include "platform/linux/CCClientFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
+#include "platform/linux/CCOpenFolders.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 NS_CC_BEGIN
@@ -406,32 +406,9 @@ bool CCClientFolder::removeTree(const std::string& name) const
     {
         return removeFile(name);
     }
-    CCClientFolder folder = child(name, false);
-    const int listed = folder.valid() ? fcntl(folder.m_fd, F_DUPFD_CLOEXEC, 0) : -1;
-    DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!entries)
-    {
-        if (listed >= 0)
-        {
-            close(listed);
-        }
-        return false;
-    }
-    std::vector<std::string> names;
-    while (const struct dirent* entry = readdir(entries))
-    {
-        const std::string entryName = entry->d_name;
-        if (entryName != "." && entryName != "..")
-        {
-            names.push_back(entryName);
-        }
-    }
-    closedir(entries);
-    bool whole = true;
-    for (const std::string& entryName : names)
-    {
-        whole = folder.removeTree(entryName) && whole;
-    }
+    // However deep the tree, it is emptied through the same few open folders.
+    CCOpenFolders below(child(name, false));
+    const bool whole = below.empty("");
     return whole && (unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT);
 }
 
@@ -443,6 +420,18 @@ CCClientFolder CCClientFolder::child(const std::string& name, bool make) const
     }
     const int fd = walkDown(fcntl(m_fd, F_DUPFD_CLOEXEC, 0), {name}, make);
     return fd < 0 ? CCClientFolder() : CCClientFolder(fd, pathOf(name));
+}
+
+CCClientFolder CCClientFolder::parent() const
+{
+    if (!valid())
+    {
+        return CCClientFolder();
+    }
+    const int fd = openat(m_fd, "..", kFolderFlags);
+    const size_t slash = m_path.rfind('/');
+    const std::string above = slash == 0 || slash == std::string::npos ? std::string("/") : m_path.substr(0, slash);
+    return fd < 0 ? CCClientFolder() : CCClientFolder(fd, above);
 }
 
 NS_CC_END

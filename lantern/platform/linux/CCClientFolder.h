@@ -81,6 +81,9 @@ public:
     bool removeEmptyFolder(const std::string& name) const;
     // The folder name inside this one (made when asked and missing), walked to as open does.
     CCClientFolder child(const std::string& name, bool make) const;
+    // The folder holding this one, opened through "..": what stands above it now, named by
+    // this one's path without its last name.
+    CCClientFolder parent() const;
 
 private:
     CCClientFolder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}

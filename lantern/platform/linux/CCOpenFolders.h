@@ -3,10 +3,16 @@
 
 // The folders under one of the client's folders that a run over many files works in: the
 // root is opened as CCClientFolder opens it, each folder below through its parent's
-// descriptor (never through a link), and the chain of the last folder asked for is kept
-// open, so files that come folder by folder (a zip's entries, a sorted list) open each
-// folder once instead of walking down from the client's folder for every name.
+// descriptor (never through a link). Of the chain of the last folder asked for, the root and
+// the few deepest folders stay open, so files that come folder by folder (a zip's entries, a
+// sorted list) open each folder once instead of walking down from the client's folder for
+// every name, and a chain of any depth holds the same few descriptors.
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,15 +24,40 @@ NS_CC_BEGIN
 class CC_DLL CCOpenFolders
 {
 public:
+    // The folders of a chain held open below the root.
+    static const size_t kHeldFolders = 8;
+
     // Nothing is opened until a folder is asked for.
     explicit CCOpenFolders(std::string root);
+    // The folders below one already open.
+    explicit CCOpenFolders(CCClientFolder root);
 
     // The folder at relative ("a/b", "" for the root itself) below the root, made when asked
     // and missing; a link standing for a folder is followed only as far as CCClientFolder
-    // allows (inside the client's folders). Null with errno set when it can not be opened,
-    // why in refusal when given. Valid until the next call.
+    // allows (inside the client's folders). A folder above those held is reached again
+    // through "..", when that is the folder first opened there, else walked down to again
+    // from the root. Null with errno set when it can not be opened, why in refusal when
+    // given. Valid until the next call.
     const CCClientFolder* at(const std::string& relative, bool make, std::string* refusal = nullptr);
     const std::string& root() const { return m_root; }
+
+    // Hears each name below the folder walked, relative to the root, and whether it is a
+    // folder (a link is not one); false stops the walk.
+    typedef std::function<bool(const std::string& relative, bool folder)> Visitor;
+    enum class Order
+    {
+        // A folder is heard before what it holds.
+        FoldersFirst,
+        // A folder is heard after everything it holds.
+        FoldersLast,
+    };
+    // Every name below relative, depth first, through the folders this holds, following no
+    // link below the root; false when a folder can not be read (errno set) or the visitor
+    // stopped the walk.
+    bool walk(const std::string& relative, const Visitor& visit, Order order = Order::FoldersFirst);
+    // Removes everything below relative, following no link; relative itself stays. True when
+    // nothing is left below it.
+    bool empty(const std::string& relative);
 
     // The folder part of a relative file name ("" when it has none) and its last name.
     static void split(const std::string& relative, std::string& folder, std::string& name);
@@ -34,10 +65,30 @@ public:
     static bool holds(const CCClientFolder& folder, const std::string& name);
 
 private:
+    struct Level
+    {
+        std::string name;
+        // The folder first opened at this level, which a climb through ".." must reach again.
+        dev_t device;
+        ino_t inode;
+    };
+
+    bool openRoot(bool make, std::string* refusal);
+    // Drops the chain below depth, keeping an open folder at depth itself.
+    bool climbTo(size_t depth);
+    void forgetChain();
+    const CCClientFolder& deepest() const { return m_held.empty() ? m_rootFolder : m_held.back(); }
+    // The names directly in the folder at relative, each with whether it is a folder.
+    bool list(const std::string& relative, std::vector<std::pair<std::string, bool>>& entries);
+
     std::string m_root;
-    // m_open[i + 1] is the folder m_names[i] inside m_open[i]; m_open[0] the root, once opened.
-    std::vector<std::string> m_names;
-    std::vector<CCClientFolder> m_open;
+    CCClientFolder m_rootFolder;
+    // The chain's names below the root; m_held the deepest of its folders, the last one that
+    // of m_chain.back().
+    std::vector<Level> m_chain;
+    std::deque<CCClientFolder> m_held;
+    // Whether a link standing for a folder is followed (inside the client's folders).
+    bool m_followLinks = true;
 };
 
 NS_CC_END

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,7 @@
 #include "UpdateStaging.h"
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "support/LogLines.h"
 
@@ -38,6 +46,68 @@ std::vector<ZipEntrySpec> smallFilesPatch(int folders, int perFolder, std::map<s
     entries.push_back({"res/version", "2"});
     expected["res/version"] = "2";
     return entries;
+}
+
+// The soft limit of open files of this process lowered to the usual 1,024 while it lives.
+class UsualOpenFilesLimit
+{
+public:
+    UsualOpenFilesLimit()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_before);
+        struct rlimit usual = m_before;
+        usual.rlim_cur = std::min<rlim_t>(1024, m_before.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &usual);
+    }
+    ~UsualOpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &m_before); }
+    UsualOpenFilesLimit(const UsualOpenFilesLimit&) = delete;
+    UsualOpenFilesLimit& operator=(const UsualOpenFilesLimit&) = delete;
+
+private:
+    struct rlimit m_before;
+};
+
+// "d/" depth times, then the file's name: a file depth folders deep in Documents.
+std::string deepName(int depth, const std::string& file)
+{
+    std::string name;
+    for (int i = 0; i < depth; ++i)
+    {
+        name += "d/";
+    }
+    return name + file;
+}
+
+// What the file at relative below root holds, walked to a folder at a time (its full path may
+// be longer than any path the system resolves); "<missing>" when it can not be reached.
+std::string readDeep(const std::string& root, const std::string& relative)
+{
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t start = 0;
+    for (size_t slash = relative.find('/'); fd >= 0 && slash != std::string::npos; slash = relative.find('/', start))
+    {
+        const int next = openat(fd, relative.substr(start, slash - start).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        start = slash + 1;
+    }
+    const int file = fd >= 0 ? openat(fd, relative.substr(start).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd >= 0)
+    {
+        close(fd);
+    }
+    if (file < 0)
+    {
+        return "<missing>";
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got = read(file, buffer, sizeof(buffer)); got > 0; got = read(file, buffer, sizeof(buffer)))
+    {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(file);
+    return bytes;
 }
 
 class PatchSetTest : public OldDocumentsTest
@@ -107,13 +177,163 @@ TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothi
     const std::string archive = m_root + "/large.zip";
     ASSERT_TRUE(writeZip(archive, entries));
     int unpacked = 0;
-    EXPECT_EQ(apply({archive}, &unpacked), "");
+    {
+        const UsualOpenFilesLimit limit;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
+    }
     EXPECT_EQ(unpacked, kFolders * kFilesPerFolder + 1);
     EXPECT_TRUE(documentsFiles(m_documents) == expected);
     struct stat status;
     ASSERT_EQ(stat((m_documents + "/res/d199/f99.lua").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+}
+
+// A file 50, 520 or 2,045 folders deep (a 4,095-byte name, the longest an entry may have)
+// applies under the usual limit of 1,024 open files, beside a file Documents holds.
+TEST_F(PatchSetTest, FilesFoldersDeepApplyUnderTheUsualLimitOfOpenFiles)
+{
+    for (const int depth : {50, 520, 2045})
+    {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+        ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+        const std::string deep = deepName(depth, "f.txt");
+        const std::string archive = m_root + "/deep.zip";
+        ASSERT_TRUE(writeZip(archive, {{deep, "deep"}, {"res/a.txt", "new"}, {"res/version", "2"}}));
+        int unpacked = 0;
+        const UsualOpenFilesLimit limit;
+        EXPECT_EQ(apply({archive}, &unpacked), "");
+        EXPECT_EQ(readDeep(m_documents, deep), "deep");
+        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "new");
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), "2");
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+        // Longer than any path the system resolves: removed a folder at a time.
+        EXPECT_TRUE(lantern::CCClientFiles::removeTree(m_documents + "/d"));
+        EXPECT_FALSE(fs::exists(m_documents + "/d"));
+    }
+}
+
+// A move of a file 520 folders deep stopped at each of its steps in turn is finished by the
+// next start under the usual limit of open files, or its files rolled back where the journal
+// was lost; a move rolled back with its journal takes away the folders it made.
+TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
+{
+    const std::string deep = deepName(520, "f.txt");
+    const std::string archive = m_root + "/deep.zip";
+    ASSERT_TRUE(writeZip(archive, {{deep, "deep"}, {"res/a.txt", "new"}, {"res/version", "2"}}));
+    for (const bool journalLost : {false, true})
+    {
+        for (int stopAt = 1;; ++stopAt)
+        {
+            SCOPED_TRACE(std::string(journalLost ? "journal lost" : "journal kept") + ", stopped at step " +
+                         std::to_string(stopAt));
+            fs::remove_all(m_documents);
+            fs::create_directories(m_documents + "/res");
+            ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+            ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+            const UsualOpenFilesLimit limit;
+            int seen = 0;
+            bool stopped = false;
+            PatchSet patches(m_documents, {archive});
+            patches.setStepObserver([&seen, stopAt] {
+                if (++seen == stopAt)
+                {
+                    throw std::runtime_error("stopped");
+                }
+            });
+            try
+            {
+                patches.apply(PatchSet::Progress());
+            }
+            catch (const std::runtime_error&)
+            {
+                stopped = true;
+            }
+            if (journalLost)
+            {
+                fs::remove(m_documents + "/.update/journal");
+            }
+            ASSERT_TRUE(UpdateStaging::recover(m_documents));
+            // Stopped before the journal was written, or with it lost, nothing of the patch stays.
+            const bool isNew = !stopped || (stopAt > 1 && !journalLost);
+            EXPECT_EQ(readDeep(m_documents, deep), isNew ? "deep" : "<missing>");
+            EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), isNew ? "new" : "old");
+            EXPECT_EQ(readBytes(m_documents + "/res/version"), isNew ? "2" : "1");
+            // Without a journal nothing tells which empty folders the move made: they stay.
+            if (!journalLost)
+            {
+                EXPECT_EQ(fs::exists(m_documents + "/d"), isNew);
+            }
+            EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+            if (!stopped)
+            {
+                break;
+            }
+        }
+    }
+}
+
+// What the move can not put a file or folder in place of, in Documents where the patch
+// writes: refused with one line naming it before the first step of the move, Documents as
+// it was.
+TEST_F(PatchSetTest, WhatTheMoveCanNotTakeIsRefusedBeforeAnythingMoves)
+{
+    struct Case
+    {
+        const char* name;
+        std::string patchName;
+        std::function<void(const std::string& at)> make;
+    };
+    const std::string outside = m_root + "/outside";
+    fs::create_directories(outside);
+    const std::vector<Case> cases = {
+        {"a FIFO where a file goes", "res/z.txt", [](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+        {"a socket where a file goes", "res/z.txt",
+         [](const std::string& at) { mknod(at.c_str(), S_IFSOCK | 0600, 0); }},
+        {"a link leading out where a file goes", "res/z.txt",
+         [outside](const std::string& at) { fs::create_symlink(outside + "/file", at); }},
+        {"a FIFO where a folder goes", "res/z/inside.txt",
+         [](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+        {"a link leading out where a folder goes", "res/z/inside.txt",
+         [outside](const std::string& at) { fs::create_directory_symlink(outside, at); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+        ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+        const std::string blocked = m_documents + (c.patchName == "res/z.txt" ? "/res/z.txt" : "/res/z");
+        c.make(blocked);
+        const std::string archive = m_root + "/blocked.zip";
+        ASSERT_TRUE(writeZip(archive, {{"res/a.txt", "new"}, {c.patchName, "blocked"}, {"res/version", "2"}}));
+        int steps = 0;
+        LogLines log;
+        PatchSet patches(m_documents, {archive});
+        patches.setStepObserver([&steps] { ++steps; });
+        EXPECT_EQ(patches.apply(PatchSet::Progress()), "the unpacked files could not be moved into Documents");
+        EXPECT_EQ(steps, 0);
+        // Beside the archive's own line of its entries.
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+        {
+            if (line.find("entries in the zip file") == std::string::npos)
+            {
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(blocked), std::string::npos) << lines[0];
+        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(blocked)));
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
 }
 
 // Honest patches written straight at their names in the staging folder: names with spaces,
