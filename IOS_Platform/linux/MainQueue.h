@@ -17,6 +17,8 @@
 #include <mutex>
 #include <vector>
 
+#include "FramePace.h"
+
 class MainQueue
 {
 public:
@@ -58,6 +60,9 @@ public:
     void beginTransfer();
     void endTransfer();
 
+    // The pace of the update's worker; paced by a run of fixed frames.
+    FramePace& pace() { return m_pace; }
+
     double clock() const { return m_clock; }
     size_t postedCount() const;
     size_t timerCount() const { return m_timers.size(); }
@@ -82,6 +87,7 @@ private:
     std::deque<Task> m_tasks;
     int m_backgroundWork = 0;
     int m_transfers = 0;
+    FramePace m_pace;
 
     // Main thread only.
     double m_clock = 0.0;
