@@ -617,7 +617,7 @@ protected:
     }
 
     // Many small files to unpack and move, and one large file that takes several steps to
-    // download and unpack; its bytes made by a fixed generator do not deflate.
+    // download and unpack, stored: its bytes made by a fixed generator would not deflate.
     static std::vector<PatchSpec> largePatch()
     {
         PatchSpec patch{"paced.zip", {}};
@@ -631,7 +631,7 @@ protected:
         {
             byte = static_cast<char>(generator() & 0xffu);
         }
-        patch.entries.push_back({"res/big.bin", noise});
+        patch.entries.push_back({"res/big.bin", noise, 0});
         patch.entries.push_back({"res/version", "2"});
         return {patch};
     }
