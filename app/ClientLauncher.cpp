@@ -287,11 +287,12 @@ int ClientLauncher::run()
     loop.setFrameLimit(m_options.frames);
     loop.setFixedStepClock(fixedClock.get());
     loop.setEventSource(uiScript.get());
+    // Fixed frames hold the update's worker to a step a frame and wait for a request in
+    // flight, so the road takes the same frames on every machine; real time runs free.
+    MainQueue::sharedQueue()->pace().setPaced(throughPlatform && m_options.fixedDt > 0.0);
     if (throughPlatform)
     {
         loop.setFrameTask([this, &engineHost, &overlay](double dt) {
-            // Fixed frames wait for a request in flight, so the road takes the same frames
-            // on every machine.
             if (m_options.fixedDt > 0.0)
             {
                 MainQueue::sharedQueue()->waitWhileBackgroundBusy();
@@ -306,6 +307,8 @@ int ClientLauncher::run()
         });
     }
     loop.run();
+    // What the worker does after the last frame no frame waits for.
+    MainQueue::sharedQueue()->pace().setPaced(false);
 
     int code = kExitOk;
     if (capture && !capture->saveLastFrame(m_options.screenshot))

@@ -8,6 +8,9 @@ The archive is the same byte for byte on every run: stored entries (no compresso
 output could change between zlib releases), fixed times and attributes, fixed order.
 
     python3 tools/make-demo-patch.py [--out tools/account-server/demo/patches/demo-2.zip]
+        [--files N]
+
+--files N adds N small files under res/filler/ (the road of a large patch, to measure).
 """
 
 import argparse
@@ -33,12 +36,18 @@ ENTRIES = [
 ]
 
 
-def write_patch(path):
+def filler_entries(count):
+    # 100 files a folder, each a line naming itself.
+    return [('res/filler/%03d/f%05d.txt' % (i // 100, i), b'filler %d\n' % i) for i in range(count)]
+
+
+def write_patch(path, files=0):
     folder = os.path.dirname(path)
     if folder:
         os.makedirs(folder, exist_ok=True)
+    entries = ENTRIES[:-1] + filler_entries(files) + ENTRIES[-1:]
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as archive:
-        for name, data in ENTRIES:
+        for name, data in entries:
             info = zipfile.ZipInfo(name, ENTRY_TIME)
             info.create_system = UNIX
             info.external_attr = FILE_MODE << 16
@@ -51,7 +60,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--out', default=os.path.join(root, 'tools', 'account-server', 'demo', 'patches',
                                                       'demo-2.zip'))
-    write_patch(parser.parse_args().out)
+    parser.add_argument('--files', type=int, default=0)
+    args = parser.parse_args()
+    write_patch(args.out, args.files)
 
 
 if __name__ == '__main__':

@@ -48,9 +48,7 @@ DownLoadManager::DownLoadManager()
 
 DownLoadManager::~DownLoadManager()
 {
-    m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->stopProgress();
-    joinWorker();
+    cancelWorker();
 }
 
 void DownLoadManager::checkUpdate(std::function<void()> callback)
@@ -112,34 +110,9 @@ void DownLoadManager::startWorker(Route route)
     m_cancelled.store(false);
     m_running.store(true);
     Platform_Manager::sharePlatformManager()->startProgress();
-    // Counted from here, so that the next fixed frame waits for the worker already.
-    m_counted = Counted::None;
-    countAs(route == Route::Whole ? Counted::Transfer : Counted::Unpack);
+    // Paced from here, so that the next fixed frame waits for the worker already.
+    MainQueue::sharedQueue()->pace().enter();
     m_worker = std::thread(Talvok::_thread_t<DownLoadManager, &DownLoadManager::runWorker>, this);
-}
-
-void DownLoadManager::countAs(Counted counted)
-{
-    // Fixed frames wait for the unpack, which ends by itself, and only briefly for a
-    // transfer, which waits on its peer for as long as the silence limit lets it.
-    MainQueue* queue = MainQueue::sharedQueue();
-    if (counted == Counted::Transfer)
-    {
-        queue->beginTransfer();
-    }
-    else if (counted == Counted::Unpack)
-    {
-        queue->beginBackgroundWork();
-    }
-    if (m_counted == Counted::Transfer)
-    {
-        queue->endTransfer();
-    }
-    else if (m_counted == Counted::Unpack)
-    {
-        queue->endBackgroundWork();
-    }
-    m_counted = counted;
 }
 
 void DownLoadManager::runWorker()
@@ -152,7 +125,18 @@ void DownLoadManager::runWorker()
     {
         UnZipGamePath();
     }
-    countAs(Counted::None);
+    MainQueue::sharedQueue()->pace().leave();
+}
+
+void DownLoadManager::cancelWorker()
+{
+    m_cancelled.store(true);
+    if (m_worker.joinable())
+    {
+        MainQueue::sharedQueue()->pace().wakeWorkers();
+    }
+    Platform_Manager::sharePlatformManager()->stopProgress();
+    joinWorker();
 }
 
 void DownLoadManager::joinWorker()
@@ -174,7 +158,6 @@ void DownLoadManager::StartDownLoad()
     {
         return;
     }
-    countAs(Counted::Unpack);
     Platform_Manager::sharePlatformManager()->StartZipUpdate();
     UnZipGamePath();
 }
@@ -221,7 +204,7 @@ void DownLoadManager::UpdateOnePatch()
     m_lastDownloadOk = DownLoadNode::Download(
         patch.updatePackageUrl, target,
         [manager, count, index](int percent) { manager->SetProgressNum(OverallProgress(count, index, percent)); },
-        &m_cancelled);
+        &m_cancelled, &MainQueue::sharedQueue()->pace());
 }
 
 std::string DownLoadManager::downloadPath(const HUpdateInfo& patch) const
@@ -266,7 +249,7 @@ std::string DownLoadManager::unpackAll()
             manager->setZipCounts(count, index);
             manager->UpdateZipNum(percent);
         },
-        &m_cancelled);
+        &m_cancelled, &MainQueue::sharedQueue()->pace());
     if (patches.refusedArchive() >= 0)
     {
         // An archive that can not be read is no use to a retry, which downloads it again.
@@ -376,9 +359,7 @@ int DownLoadManager::OverallProgress(int count, int index, int percent)
 
 void DownLoadManager::reset()
 {
-    m_cancelled.store(true);
-    Platform_Manager::sharePlatformManager()->stopProgress();
-    joinWorker();
+    cancelWorker();
     static_cast<ResourceUpdater&>(*this) = ResourceUpdater();
     m_running.store(false);
     m_cancelled.store(false);

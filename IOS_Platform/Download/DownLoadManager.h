@@ -6,7 +6,8 @@
 // on a worker thread into the update's own folder, then applied over Documents whole or
 // not at all as one PatchSet, before the completion starts the game. Any failure leaves
 // Documents and the version as they were and offers "重试" or "退出". The worker hands its
-// progress to the screen without waiting for a frame. Main thread unless said.
+// progress to the screen without waiting for a frame; in fixed frames it goes a step a frame
+// (the main queue's pace). Main thread unless said.
 
 #include <atomic>
 #include <functional>
@@ -78,18 +79,10 @@ private:
         Whole,
         UnzipOnly
     };
-    // What the worker counts as in the main queue.
-    enum class Counted
-    {
-        None,
-        Transfer,
-        Unpack
-    };
-
     void startWorker(Route route);
     void runWorker();
-    // What the worker's run counts as in the main queue from now on.
-    void countAs(Counted counted);
+    // Sets the cancel flag, lets a paced worker see it and waits for the worker to end.
+    void cancelWorker();
     bool downloadAll();
     // Empty when every archive reached Documents, else why not.
     std::string unpackAll();
@@ -111,7 +104,6 @@ private:
     Route m_route = Route::Whole;
     std::string m_workDocuments;
     bool m_lastDownloadOk = false;
-    Counted m_counted = Counted::None;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancelled{false};
     std::thread m_worker;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FramePace.h"
 #include "network/CurlEasyOptions.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCClientFiles.h"
@@ -43,6 +44,8 @@ struct Attempt
     std::string partPath;
     uint64_t offset = 0;
     uint64_t written = 0;
+    // The whole file's size once the reply declares its length, else 0.
+    uint64_t whole = 0;
     std::unique_ptr<FILE, FileCloser> file;
     // The start of the last reply's Content-Range, or -1.
     long long rangeStart = -1;
@@ -55,6 +58,7 @@ struct Attempt
     int percent = -1;
     const DownLoadNode::Progress* progress = nullptr;
     const std::atomic<bool>* cancel = nullptr;
+    FramePace* pace = nullptr;
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -110,6 +114,7 @@ bool decide(Attempt& attempt)
         attempt.tooLarge = true;
         return false;
     }
+    attempt.whole = length > 0 ? attempt.offset + static_cast<uint64_t>(length) : 0;
     const int fd = attempt.folder->openFile(attempt.partName, append);
     attempt.file.reset(fd >= 0 ? fdopen(fd, append ? "ab" : "wb") : nullptr);
     if (!attempt.file && fd >= 0)
@@ -118,6 +123,27 @@ bool decide(Attempt& attempt)
     }
     attempt.writeFailed = !attempt.file;
     return attempt.file != nullptr;
+}
+
+// The share of the file written, heard once a percent.
+void reportWritten(Attempt& attempt)
+{
+    if (attempt.whole == 0)
+    {
+        return;
+    }
+    const float written = static_cast<float>(attempt.offset + attempt.written);
+    const int percent = static_cast<int>(written / static_cast<float>(attempt.whole) * 100.0f);
+    if (percent == attempt.percent)
+    {
+        return;
+    }
+    attempt.percent = percent;
+    s_percent.store(percent);
+    if (*attempt.progress)
+    {
+        (*attempt.progress)(percent);
+    }
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -137,39 +163,36 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
         attempt->tooLarge = true;
         return 0;
     }
-    if (std::fwrite(data, 1, bytes, attempt->file.get()) != bytes)
+    // Paced, the bytes go to the file as the frames grant them, whatever pieces the peer
+    // sends them in, so that a frame shows the same share on every machine.
+    size_t done = 0;
+    while (done < bytes)
     {
-        attempt->writeFailed = true;
-        return 0;
+        size_t piece = bytes - done;
+        if (attempt->pace)
+        {
+            piece = static_cast<size_t>(attempt->pace->take(static_cast<int64_t>(piece), attempt->cancel));
+            if (piece == 0)
+            {
+                return 0;
+            }
+        }
+        if (std::fwrite(data + done, 1, piece, attempt->file.get()) != piece)
+        {
+            attempt->writeFailed = true;
+            return 0;
+        }
+        attempt->written += piece;
+        done += piece;
+        reportWritten(*attempt);
     }
-    attempt->written += bytes;
     return bytes;
 }
 
-int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    Attempt* attempt = static_cast<Attempt*>(user);
-    if (attempt->cancel && attempt->cancel->load())
-    {
-        return 1;
-    }
-    if (total <= 0 || !attempt->decided || !attempt->file)
-    {
-        return 0;
-    }
-    const float received = static_cast<float>(attempt->offset + static_cast<uint64_t>(now));
-    const float whole = static_cast<float>(attempt->offset + static_cast<uint64_t>(total));
-    const int percent = static_cast<int>(received / whole * 100.0f);
-    if (percent != attempt->percent)
-    {
-        attempt->percent = percent;
-        s_percent.store(percent);
-        if (*attempt->progress)
-        {
-            (*attempt->progress)(percent);
-        }
-    }
-    return 0;
+    const Attempt* attempt = static_cast<const Attempt*>(user);
+    return attempt->cancel && attempt->cancel->load() ? 1 : 0;
 }
 
 uint64_t partSize(const lantern::CCClientFolder& folder, const std::string& name)
@@ -284,7 +307,7 @@ int DownLoadNode::GetNowPercent()
 }
 
 bool DownLoadNode::Download(const std::string& url, const std::string& target, const Progress& progress,
-                            const std::atomic<bool>* cancel)
+                            const std::atomic<bool>* cancel, FramePace* pace)
 {
     // The server names the file: it and its part land only where the client may write,
     // in the folder checked, whatever its path leads to meanwhile.
@@ -306,6 +329,7 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
     attempt.offset = partSize(folder, partName);
     attempt.progress = &progress;
     attempt.cancel = cancel;
+    attempt.pace = pace;
     error = perform(url, attempt);
     bool refused = attempt.tooLarge;
     if (attempt.restart)
@@ -318,6 +342,7 @@ bool DownLoadNode::Download(const std::string& url, const std::string& target, c
         fresh.partPath = attempt.partPath;
         fresh.progress = &progress;
         fresh.cancel = cancel;
+        fresh.pace = pace;
         error = perform(url, fresh);
         refused = fresh.tooLarge;
     }

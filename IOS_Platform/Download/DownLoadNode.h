@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+class FramePace;
+
 class DownLoadNode
 {
 public:
@@ -25,9 +27,11 @@ public:
     // Hears each new percentage of the running download; any thread.
     typedef std::function<void(int)> Progress;
 
-    // True once the whole file is at target. A set cancel flag ends it soon, failed.
+    // True once the whole file is at target. A set cancel flag ends it soon, failed. A pace,
+    // when given, holds the bytes written to its steps; a stalled peer then holds the step
+    // until the silence limit fails the download.
     static bool Download(const std::string& url, const std::string& target, const Progress& progress = Progress(),
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr, FramePace* pace = nullptr);
 
     static bool getState();
     static void setstate(bool state);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DrosnaDelegate.h"
+#include "FramePace.h"
 #include "ZipCrypto.h"
 #include "ZipEntryReader.h"
 #include "platform/CCCommon.h"
@@ -315,6 +316,7 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     EntryTimes times;
     while (moved == UNZ_OK)
     {
+        pace(FramePace::kEntryUnits);
         CurrentEntry entry;
         if (!describeCurrentEntry(m_unzFile, entry))
         {
@@ -457,6 +459,7 @@ bool Drosna::writeEntry(ZipEntryReader& reader, FILE* file, const std::string& f
         {
             break;
         }
+        pace(read * FramePace::kByteUnits);
         if (out && std::fwrite(buffer, 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
         {
             lantern::CCLog("can not write %s: %s", fullPath.c_str(), std::strerror(errno));
@@ -689,6 +692,14 @@ bool Drosna::CloseZipFile2()
     const bool closed = zipClose(m_zipFile, nullptr) == ZIP_OK;
     m_zipFile = nullptr;
     return closed;
+}
+
+void Drosna::pace(int64_t units)
+{
+    if (m_pace)
+    {
+        m_pace->spend(units, m_paceCancel);
+    }
 }
 
 void Drosna::step()

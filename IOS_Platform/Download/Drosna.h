@@ -7,6 +7,7 @@
 // absolute or climbs out with ".." is refused, and every entry's sizes and CRC are held to
 // what the archive declares as it is read.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -22,6 +23,7 @@ class CCClientFolder;
 }
 
 class DrosnaDelegate;
+class FramePace;
 class ZipEntryReader;
 
 namespace lantern {
@@ -53,6 +55,13 @@ public:
     // update's staging folder, filled from archives whose every entry was verified first),
     // where a file cut short is never read. What stands at a name is still replaced whole.
     void setWritesInPlace(bool inPlace) { m_inPlace = inPlace; }
+    // UnzipFileTo draws each entry and the bytes it writes from the pace's steps (none: it
+    // runs free); a set cancel flag lets it pass a wait.
+    void setPace(FramePace* pace, const std::atomic<bool>* cancel)
+    {
+        m_pace = pace;
+        m_paceCancel = cancel;
+    }
 
     // Reading side. Opening reads the entry count (GetNums).
     bool UnzipOpenFile(const std::string& path);
@@ -97,6 +106,8 @@ private:
     bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                    bool isDirectory);
     void step();
+    // Waits for the units in the pace's step, if it has one.
+    void pace(int64_t units);
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
@@ -109,6 +120,8 @@ private:
     std::string m_password;
     DrosnaDelegate* m_delegate = nullptr;
     std::function<void()> m_stepObserver;
+    FramePace* m_pace = nullptr;
+    const std::atomic<bool>* m_paceCancel = nullptr;
     bool m_inPlace = false;
     unsigned long m_fileNums = 0;
 };

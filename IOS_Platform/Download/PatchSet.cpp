@@ -21,11 +21,12 @@ PatchSet::PatchSet(const std::string& documents, const std::vector<std::string>&
 {
 }
 
-std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* cancel)
+std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* cancel, FramePace* pace)
 {
     m_refused = -1;
     UpdateStaging staging(m_documents);
     staging.setStepObserver(m_stepObserver);
+    staging.setPace(pace, cancel);
     if (!staging.prepare())
     {
         return "the staging folder can not be made";
@@ -52,6 +53,7 @@ std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* c
     {
         const int index = static_cast<int>(i);
         archives[i]->setStepObserver(m_unpackStepObserver);
+        archives[i]->setPace(pace, cancel);
         // Every entry was verified above, and the staging folder counts only once whole.
         archives[i]->setWritesInPlace(true);
         const bool unpacked = archives[i]->UnzipFileTo(staging.folder(), true, [&progress, index](int percent) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class FramePace;
+
 class PatchSet
 {
 public:
@@ -27,8 +29,9 @@ public:
     PatchSet(const std::string& documents, const std::vector<std::string>& archives);
 
     // Empty when every archive reached Documents, else why not. A set cancel flag ends it
-    // between archives, before Documents is touched.
-    std::string apply(const Progress& progress, const std::atomic<bool>* cancel = nullptr);
+    // between archives, before Documents is touched. A pace, when given, holds the unpacking
+    // and the move to its steps.
+    std::string apply(const Progress& progress, const std::atomic<bool>* cancel = nullptr, FramePace* pace = nullptr);
     // The index of the archive the last apply refused as unreadable, or -1.
     int refusedArchive() const { return m_refused; }
 

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "Drosna.h"
+#include "FramePace.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
@@ -776,6 +777,10 @@ bool UpdateStaging::moveBack(const std::string& relative)
 
 void UpdateStaging::step()
 {
+    if (m_pace)
+    {
+        m_pace->spend(FramePace::kMoveStepUnits, m_paceCancel);
+    }
     if (m_stepObserver)
     {
         m_stepObserver();

@@ -22,6 +22,7 @@
 // names them, the journal before the first move, the moves before the journal goes, and in a
 // move undone the files put back before the notes of the added ones go).
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -30,6 +31,8 @@
 
 #include "platform/linux/CCClientFolder.h"
 #include "platform/linux/CCOpenFolders.h"
+
+class FramePace;
 
 class UpdateStaging
 {
@@ -63,6 +66,13 @@ public:
     // Called before every step of a move or its roll-back (the journal written, a folder
     // made or removed, a file renamed): where tests stop the process.
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
+    // Each step draws from the pace's steps (none: the move runs free); a set cancel flag
+    // lets it pass a wait.
+    void setPace(FramePace* pace, const std::atomic<bool>* cancel)
+    {
+        m_pace = pace;
+        m_paceCancel = cancel;
+    }
 
 private:
     struct Plan
@@ -137,6 +147,8 @@ private:
     // The notes of added files, open for appending while the move adds files; -1 when closed.
     int m_notes = -1;
     std::function<void()> m_stepObserver;
+    FramePace* m_pace = nullptr;
+    const std::atomic<bool>* m_paceCancel = nullptr;
 };
 
 #endif

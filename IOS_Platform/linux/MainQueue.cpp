@@ -65,13 +65,9 @@ void MainQueue::runFrame(double dt)
 
 void MainQueue::waitWhileBackgroundBusy(std::chrono::milliseconds limit)
 {
+    m_pace.runStep();
     std::unique_lock<std::mutex> lock(m_tasksMutex);
-    if (!m_tasksChanged.wait_for(lock, limit, [this] { return !m_tasks.empty() || m_backgroundWork == 0; }))
-    {
-        return;
-    }
-    m_tasksChanged.wait_for(lock, std::min(limit, std::chrono::milliseconds(kTransferWaitLimit)),
-                            [this] { return !m_tasks.empty() || m_transfers == 0; });
+    m_tasksChanged.wait_for(lock, limit, [this] { return !m_tasks.empty() || m_backgroundWork == 0; });
 }
 
 void MainQueue::beginBackgroundWork()
@@ -82,16 +78,6 @@ void MainQueue::beginBackgroundWork()
 void MainQueue::endBackgroundWork()
 {
     changeCount(m_backgroundWork, -1);
-}
-
-void MainQueue::beginTransfer()
-{
-    changeCount(m_transfers, 1);
-}
-
-void MainQueue::endTransfer()
-{
-    changeCount(m_transfers, -1);
 }
 
 void MainQueue::changeCount(int& count, int change)

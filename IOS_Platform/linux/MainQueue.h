@@ -6,8 +6,8 @@
 // thread, and timers fall due on the frame clock (the sum of the frames' dt), so a run with
 // fixed frames takes the same frames on every machine. Background work in flight is
 // counted, so that a fixed-frame loop can wait for its result instead of spinning frames;
-// a transfer that waits on its peer (a patch download) is counted apart and waited for only
-// briefly, since a stalled one may stay silent for as long as its limit allows.
+// the update's worker (downloads, unpacking, the move) goes at the pace of the frames
+// instead, a step a frame.
 
 #include <chrono>
 #include <condition_variable>
@@ -17,17 +17,20 @@
 #include <mutex>
 #include <vector>
 
+#include "FramePace.h"
+
 class MainQueue
 {
 public:
     typedef std::function<void()> Task;
 
-    // How long a fixed-frame loop waits at most for background work: beyond the account
-    // server's connect and silence limits and the automatic login's pause.
-    static constexpr std::chrono::seconds kBackgroundWaitLimit{30};
-    // How long it waits at most for a transfer: one that flows posts its progress well within
-    // it.
-    static constexpr std::chrono::milliseconds kTransferWaitLimit{100};
+    // The longest an account-server call may take in all, however steadily its peer sends
+    // (the HTTP method's whole limit of a call).
+    static constexpr std::chrono::seconds kAccountCallLimit{60};
+    // How long a fixed-frame loop waits at most for background work: beyond an account
+    // server call's whole limit and the automatic login's pause, so that its answer comes
+    // on the same frame on every machine.
+    static constexpr std::chrono::seconds kBackgroundWaitLimit{90};
 
     static MainQueue* sharedQueue();
 
@@ -46,17 +49,17 @@ public:
     // yet run stay queued.
     void runFrame(double dt);
 
-    // Main thread, fixed frames: while no task is posted and background work is in flight,
-    // waits until a task is posted, the work ends, or the limit passes; then, while a
-    // transfer is in flight, the same for it, up to kTransferWaitLimit.
+    // Main thread, fixed frames: grants the paced workers their step and waits until they
+    // have used it; then, while no task is posted and background work is in flight, waits
+    // until a task is posted, the work ends, or the limit passes.
     void waitWhileBackgroundBusy(std::chrono::milliseconds limit = kBackgroundWaitLimit);
 
     // Any thread: one unit of background work starts or ends.
     void beginBackgroundWork();
     void endBackgroundWork();
-    // Any thread: a transfer starts or ends.
-    void beginTransfer();
-    void endTransfer();
+
+    // The pace of the update's worker; paced by a run of fixed frames.
+    FramePace& pace() { return m_pace; }
 
     double clock() const { return m_clock; }
     size_t postedCount() const;
@@ -81,7 +84,7 @@ private:
     std::condition_variable m_tasksChanged;
     std::deque<Task> m_tasks;
     int m_backgroundWork = 0;
-    int m_transfers = 0;
+    FramePace m_pace;
 
     // Main thread only.
     double m_clock = 0.0;

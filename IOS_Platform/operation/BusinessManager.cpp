@@ -37,7 +37,10 @@ const char* const kResFolderError = "res创建失败";
 const char* const kNetworkTip = "网络连接错误";
 const char* const kFetchingUser = "获取用户信息";
 const char* const kAutoLoginPause = "2.0 s";
-const std::chrono::milliseconds kAutoLoginPauseTime(2000);
+constexpr std::chrono::milliseconds kAutoLoginPauseTime(2000);
+// A fixed-frame run waits out the automatic login, its pause and its call whole.
+static_assert(MainQueue::kBackgroundWaitLimit > MainQueue::kAccountCallLimit + kAutoLoginPauseTime,
+              "fixed frames stop waiting before an account-server call may end");
 // Documents version files are a few digits; anything longer is no version file.
 const size_t kMaxVersionFileBytes = 4096;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -599,6 +600,121 @@ TEST_F(UpdateRoadTest, UnpackAloneRunsTheStoredCallbackOnceFinished)
     manager->SetIsInThread(false);
     runFrames(10);
     EXPECT_TRUE(m_updateScreens.showed("hide view"));
+}
+
+}
+
+namespace {
+
+// The update's road in fixed frames: the worker goes a step a frame, counted from the input.
+class PacedUpdateTest : public UpdateRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        MainQueue::sharedQueue()->pace().setPaced(false);
+        UpdateRoadTest::TearDown();
+    }
+
+    // Many small files to unpack and move, and one large file that takes several steps to
+    // download and unpack, stored: its bytes made by a fixed generator would not deflate.
+    static std::vector<PatchSpec> largePatch()
+    {
+        PatchSpec patch{"paced.zip", {}};
+        for (int i = 0; i < 1500; ++i)
+        {
+            patch.entries.push_back({"res/many/f" + std::to_string(i) + ".txt", std::to_string(i)});
+        }
+        std::mt19937 generator(79);
+        std::string noise(9 * 1024 * 1024, '\0');
+        for (char& byte : noise)
+        {
+            byte = static_cast<char>(generator() & 0xffu);
+        }
+        patch.entries.push_back({"res/big.bin", noise, 0});
+        patch.entries.push_back({"res/version", "2"});
+        return {patch};
+    }
+
+    // How many of the patch's files stand in Documents: where the move has come to.
+    size_t patchFilesInDocuments() const
+    {
+        std::error_code ignored;
+        size_t count = fs::exists(documentsPath("res/big.bin"), ignored) ? 1 : 0;
+        for (fs::directory_iterator it(documentsPath("res/many"), ignored); !ignored && it != fs::directory_iterator();
+             it.increment(ignored))
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    // The update from old Documents to its end in fixed frames, pausing after each frame as a
+    // slow machine would: for each frame, the numbers shown so far and where the move stands.
+    std::vector<std::string> fixedFrameRoad(std::chrono::milliseconds framePause)
+    {
+        m_update->reset();
+        MainQueue::sharedQueue()->reset();
+        std::error_code ignored;
+        fs::remove_all(documentsPath("res"), ignored);
+        fs::remove_all(UpdateStaging::downloadsFolder(m_documents), ignored);
+        writeDocumentsVersion("1");
+        m_updateScreens.numbers.clear();
+        m_completions = 0;
+        MainQueue::sharedQueue()->pace().setPaced(true);
+        m_update->FillUpdateInfo(reply({"paced.zip"}));
+        m_update->checkUpdate([this] { ++m_completions; });
+        std::vector<std::string> frames;
+        for (int frame = 0; frame < 400 && m_completions == 0 && !m_updateScreens.answer; ++frame)
+        {
+            runFrames(1);
+            std::this_thread::sleep_for(framePause);
+            std::string shown;
+            for (int number : m_updateScreens.numbers)
+            {
+                shown += std::to_string(number) + " ";
+            }
+            frames.push_back(shown + "| " + std::to_string(patchFilesInDocuments()));
+        }
+        MainQueue::sharedQueue()->pace().setPaced(false);
+        return frames;
+    }
+};
+
+TEST_F(PacedUpdateTest, FixedFramesShowTheSameStepsHoweverSlowTheFrames)
+{
+    serve(largePatch());
+    const std::vector<std::string> quick = fixedFrameRoad(std::chrono::milliseconds(0));
+    ASSERT_EQ(m_completions, 1);
+    EXPECT_EQ(readWholeFile(documentsPath("res/many/f1499.txt")), "1499");
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "2");
+    const std::vector<std::string> slow = fixedFrameRoad(std::chrono::milliseconds(15));
+    ASSERT_EQ(m_completions, 1);
+    EXPECT_EQ(quick, slow);
+    // The download (9 MiB at 4 MiB a frame), the unpacking (1,500 entries at 512 a frame, then
+    // 9 MiB) and the move each span frames of their own.
+    EXPECT_GE(quick.size(), 8u);
+    size_t framesMoving = 0;
+    for (const std::string& frame : quick)
+    {
+        const size_t moved = std::stoul(frame.substr(frame.find('|') + 2));
+        framesMoving += moved > 0 && moved < 1501 ? 1 : 0;
+    }
+    EXPECT_GE(framesMoving, 1u);
+}
+
+TEST_F(PacedUpdateTest, EndingAFixedFrameRunMidDownloadLetsTheWorkerGo)
+{
+    serve(largePatch());
+    MainQueue::sharedQueue()->pace().setPaced(true);
+    m_update->FillUpdateInfo(reply({"paced.zip"}));
+    m_update->checkUpdate([this] { ++m_completions; });
+    runFrames(2);
+    // No more frames: the end of the run cancels the worker, waiting for its next step.
+    m_update->reset();
+    EXPECT_FALSE(m_update->updateRunning());
+    EXPECT_EQ(m_completions, 0);
+    EXPECT_EQ(readWholeFile(documentsPath("res/version")), "1");
 }
 
 }

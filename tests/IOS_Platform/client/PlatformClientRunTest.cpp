@@ -264,11 +264,12 @@ TEST_F(PlatformClientRunTest, AnUpdateKilledWhileMovingIsFinishedBeforeTheStartR
     EXPECT_EQ(logins, 1);
 }
 
-TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
+TEST_F(PlatformClientRunTest, AStalledPatchHoldsFixedFramesUntilItsSilenceLimitFailsIt)
 {
     // The patch's first bytes come, then the server holds the transfer silent for a minute.
-    // Fixed frames go on without waiting for it: the run ends at its frame limit with the
-    // transfer still stalled, long before the server gives up and the update fails.
+    // Fixed frames wait for the download's next bytes, so the frame after them is the same
+    // on every machine; the silence limit (2 s here) ends the wait, failing the update, and
+    // the run goes on to its frame limit with Documents as they were.
     const std::string patches = m_root + "/patches";
     std::filesystem::create_directories(patches);
     ASSERT_TRUE(lantern_test::writeWholeFile(patches + "/p9.zip", std::string(4096, 'z')));
@@ -278,10 +279,10 @@ TEST_F(PlatformClientRunTest, AStalledPatchDoesNotHoldUpFixedFrames)
     AccountServerProcess server({"--config", m_root + "/server.json", "--patch-stall", "p9.zip:100"});
     ASSERT_TRUE(server.running());
     storeSessionOf(server);
-    const ClientRun result = run(server.port(), 100);
+    const ClientRun result = run(server.port(), 100, {}, {"LANTERN_NETWORK", "LANTERN_DOWNLOAD_STALL_SECONDS=2"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("update view downloading"), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find("update failed"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("update failed: a patch did not download"), std::string::npos) << result.out;
     EXPECT_FALSE(reachedStart(result)) << result.err;
     EXPECT_EQ(requests(server, "/patches/p9.zip"), 1);
     EXPECT_FALSE(std::filesystem::exists(m_root + "/Documents/.update/downloads/p9.zip"));
