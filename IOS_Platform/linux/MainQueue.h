@@ -24,9 +24,6 @@ class MainQueue
 public:
     typedef std::function<void()> Task;
 
-    // The longest an account-server call may take in all, however steadily its peer sends
-    // (the HTTP method's whole limit of a call).
-    static constexpr std::chrono::seconds kAccountCallLimit{60};
     // How long a fixed-frame loop waits at most for background work: beyond an account
     // server call's whole limit and the automatic login's pause, so that its answer comes
     // on the same frame on every machine.

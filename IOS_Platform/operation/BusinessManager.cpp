@@ -20,6 +20,7 @@
 #include "TalvokDelegate.h"
 #include "ZVCommonData.h"
 #include "ZVCommonUtils.h"
+#include "ZVHttpMethod.h"
 #include "ZVUserSession.h"
 #include "ZVWebApi.h"
 #include "ZVWebApiConstants.h"
@@ -39,7 +40,8 @@ const char* const kFetchingUser = "获取用户信息";
 const char* const kAutoLoginPause = "2.0 s";
 constexpr std::chrono::milliseconds kAutoLoginPauseTime(2000);
 // A fixed-frame run waits out the automatic login, its pause and its call whole.
-static_assert(MainQueue::kBackgroundWaitLimit > MainQueue::kAccountCallLimit + kAutoLoginPauseTime,
+static_assert(MainQueue::kBackgroundWaitLimit >
+                  std::chrono::seconds(ZVHttpMethod::kTotalLimitSeconds) + kAutoLoginPauseTime,
               "fixed frames stop waiting before an account-server call may end");
 // Documents version files are a few digits; anything longer is no version file.
 const size_t kMaxVersionFileBytes = 4096;
