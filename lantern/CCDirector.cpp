@@ -848,6 +848,12 @@ void CCDirector::purgeDirector()
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
+    // Nodes no scene reaches any more may still hold actions (taken out without clean-up, or in
+    // a scene pushed below): the action manager keeps them, and they keep it.
+    if (m_pActionManager)
+    {
+        m_pActionManager->removeAllActions();
+    }
 
     stopAnimation();
     releaseStatsLabels();

@@ -300,7 +300,7 @@ void CCBAnimationManager::putEntry(NodeEntries& entries, CCNode* pNode, CCDictio
     {
         pNode->retain();
     }
-    entries.push_back(NodeEntry{pNode, values, retainsNode});
+    entries.push_back(NodeEntry{pNode, values, retainsNode, pNode->cleanupCount()});
 }
 
 void CCBAnimationManager::releaseEntries(NodeEntries& entries)
@@ -314,6 +314,55 @@ void CCBAnimationManager::releaseEntries(NodeEntries& entries)
         }
     }
     entries.clear();
+}
+
+bool CCBAnimationManager::isReached(CCNode* pNode)
+{
+    if (pNode->isRunning())
+    {
+        return true;
+    }
+    for (CCNode* up = pNode; up; up = up->getParent())
+    {
+        if (up == m_pRootNode)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCBAnimationManager::letGoOfUnreachedNodes()
+{
+    std::vector<CCNode*> dropped;
+    for (NodeEntry& entry : m_nodeSequences)
+    {
+        if (!entry.retainsNode || entry.node->cleanupCount() == entry.cleanupsAtStart)
+        {
+            continue;
+        }
+        entry.cleanupsAtStart = entry.node->cleanupCount();
+        if (!isReached(entry.node))
+        {
+            dropped.push_back(entry.node);
+        }
+    }
+    if (dropped.empty())
+    {
+        return;
+    }
+    std::sort(dropped.begin(), dropped.end());
+    // Released only once both lists are settled: a node's end may end others.
+    NodeEntries released;
+    for (NodeEntries* entries : {&m_nodeSequences, &m_baseValues})
+    {
+        const auto kept = std::stable_partition(entries->begin(), entries->end(), [&dropped](const NodeEntry& entry) {
+            return !std::binary_search(dropped.begin(), dropped.end(), entry.node);
+        });
+        released.insert(released.end(), kept, entries->end());
+        entries->erase(kept, entries->end());
+    }
+    releaseEntries(released);
 }
 
 void CCBAnimationManager::addNode(CCNode* pNode, CCDictionary* pSeq)
@@ -663,6 +712,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
         CCLog("CCBAnimationManager: no sequence %d to play", nSeqId);
         return;
     }
+    letGoOfUnreachedNodes();
     if (m_pRootNode)
     {
         clearForStart(m_pRootNode);

@@ -125,6 +125,8 @@ private:
         lantern::CCNode* node;
         lantern::CCDictionary* values;
         bool retainsNode;
+        // The node's clean-ups when the entry was made or a sequence last started.
+        unsigned int cleanupsAtStart;
     };
     typedef std::vector<NodeEntry> NodeEntries;
 
@@ -162,6 +164,11 @@ private:
     NodeEntry* findEntry(NodeEntries& entries, lantern::CCNode* pNode);
     void putEntry(NodeEntries& entries, lantern::CCNode* pNode, lantern::CCDictionary* values);
     void releaseEntries(NodeEntries& entries);
+    // Before a start: drops the nodes cleaned up since the last one that are neither on stage nor
+    // in the root's tree, so that no loop keeps them with a paused action. Being on stage or in
+    // the layout is all that says the game still uses a node it cleaned up.
+    void letGoOfUnreachedNodes();
+    bool isReached(lantern::CCNode* pNode);
 
     // A node of a document list, and whether the list holds a reference to it.
     typedef std::vector<std::pair<lantern::CCNode*, bool>> DocumentNodes;

@@ -799,6 +799,55 @@ TEST_F(ProxyModule, DeliverChildrenMovesEveryChildOnceInOrder)
     }
 }
 
+// A layout looping a 1 s timeline that turns a node inside a box of the layout; in the middle of
+// the first play the script delivers the box's children, with clean-up, to another box of the
+// layout or to a node of its own on stage: the node turns again from the next loop.
+TEST_F(ProxyModule, ANodeDeliveredToAPlaceStillShownTurnsAgainFromTheNextLoop)
+{
+    CCBNodeSpec turning{"CCNode"};
+    turning.timelines = {CCBTimelineSpec{
+        0, {CCBAnimatedPropertySpec{"rotation", kCCBPropTypeDegrees,
+                                    {CCBKeyframeSpec{0, 1, 0, floatValue(0)}, CCBKeyframeSpec{1, 1, 0, floatValue(10)}}}}}};
+    CCBNodeSpec source = tagged("CCNode", 1, "", false);
+    source.children = {turning};
+    CCBNodeSpec root{"CCNode"};
+    root.children = {source, tagged("CCNode", 2, "", false)};
+    CCBWriter writer;
+    writer.writeSequences({CCBSequenceSpec{1, "loop", 0, 0, {}, {}}}, 0);
+    writer.writeNode(root);
+    writeLayout("ui/deliver.ccbi", writer.document());
+    for (const char* destination : {"root:getChildByTag(2)", "outside"})
+    {
+        SCOPED_TRACE(destination);
+        ASSERT_EQ(run("scene = CCScene:create(); scene:retain()\n"
+                      "root = proxy:readCCBFromFile('ui/deliver.ccbi'); scene:addChild(root)\n"
+                      "outside = CCNode:create(); scene:addChild(outside)\n"
+                      "turning = root:getChildByTag(1):getChildren():objectAtIndex(0)\n"
+                      "turning = tolua.cast(turning, 'CCNode'); turning:retain()"),
+                  "");
+        CCNode* scene = static_cast<CCNode*>(objectNamed("scene"));
+        CCNode* node = static_cast<CCNode*>(objectNamed("turning"));
+        ASSERT_NE(node, nullptr);
+        scene->onEnter();
+        endFrame();
+        // Half-way through the second play: the node shows 5 degrees.
+        for (int frame = 1; frame <= 91; ++frame)
+        {
+            if (frame == 30)
+            {
+                ASSERT_EQ(run(std::string("CCBProxy.deliverChildren(proxy, root:getChildByTag(1), ") + destination + ")"),
+                          "");
+            }
+            tick(1.0f / 60.0f);
+            endFrame();
+        }
+        EXPECT_NEAR(node->getRotation(), 5, 0.5f);
+        EXPECT_EQ(node->numberOfRunningActions(), 1u);
+        scene->onExit();
+        ASSERT_EQ(run("turning:release(); scene:release(); scene = nil; root = nil; outside = nil; turning = nil"), "");
+    }
+}
+
 // A moved child's exit handler runs script code: it may let go of the destination's last
 // holder in the middle of the move.
 TEST_F(ProxyModule, DeliverChildrenOutlivesAnExitHandlerThatDropsTheDestination)

@@ -1210,6 +1210,104 @@ TEST_F(LoopOnStageTest, ALoopTakenOutWithoutCleanUpOrPausedGoesOnWhenPutBack)
     }
 }
 
+// The game takes the loop's turning node in the middle of the first play and turns it to 45
+// degrees: with clean-up into a box of its own inside the layout, onto the stage, or nowhere (the
+// case alone holding it, or a box the game keeps off stage), cleaned up where it stands, or with
+// the whole layout cleaned up, put back and started again by the game. A node still on stage or
+// in the layout's tree turns again from the next loop; one that neither is gets nothing from any
+// later loop (its 45 degrees stand) and no paused action, and the document lets go of it.
+TEST_F(LoopOnStageTest, ANodeTheGameCleansUpTurnsAgainOnlyWhereTheLayoutOrTheStageStillHoldsIt)
+{
+    enum Place
+    {
+        kBoxInTheLayout,
+        kOntoTheStage,
+        kWhereItStands,
+        kWholeLayoutStartedAgain,
+        kNowhere,
+        kBoxOffStage
+    };
+    struct Case
+    {
+        const char* name;
+        Place place;
+        bool turnsAgain;
+    };
+    const Case cases[] = {{"moved with clean-up into a box of the layout", kBoxInTheLayout, true},
+                          {"moved with clean-up onto the stage", kOntoTheStage, true},
+                          {"cleaned up where it stands", kWhereItStands, true},
+                          {"the whole layout cleaned up, put back and started again", kWholeLayoutStartedAgain, true},
+                          {"removed with clean-up, held by the case alone", kNowhere, false},
+                          {"moved with clean-up into a box the game keeps off stage", kBoxOffStage, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Half-way through the third play: a node that turns shows 5 degrees.
+        const int lastFrame = c.place == kWholeLayoutStartedAgain ? 30 + 2 * kLoopFrames + kLoopFrames / 2
+                                                                   : kFirstEnd + kLoopFrames + kLoopFrames / 2;
+        buildLoop();
+        CCNode* root = m_root;
+        CCNode* holder = m_holder;
+        CCNode* stage = m_stage;
+        CCBAnimationManager* manager = m_manager;
+        CCNode* turning = firstChild(root);
+        turning->retain();
+        CCNode* box = CCNode::create();
+        box->retain();
+        if (c.place == kBoxInTheLayout)
+        {
+            root->addChild(box);
+        }
+        playLoop();
+        const Place place = c.place;
+        frames(lastFrame, [&](int frame) {
+            if (frame != 30)
+            {
+                return;
+            }
+            switch (place)
+            {
+            case kBoxInTheLayout:
+            case kBoxOffStage:
+                turning->removeFromParentAndCleanup(true);
+                box->addChild(turning);
+                break;
+            case kOntoTheStage:
+                turning->removeFromParentAndCleanup(true);
+                stage->addChild(turning);
+                break;
+            case kWhereItStands:
+                turning->cleanup();
+                break;
+            case kWholeLayoutStartedAgain:
+                root->removeFromParentAndCleanup(true);
+                holder->addChild(root);
+                manager->runAnimationsForSequenceIdTweenDuration(0, 0);
+                break;
+            case kNowhere:
+                turning->removeFromParentAndCleanup(true);
+                break;
+            }
+            turning->setRotation(45);
+        });
+        if (c.turnsAgain)
+        {
+            EXPECT_NEAR(5, turning->getRotation(), 0.5f);
+            EXPECT_EQ(1u, turning->numberOfRunningActions());
+        }
+        else
+        {
+            EXPECT_EQ(45, turning->getRotation());
+            EXPECT_EQ(0u, turning->numberOfRunningActions());
+            // The case's reference, and the box's where one holds it.
+            EXPECT_EQ(c.place == kBoxOffStage ? 2u : 1u, turning->retainCount());
+        }
+        EXPECT_EQ("loop", runningName(root));
+        turning->release();
+        box->release();
+    }
+}
+
 // What a game hands the root when a one-shot timeline ends, from the delegate hearing the end or
 // from its own node's call timed on the timeline's length walked after the root: a call runs in
 // that frame and a move starts there, as an action added to a node in the frame step does when

@@ -71,6 +71,14 @@ public:
 class GameDelegate : public CCObject, public CCBAnimationManagerDelegate
 {
 public:
+    ~GameDelegate() override
+    {
+        if (freed)
+        {
+            ++*freed;
+        }
+    }
+
     void completedAnimationSequenceNamed(const char* name) override
     {
         calls.push_back(std::string(name) + "@" + std::to_string(*frame));
@@ -81,6 +89,8 @@ public:
     }
 
     const int* frame = nullptr;
+    // Counts this delegate's end, which comes with its manager's.
+    int* freed = nullptr;
     std::vector<std::string> calls;
     std::function<void(const char*, size_t)> onEnd;
 };
@@ -578,6 +588,44 @@ TEST_F(TimelineEndGameTest, ASpinnerInsideAPanelsIdleLoopSpinsOn)
             reset();
         }
     }
+}
+
+
+// 50 panels whose delegates stop their roots' actions and take the roots out without clean-up as
+// their loops first end, the game holding none of them: each chained loop starts on its root out
+// of the tree, where it waits for a put-back that never comes. The director's end lets go of
+// every panel.
+TEST_F(TimelineEndGameTest, PanelsTakenOutWithoutCleanUpByTheirDelegatesAreFreedAtTheEnd)
+{
+    const int kPanels = 50;
+    buildStage();
+    const std::vector<uint8_t> bytes = loopDocument();
+    int freed = 0;
+    for (int i = 0; i < kPanels; ++i)
+    {
+        GameDelegate* delegate = nullptr;
+        CCNode* root = place(bytes, &delegate);
+        ASSERT_NE(nullptr, root);
+        delegate->freed = &freed;
+        delegate->onEnd = [root](const char*, size_t n) {
+            if (n == 1)
+            {
+                root->stopAllActions();
+                root->removeFromParentAndCleanup(false);
+            }
+        };
+        managerOfRoot(root)->runAnimationsForSequenceIdTweenDuration(0, 0);
+    }
+    m_reader = nullptr;
+    for (CCNode* root : m_roots)
+    {
+        root->release();
+    }
+    m_roots.clear();
+    frames(1 + 3 * 60);
+    EXPECT_EQ(0u, m_holder->getChildrenCount());
+    CCDirector::sharedDirector()->purgeDirector();
+    EXPECT_EQ(kPanels, freed);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "CCDirector.h"
 #include "DirectorTestSupport.h"
+#include "actions/CCRepeatForever.h"
+#include "actions/CCRotateBy.h"
+#include "layers_scenes_transitions_nodes/CCTransitionFade.h"
 #include "platform/linux/CCEGLView.h"
 
 using namespace lantern;
@@ -183,6 +186,88 @@ TEST_F(DirectorScenes, NotificationNodeIsVisitedAfterTheScene)
     EXPECT_EQ(m_log, (CallLog{"scene visit", "notification visit"}));
     scene->release();
     node->release();
+}
+
+
+// A node that logs "<name> destroyed".
+class DyingNode : public CCNode
+{
+public:
+    static DyingNode* create(const char* name, CallLog* log)
+    {
+        DyingNode* node = new DyingNode();
+        node->init();
+        node->m_name = name;
+        node->m_log = log;
+        node->autorelease();
+        return node;
+    }
+    ~DyingNode() override { m_log->push_back(m_name + " destroyed"); }
+
+private:
+    std::string m_name;
+    CallLog* m_log = nullptr;
+};
+
+// A node spinning for ever, added to the parent.
+DyingNode* spinnerIn(CCNode* parent, CallLog* log)
+{
+    DyingNode* node = DyingNode::create("spinner", log);
+    parent->addChild(node);
+    node->runAction(CCRepeatForever::create(CCRotateBy::create(1, 90)));
+    return node;
+}
+
+// The director ends while a node's actions are held but no running scene reaches it (the node
+// keeps its action manager, which keeps it): taken out of the scene without clean-up, in a scene
+// pushed below another, or in either scene of a fade a third of the way through. The end lets
+// go of it.
+TEST_F(DirectorScenes, TheEndLetsGoOfNodesWhoseActionsNoSceneReaches)
+{
+    enum Where
+    {
+        kTakenOut,
+        kPushedBelow,
+        kLeftByAFade,
+        kBroughtInByAFade
+    };
+    const struct
+    {
+        const char* name;
+        Where where;
+    } cases[] = {{"taken out of the running scene without clean-up", kTakenOut},
+                 {"in a scene pushed below another", kPushedBelow},
+                 {"in the scene a fade leaves", kLeftByAFade},
+                 {"in the scene a fade brings in", kBroughtInByAFade}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCScene* first = runFirst("A");
+        CCScene* second = LoggingScene::create("B", &m_log);
+        CCNode* spinner = spinnerIn(c.where == kBroughtInByAFade ? second : first, &m_log);
+        switch (c.where)
+        {
+        case kTakenOut:
+            spinner->removeFromParentAndCleanup(false);
+            break;
+        case kPushedBelow:
+            director()->pushScene(second);
+            break;
+        case kLeftByAFade:
+        case kBroughtInByAFade:
+            director()->replaceScene(CCTransitionFade::create(1, second));
+            break;
+        }
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            tick(kFrame);
+        }
+        m_log.clear();
+        director()->purgeDirector();
+        EXPECT_EQ(1, std::count(m_log.begin(), m_log.end(), "spinner destroyed"));
+        director()->setOpenGLView(CCEGLView::sharedOpenGLView());
+        m_log.clear();
+    }
 }
 
 }
