@@ -277,6 +277,84 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
     }
 }
 
+// A move cut short whose journal a previous client wrote, naming every folder of each chain
+// it makes, is finished by the next start; undone where a file can not go (a FIFO put where
+// it lands), taking away every folder of those chains.
+TEST_F(PatchSetTest, AJournalNamingEveryFolderOfAChainStillFinishesOrRollsBack)
+{
+    const int depth = 120;
+    const std::string deep = deepName(depth, "f.txt");
+    const std::string archive = m_root + "/deep.zip";
+    ASSERT_TRUE(writeZip(archive, {{deep, "deep"},
+                                   {"e/g.txt", "e"},
+                                   {"res/a.txt", "new"},
+                                   {"res/z.txt", "z"},
+                                   {"res/version", "2"}}));
+    // Every folder of the chains the move makes, as that client listed them (sorted).
+    std::vector<std::string> everyFolder = {"e"};
+    for (std::string folder = "d"; folder.size() < 2 * depth; folder += "/d")
+    {
+        everyFolder.push_back(folder);
+    }
+    std::sort(everyFolder.begin(), everyFolder.end());
+    for (const bool fifoWhereAFileGoes : {false, true})
+    {
+        SCOPED_TRACE(fifoWhereAFileGoes ? "rolled back" : "finished");
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+        ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+        const UsualOpenFilesLimit limit;
+        {
+            // Stopped once the deep file, e/g.txt and res/a.txt moved, before res/z.txt.
+            PatchSet patches(m_documents, {archive});
+            bool stopped = false;
+            patches.setStepObserver([this, &stopped] {
+                if (!stopped && fs::exists(m_documents + "/.update/backup/res/a.txt") &&
+                    readBytes(m_documents + "/res/a.txt") == "new")
+                {
+                    stopped = true;
+                    throw std::runtime_error("stopped");
+                }
+            });
+            EXPECT_THROW(patches.apply(PatchSet::Progress()), std::runtime_error);
+        }
+        ASSERT_EQ(readDeep(m_documents, deep), "deep");
+        ASSERT_FALSE(fs::exists(m_documents + "/res/z.txt"));
+        // The journal rewritten with the records of every folder.
+        const std::string journal = m_documents + "/.update/journal";
+        const std::string bytes = readBytes(journal);
+        std::string old;
+        for (const std::string& folder : everyFolder)
+        {
+            old += 'D' + folder + '\0';
+        }
+        size_t records = 0;
+        for (size_t end = bytes.find('\0'); end != std::string::npos; records = end + 1, end = bytes.find('\0', records))
+        {
+            if (bytes[records] != 'D')
+            {
+                old += bytes.substr(records, end + 1 - records);
+            }
+        }
+        ASSERT_EQ(old.back(), '\0');
+        ASSERT_EQ(old[old.rfind('\0', old.size() - 2) + 1], 'E');
+        ASSERT_TRUE(lantern::CCClientFiles::write(journal, old.data(), old.size()));
+        if (fifoWhereAFileGoes)
+        {
+            ASSERT_EQ(mkfifo((m_documents + "/res/z.txt").c_str(), 0600), 0);
+        }
+        ASSERT_TRUE(UpdateStaging::recover(m_documents));
+        EXPECT_EQ(readDeep(m_documents, deep), fifoWhereAFileGoes ? "<missing>" : "deep");
+        EXPECT_EQ(readDeep(m_documents, "e/g.txt"), fifoWhereAFileGoes ? "<missing>" : "e");
+        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), fifoWhereAFileGoes ? "old" : "new");
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), fifoWhereAFileGoes ? "1" : "2");
+        EXPECT_EQ(fs::exists(m_documents + "/d"), !fifoWhereAFileGoes);
+        EXPECT_EQ(fs::exists(m_documents + "/e"), !fifoWhereAFileGoes);
+        EXPECT_FALSE(fs::exists(journal));
+    }
+}
+
 // What the move can not put a file or folder in place of, in Documents where the patch
 // writes: refused with one line naming it before the first step of the move, Documents as
 // it was.
