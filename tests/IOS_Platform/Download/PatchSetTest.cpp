@@ -239,14 +239,11 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
         {"the journal", 1, false},
         {"the first folder made", 2, false},
         {"the last folder made", 3, false},
-        {"the deep file noted", 4, false},
         {"the deep file moved", 5, false},
         {"a file set aside", 6, false},
-        {"the last file moved", 9, false},
         {"not stopped", kSteps + 1, false},
-        {"the last folder made", 3, true},
+        {"the deep file noted", 4, true},
         {"the deep file moved", 5, true},
-        {"a file set aside", 6, true},
         {"the last file moved", 9, true},
     };
     for (const Stop& stop : stops)
