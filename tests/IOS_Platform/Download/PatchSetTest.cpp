@@ -217,63 +217,163 @@ TEST_F(PatchSetTest, FilesFoldersDeepApplyUnderTheUsualLimitOfOpenFiles)
     }
 }
 
-// A move of a file 520 folders deep stopped at each of its steps in turn is finished by the
-// next start under the usual limit of open files, or its files rolled back where the journal
-// was lost; a move rolled back with its journal takes away the folders it made.
+// A move of a file 520 folders deep stopped at a step of each kind is finished by the next
+// start under the usual limit of open files, or its files rolled back where the journal was
+// lost. Each stop unpacks and moves thousands of folders: one stop a kind of step.
 TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
 {
     const std::string deep = deepName(520, "f.txt");
     const std::string archive = m_root + "/deep.zip";
     ASSERT_TRUE(writeZip(archive, {{deep, "deep"}, {"res/a.txt", "new"}, {"res/version", "2"}}));
-    for (const bool journalLost : {false, true})
+    // The steps of this move, in order: the journal; the first and the last folder of the
+    // chain; the deep file noted and moved; res/a.txt set aside and moved; res/version set
+    // aside and moved.
+    const int kSteps = 9;
+    struct Stop
     {
-        for (int stopAt = 1;; ++stopAt)
+        const char* step;
+        int at;
+        bool journalLost;
+    };
+    const std::vector<Stop> stops = {
+        {"the journal", 1, false},
+        {"the first folder made", 2, false},
+        {"the last folder made", 3, false},
+        {"the deep file moved", 5, false},
+        {"a file set aside", 6, false},
+        {"not stopped", kSteps + 1, false},
+        {"the deep file noted", 4, true},
+        {"the deep file moved", 5, true},
+        {"the last file moved", 9, true},
+    };
+    for (const Stop& stop : stops)
+    {
+        SCOPED_TRACE(std::string(stop.journalLost ? "journal lost" : "journal kept") + ", stopped at " + stop.step);
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+        ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+        const UsualOpenFilesLimit limit;
+        int seen = 0;
+        bool stopped = false;
+        PatchSet patches(m_documents, {archive});
+        patches.setStepObserver([&seen, &stop] {
+            if (++seen == stop.at)
+            {
+                throw std::runtime_error("stopped");
+            }
+        });
+        try
         {
-            SCOPED_TRACE(std::string(journalLost ? "journal lost" : "journal kept") + ", stopped at step " +
-                         std::to_string(stopAt));
-            fs::remove_all(m_documents);
-            fs::create_directories(m_documents + "/res");
-            ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
-            ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
-            const UsualOpenFilesLimit limit;
-            int seen = 0;
-            bool stopped = false;
+            patches.apply(PatchSet::Progress());
+        }
+        catch (const std::runtime_error&)
+        {
+            stopped = true;
+        }
+        EXPECT_EQ(stopped, stop.at <= kSteps);
+        if (!stopped)
+        {
+            EXPECT_EQ(seen, kSteps);
+        }
+        if (stop.journalLost)
+        {
+            fs::remove(m_documents + "/.update/journal");
+        }
+        ASSERT_TRUE(UpdateStaging::recover(m_documents));
+        // Stopped before the journal was written, or with it lost, nothing of the patch stays.
+        const bool isNew = !stopped || (stop.at > 1 && !stop.journalLost);
+        EXPECT_EQ(readDeep(m_documents, deep), isNew ? "deep" : "<missing>");
+        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), isNew ? "new" : "old");
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), isNew ? "2" : "1");
+        // Without a journal nothing tells which empty folders the move made: they stay.
+        if (!stop.journalLost)
+        {
+            EXPECT_EQ(fs::exists(m_documents + "/d"), isNew);
+        }
+        EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
+    }
+}
+
+// A move cut short is finished by the next start, or undone where a file can not go (a FIFO
+// put where it lands) taking away every folder of the chains it made: with its journal as
+// written, and as a previous client wrote it, naming every folder of each chain.
+TEST_F(PatchSetTest, AJournalNamingEveryFolderOfAChainStillFinishesOrRollsBack)
+{
+    const int depth = 40;
+    const std::string deep = deepName(depth, "f.txt");
+    const std::string archive = m_root + "/deep.zip";
+    ASSERT_TRUE(writeZip(archive, {{deep, "deep"},
+                                   {"e/g.txt", "e"},
+                                   {"res/a.txt", "new"},
+                                   {"res/z.txt", "z"},
+                                   {"res/version", "2"}}));
+    // Every folder of the chains the move makes, as that client listed them (sorted).
+    std::vector<std::string> everyFolder = {"e"};
+    for (std::string folder = "d"; folder.size() < 2 * depth; folder += "/d")
+    {
+        everyFolder.push_back(folder);
+    }
+    std::sort(everyFolder.begin(), everyFolder.end());
+    const std::vector<std::pair<bool, bool>> cases = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& [previousJournal, fifoWhereAFileGoes] : cases)
+    {
+        SCOPED_TRACE(std::string(previousJournal ? "every folder named" : "journal as written") +
+                     (fifoWhereAFileGoes ? ", rolled back" : ", finished"));
+        fs::remove_all(m_documents);
+        fs::create_directories(m_documents + "/res");
+        ASSERT_TRUE(writeBytes(m_documents + "/res/version", "1"));
+        ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
+        const UsualOpenFilesLimit limit;
+        {
+            // Stopped once the deep file, e/g.txt and res/a.txt moved, before res/z.txt.
             PatchSet patches(m_documents, {archive});
-            patches.setStepObserver([&seen, stopAt] {
-                if (++seen == stopAt)
+            bool stopped = false;
+            patches.setStepObserver([this, &stopped] {
+                if (!stopped && fs::exists(m_documents + "/.update/backup/res/a.txt") &&
+                    readBytes(m_documents + "/res/a.txt") == "new")
                 {
+                    stopped = true;
                     throw std::runtime_error("stopped");
                 }
             });
-            try
+            EXPECT_THROW(patches.apply(PatchSet::Progress()), std::runtime_error);
+        }
+        ASSERT_EQ(readDeep(m_documents, deep), "deep");
+        ASSERT_FALSE(fs::exists(m_documents + "/res/z.txt"));
+        const std::string journal = m_documents + "/.update/journal";
+        const std::string bytes = readBytes(journal);
+        ASSERT_EQ(bytes.back(), '\0');
+        std::string everyFolderJournal;
+        for (const std::string& folder : everyFolder)
+        {
+            everyFolderJournal += 'D' + folder + '\0';
+        }
+        size_t start = 0;
+        for (size_t end = bytes.find('\0'); end != std::string::npos; start = end + 1, end = bytes.find('\0', start))
+        {
+            if (bytes[start] != 'D')
             {
-                patches.apply(PatchSet::Progress());
-            }
-            catch (const std::runtime_error&)
-            {
-                stopped = true;
-            }
-            if (journalLost)
-            {
-                fs::remove(m_documents + "/.update/journal");
-            }
-            ASSERT_TRUE(UpdateStaging::recover(m_documents));
-            // Stopped before the journal was written, or with it lost, nothing of the patch stays.
-            const bool isNew = !stopped || (stopAt > 1 && !journalLost);
-            EXPECT_EQ(readDeep(m_documents, deep), isNew ? "deep" : "<missing>");
-            EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), isNew ? "new" : "old");
-            EXPECT_EQ(readBytes(m_documents + "/res/version"), isNew ? "2" : "1");
-            // Without a journal nothing tells which empty folders the move made: they stay.
-            if (!journalLost)
-            {
-                EXPECT_EQ(fs::exists(m_documents + "/d"), isNew);
-            }
-            EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
-            if (!stopped)
-            {
-                break;
+                everyFolderJournal += bytes.substr(start, end + 1 - start);
             }
         }
+        ASSERT_EQ(everyFolderJournal[everyFolderJournal.rfind('\0', everyFolderJournal.size() - 2) + 1], 'E');
+        if (previousJournal)
+        {
+            ASSERT_TRUE(lantern::CCClientFiles::write(journal, everyFolderJournal.data(), everyFolderJournal.size()));
+        }
+        if (fifoWhereAFileGoes)
+        {
+            ASSERT_EQ(mkfifo((m_documents + "/res/z.txt").c_str(), 0600), 0);
+        }
+        ASSERT_TRUE(UpdateStaging::recover(m_documents));
+        EXPECT_EQ(readDeep(m_documents, deep), fifoWhereAFileGoes ? "<missing>" : "deep");
+        EXPECT_EQ(readDeep(m_documents, "e/g.txt"), fifoWhereAFileGoes ? "<missing>" : "e");
+        EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), fifoWhereAFileGoes ? "old" : "new");
+        EXPECT_EQ(readBytes(m_documents + "/res/version"), fifoWhereAFileGoes ? "1" : "2");
+        EXPECT_EQ(fs::exists(m_documents + "/d"), !fifoWhereAFileGoes);
+        EXPECT_EQ(fs::exists(m_documents + "/e"), !fifoWhereAFileGoes);
+        EXPECT_FALSE(fs::exists(journal));
     }
 }
 
