@@ -10,6 +10,7 @@
 #include "CCBKeyframe.h"
 #include "CCBReader.h"
 #include "CCBRelativePositioning.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 #include "CCBRotateXTo.h"
 #include "CCBRotateYTo.h"
 #include "CCBSelectorResolver.h"
@@ -322,14 +323,17 @@ bool CCBAnimationManager::isReached(CCNode* pNode)
     {
         return true;
     }
+    CCNode* top = pNode;
     for (CCNode* up = pNode; up; up = up->getParent())
     {
         if (up == m_pRootNode)
         {
             return true;
         }
+        top = up;
     }
-    return false;
+    // A scene not shown yet (built for a transition, or pushed below) still holds what it has.
+    return dynamic_cast<CCScene*>(top) != nullptr;
 }
 
 void CCBAnimationManager::letGoOfUnreachedNodes()

@@ -164,9 +164,9 @@ private:
     NodeEntry* findEntry(NodeEntries& entries, lantern::CCNode* pNode);
     void putEntry(NodeEntries& entries, lantern::CCNode* pNode, lantern::CCDictionary* values);
     void releaseEntries(NodeEntries& entries);
-    // Before a start: drops the nodes cleaned up since the last one that are neither on stage nor
-    // in the root's tree, so that no loop keeps them with a paused action. Being on stage or in
-    // the layout is all that says the game still uses a node it cleaned up.
+    // Before a start: drops the nodes cleaned up since the last one that are neither on stage, in
+    // a scene, nor in the root's tree, so that no loop keeps them with a paused action. Standing
+    // in one of these is all that says the game still uses a node it cleaned up.
     void letGoOfUnreachedNodes();
     bool isReached(lantern::CCNode* pNode);
 

@@ -13,6 +13,7 @@
 #include "CCBReader/CCBEaseInstant.h"
 #include "CCBReader/CCBRotateXTo.h"
 #include "CCBReader/CCBRotateYTo.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
 #include "CCBReader/CCBSetSpriteFrame.h"
 #include "CCBReader/CCBSelectorResolver.h"
 #include "CCBReader/CCBSequence.h"
@@ -1305,6 +1306,68 @@ TEST_F(LoopOnStageTest, ANodeTheGameCleansUpTurnsAgainOnlyWhereTheLayoutOrTheSta
         EXPECT_EQ("loop", runningName(root));
         turning->release();
         box->release();
+    }
+}
+
+// The game moves the loop's turning node with clean-up into a scene it does not show yet and
+// starts the loop again: the scene it builds and then shows (as a fade shows it a frame later), or
+// the scene below a pushed one, popped back. The scene holds the node, so it turns once shown.
+TEST_F(LoopOnStageTest, ANodeMovedIntoASceneNotYetShownTurnsOnceTheSceneIsShown)
+{
+    struct Case
+    {
+        const char* name;
+        bool shownBefore;
+    };
+    const Case cases[] = {{"a scene built, then shown", false}, {"a scene pushed below, then popped", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        buildLoop();
+        CCNode* turning = firstChild(m_root);
+        turning->retain();
+        CCScene* scene = CCScene::create();
+        scene->retain();
+        CCNode* hud = CCNode::create();
+        scene->addChild(hud);
+        if (c.shownBefore)
+        {
+            scene->onEnter();
+        }
+        playLoop();
+        CCNode* stage = m_stage;
+        CCBAnimationManager* manager = m_manager;
+        const bool shownBefore = c.shownBefore;
+        frames(30 + kLoopFrames / 2, [&](int frame) {
+            if (frame != 30)
+            {
+                return;
+            }
+            if (shownBefore)
+            {
+                scene->onExit();
+            }
+            turning->removeFromParentAndCleanup(true);
+            hud->addChild(turning);
+            turning->setRotation(45);
+            manager->runAnimationsForSequenceIdTweenDuration(0, 0);
+            if (shownBefore)
+            {
+                scene->onEnter();
+            }
+            else
+            {
+                stage->addChild(scene);
+            }
+        });
+        EXPECT_NEAR(5, turning->getRotation(), 0.5f);
+        EXPECT_EQ(1u, turning->numberOfRunningActions());
+        if (c.shownBefore)
+        {
+            scene->onExit();
+        }
+        turning->release();
+        scene->release();
     }
 }
 
