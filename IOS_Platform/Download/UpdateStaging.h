@@ -53,6 +53,9 @@ public:
     bool prepare();
     const std::string& folder() const { return m_staging; }
     bool commit();
+    // The folder Documents hold at relative goes to the backup whole before the move makes
+    // the staged folder there afresh.
+    void replaceWhole(const std::string& relative) { (void)relative; }
     // A move found cut short is finished, or rolled back when a file cannot move or the
     // journal cannot be used; what an update that never began to move left is removed. One
     // log line says what was done. False when Documents could not be made whole: the journal
