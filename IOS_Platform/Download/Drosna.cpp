@@ -20,6 +20,7 @@
 #include "ZipCrypto.h"
 #include "ZipEntryReader.h"
 #include "platform/CCCommon.h"
+#include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCClientFolder.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCMappedZip.h"
@@ -337,6 +338,10 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         std::error_code ignored;
         const std::string folder =
             entry.isDirectory ? entry.name : std::filesystem::path(entry.name).parent_path().string();
+        if (m_fileReplacedByFolder)
+        {
+            clearEarlierShapes(directory, folder, entry.name, entry.isDirectory);
+        }
         if (!madeAny || folder != madeFolder)
         {
             step();
@@ -377,6 +382,33 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     return true;
+}
+
+void Drosna::clearEarlierShapes(const std::string& directory, const std::string& folder, const std::string& entryName,
+                                bool isDirectory)
+{
+    struct stat status;
+    for (size_t end = folder.find('/'); !folder.empty(); end = folder.find('/', end + 1))
+    {
+        const std::string along = folder.substr(0, end);
+        const std::string path = directory + "/" + along;
+        if (lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+        {
+            step();
+            lantern::CCClientFiles::remove(path);
+            m_fileReplacedByFolder(along);
+        }
+        if (end == std::string::npos)
+        {
+            break;
+        }
+    }
+    const std::string file = directory + "/" + entryName;
+    if (!isDirectory && lstat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        step();
+        lantern::CCClientFiles::removeTree(file);
+    }
 }
 
 // Copies the open entry to fullPath, a file of the open folder (none when it could not be

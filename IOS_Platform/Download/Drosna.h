@@ -53,6 +53,13 @@ public:
     // update's staging folder, filled from archives whose every entry was verified first),
     // where a file cut short is never read. What stands at a name is still replaced whole.
     void setWritesInPlace(bool inPlace) { m_inPlace = inPlace; }
+    // UnzipFileTo over what earlier archives unpacked there: a folder an entry needs where a
+    // file stands, or a file where a folder stands, replaces it (the later archive wins); each
+    // file replaced by a folder is told by its name under the directory.
+    void setReplacesEarlierShapes(std::function<void(const std::string&)> fileReplacedByFolder)
+    {
+        m_fileReplacedByFolder = std::move(fileReplacedByFolder);
+    }
 
     // Reading side. Opening reads the entry count (GetNums).
     bool UnzipOpenFile(const std::string& path);
@@ -97,6 +104,9 @@ private:
     bool copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* folder, const std::string& fullPath,
                    bool isDirectory);
     void step();
+    // What an earlier archive left in the way of the entry's folder, or of its file, goes.
+    void clearEarlierShapes(const std::string& directory, const std::string& folder, const std::string& entryName,
+                            bool isDirectory);
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
@@ -110,6 +120,7 @@ private:
     DrosnaDelegate* m_delegate = nullptr;
     std::function<void()> m_stepObserver;
     bool m_inPlace = false;
+    std::function<void(const std::string&)> m_fileReplacedByFolder;
     unsigned long m_fileNums = 0;
 };
 

@@ -48,6 +48,60 @@ bool isFolder(const fs::path& path)
     return fs::is_directory(fs::symlink_status(path, ignored));
 }
 
+// Something other than a folder stands at name in the folder: what a move sets aside one by one.
+bool holdsAFileAt(const lantern::CCClientFolder* folder, const std::string& name)
+{
+    struct stat status;
+    return folder && fstatat(folder->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISDIR(status.st_mode);
+}
+
+// Whether name is one of the folders in the sorted list, or lies below one.
+bool withinAny(const std::vector<std::string>& folders, const std::string& name)
+{
+    for (size_t end = name.size(); end != std::string::npos && end > 0; end = name.rfind('/', end - 1))
+    {
+        if (std::binary_search(folders.begin(), folders.end(), name.substr(0, end)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Written at path, never through a link, and not synced: a later sync of the file system takes it.
+bool writeUnsynced(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        return false;
+    }
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(fd) == 0 && written;
+}
+
+// Whatever stands at path goes, a folder with all it holds; a link, never what it leads to.
+void removeStanding(const std::string& path)
+{
+    if (isFolder(path))
+    {
+        lantern::CCClientFiles::removeTree(path);
+        return;
+    }
+    lantern::CCClientFiles::remove(path);
+}
+
+std::string namesEnded(const std::vector<std::string>& names)
+{
+    std::string bytes;
+    for (const std::string& name : names)
+    {
+        bytes += name + '\0';
+    }
+    return bytes;
+}
+
 // Every name under root, relative to it: the folders, when asked for, and the rest, a link
 // counted as itself. False when the folder cannot be read.
 bool listUnder(const std::string& root, std::vector<std::string>* folders, std::vector<std::string>& files)
@@ -158,6 +212,7 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_backup(m_update + "/backup"),
       m_added(m_update + "/" + kNotesName),
       m_journal(m_update + "/journal"),
+      m_whole(m_update + "/whole"),
       m_documentsFolders(m_documents),
       m_stagingFolders(m_staging),
       m_backupFolders(m_backup)
@@ -166,7 +221,6 @@ UpdateStaging::UpdateStaging(const std::string& documents)
 
 UpdateStaging::~UpdateStaging()
 {
-    closeNotes();
     if (!moveCutShort())
     {
         removeFolders();
@@ -178,6 +232,7 @@ void UpdateStaging::removeFolders()
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
     lantern::CCClientFiles::removeTree(m_added);
+    lantern::CCClientFiles::removeTree(m_whole);
     forgetOpenFolders();
 }
 
@@ -186,16 +241,11 @@ void UpdateStaging::forgetOpenFolders()
     m_documentsFolders = lantern::CCOpenFolders(m_documents);
     m_stagingFolders = lantern::CCOpenFolders(m_staging);
     m_backupFolders = lantern::CCOpenFolders(m_backup);
-    closeNotes();
 }
 
-void UpdateStaging::closeNotes()
+void UpdateStaging::replaceWhole(const std::string& relative)
 {
-    if (m_notes >= 0)
-    {
-        close(m_notes);
-        m_notes = -1;
-    }
+    m_replacedWhole.push_back(relative);
 }
 
 bool UpdateStaging::syncToDisk(const char* what)
@@ -223,18 +273,33 @@ bool UpdateStaging::repair()
         // Leftovers of an update that never began to move, or finished, go with the folders.
         return true;
     }
+    Plan held;
     Plan found;
-    if (!planFromFolders(found))
+    if (!planFromFolders(held))
     {
-        CCLog("update: a move into Documents was cut short; its folders can not be read, the next start tries again");
-        return false;
+        return giveUp("its folders can not be read");
     }
+    found = held;
+    if (standsAt(m_added) && !readNotes(found.files))
+    {
+        // Without the list the folders still tell what was set aside.
+        CCLog("update: the notes of added files are left aside");
+    }
+    orderForTheMove(found.files);
     Plan journal;
     std::string problem;
     std::string cause;
-    if (readJournal(found, journal, problem))
+    if (readJournal(held, found, journal, problem))
     {
-        if (forward(journal))
+        // The list is made whole again before any file moves, should this start be cut short too.
+        std::vector<Slot> slots = readSlots();
+        std::vector<std::string> whole;
+        for (const Slot& slot : slots)
+        {
+            whole.push_back(slot.name);
+        }
+        std::sort(whole.begin(), whole.end());
+        if (writeNotes(addedFiles(journal.files, whole, true), true) && forward(journal))
         {
             removeJournal();
             CCLog("update: a move into Documents was cut short; it is finished");
@@ -248,10 +313,36 @@ bool UpdateStaging::repair()
         journal = found;
         cause = "its journal " + problem;
     }
-    const bool whole = rollBack(journal);
-    CCLog("update: a move into Documents was cut short and %s; %s", cause.c_str(),
-          whole ? "it is rolled back" : "Documents could not be put back as it was, the next start tries again");
-    return whole;
+    for (const std::string& file : found.files)
+    {
+        journal.files.push_back(file);
+    }
+    orderForTheMove(journal.files);
+    bool synced = true;
+    if (rollBack(journal, synced))
+    {
+        CCLog("update: a move into Documents was cut short and %s; it is rolled back", cause.c_str());
+        return true;
+    }
+    if (!synced)
+    {
+        CCLog("update: a move into Documents was cut short and %s; Documents could not be put back as it was, the "
+              "next start tries again",
+              cause.c_str());
+        return false;
+    }
+    return giveUp(cause + " and it can not be rolled back");
+}
+
+bool UpdateStaging::giveUp(const std::string& cause)
+{
+    // Nothing more a start can do: the game goes on with what stands.
+    CCLog("update: a move into Documents was cut short and %s; Documents stay as they stand and the update's folders "
+          "are dropped",
+          cause.c_str());
+    removeStanding(m_journal);
+    removeFolders();
+    return true;
 }
 
 bool UpdateStaging::prepare()
@@ -267,14 +358,18 @@ bool UpdateStaging::prepare()
 bool UpdateStaging::commit()
 {
     Plan plan;
-    // The staged files and their folders reach the disk before the journal that names them.
-    if (!planFromStaging(plan) || !syncToDisk("the staged files"))
+    // The staged files and their folders, and the list of the files the move adds, reach the
+    // disk before the journal that names them.
+    if (!planFromStaging(plan) || !writeSlots(plan.whole) || !writeNotes(addedFiles(plan.files, plan.whole, false), false) ||
+        !syncToDisk("the staged files"))
     {
+        dropUnbegunMove();
         return false;
     }
     if (!writeJournal(plan))
     {
         CCLog("update: can not write the journal %s", m_journal.c_str());
+        dropUnbegunMove();
         return false;
     }
     if (forward(plan))
@@ -282,18 +377,31 @@ bool UpdateStaging::commit()
         removeJournal();
         return true;
     }
-    if (!rollBack(plan))
+    bool synced = true;
+    if (!rollBack(plan, synced))
     {
         CCLog("update: Documents could not be put back as it was; the next start tries again");
     }
     return false;
 }
 
-bool UpdateStaging::rollBack(const Plan& plan)
+void UpdateStaging::dropUnbegunMove()
+{
+    // Nothing moved and no journal names the move: what was written for it goes.
+    removeStanding(m_added);
+    lantern::CCClientFiles::removeTree(m_whole);
+}
+
+bool UpdateStaging::rollBack(const Plan& plan, bool& synced)
 {
     // Every file is back, on the disk too, before the notes go: until then they are what
     // finds an added file again should the journal be lost.
-    if (!backward(plan) || !syncToDisk("the files put back"))
+    if (!backward(plan))
+    {
+        return false;
+    }
+    synced = syncToDisk("the files put back");
+    if (!synced)
     {
         return false;
     }
@@ -310,11 +418,182 @@ bool UpdateStaging::planFromStaging(Plan& plan) const
     }
     std::sort(plan.folders.begin(), plan.folders.end());
     orderForTheMove(plan.files);
-    // Only the folders the move makes are its to remove again.
+    // A folder of Documents where a file goes, or that an earlier patch's file replaced, goes
+    // whole; one inside another goes with it.
+    std::vector<std::string> whole;
+    for (const std::string& name : m_replacedWhole)
+    {
+        whole.push_back(name);
+    }
+    for (const std::string& file : plan.files)
+    {
+        whole.push_back(file);
+    }
+    std::sort(whole.begin(), whole.end());
+    for (const std::string& name : whole)
+    {
+        if (isFolder(m_documents + "/" + name) && !withinAny(plan.whole, name) && mayBeMoved(name))
+        {
+            plan.whole.push_back(name);
+        }
+    }
+    plan.whole.erase(std::unique(plan.whole.begin(), plan.whole.end()), plan.whole.end());
+    // Only the folders the move makes are its to remove again: those Documents lack, and those
+    // made afresh where one is set aside whole.
     plan.folders.erase(std::remove_if(plan.folders.begin(), plan.folders.end(),
-                                      [this](const std::string& folder) { return isFolder(m_documents + "/" + folder); }),
+                                      [this, &plan](const std::string& folder) {
+                                          return isFolder(m_documents + "/" + folder) && !withinAny(plan.whole, folder);
+                                      }),
                        plan.folders.end());
     return true;
+}
+
+std::vector<std::string> UpdateStaging::addedFiles(const std::vector<std::string>& files,
+                                                   const std::vector<std::string>& whole, bool backupCounts) const
+{
+    std::vector<std::string> added;
+    for (const std::string& file : files)
+    {
+        struct stat status;
+        const bool stands = lstat((m_documents + "/" + file).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+        const bool staged = standsAt(m_staging + "/" + file);
+        // Once a file moved, only the backup tells whether Documents held it before.
+        const bool setAside = backupCounts && standsAt(m_backup + "/" + file);
+        if (withinAny(whole, file) || (!setAside && !(staged && stands)))
+        {
+            added.push_back(file);
+        }
+    }
+    return added;
+}
+
+bool UpdateStaging::writeNotes(const std::vector<std::string>& added, bool synced)
+{
+    const std::string bytes = namesEnded(added);
+    // Whatever else stands at its name is no list of ours.
+    struct stat status;
+    if (lstat(m_added.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        removeStanding(m_added);
+    }
+    if (synced ? lantern::CCClientFiles::write(m_added, bytes.data(), bytes.size()) : writeUnsynced(m_added, bytes))
+    {
+        return true;
+    }
+    CCLog("update: can not write the notes of added files %s", m_added.c_str());
+    return false;
+}
+
+bool UpdateStaging::writeSlots(const std::vector<std::string>& whole)
+{
+    for (size_t i = 0; i < whole.size(); ++i)
+    {
+        const std::string slot = m_whole + "/" + std::to_string(i);
+        if (!lantern::CCClientFiles::makeFolders(slot) || !writeUnsynced(slot + "/name", whole[i]))
+        {
+            CCLog("update: can not note the folder %s as set aside whole", whole[i].c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<UpdateStaging::Slot> UpdateStaging::readSlots() const
+{
+    std::vector<Slot> slots;
+    std::error_code error;
+    if (!isFolder(m_whole))
+    {
+        return slots;
+    }
+    for (fs::directory_iterator it(m_whole, error), end; !error && it != end; it.increment(error))
+    {
+        std::string name;
+        std::string why;
+        const std::string path = it->path().string();
+        if (lantern::CCFileSystem::readRegularFile(path + "/name", kMaxJournalBytes, name, &why) && mayBeMoved(name))
+        {
+            slots.push_back(Slot{path, name});
+        }
+    }
+    std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.name < b.name; });
+    return slots;
+}
+
+bool UpdateStaging::anySetAsideWhole() const
+{
+    for (const Slot& slot : readSlots())
+    {
+        if (standsAt(slot.path + "/it"))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UpdateStaging::setAsideWhole(const Slot& slot)
+{
+    const std::string target = m_documents + "/" + slot.name;
+    if (standsAt(slot.path + "/it") || !isFolder(target))
+    {
+        return true;
+    }
+    step();
+    std::error_code error;
+    fs::rename(target, slot.path + "/it", error);
+    if (error)
+    {
+        CCLog("update: can not set aside %s: %s", slot.name.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::putBackWhole(const Slot& slot)
+{
+    const std::string aside = slot.path + "/it";
+    if (!standsAt(aside))
+    {
+        return true;
+    }
+    const std::string target = m_documents + "/" + slot.name;
+    // A folder the move made afresh there goes once emptied of the move's files.
+    if (standsAt(target) && (!isFolder(target) || holdsAFile(target)))
+    {
+        CCLog("update: can not put back %s: something stands there", slot.name.c_str());
+        return false;
+    }
+    step();
+    lantern::CCClientFiles::removeTree(target);
+    std::error_code error;
+    fs::rename(aside, target, error);
+    if (error)
+    {
+        CCLog("update: can not put back %s: %s", slot.name.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::setAsideForAFolder(const std::string& folder)
+{
+    std::string name;
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, folder, name, false, nullptr);
+    struct stat status;
+    // Only a regular file is set aside for a folder: what else stands there keeps the folder out.
+    if (!target || fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+    {
+        return true;
+    }
+    const lantern::CCClientFolder* backup = folderOf(m_backupFolders, folder, name, true, nullptr);
+    if (!backup || lantern::CCOpenFolders::holds(*backup, name))
+    {
+        CCLog("update: something stands where %s goes", folder.c_str());
+        return false;
+    }
+    return moveStep(target, backup, name, "set aside", folder);
 }
 
 bool UpdateStaging::planFromFolders(Plan& plan) const
@@ -325,10 +604,6 @@ bool UpdateStaging::planFromFolders(Plan& plan) const
         {
             return false;
         }
-    }
-    if (standsAt(m_added) && !readNotes(plan.files))
-    {
-        return false;
     }
     orderForTheMove(plan.files);
     return true;
@@ -379,7 +654,7 @@ bool UpdateStaging::writeJournal(const Plan& plan)
     return lantern::CCClientFiles::write(m_journal, bytes.data(), bytes.size());
 }
 
-bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& problem) const
+bool UpdateStaging::readJournal(const Plan& held, const Plan& found, Plan& plan, std::string& problem) const
 {
     if (!journalExists())
     {
@@ -415,13 +690,36 @@ bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& prob
     {
         return false;
     }
-    // Every file of the move lies in one of the folders at every step of it, and nothing
-    // else does: a journal that lists others is not this move's.
+    // Every file of the move lies staged, set aside or moved into Documents at every step of
+    // it, and the folders hold nothing else (a file where a folder is made is set aside under
+    // the folder's name): a journal that lists others is not this move's.
     const std::set<std::string> listed(plan.files.begin(), plan.files.end());
-    if (listed != std::set<std::string>(found.files.begin(), found.files.end()))
+    const std::set<std::string> folders(plan.folders.begin(), plan.folders.end());
+    std::vector<std::string> staged;
+    if (standsAt(m_staging) && !listUnder(m_staging, nullptr, staged))
     {
-        problem = "does not list the files the move left";
+        problem = "can not be checked against the staging folder";
         return false;
+    }
+    const std::set<std::string> stagedSet(staged.begin(), staged.end());
+    for (const std::string& file : held.files)
+    {
+        const bool named = listed.count(file) || (!stagedSet.count(file) && folders.count(file));
+        if (!named || (folders.count(file) && stagedSet.count(file)))
+        {
+            problem = "does not list the files the move left";
+            return false;
+        }
+    }
+    // A file it names that the folders do not hold is one the list says was added.
+    const std::set<std::string> foundSet(found.files.begin(), found.files.end());
+    for (const std::string& file : listed)
+    {
+        if (folders.count(file) || !foundSet.count(file))
+        {
+            problem = "does not list the files the move left";
+            return false;
+        }
     }
     return true;
 }
@@ -433,7 +731,8 @@ bool UpdateStaging::journalExists() const
 
 bool UpdateStaging::moveCutShort() const
 {
-    return journalExists() || ((holdsAFile(m_backup) || standsAt(m_added)) && holdsAFile(m_staging));
+    return journalExists() ||
+           ((holdsAFile(m_backup) || standsAt(m_added) || anySetAsideWhole()) && holdsAFile(m_staging));
 }
 
 void UpdateStaging::removeJournal()
@@ -442,7 +741,7 @@ void UpdateStaging::removeJournal()
     // they can not, it stays, and the next start finishes the move again.
     if (syncToDisk("the moved files"))
     {
-        lantern::CCClientFiles::remove(m_journal);
+        removeStanding(m_journal);
     }
 }
 
@@ -455,11 +754,24 @@ bool UpdateStaging::forward(const Plan& plan)
     {
         return false;
     }
+    for (const Slot& slot : readSlots())
+    {
+        if (!setAsideWhole(slot))
+        {
+            return false;
+        }
+    }
+    // The chains held open may lead into a folder set aside.
+    forgetOpenFolders();
     for (const std::string& folder : plan.folders)
     {
         if (m_documentsFolders.at(folder, false))
         {
             continue;
+        }
+        if (!setAsideForAFolder(folder))
+        {
+            return false;
         }
         step();
         std::string why;
@@ -537,68 +849,11 @@ bool UpdateStaging::moveForward(const std::string& relative)
             return false;
         }
     }
-    // A file set aside before a kill gets a note too: undoing both is the same.
-    else if (!noteAdded(relative))
-    {
-        return false;
-    }
     return moveStep(staged, target, name, "move", relative);
-}
-
-bool UpdateStaging::noteAdded(const std::string& relative)
-{
-    step();
-    // One list for the whole move, opened once through the update's folder as it was
-    // checked and written a note at a time; a note reaches the list before its file moves.
-    if (m_notes < 0)
-    {
-        std::string why;
-        const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
-        m_notes = update.valid() ? update.openFile(kNotesName, true) : -1;
-        if (m_notes >= 0 && !dropCutShortNote())
-        {
-            closeNotes();
-        }
-    }
-    const std::string note = relative + '\0';
-    if (m_notes >= 0 && write(m_notes, note.data(), note.size()) == static_cast<ssize_t>(note.size()))
-    {
-        return true;
-    }
-    CCLog("update: can not note %s as added", relative.c_str());
-    return false;
-}
-
-bool UpdateStaging::dropCutShortNote()
-{
-    // A kill in the middle of a note leaves its name cut short at the end of the list, its
-    // file not moved yet. A note appended after it would run on from it and name neither
-    // file: the cut-short one goes first.
-    struct stat status;
-    if (fstat(m_notes, &status) != 0)
-    {
-        return false;
-    }
-    if (status.st_size == 0)
-    {
-        return true;
-    }
-    std::string bytes;
-    std::string why;
-    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why) ||
-        bytes.size() != static_cast<size_t>(status.st_size))
-    {
-        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
-        return false;
-    }
-    const size_t lastEnd = bytes.rfind('\0');
-    const off_t whole = lastEnd == std::string::npos ? 0 : static_cast<off_t>(lastEnd + 1);
-    return whole == status.st_size || ftruncate(m_notes, whole) == 0;
 }
 
 void UpdateStaging::dropNotes()
 {
-    closeNotes();
     if (standsAt(m_added))
     {
         step();
@@ -622,8 +877,15 @@ bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern:
 bool UpdateStaging::backward(const Plan& plan)
 {
     forgetOpenFolders();
+    // Files set aside where a folder was made are named by no staged file.
+    std::vector<std::string> files = plan.files;
+    if (standsAt(m_backup) && !listUnder(m_backup, nullptr, files))
+    {
+        return false;
+    }
+    orderForTheMove(files);
     bool whole = true;
-    for (auto it = plan.files.rbegin(); it != plan.files.rend(); ++it)
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
     {
         whole = moveBack(*it) && whole;
     }
@@ -637,6 +899,10 @@ bool UpdateStaging::backward(const Plan& plan)
             lantern::CCClientFiles::removeEmptyFolder(target.string());
         }
     }
+    for (const Slot& slot : readSlots())
+    {
+        whole = putBackWhole(slot) && whole;
+    }
     return whole;
 }
 
@@ -647,10 +913,13 @@ bool UpdateStaging::moveBack(const std::string& relative)
     bool targetMissing = false;
     const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &stagedMissing);
     const bool stagedStands = staged && lantern::CCOpenFolders::holds(*staged, name);
-    // Opened after the staging folder: each tree keeps its own folder open.
+    // Opened after the staging folder: each tree keeps its own folder open. A folder where a
+    // file of the move stood is no file of its: it is not Documents' file either when the
+    // folder lies where Documents held a file (the name is then no folder of Documents).
     const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, &targetMissing);
-    const bool targetStands = target && lantern::CCOpenFolders::holds(*target, name);
-    if (!stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
+    const bool targetStands = holdsAFileAt(target, name);
+    // Only the staging folder still holding the file's folder shows the move brought it.
+    if (staged && !stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
     {
         return false;
     }
@@ -660,8 +929,25 @@ bool UpdateStaging::moveBack(const std::string& relative)
     {
         return false;
     }
-    return !backup || !lantern::CCOpenFolders::holds(*backup, name) ||
-           moveStep(backup, target, name, "put back", relative);
+    if (!holdsAFileAt(backup, name))
+    {
+        return true;
+    }
+    if (target && isFolder(m_documents + "/" + relative))
+    {
+        // The folder the move made where this file stood, emptied of the move's files.
+        if (holdsAFile(m_documents + "/" + relative))
+        {
+            CCLog("update: can not put back %s: a folder holding files stands there", relative.c_str());
+            return false;
+        }
+        step();
+        lantern::CCClientFiles::removeTree(m_documents + "/" + relative);
+        forgetOpenFolders();
+        backup = folderOf(m_backupFolders, relative, name, false, nullptr);
+        target = folderOf(m_documentsFolders, relative, name, false, nullptr);
+    }
+    return moveStep(backup, target, name, "put back", relative);
 }
 
 void UpdateStaging::step()

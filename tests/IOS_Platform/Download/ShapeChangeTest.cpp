@@ -60,6 +60,29 @@ bool holdsTree(const std::string& documents, const Tree& expected)
     return documentsFiles(documents) == files;
 }
 
+// A copy of the tree, FIFOs too (fs::copy takes none).
+void copyTree(const std::string& from, const std::string& to)
+{
+    fs::create_directories(to);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it)
+    {
+        const fs::path target = fs::path(to) / fs::relative(it->path(), from);
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_directory(status))
+        {
+            fs::create_directories(target);
+        }
+        else if (fs::is_fifo(status))
+        {
+            ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        }
+        else
+        {
+            fs::copy(it->path(), target, fs::copy_options::copy_symlinks);
+        }
+    }
+}
+
 struct Shape
 {
     const char* name;
@@ -209,6 +232,10 @@ protected:
 
     bool stagingHoldsAFile() const
     {
+        if (!fs::exists(m_documents + "/.update/staging"))
+        {
+            return false;
+        }
         for (const std::string& entry : entriesUnder(m_documents + "/.update/staging"))
         {
             if (!fs::is_directory(m_documents + "/.update/staging/" + entry))
@@ -240,7 +267,7 @@ TEST_F(ShapeChangeTest, WhatAPatchNamesReplacesWhatStandsThereWholeAndAKillUndoe
                 const bool stopped = commitStoppedAt(shape, blocked, stopAt, done);
                 const std::string copy = m_root + "/stopped";
                 fs::remove_all(copy);
-                fs::copy(m_documents, copy, fs::copy_options::recursive);
+                copyTree(m_documents, copy);
                 const bool drained = !stagingHoldsAFile();
                 for (const Journal journal : {Journal::Whole, Journal::Cut, Journal::Gone})
                 {
@@ -251,7 +278,7 @@ TEST_F(ShapeChangeTest, WhatAPatchNamesReplacesWhatStandsThereWholeAndAKillUndoe
                                      std::to_string(static_cast<int>(journal)) + ", repair stopped at step " +
                                      std::to_string(repairStop));
                         fs::remove_all(m_documents);
-                        fs::copy(copy, m_documents, fs::copy_options::recursive);
+                        copyTree(copy, m_documents);
                         damage(journal);
                         bool repairStopped = false;
                         {

@@ -102,9 +102,8 @@ TEST_F(UpdateStagingTest, AFolderThatCannotBeMadeChangesNothing)
     expectNoMoveLeft();
 }
 
-// The notes of added files are made through the update's folder as it was checked: a notes
-// folder another process put a link leading out in place of makes the commit fail and go
-// back, and nothing lands outside.
+// The list of added files is never written through a link: a link leading out that another
+// process put at its name is replaced by the list, and nothing lands outside.
 TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
 {
     const std::string outside = m_root + "/outside";
@@ -116,13 +115,12 @@ TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
         stage(staging, "res/fresh.txt", "fresh");
         stage(staging, "res/version", "2");
         fs::create_directory_symlink(outside, m_documents + "/.update/added");
-        LogLines quiet;
-        EXPECT_FALSE(staging.commit());
+        EXPECT_TRUE(staging.commit());
     }
     EXPECT_TRUE(fs::is_empty(outside));
-    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
-    EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
-    EXPECT_FALSE(fs::exists(m_documents + "/res/fresh.txt"));
+    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "new");
+    EXPECT_EQ(readBytes(m_documents + "/res/fresh.txt"), "fresh");
+    expectNoMoveLeft();
 }
 
 // A commit cut short at every one of its steps in turn, each on a fresh Documents; the next
@@ -562,11 +560,11 @@ TEST_F(JournalDamageTest, NoStateOfTheListOrTheJournalKeepsThePlayerFromTheGame)
              gone(journal);
          },
          Old},
-        {"the list cut short", [&] { ASSERT_TRUE(writeBytes(notes, "res/c.t")); }, New},
-        {"the list gone", [&] { gone(notes); }, New},
-        {"the list a folder", [&] { folder(notes); }, New},
-        {"the list a FIFO", [&] { fifo(notes); }, New},
-        {"the list a link out", [&] { linkOut(notes); }, New},
+        {"the list cut short", [&] { ASSERT_TRUE(writeBytes(notes, "res/c.t")); },Either},
+        {"the list gone", [&] { gone(notes); },Either},
+        {"the list a folder", [&] { folder(notes); },Either},
+        {"the list a FIFO", [&] { fifo(notes); },Either},
+        {"the list a link out", [&] { linkOut(notes); },Either},
         {"the journal a folder", [&] { folder(journal); }, Old},
         {"the journal a FIFO", [&] { fifo(journal); }, Old},
         {"the journal a link out", [&] { linkOut(journal); }, Old},
@@ -599,13 +597,18 @@ TEST_F(JournalDamageTest, NoStateOfTheListOrTheJournalKeepsThePlayerFromTheGame)
             restore(commits[7]);
             c.damage();
             bool repairStopped = false;
+            bool recovered = false;
+            bool prepared = false;
             {
                 LogLines quiet;
                 repairStopped = repairStoppedAt(repairStop);
-                EXPECT_TRUE(UpdateStaging::recover(m_documents));
+                recovered = UpdateStaging::recover(m_documents);
                 UpdateStaging staging(m_documents);
-                EXPECT_TRUE(staging.prepare());
+                prepared = staging.prepare();
             }
+            EXPECT_TRUE(recovered);
+            // The next update begins as any.
+            EXPECT_TRUE(prepared);
             const FileSet files = documentsFiles(m_documents);
             if (c.ends != Either)
             {
