@@ -8,7 +8,8 @@
 // An input beginning with 'T' (or 'S': the move also set aside whole a folder where the patch
 // puts a file) gives the list of added files too: its second byte says what stands as the
 // journal ('G' none, 'W' the one the commit wrote, else the bytes after the list), its third
-// the length of the list, whose bytes follow.
+// the length of the list, whose bytes follow. A list that does not name the file added may
+// leave it in Documents beside the old ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -169,8 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         old["res/f2f/deep/y.txt"] = "old y";
         fresh["res/f2f"] = "new f2f";
     }
+    // A list that lost the name of the file added is the one way it can stay, with no journal.
+    FileSet oldAndAdded = old;
+    if (input.notes.rfind("res/c.txt" + kZero, 0) != 0 && input.notes.find(kZero + "res/c.txt" + kZero) == std::string::npos)
+    {
+        oldAndAdded["res/c.txt"] = "new c";
+    }
     const FileSet files = filesOf(documents);
-    if ((files != old && files != fresh) || !nothingOfTheMoveLeft(documents))
+    if ((files != old && files != fresh && files != oldAndAdded) || !nothingOfTheMoveLeft(documents))
     {
         abort();
     }

@@ -711,11 +711,15 @@ bool UpdateStaging::readJournal(const Plan& held, const Plan& found, Plan& plan,
             return false;
         }
     }
-    // A file it names that the folders do not hold is one the list says was added.
+    // A file it names that the folders do not hold was moved: the list names it, or, where the
+    // list was lost, Documents hold it (a file of their own it names moves nothing).
     const std::set<std::string> foundSet(found.files.begin(), found.files.end());
     for (const std::string& file : listed)
     {
-        if (folders.count(file) || !foundSet.count(file))
+        struct stat status;
+        const bool moved = foundSet.count(file) ||
+                           (lstat((m_documents + "/" + file).c_str(), &status) == 0 && !S_ISDIR(status.st_mode));
+        if (folders.count(file) || !moved)
         {
             problem = "does not list the files the move left";
             return false;

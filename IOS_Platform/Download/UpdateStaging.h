@@ -107,8 +107,8 @@ private:
     bool writeJournal(const Plan& plan);
     // False, with what is wrong with it in problem, for a journal that cannot be used: one
     // that is not there, not whole, names a file outside Documents, leaves out a file the
-    // folders hold (held), or names one that neither they nor the list of added files name
-    // (found).
+    // folders hold (held), or names one that neither they, the list of added files (found)
+    // nor Documents hold.
     bool readJournal(const Plan& held, const Plan& found, Plan& plan, std::string& problem) const;
     bool journalExists() const;
     // A journal, or, where it was lost, files both still staged and set aside or noted.

@@ -271,7 +271,10 @@ TEST_F(ShapeChangeTest, WhatAPatchNamesReplacesWhatStandsThereWholeAndAKillUndoe
                 const bool drained = !stagingHoldsAFile();
                 for (const Journal journal : {Journal::Whole, Journal::Cut, Journal::Gone})
                 {
-                    for (int repairStop = 1;; ++repairStop)
+                    // A journal cut short repairs as one gone, and a move that can not be
+                    // finished as one without a journal: their repair runs whole only.
+                    const int firstRepairStop = journal == Journal::Cut || blocked ? 1 << 20 : 1;
+                    for (int repairStop = firstRepairStop;; ++repairStop)
                     {
                         SCOPED_TRACE(std::string(shape.name) + (blocked ? ", the last file blocked" : "") +
                                      ", commit stopped at step " + std::to_string(stopAt) + ", journal " +

@@ -200,6 +200,8 @@ struct JournalDamage
     bool gone;
     // Left as the commit left it: the repair finishes the move it describes.
     bool intact;
+    // Names besides what the move left only files Documents hold: it finishes the move too.
+    bool finishes = false;
 };
 
 std::string withoutRecord(const std::string& journal, const std::string& record)
@@ -226,7 +228,7 @@ std::vector<JournalDamage> journalDamages()
         {"overwritten with garbage", [](Text j) { return std::string(j.size(), '\xA5'); }, false, false},
         {"of another format", [zero](Text j) { return "V2" + zero + j; }, false, false},
         {"a file dropped", [zero](Text j) { return withoutRecord(j, "Fres/a.txt" + zero); }, false, false},
-        {"a file of Documents added", [zero](Text j) { return "Fres/kept.txt" + zero + j; }, false, false},
+        {"a file of Documents added", [zero](Text j) { return "Fres/kept.txt" + zero + j; }, false, false, true},
         {"a name leading out", [zero](Text j) { return "F../../outside.txt" + zero + j; }, false, false},
         {"an absolute name", [zero](Text j) { return "F/tmp/outside.txt" + zero + j; }, false, false},
         {"a name in the update's folder", [zero](Text j) { return "F.update/staging/res/a.txt" + zero + j; }, false, false},
@@ -318,7 +320,7 @@ protected:
     // Finished where the move was done, or where the journal can finish it once written.
     static bool expectsNew(const JournalDamage& damage, size_t commit, size_t commits)
     {
-        return commit + 1 == commits || (damage.intact && commit > 0);
+        return commit + 1 == commits || (damage.intact && commit > 0) || damage.finishes;
     }
 
     void expectWhole(bool isNew)
