@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -49,7 +51,7 @@ typedef std::map<std::string, std::string> FileSet;
 
 // The fixture's old set (res/version "1", res/a.txt "old") and a patch that replaces a.txt,
 // adds res/b.txt and res/new/fresh.txt and brings version "2"; blocked, it brings res/z.txt
-// too, where Documents holds a folder, so that its move fails after the others and is undone.
+// too, where Documents holds a FIFO no move takes, so that its move fails after the others and is undone.
 class UpdateSyncTest : public OldDocumentsTest
 {
 protected:
@@ -95,7 +97,7 @@ protected:
         return UpdateStaging::recover(m_documents);
     }
 
-    void blockZ() { fs::create_directories(m_documents + "/res/z.txt/inside"); }
+    void blockZ() { ASSERT_EQ(mkfifo((m_documents + "/res/z.txt").c_str(), 0644), 0); }
 
     // Documents is the set, and nothing of a move is left for a later start.
     void expectWhole(const FileSet& files)
