@@ -166,21 +166,16 @@ protected:
         return tree;
     }
 
-    void writeOld(const Shape& shape, bool blocked)
+    void writeOld(const Shape& shape)
     {
         fs::remove_all(m_documents);
         writeTree(m_documents, oldTree(shape));
-        if (blocked)
-        {
-            // What no move may take stands where the patch's last file goes: the commit fails.
-            ASSERT_EQ(mkfifo((m_documents + "/res/zz").c_str(), 0644), 0);
-        }
     }
 
     // A commit stopped before its step stopAt; true when it was stopped, its result in done.
     bool commitStoppedAt(const Shape& shape, bool blocked, int stopAt, bool& done)
     {
-        writeOld(shape, blocked);
+        writeOld(shape);
         UpdateStaging staging(m_documents);
         EXPECT_TRUE(staging.prepare());
         writeTree(staging.folder(), shape.staged);
@@ -192,14 +187,27 @@ protected:
         {
             staging.replaceWhole(name);
         }
-        return stoppedAt(staging, stopAt, [&staging, &done] { done = staging.commit(); });
+        // What no move may take comes to stand where the patch's last file goes once the move
+        // has passed its checks (at its first step): the commit fails half-way and is undone.
+        const std::string blocker = m_documents + "/res/zz";
+        return stoppedAt(staging, stopAt, [&staging, &done] { done = staging.commit(); }, [blocked, blocker] {
+            if (blocked)
+            {
+                EXPECT_EQ(mkfifo(blocker.c_str(), 0644), 0);
+            }
+        });
     }
 
-    static bool stoppedAt(UpdateStaging& staging, int stopAt, const std::function<void()>& call)
+    static bool stoppedAt(UpdateStaging& staging, int stopAt, const std::function<void()>& call,
+                          const std::function<void()>& atFirstStep = nullptr)
     {
         int seen = 0;
-        staging.setStepObserver([&seen, stopAt] {
-            if (++seen == stopAt)
+        staging.setStepObserver([&seen, stopAt, &atFirstStep] {
+            if (++seen == 1 && atFirstStep)
+            {
+                atFirstStep();
+            }
+            if (seen == stopAt)
             {
                 throw std::runtime_error("stopped");
             }
