@@ -500,6 +500,28 @@ void writeUpdateJournalSeeds(const std::filesystem::path& root)
     add("a-name-leading-out", "F../../a.txt" + zero + journal);
     add("a-name-in-the-update-folder", "F.update/backup/res/a.txt" + zero + journal);
     add("a-folder-over-a-file", "Dres/a.txt" + zero + journal);
+    // With the list of added files: 'T', what stands as the journal ('G' none, 'W' the one
+    // written, else the bytes after the list), the list's length and the list; 'S' the same
+    // with a folder of Documents set aside whole where the patch puts a file.
+    const auto withList = [&add](const std::string& name, const std::string& head, const std::string& list,
+                                 const std::string& rest) {
+        add(name, head + std::string(1, static_cast<char>(list.size())) + list + rest);
+    };
+    const std::string listed = "res/c.txt" + zero;
+    withList("list-journal-written", "TW", listed, "");
+    withList("list-journal-gone", "TG", listed, "");
+    withList("list-empty-journal-written", "TW", "", "");
+    withList("list-cut-short-journal-gone", "TG", "res/c.t", "");
+    withList("list-naming-a-staged-file-journal-cut", "TJ", listed + "res/version" + zero, journal.substr(0, 9));
+    withList("notes-naming-a-folder-of-documents-fresh-journal-gone", "TG", listed + "res" + zero, "");
+    withList("notes-naming-the-backups-folder-journal-written", "TW", listed + "res" + zero, "");
+    const std::string wholeListed = listed + "res/f2f" + zero;
+    withList("whole-folder-journal-written", "SW", wholeListed, "");
+    withList("whole-folder-journal-gone", "SG", wholeListed, "");
+    withList("whole-folder-list-gone-journal-gone", "SG", "", "");
+    withList("whole-folder-list-naming-its-file-journal-gone", "SG", wholeListed + "res/f2f/x.txt" + zero, "");
+    withList("whole-folder-journal-cut", "SJ", wholeListed, journal.substr(0, journal.size() / 2));
+    withList("whole-folder-journal-naming-it-a-folder", "SJ", wholeListed, "Dres/f2f" + zero + journal);
 }
 
 void writePvrSeeds(const std::filesystem::path& root)

@@ -4,11 +4,18 @@
 // its journal, and the repair runs. Whatever the journal says, Documents must end wholly old
 // or wholly new, nothing of the move left and nothing written outside Documents: anything
 // else aborts.
+//
+// An input beginning with 'T' (or 'S': the move also set aside whole a folder where the patch
+// puts a file) gives the list of added files too: its second byte says what stands as the
+// journal ('G' none, 'W' the one the commit wrote, else the bytes after the list), its third
+// the length of the list, whose bytes follow. A list that does not name the file added may
+// leave it in Documents beside the old ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -24,6 +31,37 @@ typedef std::map<std::string, std::string> FileSet;
 
 const FileSet kOld = {{"res/a.txt", "old a"}, {"res/b.txt", "old b"}, {"res/version", "1"}};
 const FileSet kNew = {{"res/a.txt", "new a"}, {"res/b.txt", "new b"}, {"res/c.txt", "new c"}, {"res/version", "2"}};
+const std::string kZero(1, '\0');
+
+struct Input
+{
+    bool wholeFolder = false;
+    bool journal = true;
+    std::string journalBytes;
+    std::string notes = "res/c.txt" + kZero;
+};
+
+Input readInput(const uint8_t* data, size_t size)
+{
+    Input input;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    input.journalBytes = bytes;
+    if (size < 3 || (bytes[0] != 'T' && bytes[0] != 'S'))
+    {
+        return input;
+    }
+    input.wholeFolder = bytes[0] == 'S';
+    const size_t notes = std::min<size_t>(static_cast<uint8_t>(bytes[2]), size - 3);
+    input.notes = bytes.substr(3, notes);
+    input.journal = bytes[1] != 'G';
+    input.journalBytes = bytes.substr(3 + notes);
+    if (bytes[1] == 'W')
+    {
+        input.journalBytes = "Fres/a.txt" + kZero + "Fres/b.txt" + kZero + "Fres/c.txt" + kZero +
+                             (input.wholeFolder ? "Fres/f2f" + kZero : "") + "Fres/version" + kZero + "E" + kZero;
+    }
+    return input;
+}
 
 void write(const fs::path& path, const std::string& text)
 {
@@ -38,8 +76,9 @@ std::string read(const fs::path& path)
 }
 
 // What a kill left: a.txt moved (the old one in the backup), b.txt set aside, c.txt noted as
-// added and moved, the version still staged.
-void writeMoveCutShort(const fs::path& documents)
+// added and moved, the version still staged; with a whole folder, the folder res/f2f set
+// aside whole where the staged file res/f2f goes.
+void writeMoveCutShort(const fs::path& documents, const Input& input)
 {
     const fs::path update = documents / UpdateStaging::kUpdateFolder;
     write(documents / "res/a.txt", "new a");
@@ -47,9 +86,20 @@ void writeMoveCutShort(const fs::path& documents)
     write(update / "backup/res/b.txt", "old b");
     write(update / "staging/res/b.txt", "new b");
     write(documents / "res/c.txt", "new c");
-    write(update / "added", std::string("res/c.txt", 10));
+    write(update / "added", input.notes);
     write(documents / "res/version", "1");
     write(update / "staging/res/version", "2");
+    if (input.wholeFolder)
+    {
+        write(update / "whole/0/name", "res/f2f");
+        write(update / "whole/0/it/x.txt", "old x");
+        write(update / "whole/0/it/deep/y.txt", "old y");
+        write(update / "staging/res/f2f", "new f2f");
+    }
+    if (input.journal)
+    {
+        write(update / "journal", input.journalBytes);
+    }
 }
 
 FileSet filesOf(const fs::path& documents)
@@ -74,7 +124,7 @@ FileSet filesOf(const fs::path& documents)
 bool nothingOfTheMoveLeft(const fs::path& documents)
 {
     const fs::path update = documents / UpdateStaging::kUpdateFolder;
-    for (const char* left : {"staging", "backup", "added", "journal"})
+    for (const char* left : {"staging", "backup", "added", "journal", "whole"})
     {
         if (fs::exists(fs::symlink_status(update / left)))
         {
@@ -105,16 +155,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fs::path documents = root() / "Documents";
     std::error_code ignored;
     fs::remove_all(root(), ignored);
-    writeMoveCutShort(documents);
-    write(documents / UpdateStaging::kUpdateFolder / "journal",
-          std::string(reinterpret_cast<const char*>(data), size));
+    const Input input = readInput(data, size);
+    writeMoveCutShort(documents, input);
 
     if (!UpdateStaging::recover(documents.string()))
     {
         abort();
     }
+    FileSet old = kOld;
+    FileSet fresh = kNew;
+    if (input.wholeFolder)
+    {
+        old["res/f2f/x.txt"] = "old x";
+        old["res/f2f/deep/y.txt"] = "old y";
+        fresh["res/f2f"] = "new f2f";
+    }
+    // A list that lost the name of the file added is the one way it can stay, with no journal.
+    FileSet oldAndAdded = old;
+    if (input.notes.rfind("res/c.txt" + kZero, 0) != 0 && input.notes.find(kZero + "res/c.txt" + kZero) == std::string::npos)
+    {
+        oldAndAdded["res/c.txt"] = "new c";
+    }
     const FileSet files = filesOf(documents);
-    if ((files != kOld && files != kNew) || !nothingOfTheMoveLeft(documents))
+    if ((files != old && files != fresh && files != oldAndAdded) || !nothingOfTheMoveLeft(documents))
     {
         abort();
     }

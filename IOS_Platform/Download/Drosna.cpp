@@ -339,6 +339,10 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         std::error_code ignored;
         const std::string folder =
             entry.isDirectory ? entry.name : std::filesystem::path(entry.name).parent_path().string();
+        if (m_fileReplacedByFolder)
+        {
+            clearEarlierShapes(folders, folder, entry.name, entry.isDirectory);
+        }
         if (!madeAny || folder != madeFolder)
         {
             step();
@@ -379,6 +383,51 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         return false;
     }
     return true;
+}
+
+void Drosna::clearEarlierShapes(lantern::CCOpenFolders& folders, const std::string& folder,
+                                const std::string& entryName, bool isDirectory)
+{
+    // Only a name of the chain that is no folder keeps it from opening: the common case costs
+    // the look the entry makes anyway, through the folders held open.
+    if (!folders.at(folder, false) && errno == ENOTDIR)
+    {
+        for (size_t end = folder.find('/');; end = folder.find('/', end + 1))
+        {
+            const std::string along = folder.substr(0, end);
+            std::string holder;
+            std::string name;
+            lantern::CCOpenFolders::split(along, holder, name);
+            const lantern::CCClientFolder* open = folders.at(holder, false);
+            struct stat status;
+            if (open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISDIR(status.st_mode))
+            {
+                step();
+                open->removeFile(name);
+                m_fileReplacedByFolder(along);
+                break;
+            }
+            if (!open || end == std::string::npos)
+            {
+                break;
+            }
+        }
+    }
+    if (isDirectory)
+    {
+        return;
+    }
+    std::string holder;
+    std::string name;
+    lantern::CCOpenFolders::split(entryName, holder, name);
+    const lantern::CCClientFolder* open = folders.at(holder, false);
+    struct stat status;
+    if (open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+    {
+        step();
+        open->removeTree(name);
+    }
 }
 
 // Copies the open entry to fullPath, a file of the open folder (none when it could not be

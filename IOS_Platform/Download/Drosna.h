@@ -20,6 +20,7 @@
 
 namespace lantern {
 class CCClientFolder;
+class CCOpenFolders;
 }
 
 class DrosnaDelegate;
@@ -61,6 +62,13 @@ public:
     {
         m_pace = pace;
         m_paceCancel = cancel;
+    }
+    // UnzipFileTo over what earlier archives unpacked there: a folder an entry needs where a
+    // file stands, or a file where a folder stands, replaces it (the later archive wins); each
+    // file replaced by a folder is told by its name under the directory.
+    void setReplacesEarlierShapes(std::function<void(const std::string&)> fileReplacedByFolder)
+    {
+        m_fileReplacedByFolder = std::move(fileReplacedByFolder);
     }
 
     // Reading side. Opening reads the entry count (GetNums).
@@ -108,6 +116,9 @@ private:
     void step();
     // Waits for the units in the pace's step, if it has one.
     void pace(int64_t units);
+    // What an earlier archive left in the way of the entry's folder, or of its file, goes.
+    void clearEarlierShapes(lantern::CCOpenFolders& folders, const std::string& folder, const std::string& entryName,
+                            bool isDirectory);
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,
@@ -123,6 +134,7 @@ private:
     FramePace* m_pace = nullptr;
     const std::atomic<bool>* m_paceCancel = nullptr;
     bool m_inPlace = false;
+    std::function<void(const std::string&)> m_fileReplacedByFolder;
     unsigned long m_fileNums = 0;
 };
 

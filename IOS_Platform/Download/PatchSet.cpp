@@ -56,6 +56,8 @@ std::string PatchSet::apply(const Progress& progress, const std::atomic<bool>* c
         archives[i]->setPace(pace, cancel);
         // Every entry was verified above, and the staging folder counts only once whole.
         archives[i]->setWritesInPlace(true);
+        // A later patch's file or folder replaces what an earlier one put at its name.
+        archives[i]->setReplacesEarlierShapes([&staging](const std::string& name) { staging.replaceWhole(name); });
         const bool unpacked = archives[i]->UnzipFileTo(staging.folder(), true, [&progress, index](int percent) {
             if (progress)
             {

@@ -43,6 +43,84 @@ bool standsAt(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
+// A folder stands at the path (not a link): for the update's own folders, whose paths are short.
+bool isFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::is_directory(fs::symlink_status(path, ignored));
+}
+
+// What stands at relative below the tree's root, through its open folders (a link counted as
+// itself); false when nothing does or its folder can not be opened.
+bool statBelow(lantern::CCOpenFolders& tree, const std::string& relative, struct stat& status)
+{
+    std::string folder;
+    std::string name;
+    lantern::CCOpenFolders::split(relative, folder, name);
+    const lantern::CCClientFolder* open = tree.at(folder, false);
+    return open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool folderBelow(lantern::CCOpenFolders& tree, const std::string& relative)
+{
+    struct stat status;
+    return statBelow(tree, relative, status) && S_ISDIR(status.st_mode);
+}
+
+// Something other than a folder stands at name in the folder: what a move sets aside one by one.
+bool holdsAFileAt(const lantern::CCClientFolder* folder, const std::string& name)
+{
+    struct stat status;
+    return folder && fstatat(folder->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISDIR(status.st_mode);
+}
+
+// Whether name is one of the folders in the sorted list, or lies below one.
+bool withinAny(const std::vector<std::string>& folders, const std::string& name)
+{
+    for (size_t end = name.size(); end != std::string::npos && end > 0; end = name.rfind('/', end - 1))
+    {
+        if (std::binary_search(folders.begin(), folders.end(), name.substr(0, end)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Written at path, never through a link, and not synced: a later sync of the file system takes it.
+bool writeUnsynced(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        return false;
+    }
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(fd) == 0 && written;
+}
+
+// Whatever stands at path goes, a folder with all it holds; a link, never what it leads to.
+void removeStanding(const std::string& path)
+{
+    if (isFolder(path))
+    {
+        lantern::CCClientFiles::removeTree(path);
+        return;
+    }
+    lantern::CCClientFiles::remove(path);
+}
+
+std::string namesEnded(const std::vector<std::string>& names)
+{
+    std::string bytes;
+    for (const std::string& name : names)
+    {
+        bytes += name + '\0';
+    }
+    return bytes;
+}
+
 // Every name under root that is not a folder, relative to it, a link counted as itself, and
 // the folders that hold no folder when asked. False (logged) when a folder cannot be read.
 bool listUnder(const std::string& root, std::vector<std::string>* leaves, std::vector<std::string>& files)
@@ -77,16 +155,27 @@ bool listUnder(const std::string& root, std::vector<std::string>* leaves, std::v
     return true;
 }
 
-// Whether anything but folders lies under the folder.
-bool holdsAFile(const std::string& folder)
+// Whether anything but folders lies in the tree.
+bool treeHoldsAFile(lantern::CCOpenFolders&& tree)
 {
-    lantern::CCOpenFolders tree(folder);
     bool found = false;
     tree.walk("", [&found](const std::string&, bool isFolder) {
         found = !isFolder;
         return !found;
     });
     return found;
+}
+
+// Whether anything but folders lies under the folder.
+bool holdsAFile(const std::string& folder)
+{
+    return treeHoldsAFile(lantern::CCOpenFolders(folder));
+}
+
+// Whether anything but folders lies under the folder name of holder.
+bool holdsAFileIn(const lantern::CCClientFolder& holder, const std::string& name)
+{
+    return treeHoldsAFile(lantern::CCOpenFolders(holder.child(name, false)));
 }
 
 // Whether name in the folder is a folder (not a link) holding nothing.
@@ -101,15 +190,36 @@ bool isEmptyFolder(const lantern::CCClientFolder& holder, const std::string& nam
     return empty && read;
 }
 
-// The first folder of relative's chain that Documents lacks; false when it has them all.
-bool firstMissingFolder(lantern::CCOpenFolders& documents, const std::string& relative, std::string& first)
+// The first folder of relative's chain that Documents lacks, or that lies in a folder set
+// aside whole (sorted); false when it has them all.
+bool firstMissingFolder(lantern::CCOpenFolders& documents, const std::string& relative,
+                        const std::vector<std::string>& whole, std::string& first)
 {
     for (size_t end = relative.find('/');; end = relative.find('/', end + 1))
     {
         first = relative.substr(0, end);
-        if (!documents.at(first, false))
+        if (withinAny(whole, first) || !documents.at(first, false))
         {
             return true;
+        }
+        if (end == std::string::npos)
+        {
+            return false;
+        }
+    }
+}
+
+// Whether what keeps relative's folder chain from opening in Documents is a regular file: one
+// the move sets aside before it makes the folder there.
+bool blockedByAFile(lantern::CCOpenFolders& documents, const std::string& relative)
+{
+    for (size_t end = relative.find('/');; end = relative.find('/', end + 1))
+    {
+        const std::string along = relative.substr(0, end);
+        if (!documents.at(along, false))
+        {
+            struct stat status;
+            return statBelow(documents, along, status) && S_ISREG(status.st_mode);
         }
         if (end == std::string::npos)
         {
@@ -188,6 +298,7 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_backup(m_update + "/backup"),
       m_added(m_update + "/" + kNotesName),
       m_journal(m_update + "/journal"),
+      m_whole(m_update + "/whole"),
       m_documentsFolders(m_documents),
       m_stagingFolders(m_staging),
       m_backupFolders(m_backup)
@@ -196,7 +307,6 @@ UpdateStaging::UpdateStaging(const std::string& documents)
 
 UpdateStaging::~UpdateStaging()
 {
-    closeNotes();
     if (!moveCutShort())
     {
         removeFolders();
@@ -208,6 +318,7 @@ void UpdateStaging::removeFolders()
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
     lantern::CCClientFiles::removeTree(m_added);
+    lantern::CCClientFiles::removeTree(m_whole);
     forgetOpenFolders();
 }
 
@@ -216,16 +327,11 @@ void UpdateStaging::forgetOpenFolders()
     m_documentsFolders = lantern::CCOpenFolders(m_documents);
     m_stagingFolders = lantern::CCOpenFolders(m_staging);
     m_backupFolders = lantern::CCOpenFolders(m_backup);
-    closeNotes();
 }
 
-void UpdateStaging::closeNotes()
+void UpdateStaging::replaceWhole(const std::string& relative)
 {
-    if (m_notes >= 0)
-    {
-        close(m_notes);
-        m_notes = -1;
-    }
+    m_replacedWhole.push_back(relative);
 }
 
 bool UpdateStaging::syncToDisk(const char* what)
@@ -253,18 +359,33 @@ bool UpdateStaging::repair()
         // Leftovers of an update that never began to move, or finished, go with the folders.
         return true;
     }
+    Plan held;
     Plan found;
-    if (!planFromFolders(found))
+    if (!planFromFolders(held))
     {
-        CCLog("update: a move into Documents was cut short; its folders can not be read, the next start tries again");
-        return false;
+        return giveUp("its folders can not be read");
     }
+    found = held;
+    if (standsAt(m_added) && !readNotes(found.files))
+    {
+        // Without the list the folders still tell what was set aside.
+        CCLog("update: the notes of added files are left aside");
+    }
+    orderForTheMove(found.files);
     Plan journal;
     std::string problem;
     std::string cause;
-    if (readJournal(found, journal, problem))
+    if (readJournal(held, found, journal, problem))
     {
-        if (forward(journal))
+        // The list is made whole again before any file moves, should this start be cut short too.
+        std::vector<Slot> slots = readSlots();
+        std::vector<std::string> whole;
+        for (const Slot& slot : slots)
+        {
+            whole.push_back(slot.name);
+        }
+        std::sort(whole.begin(), whole.end());
+        if (writeNotes(addedFiles(journal.files, whole, true), true) && forward(journal))
         {
             removeJournal();
             CCLog("update: a move into Documents was cut short; it is finished");
@@ -278,10 +399,36 @@ bool UpdateStaging::repair()
         journal = found;
         cause = "its journal " + problem;
     }
-    const bool whole = rollBack(journal);
-    CCLog("update: a move into Documents was cut short and %s; %s", cause.c_str(),
-          whole ? "it is rolled back" : "Documents could not be put back as it was, the next start tries again");
-    return whole;
+    for (const std::string& file : found.files)
+    {
+        journal.files.push_back(file);
+    }
+    orderForTheMove(journal.files);
+    bool synced = true;
+    if (rollBack(journal, synced))
+    {
+        CCLog("update: a move into Documents was cut short and %s; it is rolled back", cause.c_str());
+        return true;
+    }
+    if (!synced)
+    {
+        CCLog("update: a move into Documents was cut short and %s; Documents could not be put back as it was, the "
+              "next start tries again",
+              cause.c_str());
+        return false;
+    }
+    return giveUp(cause + " and it can not be rolled back");
+}
+
+bool UpdateStaging::giveUp(const std::string& cause)
+{
+    // Nothing more a start can do: the game goes on with what stands.
+    CCLog("update: a move into Documents was cut short and %s; Documents stay as they stand and the update's folders "
+          "are dropped",
+          cause.c_str());
+    removeStanding(m_journal);
+    removeFolders();
+    return true;
 }
 
 bool UpdateStaging::prepare()
@@ -297,14 +444,18 @@ bool UpdateStaging::prepare()
 bool UpdateStaging::commit()
 {
     Plan plan;
-    // The staged files and their folders reach the disk before the journal that names them.
-    if (!planFromStaging(plan) || !mayTakeAll(plan) || !syncToDisk("the staged files"))
+    // The staged files and their folders, and the list of the files the move adds, reach the
+    // disk before the journal that names them; what the move can not take is refused first.
+    if (!planFromStaging(plan) || !mayTakeAll(plan) || !writeSlots(plan.whole) ||
+        !writeNotes(addedFiles(plan.files, plan.whole, false), false) || !syncToDisk("the staged files"))
     {
+        dropUnbegunMove();
         return false;
     }
     if (!writeJournal(plan))
     {
         CCLog("update: can not write the journal %s", m_journal.c_str());
+        dropUnbegunMove();
         return false;
     }
     if (forward(plan))
@@ -312,7 +463,8 @@ bool UpdateStaging::commit()
         removeJournal();
         return true;
     }
-    if (!rollBack(plan))
+    bool synced = true;
+    if (!rollBack(plan, synced))
     {
         CCLog("update: Documents could not be put back as it was; the next start tries again");
     }
@@ -325,7 +477,9 @@ bool UpdateStaging::mayTakeAll(const Plan& plan)
     for (const std::string& folder : plan.folders)
     {
         std::string why;
-        if (!m_documentsFolders.at(folder, false, &why) && errno != ENOENT)
+        // Below a folder set aside whole, or past a file set aside for the folder, all is made afresh.
+        if (!m_documentsFolders.at(folder, false, &why) && errno != ENOENT && !withinAny(plan.whole, folder) &&
+            !blockedByAFile(m_documentsFolders, folder))
         {
             CCLog("refusing to write %s/%s/: %s", m_documents.c_str(), folder.c_str(), why.c_str());
             return false;
@@ -333,12 +487,16 @@ bool UpdateStaging::mayTakeAll(const Plan& plan)
     }
     for (const std::string& file : plan.files)
     {
+        if (withinAny(plan.whole, file))
+        {
+            continue;
+        }
         std::string folder;
         std::string name;
         lantern::CCOpenFolders::split(file, folder, name);
         std::string why;
         const lantern::CCClientFolder* target = m_documentsFolders.at(folder, false, &why);
-        if (!target && errno != ENOENT)
+        if (!target && errno != ENOENT && !blockedByAFile(m_documentsFolders, folder))
         {
             CCLog("refusing to write %s/%s: its folder: %s", m_documents.c_str(), file.c_str(), why.c_str());
             return false;
@@ -354,11 +512,23 @@ bool UpdateStaging::mayTakeAll(const Plan& plan)
     return true;
 }
 
-bool UpdateStaging::rollBack(const Plan& plan)
+void UpdateStaging::dropUnbegunMove()
+{
+    // Nothing moved and no journal names the move: what was written for it goes.
+    removeStanding(m_added);
+    lantern::CCClientFiles::removeTree(m_whole);
+}
+
+bool UpdateStaging::rollBack(const Plan& plan, bool& synced)
 {
     // Every file is back, on the disk too, before the notes go: until then they are what
     // finds an added file again should the journal be lost.
-    if (!backward(plan) || !syncToDisk("the files put back"))
+    if (!backward(plan))
+    {
+        return false;
+    }
+    synced = syncToDisk("the files put back");
+    if (!synced)
     {
         return false;
     }
@@ -375,13 +545,27 @@ bool UpdateStaging::planFromStaging(Plan& plan) const
         return false;
     }
     orderForTheMove(plan.files);
-    // Only the folders the move makes are its to remove again: of each chain of them the
-    // first and the last, so that a deep one costs two names.
+    // A folder of Documents where a file goes, or that an earlier patch's file replaced, goes
+    // whole; one inside another goes with it.
     lantern::CCOpenFolders documents(m_documents);
+    std::vector<std::string> whole = m_replacedWhole;
+    whole.insert(whole.end(), plan.files.begin(), plan.files.end());
+    std::sort(whole.begin(), whole.end());
+    for (const std::string& name : whole)
+    {
+        if (!withinAny(plan.whole, name) && mayBeMoved(name) && folderBelow(documents, name))
+        {
+            plan.whole.push_back(name);
+        }
+    }
+    plan.whole.erase(std::unique(plan.whole.begin(), plan.whole.end()), plan.whole.end());
+    // Only the folders the move makes are its to remove again: of each chain of them the
+    // first and the last, so that a deep one costs two names. Below a folder set aside whole
+    // every folder is made afresh.
     for (const std::string& leaf : leaves)
     {
         std::string first;
-        if (firstMissingFolder(documents, leaf, first))
+        if (firstMissingFolder(documents, leaf, plan.whole, first))
         {
             plan.folders.push_back(first);
             plan.folders.push_back(leaf);
@@ -392,6 +576,173 @@ bool UpdateStaging::planFromStaging(Plan& plan) const
     return true;
 }
 
+std::vector<std::string> UpdateStaging::addedFiles(const std::vector<std::string>& files,
+                                                   const std::vector<std::string>& whole, bool backupCounts) const
+{
+    std::vector<std::string> added;
+    // Looked at through each tree's open folders: the files come folder by folder.
+    lantern::CCOpenFolders documents(m_documents);
+    lantern::CCOpenFolders staging(m_staging);
+    lantern::CCOpenFolders backup(m_backup);
+    for (const std::string& file : files)
+    {
+        struct stat status;
+        const bool stands = statBelow(documents, file, status) && !S_ISDIR(status.st_mode);
+        const bool staged = statBelow(staging, file, status);
+        // Once a file moved, only the backup tells whether Documents held it before.
+        const bool setAside = backupCounts && statBelow(backup, file, status);
+        if (withinAny(whole, file) || (!setAside && !(staged && stands)))
+        {
+            added.push_back(file);
+        }
+    }
+    return added;
+}
+
+bool UpdateStaging::writeNotes(const std::vector<std::string>& added, bool synced)
+{
+    const std::string bytes = namesEnded(added);
+    // Whatever else stands at its name is no list of ours.
+    struct stat status;
+    if (lstat(m_added.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        removeStanding(m_added);
+    }
+    if (synced ? lantern::CCClientFiles::write(m_added, bytes.data(), bytes.size()) : writeUnsynced(m_added, bytes))
+    {
+        return true;
+    }
+    CCLog("update: can not write the notes of added files %s", m_added.c_str());
+    return false;
+}
+
+bool UpdateStaging::writeSlots(const std::vector<std::string>& whole)
+{
+    for (size_t i = 0; i < whole.size(); ++i)
+    {
+        const std::string slot = m_whole + "/" + std::to_string(i);
+        if (!lantern::CCClientFiles::makeFolders(slot) || !writeUnsynced(slot + "/name", whole[i]))
+        {
+            CCLog("update: can not note the folder %s as set aside whole", whole[i].c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<UpdateStaging::Slot> UpdateStaging::readSlots() const
+{
+    std::vector<Slot> slots;
+    std::error_code error;
+    if (!isFolder(m_whole))
+    {
+        return slots;
+    }
+    for (fs::directory_iterator it(m_whole, error), end; !error && it != end; it.increment(error))
+    {
+        std::string name;
+        std::string why;
+        const std::string path = it->path().string();
+        if (lantern::CCFileSystem::readRegularFile(path + "/name", kMaxJournalBytes, name, &why) && mayBeMoved(name))
+        {
+            slots.push_back(Slot{path, name});
+        }
+    }
+    std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.name < b.name; });
+    return slots;
+}
+
+bool UpdateStaging::anySetAsideWhole() const
+{
+    for (const Slot& slot : readSlots())
+    {
+        if (standsAt(slot.path + "/it"))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UpdateStaging::setAsideWhole(const Slot& slot)
+{
+    std::string folder;
+    std::string name;
+    lantern::CCOpenFolders::split(slot.name, folder, name);
+    const lantern::CCClientFolder* holder = m_documentsFolders.at(folder, false);
+    struct stat status;
+    if (standsAt(slot.path + "/it") || !holder ||
+        fstatat(holder->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
+    {
+        return true;
+    }
+    std::string why;
+    const lantern::CCClientFolder aside = lantern::CCClientFolder::open(slot.path, &why);
+    step();
+    if (!aside.valid() || renameat(holder->descriptor(), name.c_str(), aside.descriptor(), "it") != 0)
+    {
+        CCLog("update: can not set aside %s: %s", slot.name.c_str(), aside.valid() ? strerror(errno) : why.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::putBackWhole(const Slot& slot)
+{
+    if (!standsAt(slot.path + "/it"))
+    {
+        return true;
+    }
+    std::string folder;
+    std::string name;
+    lantern::CCOpenFolders::split(slot.name, folder, name);
+    std::string why;
+    const lantern::CCClientFolder* holder = m_documentsFolders.at(folder, false, &why);
+    const lantern::CCClientFolder aside = holder ? lantern::CCClientFolder::open(slot.path, &why)
+                                                 : lantern::CCClientFolder();
+    if (!holder || !aside.valid())
+    {
+        CCLog("update: can not put back %s: %s", slot.name.c_str(), why.c_str());
+        return false;
+    }
+    // A folder the move made afresh there goes once emptied of the move's files.
+    struct stat status;
+    if (fstatat(holder->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (!S_ISDIR(status.st_mode) || holdsAFileIn(*holder, name)))
+    {
+        CCLog("update: can not put back %s: something stands there", slot.name.c_str());
+        return false;
+    }
+    step();
+    holder->removeTree(name);
+    if (renameat(aside.descriptor(), "it", holder->descriptor(), name.c_str()) != 0)
+    {
+        CCLog("update: can not put back %s: %s", slot.name.c_str(), strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::setAsideForAFolder(const std::string& folder)
+{
+    std::string name;
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, folder, name, false, nullptr);
+    struct stat status;
+    // Only a regular file is set aside for a folder: what else stands there keeps the folder out.
+    if (!target || fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+    {
+        return true;
+    }
+    const lantern::CCClientFolder* backup = folderOf(m_backupFolders, folder, name, true, nullptr);
+    if (!backup || lantern::CCOpenFolders::holds(*backup, name))
+    {
+        CCLog("update: something stands where %s goes", folder.c_str());
+        return false;
+    }
+    return moveStep(target, backup, name, "set aside", folder);
+}
+
 bool UpdateStaging::planFromFolders(Plan& plan) const
 {
     for (const std::string* folder : {&m_staging, &m_backup})
@@ -400,10 +751,6 @@ bool UpdateStaging::planFromFolders(Plan& plan) const
         {
             return false;
         }
-    }
-    if (standsAt(m_added) && !readNotes(plan.files))
-    {
-        return false;
     }
     orderForTheMove(plan.files);
     return true;
@@ -454,7 +801,7 @@ bool UpdateStaging::writeJournal(const Plan& plan)
     return lantern::CCClientFiles::write(m_journal, bytes.data(), bytes.size());
 }
 
-bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& problem) const
+bool UpdateStaging::readJournal(const Plan& held, const Plan& found, Plan& plan, std::string& problem) const
 {
     if (!journalExists())
     {
@@ -490,13 +837,41 @@ bool UpdateStaging::readJournal(const Plan& found, Plan& plan, std::string& prob
     {
         return false;
     }
-    // Every file of the move lies in one of the folders at every step of it, and nothing
-    // else does: a journal that lists others is not this move's.
+    // Every file of the move lies staged, set aside or moved into Documents at every step of
+    // it, and the folders hold nothing else (a file where a folder is made is set aside under
+    // the folder's name): a journal that lists others is not this move's.
     const std::set<std::string> listed(plan.files.begin(), plan.files.end());
-    if (listed != std::set<std::string>(found.files.begin(), found.files.end()))
+    const std::set<std::string> folders(plan.folders.begin(), plan.folders.end());
+    std::vector<std::string> staged;
+    if (standsAt(m_staging) && !listUnder(m_staging, nullptr, staged))
     {
-        problem = "does not list the files the move left";
+        problem = "can not be checked against the staging folder";
         return false;
+    }
+    const std::set<std::string> stagedSet(staged.begin(), staged.end());
+    for (const std::string& file : held.files)
+    {
+        const bool named = listed.count(file) || (!stagedSet.count(file) && folders.count(file));
+        if (!named || (folders.count(file) && stagedSet.count(file)))
+        {
+            problem = "does not list the files the move left";
+            return false;
+        }
+    }
+    // A file it names that the folders do not hold was moved: the list names it, or, where the
+    // list was lost, Documents hold it (a file of their own it names moves nothing).
+    const std::set<std::string> foundSet(found.files.begin(), found.files.end());
+    lantern::CCOpenFolders documents(m_documents);
+    for (const std::string& file : listed)
+    {
+        struct stat status;
+        const bool moved =
+            foundSet.count(file) || (statBelow(documents, file, status) && !S_ISDIR(status.st_mode));
+        if (folders.count(file) || !moved)
+        {
+            problem = "does not list the files the move left";
+            return false;
+        }
     }
     return true;
 }
@@ -508,7 +883,8 @@ bool UpdateStaging::journalExists() const
 
 bool UpdateStaging::moveCutShort() const
 {
-    return journalExists() || ((holdsAFile(m_backup) || standsAt(m_added)) && holdsAFile(m_staging));
+    return journalExists() ||
+           ((holdsAFile(m_backup) || standsAt(m_added) || anySetAsideWhole()) && holdsAFile(m_staging));
 }
 
 void UpdateStaging::removeJournal()
@@ -517,7 +893,7 @@ void UpdateStaging::removeJournal()
     // they can not, it stays, and the next start finishes the move again.
     if (syncToDisk("the moved files"))
     {
-        lantern::CCClientFiles::remove(m_journal);
+        removeStanding(m_journal);
     }
 }
 
@@ -530,11 +906,24 @@ bool UpdateStaging::forward(const Plan& plan)
     {
         return false;
     }
+    for (const Slot& slot : readSlots())
+    {
+        if (!setAsideWhole(slot))
+        {
+            return false;
+        }
+    }
+    // The chains held open may lead into a folder set aside.
+    forgetOpenFolders();
     for (const std::string& folder : plan.folders)
     {
         if (m_documentsFolders.at(folder, false))
         {
             continue;
+        }
+        if (!setAsideForAFolder(folder))
+        {
+            return false;
         }
         step();
         std::string why;
@@ -612,68 +1001,11 @@ bool UpdateStaging::moveForward(const std::string& relative)
             return false;
         }
     }
-    // A file set aside before a kill gets a note too: undoing both is the same.
-    else if (!noteAdded(relative))
-    {
-        return false;
-    }
     return moveStep(staged, target, name, "move", relative);
-}
-
-bool UpdateStaging::noteAdded(const std::string& relative)
-{
-    step();
-    // One list for the whole move, opened once through the update's folder as it was
-    // checked and written a note at a time; a note reaches the list before its file moves.
-    if (m_notes < 0)
-    {
-        std::string why;
-        const lantern::CCClientFolder update = lantern::CCClientFolder::open(m_update, &why);
-        m_notes = update.valid() ? update.openFile(kNotesName, true) : -1;
-        if (m_notes >= 0 && !dropCutShortNote())
-        {
-            closeNotes();
-        }
-    }
-    const std::string note = relative + '\0';
-    if (m_notes >= 0 && write(m_notes, note.data(), note.size()) == static_cast<ssize_t>(note.size()))
-    {
-        return true;
-    }
-    CCLog("update: can not note %s as added", relative.c_str());
-    return false;
-}
-
-bool UpdateStaging::dropCutShortNote()
-{
-    // A kill in the middle of a note leaves its name cut short at the end of the list, its
-    // file not moved yet. A note appended after it would run on from it and name neither
-    // file: the cut-short one goes first.
-    struct stat status;
-    if (fstat(m_notes, &status) != 0)
-    {
-        return false;
-    }
-    if (status.st_size == 0)
-    {
-        return true;
-    }
-    std::string bytes;
-    std::string why;
-    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why) ||
-        bytes.size() != static_cast<size_t>(status.st_size))
-    {
-        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
-        return false;
-    }
-    const size_t lastEnd = bytes.rfind('\0');
-    const off_t whole = lastEnd == std::string::npos ? 0 : static_cast<off_t>(lastEnd + 1);
-    return whole == status.st_size || ftruncate(m_notes, whole) == 0;
 }
 
 void UpdateStaging::dropNotes()
 {
-    closeNotes();
     if (standsAt(m_added))
     {
         step();
@@ -697,8 +1029,15 @@ bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern:
 bool UpdateStaging::backward(const Plan& plan)
 {
     forgetOpenFolders();
+    // Files set aside where a folder was made are named by no staged file.
+    std::vector<std::string> files = plan.files;
+    if (standsAt(m_backup) && !listUnder(m_backup, nullptr, files))
+    {
+        return false;
+    }
+    orderForTheMove(files);
     bool whole = true;
-    for (auto it = plan.files.rbegin(); it != plan.files.rend(); ++it)
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
     {
         whole = moveBack(*it) && whole;
     }
@@ -706,6 +1045,10 @@ bool UpdateStaging::backward(const Plan& plan)
     for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
     {
         removeMadeChain(*it, made);
+    }
+    for (const Slot& slot : readSlots())
+    {
+        whole = putBackWhole(slot) && whole;
     }
     return whole;
 }
@@ -758,10 +1101,13 @@ bool UpdateStaging::moveBack(const std::string& relative)
     bool targetMissing = false;
     const lantern::CCClientFolder* staged = folderOf(m_stagingFolders, relative, name, false, &stagedMissing);
     const bool stagedStands = staged && lantern::CCOpenFolders::holds(*staged, name);
-    // Opened after the staging folder: each tree keeps its own folder open.
+    // Opened after the staging folder: each tree keeps its own folder open. A folder where a
+    // file of the move stood is no file of its: it is not Documents' file either when the
+    // folder lies where Documents held a file (the name is then no folder of Documents).
     const lantern::CCClientFolder* target = folderOf(m_documentsFolders, relative, name, false, &targetMissing);
-    const bool targetStands = target && lantern::CCOpenFolders::holds(*target, name);
-    if (!stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
+    const bool targetStands = holdsAFileAt(target, name);
+    // Only the staging folder still holding the file's folder shows the move brought it.
+    if (staged && !stagedStands && targetStands && !moveStep(target, staged, name, "take back", relative))
     {
         return false;
     }
@@ -771,8 +1117,27 @@ bool UpdateStaging::moveBack(const std::string& relative)
     {
         return false;
     }
-    return !backup || !lantern::CCOpenFolders::holds(*backup, name) ||
-           moveStep(backup, target, name, "put back", relative);
+    if (!holdsAFileAt(backup, name))
+    {
+        return true;
+    }
+    struct stat status;
+    if (target && fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(status.st_mode))
+    {
+        // The folder the move made where this file stood, emptied of the move's files.
+        if (holdsAFileIn(*target, name))
+        {
+            CCLog("update: can not put back %s: a folder holding files stands there", relative.c_str());
+            return false;
+        }
+        step();
+        target->removeTree(name);
+        forgetOpenFolders();
+        backup = folderOf(m_backupFolders, relative, name, false, nullptr);
+        target = folderOf(m_documentsFolders, relative, name, false, nullptr);
+    }
+    return moveStep(backup, target, name, "put back", relative);
 }
 
 void UpdateStaging::step()

@@ -6,11 +6,15 @@
 // Documents, the backup of the files they replace, the notes "added" (the name of each file
 // they bring that Documents did not hold), and the journal of a move in progress.
 //
-// commit writes the journal (every staged file, "res/version" last, and of each chain of
-// folders to make the first and the last), then moves file after file: the one in Documents to the backup (or, where there is
-// none, its name noted as added), the staged one in its place. Each step is one rename or
-// note, so after a kill at any instant every file of the move is wholly old, set aside or
-// new, and lies in the staging folder, the backup or the notes. The next start (repair)
+// commit writes the whole list of the files it adds (those Documents do not hold), then the
+// journal (every staged file, "res/version" last, and of each chain of folders to make the
+// first and the last), then sets aside whole each folder of Documents where the patch puts a
+// file (or a folder afresh), then moves file after file: the one in Documents to the backup,
+// the staged one in its place; a file of Documents where a folder goes is set aside before
+// the folder is made. Each step is one rename, so after a kill at any instant every file of
+// the move is wholly old, set aside or new, and lies in the staging folder, the backup or the
+// notes; a folder set aside whole lies in a folder of its own naming where it goes back, never
+// taken for the backup's folders that only hold files set aside one by one. The next start (repair)
 // finishes the move the journal describes; without a journal it can use (gone, cut short,
 // altered, naming files outside Documents or not the ones the folders hold) it rolls
 // Documents back from the backup and the notes. When a file cannot be moved, the same steps
@@ -57,10 +61,15 @@ public:
     bool prepare();
     const std::string& folder() const { return m_staging; }
     bool commit();
+    // The folder Documents hold at relative goes to the backup whole before the move makes
+    // the staged folder there afresh: an earlier patch put a file where a later one put that
+    // folder, so none of the old folder's files is the update's.
+    void replaceWhole(const std::string& relative);
     // A move found cut short is finished, or rolled back when a file cannot move or the
     // journal cannot be used; what an update that never began to move left is removed. One
-    // log line says what was done. False when Documents could not be made whole: the journal
-    // and folders then stay for the next start, which tries again, and no update runs.
+    // log line says what was done. False when what was put back could not reach the disk: the
+    // journal and folders then stay for the next start, which tries again, and no update runs.
+    // A move that can be neither finished nor rolled back is left as it stands (giveUp).
     bool repair();
 
     // Called before every step of a move or its roll-back (the journal written, a folder
@@ -79,6 +88,15 @@ private:
     {
         std::vector<std::string> folders;
         std::vector<std::string> files;
+        // Folders of Documents set aside whole, each as one name.
+        std::vector<std::string> whole;
+    };
+    // A folder set aside whole: its own folder in the backup of wholes, holding the name it
+    // stood at in Documents ("name") and, once set aside, the folder itself ("it").
+    struct Slot
+    {
+        std::string path;
+        std::string name;
     };
 
     bool planFromStaging(Plan& plan) const;
@@ -89,11 +107,24 @@ private:
     // aside (a FIFO, a device, a socket, a link leading out): false, with one line, before
     // anything moves.
     bool mayTakeAll(const Plan& plan);
+    // Staged files the move adds: where Documents hold no file, or below a folder set aside whole.
+    std::vector<std::string> addedFiles(const std::vector<std::string>& files, const std::vector<std::string>& whole,
+                                        bool backupCounts) const;
+    // The whole list of added files, in place of any: written before the journal, synced with it.
+    bool writeNotes(const std::vector<std::string>& added, bool synced);
+    bool writeSlots(const std::vector<std::string>& whole);
+    std::vector<Slot> readSlots() const;
+    bool anySetAsideWhole() const;
+    bool setAsideWhole(const Slot& slot);
+    bool putBackWhole(const Slot& slot);
+    // Where a folder is made and a file of Documents stands: the file goes to the backup.
+    bool setAsideForAFolder(const std::string& folder);
     bool writeJournal(const Plan& plan);
     // False, with what is wrong with it in problem, for a journal that cannot be used: one
-    // that is not there, not whole, names a file outside Documents, or lists other files
-    // than the folders hold (found).
-    bool readJournal(const Plan& found, Plan& plan, std::string& problem) const;
+    // that is not there, not whole, names a file outside Documents, leaves out a file the
+    // folders hold (held), or names one that neither they, the list of added files (found)
+    // nor Documents hold.
+    bool readJournal(const Plan& held, const Plan& found, Plan& plan, std::string& problem) const;
     bool journalExists() const;
     // A journal, or, where it was lost, files both still staged and set aside or noted.
     bool moveCutShort() const;
@@ -107,14 +138,10 @@ private:
     // The folders the move made from last up to the first of its chain (the shallowest of
     // made above it), each once empty, a folder a step.
     void removeMadeChain(const std::string& last, const std::set<std::string>& made);
-    bool noteAdded(const std::string& relative);
     // The files the notes say were added, to files; false (logged) when they can not be read.
     bool readNotes(std::vector<std::string>& files) const;
-    // Cuts a last note a kill left unended off the open notes; false when it can not.
-    bool dropCutShortNote();
     // Once every file is back: the notes go.
     void dropNotes();
-    void closeNotes();
     // The open folder of relative among folders, its last name in name. Null when it can not
     // be opened: logged, unless missing is given and the folder is not there (it is set).
     static const lantern::CCClientFolder* folderOf(lantern::CCOpenFolders& folders, const std::string& relative,
@@ -128,10 +155,15 @@ private:
     bool syncToDisk(const char* what);
     // The folders below are opened anew: after a removal, or for another pass.
     void forgetOpenFolders();
-    // backward, and the journal goes once every file is back; false when one is not.
-    bool rollBack(const Plan& plan);
+    // backward, and the journal goes once every file is back; false when one is not, or
+    // (synced false) when what was put back can not reach the disk.
+    bool rollBack(const Plan& plan, bool& synced);
     void step();
     void removeFolders();
+    // A move a start can neither finish nor roll back: one line says so, and the journal and
+    // the update's folders go, so that the game goes on with Documents as they stand.
+    bool giveUp(const std::string& cause);
+    void dropUnbegunMove();
 
     std::string m_documents;
     std::string m_update;
@@ -139,13 +171,13 @@ private:
     std::string m_backup;
     std::string m_added;
     std::string m_journal;
+    std::string m_whole;
+    std::vector<std::string> m_replacedWhole;
     // Each tree's folders, opened once through their parents while the files of a folder
     // move, so that each file costs a few calls on open folders and no walk from the top.
     lantern::CCOpenFolders m_documentsFolders;
     lantern::CCOpenFolders m_stagingFolders;
     lantern::CCOpenFolders m_backupFolders;
-    // The notes of added files, open for appending while the move adds files; -1 when closed.
-    int m_notes = -1;
     std::function<void()> m_stepObserver;
     FramePace* m_pace = nullptr;
     const std::atomic<bool>* m_paceCancel = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -67,8 +69,8 @@ TEST_F(UpdateStagingTest, CommitMovesEveryStagedFileOverDocuments)
 
 TEST_F(UpdateStagingTest, AFileThatCannotMovePutsDocumentsBack)
 {
-    // A folder stands where a staged file goes; the files moved before it go back.
-    fs::create_directories(m_documents + "/res/z.txt/inside");
+    // What no move may take stands where a staged file goes; the files moved before it go back.
+    ASSERT_EQ(mkfifo((m_documents + "/res/z.txt").c_str(), 0644), 0);
     {
         UpdateStaging staging(m_documents);
         ASSERT_TRUE(staging.prepare());
@@ -81,13 +83,13 @@ TEST_F(UpdateStagingTest, AFileThatCannotMovePutsDocumentsBack)
     EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
     EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
     EXPECT_FALSE(fs::exists(m_documents + "/res/new"));
-    EXPECT_TRUE(fs::is_directory(m_documents + "/res/z.txt/inside"));
+    EXPECT_TRUE(fs::is_fifo(m_documents + "/res/z.txt"));
     expectNoMoveLeft();
 }
 
 TEST_F(UpdateStagingTest, AFolderThatCannotBeMadeChangesNothing)
 {
-    ASSERT_TRUE(writeBytes(m_documents + "/res/sub", "a file where a folder goes"));
+    ASSERT_EQ(mkfifo((m_documents + "/res/sub").c_str(), 0644), 0);
     {
         UpdateStaging staging(m_documents);
         ASSERT_TRUE(staging.prepare());
@@ -96,13 +98,12 @@ TEST_F(UpdateStagingTest, AFolderThatCannotBeMadeChangesNothing)
         EXPECT_FALSE(staging.commit());
     }
     EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
-    EXPECT_EQ(readBytes(m_documents + "/res/sub"), "a file where a folder goes");
+    EXPECT_TRUE(fs::is_fifo(m_documents + "/res/sub"));
     expectNoMoveLeft();
 }
 
-// The notes of added files are made through the update's folder as it was checked: a notes
-// folder another process put a link leading out in place of makes the commit fail and go
-// back, and nothing lands outside.
+// The list of added files is never written through a link: a link leading out that another
+// process put at its name is replaced by the list, and nothing lands outside.
 TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
 {
     const std::string outside = m_root + "/outside";
@@ -114,13 +115,12 @@ TEST_F(UpdateStagingTest, NotesAreNeverMadeThroughALinkLeadingOut)
         stage(staging, "res/fresh.txt", "fresh");
         stage(staging, "res/version", "2");
         fs::create_directory_symlink(outside, m_documents + "/.update/added");
-        LogLines quiet;
-        EXPECT_FALSE(staging.commit());
+        EXPECT_TRUE(staging.commit());
     }
     EXPECT_TRUE(fs::is_empty(outside));
-    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "old");
-    EXPECT_EQ(readBytes(m_documents + "/res/version"), "1");
-    EXPECT_FALSE(fs::exists(m_documents + "/res/fresh.txt"));
+    EXPECT_EQ(readBytes(m_documents + "/res/a.txt"), "new");
+    EXPECT_EQ(readBytes(m_documents + "/res/fresh.txt"), "fresh");
+    expectNoMoveLeft();
 }
 
 // A commit cut short at every one of its steps in turn, each on a fresh Documents; the next
@@ -144,7 +144,7 @@ TEST_F(UpdateStagingTest, RecoveryMakesDocumentsWholeAfterACommitCutShortAtAnySt
             ASSERT_TRUE(writeBytes(m_documents + "/res/a.txt", "old"));
             if (c.blocked)
             {
-                fs::create_directories(m_documents + "/res/z.txt/inside");
+                ASSERT_EQ(mkfifo((m_documents + "/res/z.txt").c_str(), 0644), 0);
             }
             StopAtStep stop{stopAt, 0};
             bool stopped = false;
@@ -200,6 +200,8 @@ struct JournalDamage
     bool gone;
     // Left as the commit left it: the repair finishes the move it describes.
     bool intact;
+    // Names besides what the move left only files Documents hold: it finishes the move too.
+    bool finishes = false;
 };
 
 std::string withoutRecord(const std::string& journal, const std::string& record)
@@ -226,7 +228,7 @@ std::vector<JournalDamage> journalDamages()
         {"overwritten with garbage", [](Text j) { return std::string(j.size(), '\xA5'); }, false, false},
         {"of another format", [zero](Text j) { return "V2" + zero + j; }, false, false},
         {"a file dropped", [zero](Text j) { return withoutRecord(j, "Fres/a.txt" + zero); }, false, false},
-        {"a file of Documents added", [zero](Text j) { return "Fres/kept.txt" + zero + j; }, false, false},
+        {"a file of Documents added", [zero](Text j) { return "Fres/kept.txt" + zero + j; }, false, false, true},
         {"a name leading out", [zero](Text j) { return "F../../outside.txt" + zero + j; }, false, false},
         {"an absolute name", [zero](Text j) { return "F/tmp/outside.txt" + zero + j; }, false, false},
         {"a name in the update's folder", [zero](Text j) { return "F.update/staging/res/a.txt" + zero + j; }, false, false},
@@ -247,6 +249,7 @@ protected:
     {
         fs::remove_all(m_documents);
         fs::create_directories(m_documents + "/res");
+        fs::create_directories(m_documents + "/other");
         for (const auto& file : m_old)
         {
             ASSERT_TRUE(writeBytes(m_documents + "/" + file.first, file.second));
@@ -262,7 +265,7 @@ protected:
         EXPECT_TRUE(staging.prepare());
         for (const auto& file : m_new)
         {
-            if (file.first != "res/kept.txt")
+            if (file.first != "res/kept.txt" && file.first != "other/keep.txt")
             {
                 stage(staging, file.first, file.second);
             }
@@ -317,7 +320,7 @@ protected:
     // Finished where the move was done, or where the journal can finish it once written.
     static bool expectsNew(const JournalDamage& damage, size_t commit, size_t commits)
     {
-        return commit + 1 == commits || (damage.intact && commit > 0);
+        return commit + 1 == commits || (damage.intact && commit > 0) || damage.finishes;
     }
 
     void expectWhole(bool isNew)
@@ -363,9 +366,11 @@ protected:
     }
 
     std::string m_written;
-    FileSet m_old = {{"res/version", "1"}, {"res/a.txt", "old"}, {"res/b.txt", "old b"}, {"res/kept.txt", "kept"}};
+    FileSet m_old = {{"res/version", "1"},  {"res/a.txt", "old"},         {"res/b.txt", "old b"},
+                     {"res/kept.txt", "kept"}, {"other/keep.txt", "keep"}};
     FileSet m_new = {{"res/version", "2"},         {"res/a.txt", "new"},      {"res/b.txt", "new b"},
-                     {"res/kept.txt", "kept"},     {"res/c.txt", "added c"}, {"res/fresh/d.txt", "added d"}};
+                     {"res/kept.txt", "kept"},     {"res/c.txt", "added c"}, {"res/fresh/d.txt", "added d"},
+                     {"other/keep.txt", "keep"}};
 };
 
 // A commit stopped at each of its steps, as a kill would stop it, its journal then damaged in
@@ -426,7 +431,7 @@ TEST_F(JournalDamageTest, ARepairStoppedAtAnyStepEndsWholeAtTheNextStart)
     for (int repairStop = 1;; ++repairStop)
     {
         SCOPED_TRACE("d.txt blocked, repair stopped at step " + std::to_string(repairStop));
-        restore(commits[8]);
+        restore(commits[7]);
         fs::create_directories(m_documents + "/res/fresh/d.txt/inside");
         const bool repairStopped = repairStoppedAt(repairStop);
         EXPECT_TRUE(UpdateStaging::recover(m_documents));
@@ -462,7 +467,7 @@ TEST_F(JournalDamageTest, TheRepairSaysWhetherItFinishedOrRolledBack)
                                          [&c](const JournalDamage& d) { return std::string(d.name) == c.damage; });
         ASSERT_NE(damage, damages.end());
         // Stopped half-way: a.txt, b.txt and c.txt moved, d.txt and the version not yet.
-        ASSERT_TRUE(commitStoppedAt(9));
+        ASSERT_TRUE(commitStoppedAt(8));
         damageJournal(*damage, written);
         LogLines log;
         EXPECT_TRUE(UpdateStaging::recover(m_documents));
@@ -478,9 +483,9 @@ TEST_F(JournalDamageTest, TheRepairSaysWhetherItFinishedOrRolledBack)
 TEST_F(JournalDamageTest, NotesNamingFilesOutsideDocumentsMoveNothing)
 {
     const std::string zero(1, '\0');
-    ASSERT_TRUE(commitStoppedAt(9));
+    ASSERT_TRUE(commitStoppedAt(8));
     const std::string notes = m_documents + "/.update/added";
-    ASSERT_EQ(readBytes(notes), "res/c.txt" + zero);
+    ASSERT_EQ(readBytes(notes), "res/c.txt" + zero + "res/fresh/d.txt" + zero);
     ASSERT_TRUE(writeBytes(m_root + "/outside.txt", "outside"));
     fs::create_directories(m_documents + "/.update/downloads");
     ASSERT_TRUE(writeBytes(m_documents + "/.update/downloads/patch.zip", "a download"));
@@ -495,27 +500,135 @@ TEST_F(JournalDamageTest, NotesNamingFilesOutsideDocumentsMoveNothing)
     EXPECT_EQ(readBytes(m_documents + "/.update/downloads/patch.zip"), "a download");
 }
 
-// A kill in the middle of appending a note leaves the name cut short. The next start's
-// repair goes on from there and notes the file again, then a second kill: the note it
-// appended must name that file, else the move it took the file on is undone without it.
-TEST_F(JournalDamageTest, ANoteCutShortByAKillDoesNotSwallowTheNextNote)
+// The list of added files is written whole before the first file moves: a kill at any step
+// finds every file the move adds named, before or after it moved.
+TEST_F(JournalDamageTest, TheListOfAddedFilesIsWholeBeforeTheFirstMove)
 {
-    const std::string notes = m_documents + "/.update/added";
     const std::string zero(1, '\0');
     const std::vector<std::string> commits = stoppedCommits();
-    for (const char* cut : {"r", "res/fre", "res/fresh/d.tx"})
+    for (size_t commit = 1; commit + 1 < commits.size(); ++commit)
+    {
+        SCOPED_TRACE("commit stopped at step " + std::to_string(commit + 1));
+        EXPECT_EQ(readBytes(commits[commit] + "/.update/added"), "res/c.txt" + zero + "res/fresh/d.txt" + zero);
+    }
+}
+
+// The list and the journal as a disk or a person may leave them once a kill stopped the move
+// half-way: no state of either keeps the player from the game. A whole journal finishes the
+// move whatever the list says; without one the move is rolled back, and where the list can
+// not say what was added the start still ends, nothing of the move left.
+TEST_F(JournalDamageTest, NoStateOfTheListOrTheJournalKeepsThePlayerFromTheGame)
+{
+    const std::string zero(1, '\0');
+    const std::string notes = m_documents + "/.update/added";
+    const std::string journal = m_documents + "/.update/journal";
+    const std::string outside = m_root + "/outside";
+    enum Ends
+    {
+        New,
+        Old,
+        Either
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        Ends ends;
+    };
+    const auto gone = [](const std::string& path) { fs::remove_all(path); };
+    const auto fifo = [](const std::string& path) {
+        fs::remove_all(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    };
+    const auto folder = [](const std::string& path) {
+        fs::remove_all(path);
+        fs::create_directories(path + "/inside");
+    };
+    const auto linkOut = [&outside](const std::string& path) {
+        fs::remove_all(path);
+        fs::create_directories(outside);
+        ASSERT_TRUE(writeBytes(outside + "/kept", "outside"));
+        fs::create_symlink(outside + "/kept", path);
+    };
+    const auto naming = [&notes, zero](const std::string& name) {
+        return [&notes, zero, name] { ASSERT_TRUE(writeBytes(notes, readBytes(notes) + name + zero)); };
+    };
+    const std::vector<Case> cases = {
+        {"the list names a file of a folder the patch leaves alone", naming("other/keep.txt"), New},
+        {"the list names a file of a folder the patch writes to", naming("res/kept.txt"), New},
+        {"the same, the journal gone",
+         [&] {
+             naming("other/keep.txt")();
+             gone(journal);
+         },
+         Old},
+        {"the list cut short", [&] { ASSERT_TRUE(writeBytes(notes, "res/c.t")); },Either},
+        {"the list gone", [&] { gone(notes); },Either},
+        {"the list a folder", [&] { folder(notes); },Either},
+        {"the list a FIFO", [&] { fifo(notes); },Either},
+        {"the list a link out", [&] { linkOut(notes); },Either},
+        {"the journal a folder", [&] { folder(journal); }, Old},
+        {"the journal a FIFO", [&] { fifo(journal); }, Old},
+        {"the journal a link out", [&] { linkOut(journal); }, Old},
+        {"the list cut short, the journal gone",
+         [&] {
+             ASSERT_TRUE(writeBytes(notes, "res/c.t"));
+             gone(journal);
+         },
+         Either},
+        {"both gone",
+         [&] {
+             gone(notes);
+             gone(journal);
+         },
+         Either},
+        {"the backup a link out",
+         [&] {
+             gone(journal);
+             linkOut(m_documents + "/.update/backup");
+         },
+         Either},
+    };
+    const std::vector<std::string> commits = stoppedCommits();
+    for (const Case& c : cases)
     {
         for (int repairStop = 1;; ++repairStop)
         {
-            SCOPED_TRACE(std::string("note cut to \"") + cut + "\", repair stopped at step " + std::to_string(repairStop));
-            // Stopped before the note of d.txt: a, b and c moved; the kill cut its note short.
-            restore(commits[8]);
-            ASSERT_EQ(readBytes(notes), "res/c.txt" + zero);
-            ASSERT_TRUE(writeBytes(notes, "res/c.txt" + zero + cut));
-            const bool repairStopped = repairStoppedAt(repairStop);
-            EXPECT_TRUE(UpdateStaging::recover(m_documents));
-            // The journal is intact: the move is finished.
-            expectWhole(true);
+            SCOPED_TRACE(std::string(c.name) + ", repair stopped at step " + std::to_string(repairStop));
+            // Stopped half-way: a, b and c moved, d.txt and the version not yet.
+            restore(commits[7]);
+            c.damage();
+            bool repairStopped = false;
+            bool recovered = false;
+            bool prepared = false;
+            {
+                LogLines quiet;
+                repairStopped = repairStoppedAt(repairStop);
+                recovered = UpdateStaging::recover(m_documents);
+                UpdateStaging staging(m_documents);
+                prepared = staging.prepare();
+            }
+            EXPECT_TRUE(recovered);
+            // The next update begins as any.
+            EXPECT_TRUE(prepared);
+            const FileSet files = documentsFiles(m_documents);
+            if (c.ends != Either)
+            {
+                expectWhole(c.ends == New);
+            }
+            for (const auto& file : m_old)
+            {
+                // Whatever happened, no file of Documents the patch leaves alone is lost.
+                if (file.first == "other/keep.txt" || file.first == "res/kept.txt")
+                {
+                    EXPECT_EQ(files.count(file.first), 1u) << file.first;
+                }
+            }
+            EXPECT_FALSE(fs::exists(journal));
+            if (fs::exists(outside))
+            {
+                EXPECT_EQ(readBytes(outside + "/kept"), "outside");
+            }
             if (!repairStopped)
             {
                 break;
@@ -527,7 +640,7 @@ TEST_F(JournalDamageTest, ANoteCutShortByAKillDoesNotSwallowTheNextNote)
 // A journal far larger than any move's is not read: refused from its size.
 TEST_F(JournalDamageTest, AJournalLargerThanAnyIsNotRead)
 {
-    ASSERT_TRUE(commitStoppedAt(9));
+    ASSERT_TRUE(commitStoppedAt(8));
     fs::resize_file(m_documents + "/.update/journal", 64ull * 1024 * 1024 + 1);
     LogLines log;
     EXPECT_TRUE(UpdateStaging::recover(m_documents));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -49,7 +51,8 @@ typedef std::map<std::string, std::string> FileSet;
 
 // The fixture's old set (res/version "1", res/a.txt "old") and a patch that replaces a.txt,
 // adds res/b.txt and res/new/fresh.txt and brings version "2"; blocked, it brings res/z.txt
-// too, where Documents holds a folder, so that its move fails after the others and is undone.
+// too, where a FIFO no move takes is made once the move has passed its checks (at its first
+// sync), so that its move fails after the others and is undone.
 class UpdateSyncTest : public OldDocumentsTest
 {
 protected:
@@ -95,7 +98,18 @@ protected:
         return UpdateStaging::recover(m_documents);
     }
 
-    void blockZ() { fs::create_directories(m_documents + "/res/z.txt/inside"); }
+    // Each sync answered by succeeds (none: all succeed), the first one making the FIFO at res/z.txt.
+    void watchSyncsBlockingZ(std::function<bool(int)> succeeds)
+    {
+        const std::string z = m_documents + "/res/z.txt";
+        watchSyncs([z, succeeds](int sync) {
+            if (sync == 1)
+            {
+                EXPECT_EQ(mkfifo(z.c_str(), 0644), 0);
+            }
+            return !succeeds || succeeds(sync);
+        });
+    }
 
     // Documents is the set, and nothing of a move is left for a later start.
     void expectWhole(const FileSet& files)
@@ -179,12 +193,12 @@ TEST_F(UpdateSyncTest, ASyncFailingBeforeTheJournalGoesLeavesItForTheNextStart)
 // added, whatever became of the journal.
 TEST_F(UpdateSyncTest, TheFilesPutBackReachTheDiskBeforeTheNotesOfAddedFilesGo)
 {
-    blockZ();
     const FileSet old = documentsFiles(m_documents);
     const std::string notes = m_documents + "/.update/added";
     bool putBackWithNotes = false;
-    watchSyncs([&](int) {
-        putBackWithNotes = putBackWithNotes || (fs::exists(notes) && documentsFiles(m_documents) == old);
+    // The first sync is the staged files', before anything moves.
+    watchSyncsBlockingZ([&](int sync) {
+        putBackWithNotes = putBackWithNotes || (sync > 1 && fs::exists(notes) && documentsFiles(m_documents) == old);
         return true;
     });
     EXPECT_NE(apply(m_blockedPatch), "");
@@ -196,12 +210,12 @@ TEST_F(UpdateSyncTest, TheFilesPutBackReachTheDiskBeforeTheNotesOfAddedFilesGo)
 // ends whole old whatever was left for it.
 TEST_F(UpdateSyncTest, SyncsFailingWhileAMoveIsUndoneLeaveItWholeForTheNextStart)
 {
-    blockZ();
     const FileSet old = documentsFiles(m_documents);
     for (const int firstFailing : {2, 3, 4})
     {
         SCOPED_TRACE("syncs fail from the " + std::to_string(firstFailing) + "th");
-        watchSyncs([firstFailing](int sync) { return sync < firstFailing; });
+        fs::remove(m_documents + "/res/z.txt");
+        watchSyncsBlockingZ([firstFailing](int sync) { return sync < firstFailing; });
         EXPECT_NE(apply(m_blockedPatch), "");
         EXPECT_TRUE(documentsFiles(m_documents) == old);
         watchSyncs(nullptr);
