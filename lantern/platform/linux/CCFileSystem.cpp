@@ -55,6 +55,7 @@ private:
 };
 
 std::atomic<unsigned long long> s_syncs{0};
+std::atomic<CCFileSystem::SyncStandIn> s_syncStandIn{nullptr};
 
 // The name with a suffix no other temporary is likely to carry.
 std::string temporaryName(const std::string& name)
@@ -241,13 +242,20 @@ bool CCFileSystem::replaceFileContents(const std::string& fullPath, const char* 
 int CCFileSystem::syncFile(int fd)
 {
     s_syncs.fetch_add(1, std::memory_order_relaxed);
-    return fsync(fd);
+    const SyncStandIn standIn = s_syncStandIn.load();
+    return standIn ? standIn(fd) : fsync(fd);
 }
 
 int CCFileSystem::syncFileSystem(int fd)
 {
     s_syncs.fetch_add(1, std::memory_order_relaxed);
-    return syncfs(fd);
+    const SyncStandIn standIn = s_syncStandIn.load();
+    return standIn ? standIn(fd) : syncfs(fd);
+}
+
+void CCFileSystem::setSyncStandIn(SyncStandIn standIn)
+{
+    s_syncStandIn.store(standIn);
 }
 
 unsigned long long CCFileSystem::syncs()

@@ -58,6 +58,11 @@ public:
     static int syncFileSystem(int fd);
     // The syncs made so far by the process.
     static unsigned long long syncs();
+    // Answers every sync in place of the disk (still counted) while set; null, the default,
+    // gives the disk's own back. For tests of what a kill leaves, which the disk's syncs do
+    // not change (the kernel keeps what was written), where they cost minutes on a busy disk.
+    typedef int (*SyncStandIn)(int fd);
+    static void setSyncStandIn(SyncStandIn standIn);
 
     // Opens a regular file for reading (links followed) with its status in info; -1 with
     // why in refusal otherwise. Nothing but a regular file is opened for good: a FIFO would

@@ -23,6 +23,7 @@
 #include "platform/linux/CCClientFiles.h"
 #include "platform/linux/CCFileSystem.h"
 #include "support/LogLines.h"
+#include "support/ScopedSyncStandIn.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -170,6 +171,8 @@ TEST_F(PatchSetTest, HostilePatchesAreRefusedBeforeAnythingIsWritten)
 TEST_F(PatchSetTest, TwentyThousandFilesInTwoHundredFoldersApplyPrivateWithNothingBeside)
 {
     // The size of a large resource patch: 200 folders of 100 small files, one over a file there.
+    // Its two syncs of 20,000 files are the disk's business, not this case's.
+    const ScopedSyncStandIn syncs;
     const int kFolders = 200;
     const int kFilesPerFolder = 100;
     std::map<std::string, std::string> expected = {{"res/a.txt", "old"}};
@@ -246,6 +249,8 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
         {"a file set aside", 5, true},
         {"the last file moved", 8, true},
     };
+    // A stop leaves what the kernel holds: the disk's syncs change nothing here.
+    const ScopedSyncStandIn syncs;
     for (const Stop& stop : stops)
     {
         SCOPED_TRACE(std::string(stop.journalLost ? "journal lost" : "journal kept") + ", stopped at " + stop.step);

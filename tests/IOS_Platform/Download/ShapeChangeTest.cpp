@@ -17,6 +17,7 @@
 #include "DocumentsFixture.h"
 #include "ZipFixtures.h"
 #include "support/LogLines.h"
+#include "support/ScopedSyncStandIn.h"
 
 namespace fs = std::filesystem;
 using namespace lantern_test;
@@ -149,6 +150,9 @@ enum class Journal
 class ShapeChangeTest : public OldDocumentsTest
 {
 protected:
+    // Stops and failures leave what the kernel holds: the disk's syncs change nothing here.
+    const ScopedSyncStandIn m_syncs;
+
     Tree oldTree(const Shape& shape) const
     {
         Tree tree = {{"res/version", "1"}, {"res/a.txt", "old"}};

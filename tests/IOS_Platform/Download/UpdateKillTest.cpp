@@ -29,6 +29,7 @@
 #include "ZipFixtures.h"
 #include "support/FileContents.h"
 #include "support/ScopedClientFolders.h"
+#include "support/ScopedSyncStandIn.h"
 
 extern char** environ;
 
@@ -302,6 +303,8 @@ protected:
     std::string m_documents;
     std::string m_killed;
     std::unique_ptr<ScopedClientFolders> m_clientFolders;
+    // The next start's repair runs here: a kill leaves no more for it on the disk than in the kernel.
+    ScopedSyncStandIn m_syncs;
     std::string m_archive;
     FileSet m_old;
     FileSet m_new;

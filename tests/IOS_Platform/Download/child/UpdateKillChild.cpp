@@ -3,7 +3,8 @@
 // start does, and at the given step of the move (or of the repair; "uK": the K-th step of
 // the unpacking into the staging folder) stops itself (SIGSTOP) for the test to kill it. A
 // step of 0 never stops: the run ends with the lines "unpack steps M" and "steps N", the
-// steps it took.
+// steps it took. A kill keeps what the kernel holds, synced or not: the disk's syncs, which
+// only a power cut needs, are answered in their place.
 //   update_kill_child DOCUMENTS STEP ARCHIVE...
 //   update_kill_child DOCUMENTS STEP --repair
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include "PatchSet.h"
 #include "UpdateStaging.h"
+#include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCPlatformPaths.h"
 
 int main(int argc, char** argv)
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
     long unpackSteps = 0;
     // Documents is the client's own here, as in the client: the update writes only inside it.
     lantern::CCPlatformPaths::setDocumentsRoot(argv[1]);
+    lantern::CCFileSystem::setSyncStandIn([](int) { return 0; });
     const auto stopAtTheStep = [&steps, stopAt, inTheUnpacking] {
         if (++steps == stopAt && !inTheUnpacking)
         {
