@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,6 +410,89 @@ TEST_F(UpdateKillTest, KilledAcrossTheUnpackingOfAThousandFilesDocumentsStaysWho
         killUnpackingAt(step, total);
     }
     applyAgain();
+}
+
+// The game's FIFO inside Documents' folder res/x, where the update's first patch puts a file
+// and its second a folder: the move sets res/x aside whole, FIFO and all, and makes it afresh.
+// Killed at each step of the move, with the journal kept or lost, the next start (a process of
+// its own: a FIFO opened for reading would hold it for ever) leaves Documents whole old, the
+// FIFO where it was, or whole new without it, and nothing of the update; run to its end, the
+// update applies.
+TEST_F(UpdateKillTest, AFifoInAFolderALaterPatchMakesAfreshGoesAsideWithItAtEveryKill)
+{
+    struct Case
+    {
+        const char* name;
+        std::string fifo;
+        // What the second patch brings into res/x.
+        FileSet inX;
+    };
+    const std::vector<Case> cases = {
+        {"beside the files", "res/x/pipe", {{"res/x/new.txt", "new"}}},
+        {"in a folder below", "res/x/deep/pipe", {{"res/x/new.txt", "new"}, {"res/x/deep/f.txt", "f"}}},
+        {"where the second patch puts a file", "res/x/pipe", {{"res/x/pipe", "a file now"}}},
+    };
+    const std::string first = m_root + "/first.zip";
+    const std::string second = m_root + "/second.zip";
+    ASSERT_TRUE(writeZip(first, {{"res/x", "a file"}, {"res/version", "3"}}));
+    for (const Case& c : cases)
+    {
+        m_old = {{"res/version", "2"}, {"res/kept.txt", "kept"}, {"res/x/old.txt", "old"}};
+        m_new = {{"res/version", "4"}, {"res/kept.txt", "kept"}};
+        std::vector<ZipEntrySpec> entries = {{"res/version", "4"}};
+        for (const auto& file : c.inX)
+        {
+            m_new.insert(file);
+            entries.push_back({file.first, file.second});
+        }
+        ASSERT_TRUE(writeZip(second, entries));
+        const std::string fifo = m_documents + "/" + c.fifo;
+        const auto fifoStands = [&fifo] {
+            struct stat status;
+            return lstat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+        };
+        const auto writeOld = [this, &fifo] {
+            writeOldDocuments();
+            fs::create_directories(fs::path(fifo).parent_path());
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        };
+        writeOld();
+        long total = 0;
+        ASSERT_EQ(runChild(m_documents, 0, {first, second}, &total, m_root + "/out.txt"), Ending::RanToTheEnd);
+        EXPECT_TRUE(documentsFiles(m_documents) == m_new) << c.name;
+        EXPECT_FALSE(fifoStands()) << c.name;
+        ASSERT_GT(total, 5) << c.name;
+        for (const bool journalLost : {false, true})
+        {
+            for (long step = 1; step <= total + 1; ++step)
+            {
+                SCOPED_TRACE(std::string("a FIFO ") + c.name + (journalLost ? ", journal lost" : ", journal kept") +
+                             ", killed at step " + std::to_string(step) + " of " + std::to_string(total));
+                writeOld();
+                long steps = 0;
+                const Ending ending = runChild(m_documents, step, {first, second}, &steps, m_root + "/out.txt");
+                ASSERT_EQ(ending, step <= total ? Ending::KilledAtTheStep : Ending::RanToTheEnd);
+                if (journalLost)
+                {
+                    fs::remove(m_documents + "/.update/journal");
+                }
+                ASSERT_EQ(runChild(m_documents, 0, {"--repair"}, &steps, m_root + "/out.txt"), Ending::RanToTheEnd);
+                const FileSet files = documentsFiles(m_documents);
+                const bool isNew = files.count("res/version") && files.at("res/version") == "4";
+                // The journal finishes a move it named; nothing moved before it was written.
+                if (!journalLost || step == 1)
+                {
+                    EXPECT_EQ(isNew, step > 1);
+                }
+                EXPECT_TRUE(files == (isNew ? m_new : m_old));
+                EXPECT_EQ(fifoStands(), !isNew);
+                for (const char* left : {"staging", "backup", "added", "journal", "whole"})
+                {
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
+                }
+            }
+        }
+    }
 }
 
 }
