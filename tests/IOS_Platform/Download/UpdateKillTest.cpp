@@ -374,10 +374,11 @@ TEST_F(UpdateKillTest, KilledAcrossAMoveOfThreeThousandFilesDocumentsIsWholeOldO
     makeSets(3000);
     const long total = countSteps();
     ASSERT_GT(total, 6000);
-    // The journal, the first file set aside (the backup holds a file), the first moved, a
-    // few after, the middle, the version's own two steps and the end.
-    for (const long step : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 100L, total / 3, total / 2, 2 * total / 3, total - 3,
-                            total - 2, total - 1, total, total + 1})
+    // Each state once: the journal, the folder made, an added file moved, the first file set
+    // aside (the backup holds a file) and moved, the middle after a file moved and after one
+    // set aside (half the files new), the last file's two steps, the version's and the end.
+    for (const long step : {1L, 2L, 3L, 4L, 5L, 6L, 7L, total / 2, total / 2 + 1, total - 3, total - 2, total - 1,
+                            total, total + 1})
     {
         killAt(step, total);
     }
