@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DocumentsFixture.h"
+#include "PatchSet.h"
 #include "UpdateStaging.h"
 #include "ZipFixtures.h"
 #include "support/LogLines.h"
@@ -346,6 +347,45 @@ TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdateDocumentsIsWholeBefor
             }
             before = after;
         }
+    }
+}
+
+// An update that succeeds says nothing failed: making a chain of new folders, one where a file
+// stood, or one below a folder set aside whole, logs no line of a folder it could not open.
+TEST_F(ReshapeKillTest, AnUpdateMakingChainsOfFoldersLogsNothingFailed)
+{
+    struct Chain
+    {
+        const char* name;
+        Tree documents;
+        std::vector<Patch> patches;
+        std::string made;
+    };
+    const std::vector<Chain> cases = {
+        {"a new chain", {}, {{{"res/new/a/b/c.txt", "c"}, {"res/version", "2"}}}, "res/new/a/b/c.txt"},
+        {"a chain where a file stood",
+         {{"res/f", "a file"}},
+         {{{"res/f/a/b/c.txt", "c"}, {"res/version", "2"}}},
+         "res/f/a/b/c.txt"},
+        {"a chain below a folder set aside whole",
+         {{"res/w/old.txt", "old"}},
+         {{{"res/w", "a file"}}, {{"res/w/a/b/c.txt", "c"}, {"res/version", "2"}}},
+         "res/w/a/b/c.txt"},
+    };
+    for (const Chain& chain : cases)
+    {
+        SCOPED_TRACE(chain.name);
+        Tree before = chain.documents;
+        before["res/version"] = "1";
+        setDocuments(before);
+        PatchSet patches(m_documents, writeArchives(chain.patches, "p"));
+        LogLines log;
+        EXPECT_EQ(patches.apply(nullptr), "");
+        for (const std::string& line : log.lines())
+        {
+            EXPECT_EQ(line.find("can not"), std::string::npos) << line;
+        }
+        EXPECT_EQ(readBytes(m_documents + "/" + chain.made), "c");
     }
 }
 
