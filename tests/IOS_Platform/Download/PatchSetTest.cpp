@@ -226,9 +226,9 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
     const std::string archive = m_root + "/deep.zip";
     ASSERT_TRUE(writeZip(archive, {{deep, "deep"}, {"res/a.txt", "new"}, {"res/version", "2"}}));
     // The steps of this move, in order: the journal; the first and the last folder of the
-    // chain; the deep file noted and moved; res/a.txt set aside and moved; res/version set
-    // aside and moved.
-    const int kSteps = 9;
+    // chain; the deep file moved; res/a.txt set aside and moved; res/version set aside and
+    // moved (the list of added files is written whole before the journal).
+    const int kSteps = 8;
     struct Stop
     {
         const char* step;
@@ -239,12 +239,12 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
         {"the journal", 1, false},
         {"the first folder made", 2, false},
         {"the last folder made", 3, false},
-        {"the deep file moved", 5, false},
-        {"a file set aside", 6, false},
+        {"the deep file moved", 4, false},
+        {"a file set aside", 5, false},
         {"not stopped", kSteps + 1, false},
-        {"the deep file noted", 4, true},
-        {"the deep file moved", 5, true},
-        {"the last file moved", 9, true},
+        {"the last folder made", 3, true},
+        {"the deep file moved", 4, true},
+        {"the last file moved", 8, true},
     };
     for (const Stop& stop : stops)
     {
