@@ -726,7 +726,9 @@ bool UpdateStaging::putBackWhole(const Slot& slot)
 bool UpdateStaging::setAsideForAFolder(const std::string& folder)
 {
     std::string name;
-    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, folder, name, false, nullptr);
+    // Where the folder's own holder is not there yet (deep in a chain the move makes) nothing stands.
+    bool missing = false;
+    const lantern::CCClientFolder* target = folderOf(m_documentsFolders, folder, name, false, &missing);
     struct stat status;
     // Only a regular file is set aside for a folder: what else stands there keeps the folder out.
     if (!target || fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||

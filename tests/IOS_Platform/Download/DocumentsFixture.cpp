@@ -58,6 +58,23 @@ std::set<std::string> entriesUnder(const std::string& root)
     return names;
 }
 
+bool writeFilesAndFolders(const std::string& root, const std::map<std::string, std::string>& tree)
+{
+    std::error_code error;
+    fs::create_directories(root, error);
+    for (const auto& entry : tree)
+    {
+        const fs::path path = fs::path(root) / entry.first;
+        const bool folder = entry.first.back() == '/';
+        fs::create_directories(folder ? path : path.parent_path(), error);
+        if (error || (!folder && !writeBytes(path.string(), entry.second)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 int modeOf(const std::string& path)
 {
     struct stat status;

@@ -32,6 +32,8 @@ std::map<std::string, std::string> documentsFiles(const std::string& documents);
 // Every file, folder and link under root, by its name there (links not followed): what an
 // unpack or a move left, temporaries too.
 std::set<std::string> entriesUnder(const std::string& root);
+// Writes each file of the tree under root, its folders made; a name ending in '/' is a folder.
+bool writeFilesAndFolders(const std::string& root, const std::map<std::string, std::string>& tree);
 // A file's permission bits, or -1.
 int modeOf(const std::string& path);
 

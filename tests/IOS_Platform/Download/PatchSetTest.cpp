@@ -245,6 +245,7 @@ TEST_F(PatchSetTest, ADeepMoveCutShortIsRepairedUnderTheUsualLimitOfOpenFiles)
         {"the deep file moved", 4, false},
         {"a file set aside", 5, false},
         {"not stopped", kSteps + 1, false},
+        {"the last folder made", 3, true},
         {"the deep file moved", 4, true},
         {"a file set aside", 5, true},
         {"the last file moved", 8, true},
