@@ -1223,33 +1223,7 @@ bool CCTextRendererLinux::visualOrder(const std::vector<Glyph>& glyphs, const Li
         closing = closing && g.resetsAtLineEnd;
         levels[n] = closing ? g.paragraphLevel : g.level;
     }
-    order.resize(count);
-    for (size_t n = 0; n < count; ++n)
-    {
-        order[n] = line.begin + n;
-    }
-    // L2: from the highest level down to the lowest odd one, each run at that level or above
-    // is reversed. A run stays in place as a whole, so the levels need not move with it.
-    const int highest = *std::max_element(levels.begin(), levels.end());
-    int lowestOdd = highest + 1;
-    for (unsigned char level : levels)
-    {
-        lowestOdd = level % 2 ? std::min(lowestOdd, static_cast<int>(level)) : lowestOdd;
-    }
-    for (int level = highest; level >= lowestOdd; --level)
-    {
-        size_t n = 0;
-        while (n < count)
-        {
-            size_t runEnd = n;
-            while (runEnd < count && levels[runEnd] >= level)
-            {
-                ++runEnd;
-            }
-            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(n), order.begin() + static_cast<std::ptrdiff_t>(runEnd));
-            n = runEnd + 1;
-        }
-    }
+    CCTextShaperLinux::reorderLine(levels, line.begin, order);
     return true;
 }
 

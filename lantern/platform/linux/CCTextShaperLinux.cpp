@@ -275,7 +275,8 @@ char32_t CCTextShaperLinux::mirroredAt(char32_t character, int level)
     return level % 2 != 0 && fribidi_get_mirror_char(character, &mirror) ? mirror : character;
 }
 
-int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end)
+int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end,
+                                     ParagraphDirection paragraphDirection)
 {
     const size_t length = end - begin;
     m_levels.assign(length, 0);
@@ -294,7 +295,8 @@ int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, s
     m_bracketTypes.resize(length);
     fribidi_get_bidi_types(characters, count, m_bidiTypes.data());
     fribidi_get_bracket_types(characters, count, m_bidiTypes.data(), m_bracketTypes.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    FriBidiParType direction = paragraphDirection == kLeftToRight ? FRIBIDI_PAR_LTR
+                             : paragraphDirection == kRightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(m_bidiTypes.data(), m_bracketTypes.data(), count, &direction,
                                             m_levels.data()) == 0)
     {
@@ -303,6 +305,42 @@ int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, s
         return 0;
     }
     return FRIBIDI_IS_RTL(direction) ? 1 : 0;
+}
+
+void CCTextShaperLinux::reorderLine(const std::vector<unsigned char>& levels, size_t first, std::vector<size_t>& order)
+{
+    const size_t count = levels.size();
+    order.resize(count);
+    for (size_t n = 0; n < count; ++n)
+    {
+        order[n] = first + n;
+    }
+    if (count == 0)
+    {
+        return;
+    }
+    // From the highest level down to the lowest odd one, each run at that level or above is
+    // reversed. A run stays in place as a whole, so the levels need not move with it.
+    const int highest = *std::max_element(levels.begin(), levels.end());
+    int lowestOdd = highest + 1;
+    for (unsigned char level : levels)
+    {
+        lowestOdd = level % 2 ? std::min(lowestOdd, static_cast<int>(level)) : lowestOdd;
+    }
+    for (int level = highest; level >= lowestOdd; --level)
+    {
+        size_t n = 0;
+        while (n < count)
+        {
+            size_t runEnd = n;
+            while (runEnd < count && levels[runEnd] >= level)
+            {
+                ++runEnd;
+            }
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(n), order.begin() + static_cast<std::ptrdiff_t>(runEnd));
+            n = runEnd + 1;
+        }
+    }
 }
 
 void CCTextShaperLinux::resolveScripts(const std::u32string& text, size_t begin, size_t end)

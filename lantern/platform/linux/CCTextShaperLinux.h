@@ -65,9 +65,21 @@ public:
     // Scripts drawn a glyph per character, left to right, are not shaped.
     static bool isShapedScript(hb_script_t script);
 
+    // Where a paragraph's own level comes from: its first strong character (left to right
+    // without one), or the caller.
+    enum ParagraphDirection
+    {
+        kDirectionFromText,
+        kLeftToRight,
+        kRightToLeft,
+    };
     // Resolves the levels of text[begin, end), one paragraph, and gives its own level (0 left
     // to right, 1 right to left); levels() then holds a level per character.
-    int resolveLevels(const std::u32string& text, size_t begin, size_t end);
+    int resolveLevels(const std::u32string& text, size_t begin, size_t end)
+    {
+        return resolveLevels(text, begin, end, kDirectionFromText);
+    }
+    int resolveLevels(const std::u32string& text, size_t begin, size_t end, ParagraphDirection direction);
     const std::vector<signed char>& levels() const { return m_levels; }
     // Whether the character goes to the paragraph's level at the end of a line (white space,
     // direction controls: rule L1 of the bidirectional algorithm).
@@ -77,6 +89,9 @@ public:
     // The character drawn in its place at an odd level: its mirror image where it has one
     // (brackets), else itself.
     static char32_t mirroredAt(char32_t character, int level);
+    // Rule L2 on a line whose levels are given (rule L1 applied): order holds first + the index
+    // of each, in the order they are drawn, left to right.
+    static void reorderLine(const std::vector<unsigned char>& levels, size_t first, std::vector<size_t>& order);
 
     // Resolves the script of each character of text[begin, end): a mark or a character that
     // scripts share takes the script before it (at the start, the first one after it).
