@@ -11,8 +11,8 @@ box the picture is as wide as raqm measures the text (rounded up); in a box, lin
 word by word up to its width and placed left, right or centred in it, each line ordered on its own.
 Text that needs neither ordering nor shaping keeps its glyph-per-character layout (whole-pixel
 advances): such a run, at the start of a left-to-right line, is drawn by Pillow's basic layout,
-and the rest of the line, ordered and shaped, by raqm after it (`fribidi --levels` gives the
-levels that split the mixed line: 0 for "abc ", 1 and 2 for the rest).
+and the rest of the line, ordered and shaped, by raqm after it (the levels that split the
+mixed line: 0 for "abc ", 1 and 2 for the rest).
 
     /usr/bin/python3 tools/make-text-references.py [OUTPUT_DIR]   (default tests/reference)
 

@@ -5,7 +5,7 @@
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
 // at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
 // font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
-// shaped scripts or combining marks in it is ordered by FriBidi and shaped by HarfBuzz
+// shaped scripts or combining marks in it is ordered by ICU's ubidi and shaped by HarfBuzz
 // (CCTextShaperLinux); other text is drawn a glyph per character. While a renderer lives it holds
 // the process-wide FreeType faces, so renderers on several threads take turns.
 

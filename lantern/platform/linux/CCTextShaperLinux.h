@@ -1,7 +1,7 @@
 #ifndef LANTERN_CCTEXTSHAPERLINUX_H
 #define LANTERN_CCTEXTSHAPERLINUX_H
 
-// Orders and shapes the text that needs it: FriBidi gives each character of a paragraph its
+// Orders and shapes the text that needs it: ICU's ubidi gives each character of a paragraph its
 // bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
 // of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
 // they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
@@ -14,6 +14,7 @@
 #include FT_FREETYPE_H
 
 #include <hb.h>
+#include <unicode/ubidi.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ class CCTextShaperLinux
 {
 public:
     // The deepest explicit embedding the bidirectional algorithm keeps (deeper ones are
-    // ignored by it), so the highest level a character can have.
+    // ignored by it); a character inside it of the other direction resolves one level up.
     static const int kMaxBidiLevel = 125;
 
     // One glyph as HarfBuzz places it, in 26.6 pixels: the pen moves by advance and the glyph
@@ -131,8 +132,8 @@ private:
 
     std::mutex m_mutex;
     hb_buffer_t* m_buffer;
-    std::vector<uint32_t> m_bidiTypes;
-    std::vector<uint32_t> m_bracketTypes;
+    UBiDi* m_bidi;
+    std::vector<UChar> m_units;
     std::vector<signed char> m_levels;
     std::vector<hb_script_t> m_scripts;
     std::vector<Glyph> m_glyphs;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fribidi.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <map>
@@ -518,8 +518,10 @@ TEST(TextShapingLines, OnlyTextThatNeedsItIsOrderedOrShaped)
     // Below Hebrew nothing is right to left or in a shaped script, however it is asked.
     for (char32_t c = 0; c < 0x0590; ++c)
     {
-        const FriBidiCharType type = fribidi_get_bidi_type(c);
-        ASSERT_FALSE(FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type)) << c;
+        const UCharDirection direction = u_charDirection(static_cast<UChar32>(c));
+        ASSERT_TRUE(direction != U_RIGHT_TO_LEFT && direction != U_RIGHT_TO_LEFT_ARABIC && direction != U_ARABIC_NUMBER
+                    && !CCTextShaperLinux::isDirectionControl(c))
+            << c;
         ASSERT_FALSE(CCTextShaperLinux::isShapedScript(CCTextShaperLinux::scriptOf(c))) << c;
     }
 }
