@@ -595,21 +595,28 @@ void layGlyph(FT_Face face, FT_UInt index, int originX, int originY, FT_Stroker 
     }
 }
 
+// The outline the glyph is drawn from: that of the glyph its face's loader keeps, or loaded into
+// its slot; null when it has none.
+FT_Outline* drawnOutline(FT_Face face, FT_UInt index)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    if (kept)
+    {
+        return &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
+    }
+    if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        return &face->glyph->outline;
+    }
+    return nullptr;
+}
+
 // The rows the glyph's outline covers above and below its origin as it is drawn; false when it
 // draws nothing.
 bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
 {
-    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
-    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
-    FT_Outline* outline = nullptr;
-    if (kept)
-    {
-        outline = &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
-    }
-    else if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-    {
-        outline = &face->glyph->outline;
-    }
+    FT_Outline* outline = drawnOutline(face, index);
     if (!outline || outline->n_points == 0)
     {
         return false;
@@ -618,6 +625,22 @@ bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
     FT_Outline_Get_BBox(outline, &box);
     above = (box.yMax + 63) >> 6;
     below = -(box.yMin >> 6);
+    return true;
+}
+
+// The columns the glyph's outline covers, drawn with its origin at the column; false when it
+// draws nothing.
+bool inkColumnsOf(FT_Face face, FT_UInt index, int originX, float& left, float& right)
+{
+    FT_Outline* outline = drawnOutline(face, index);
+    if (!outline || outline->n_points == 0)
+    {
+        return false;
+    }
+    FT_BBox box;
+    FT_Outline_Get_BBox(outline, &box);
+    left = static_cast<float>(originX + (box.xMin >> 6));
+    right = static_cast<float>(originX + ((box.xMax + 63) >> 6));
     return true;
 }
 
@@ -1353,6 +1376,8 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     end.paragraphRightToLeft = last.paragraphLevel % 2 != 0;
     std::vector<size_t> order;
     const bool reordered = visualOrder(glyphs, line, order);
+    // The line's glyphs left to right, each with the pen it is drawn at.
+    DrawnLine drawn;
     float penX = 0;
     bool found = false;
     for (size_t i = line.begin; i < line.end; ++i)
@@ -1362,14 +1387,56 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
         {
             end.left = found ? end.left : penX;
             end.right = penX + glyphs[k].advance;
+            drawn.rightmost = i - line.begin;
+            drawn.leftmost = found ? drawn.leftmost : drawn.rightmost;
             found = true;
         }
+        drawn.glyphs.push_back(k);
+        drawn.pens.push_back(penX);
         penX += glyphs[k].advance;
     }
     // In whole columns, as measure counts a line's width.
     end.left = std::ceil(end.left);
     end.right = std::ceil(end.right);
+    inkAround(glyphs, drawn, end);
     return end;
+}
+
+bool CCTextRendererLinux::glyphInk(const Glyph& glyph, float penX, float& left, float& right)
+{
+    int originX = 0;
+    int originY = 0;
+    return glyph.face && !glyph.space && placeGlyph(penX + glyph.offsetX, -glyph.offsetY, originX, originY) &&
+           inkColumnsOf(glyph.face, glyph.index, originX, left, right);
+}
+
+void CCTextRendererLinux::inkAround(const std::vector<Glyph>& glyphs, const DrawnLine& drawn, CCTextEnd& end)
+{
+    end.inkLeft = end.inkRight = end.left;
+    bool inked = false;
+    float left = 0;
+    float right = 0;
+    for (size_t n = drawn.leftmost; n <= drawn.rightmost; ++n)
+    {
+        if (glyphInk(glyphs[drawn.glyphs[n]], drawn.pens[n], left, right))
+        {
+            end.inkLeft = inked ? std::min(end.inkLeft, left) : left;
+            end.inkRight = inked ? std::max(end.inkRight, right) : right;
+            inked = true;
+        }
+    }
+    // The nearest glyph that draws, on the side where the text goes on.
+    // Unsigned: a step left of the first glyph wraps past the count.
+    const size_t from = end.rightToLeft ? drawn.leftmost - 1 : drawn.rightmost + 1;
+    for (size_t n = from; n < drawn.glyphs.size(); n = end.rightToLeft ? n - 1 : n + 1)
+    {
+        if (glyphInk(glyphs[drawn.glyphs[n]], drawn.pens[n], left, right))
+        {
+            end.inkBeside = true;
+            end.nextInk = end.rightToLeft ? right : left;
+            return;
+        }
+    }
 }
 
 void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)
