@@ -588,6 +588,9 @@ TEST_F(EditBoxTest, TheCaretStandsBesideTheLastCharacterTypedOverNoLetter)
         {"Latin ending in a Hebrew word", {"abc ", "\u05e9\u05dc\u05d5\u05dd"}, "abc ", false},
         {"Latin ending in an Arabic word", {"abc ", "\u0633\u0644\u0627\u0645"}, "abc ", false},
         {"Hebrew ending in a Latin word", {"\u05e9\u05dc\u05d5\u05dd ", "abc"}, "abc", true},
+        {"Arabic ending in a Latin word", {"\u0645\u0631\u062d\u0628\u0627 ", "abc"}, "abc", true},
+        {"Latin wider than the field ending in a Hebrew word",
+         {"Good game, see you tomorrow ", "\u05e9\u05dc\u05d5\u05dd"}, "Good game, see you tomorrow ", false},
         {"Hebrew ending in a number", {"\u05e9\u05dc\u05d5\u05dd ", "12"}, "12", true},
         {"Arabic ending in a number", {"\u0645\u0631\u062d\u0628\u0627 ", "2024"}, "2024", true},
         // The number reads left to right inside the Hebrew run, at its left.
@@ -604,7 +607,8 @@ TEST_F(EditBoxTest, TheCaretStandsBesideTheLastCharacterTypedOverNoLetter)
     {
         const char* name;
         int size;
-    } fonts[] = {{"WenQuanYi Micro Hei", 16}, {"WenQuanYi Micro Hei", 26}, {"Helvetica", 26}, {"Helvetica", 13}};
+    } fonts[] = {{"WenQuanYi Micro Hei", 16}, {"WenQuanYi Micro Hei", 26}, {"WenQuanYi Micro Hei", 32},
+                 {"Helvetica", 13}, {"Helvetica", 26}};
     for (const auto& font : fonts) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " in " + font.name + " " + std::to_string(font.size));
