@@ -1376,8 +1376,7 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     end.paragraphRightToLeft = last.paragraphLevel % 2 != 0;
     std::vector<size_t> order;
     const bool reordered = visualOrder(glyphs, line, order);
-    // The line's glyphs left to right, each with the pen it is drawn at.
-    DrawnLine drawn;
+    DrawnLine drawn = {reordered ? &order : nullptr, line.begin, line.end - line.begin, 0, 0, 0};
     float penX = 0;
     bool found = false;
     for (size_t i = line.begin; i < line.end; ++i)
@@ -1389,10 +1388,9 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
             end.right = penX + glyphs[k].advance;
             drawn.rightmost = i - line.begin;
             drawn.leftmost = found ? drawn.leftmost : drawn.rightmost;
+            drawn.leftmostPen = found ? drawn.leftmostPen : penX;
             found = true;
         }
-        drawn.glyphs.push_back(k);
-        drawn.pens.push_back(penX);
         penX += glyphs[k].advance;
     }
     // In whole columns, as measure counts a line's width.
@@ -1416,26 +1414,45 @@ void CCTextRendererLinux::inkAround(const std::vector<Glyph>& glyphs, const Draw
     bool inked = false;
     float left = 0;
     float right = 0;
+    float penX = drawn.leftmostPen;
     for (size_t n = drawn.leftmost; n <= drawn.rightmost; ++n)
     {
-        if (glyphInk(glyphs[drawn.glyphs[n]], drawn.pens[n], left, right))
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
         {
             end.inkLeft = inked ? std::min(end.inkLeft, left) : left;
             end.inkRight = inked ? std::max(end.inkRight, right) : right;
             inked = true;
         }
+        penX += glyph.advance;
     }
     // The nearest glyph that draws, on the side where the text goes on.
-    // Unsigned: a step left of the first glyph wraps past the count.
-    const size_t from = end.rightToLeft ? drawn.leftmost - 1 : drawn.rightmost + 1;
-    for (size_t n = from; n < drawn.glyphs.size(); n = end.rightToLeft ? n - 1 : n + 1)
+    if (end.rightToLeft)
     {
-        if (glyphInk(glyphs[drawn.glyphs[n]], drawn.pens[n], left, right))
+        penX = drawn.leftmostPen;
+        for (size_t n = drawn.leftmost; n-- > 0;)
+        {
+            const Glyph& glyph = glyphs[drawn.at(n)];
+            penX -= glyph.advance;
+            if (glyphInk(glyph, penX, left, right))
+            {
+                end.inkBeside = true;
+                end.nextInk = right;
+                return;
+            }
+        }
+        return;
+    }
+    for (size_t n = drawn.rightmost + 1; n < drawn.count; ++n)
+    {
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
         {
             end.inkBeside = true;
-            end.nextInk = end.rightToLeft ? right : left;
+            end.nextInk = left;
             return;
         }
+        penX += glyph.advance;
     }
 }
 

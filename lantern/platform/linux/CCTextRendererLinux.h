@@ -121,14 +121,18 @@ private:
     // The line's glyphs in the order they are drawn, left to right; false when that is the
     // order of the text (order is then left as it was).
     static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);
-    // A line's glyphs left to right, with the pen each is drawn at, and where its last
-    // character's glyphs lie among them.
+    // A line's glyphs left to right (in the order of the text where order is null), and where
+    // its last character's glyphs lie among them.
     struct DrawnLine
     {
-        std::vector<size_t> glyphs;
-        std::vector<float> pens;
-        size_t leftmost = 0;
-        size_t rightmost = 0;
+        const std::vector<size_t>* order;
+        size_t begin;
+        size_t count;
+        size_t leftmost;
+        size_t rightmost;
+        float leftmostPen;
+
+        size_t at(size_t n) const { return order ? (*order)[n] : begin + n; }
     };
     // The columns the glyph's ink covers with the pen at penX; false when it draws nothing.
     static bool glyphInk(const Glyph& glyph, float penX, float& left, float& right);
