@@ -57,6 +57,13 @@ struct CCTextEnd
     // paragraph's direction): the text goes on at its left.
     bool rightToLeft = false;
     bool paragraphRightToLeft = false;
+    // The whole columns its ink covers (both at left when it draws none), and where the nearest
+    // ink of the rest of the line begins on the side where the text goes on: a character of the
+    // other direction than the paragraph's has the text before it there.
+    float inkLeft = 0;
+    float inkRight = 0;
+    bool inkBeside = false;
+    float nextInk = 0;
 
     // Where a caret after the character stands.
     float caret() const { return rightToLeft ? left : right; }

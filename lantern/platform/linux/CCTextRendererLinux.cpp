@@ -595,21 +595,28 @@ void layGlyph(FT_Face face, FT_UInt index, int originX, int originY, FT_Stroker 
     }
 }
 
+// The outline the glyph is drawn from: that of the glyph its face's loader keeps, or loaded into
+// its slot; null when it has none.
+FT_Outline* drawnOutline(FT_Face face, FT_UInt index)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    if (kept)
+    {
+        return &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
+    }
+    if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        return &face->glyph->outline;
+    }
+    return nullptr;
+}
+
 // The rows the glyph's outline covers above and below its origin as it is drawn; false when it
 // draws nothing.
 bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
 {
-    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
-    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
-    FT_Outline* outline = nullptr;
-    if (kept)
-    {
-        outline = &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
-    }
-    else if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-    {
-        outline = &face->glyph->outline;
-    }
+    FT_Outline* outline = drawnOutline(face, index);
     if (!outline || outline->n_points == 0)
     {
         return false;
@@ -618,6 +625,22 @@ bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
     FT_Outline_Get_BBox(outline, &box);
     above = (box.yMax + 63) >> 6;
     below = -(box.yMin >> 6);
+    return true;
+}
+
+// The columns the glyph's outline covers, drawn with its origin at the column; false when it
+// draws nothing.
+bool inkColumnsOf(FT_Face face, FT_UInt index, int originX, float& left, float& right)
+{
+    FT_Outline* outline = drawnOutline(face, index);
+    if (!outline || outline->n_points == 0)
+    {
+        return false;
+    }
+    FT_BBox box;
+    FT_Outline_Get_BBox(outline, &box);
+    left = static_cast<float>(originX + (box.xMin >> 6));
+    right = static_cast<float>(originX + ((box.xMax + 63) >> 6));
     return true;
 }
 
@@ -1327,6 +1350,7 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     end.paragraphRightToLeft = last.paragraphLevel % 2 != 0;
     std::vector<size_t> order;
     const bool reordered = visualOrder(glyphs, line, order);
+    DrawnLine drawn = {reordered ? &order : nullptr, line.begin, line.end - line.begin, 0, 0, 0};
     float penX = 0;
     bool found = false;
     for (size_t i = line.begin; i < line.end; ++i)
@@ -1336,6 +1360,9 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
         {
             end.left = found ? end.left : penX;
             end.right = penX + glyphs[k].advance;
+            drawn.rightmost = i - line.begin;
+            drawn.leftmost = found ? drawn.leftmost : drawn.rightmost;
+            drawn.leftmostPen = found ? drawn.leftmostPen : penX;
             found = true;
         }
         penX += glyphs[k].advance;
@@ -1343,7 +1370,64 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     // In whole columns, as measure counts a line's width.
     end.left = std::ceil(end.left);
     end.right = std::ceil(end.right);
+    inkAround(glyphs, drawn, end);
     return end;
+}
+
+bool CCTextRendererLinux::glyphInk(const Glyph& glyph, float penX, float& left, float& right)
+{
+    int originX = 0;
+    int originY = 0;
+    return glyph.face && !glyph.space && placeGlyph(penX + glyph.offsetX, -glyph.offsetY, originX, originY) &&
+           inkColumnsOf(glyph.face, glyph.index, originX, left, right);
+}
+
+void CCTextRendererLinux::inkAround(const std::vector<Glyph>& glyphs, const DrawnLine& drawn, CCTextEnd& end)
+{
+    end.inkLeft = end.inkRight = end.left;
+    bool inked = false;
+    float left = 0;
+    float right = 0;
+    float penX = drawn.leftmostPen;
+    for (size_t n = drawn.leftmost; n <= drawn.rightmost; ++n)
+    {
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
+        {
+            end.inkLeft = inked ? std::min(end.inkLeft, left) : left;
+            end.inkRight = inked ? std::max(end.inkRight, right) : right;
+            inked = true;
+        }
+        penX += glyph.advance;
+    }
+    // The nearest glyph that draws, on the side where the text goes on.
+    if (end.rightToLeft)
+    {
+        penX = drawn.leftmostPen;
+        for (size_t n = drawn.leftmost; n-- > 0;)
+        {
+            const Glyph& glyph = glyphs[drawn.at(n)];
+            penX -= glyph.advance;
+            if (glyphInk(glyph, penX, left, right))
+            {
+                end.inkBeside = true;
+                end.nextInk = right;
+                return;
+            }
+        }
+        return;
+    }
+    for (size_t n = drawn.rightmost + 1; n < drawn.count; ++n)
+    {
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
+        {
+            end.inkBeside = true;
+            end.nextInk = left;
+            return;
+        }
+        penX += glyph.advance;
+    }
 }
 
 void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)

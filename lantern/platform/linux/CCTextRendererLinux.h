@@ -121,6 +121,23 @@ private:
     // The line's glyphs in the order they are drawn, left to right; false when that is the
     // order of the text (order is then left as it was).
     static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);
+    // A line's glyphs left to right (in the order of the text where order is null), and where
+    // its last character's glyphs lie among them.
+    struct DrawnLine
+    {
+        const std::vector<size_t>* order;
+        size_t begin;
+        size_t count;
+        size_t leftmost;
+        size_t rightmost;
+        float leftmostPen;
+
+        size_t at(size_t n) const { return order ? (*order)[n] : begin + n; }
+    };
+    // The columns the glyph's ink covers with the pen at penX; false when it draws nothing.
+    static bool glyphInk(const Glyph& glyph, float penX, float& left, float& right);
+    // The ink of the last character and of the nearest glyph drawn where the text goes on.
+    static void inkAround(const std::vector<Glyph>& glyphs, const DrawnLine& drawn, CCTextEnd& end);
 
     std::unique_lock<std::mutex> m_faceLock;
     FT_Face m_face;
