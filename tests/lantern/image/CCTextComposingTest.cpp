@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCTextRendererLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 
 using namespace lantern;
@@ -25,6 +27,8 @@ namespace {
 const char* const kScreensFont = "WenQuanYi Micro Hei";
 const char* const kSans = "Helvetica";
 const int kFontSize = 24;
+// The most characters a letter and its marks take in one cluster.
+const size_t kLongestSegment = CCTextShaperLinux::kMaxContinuingCharacters + 1;
 
 std::unique_ptr<CCImage> render(const std::string& text, const char* font)
 {
@@ -61,27 +65,29 @@ int largestDifference(CCImage& a, CCImage& b)
     return largest;
 }
 
-struct Columns
+// The largest difference of the coverage of two images' ink, each cut to the rectangle that
+// holds its ink; INT_MAX when the rectangles' sizes differ.
+int largestInkDifference(CCImage& a, CCImage& b)
 {
-    int begin = INT_MAX;
-    int end = INT_MIN;
-};
-
-// The columns where the two images' coverage differs by more than a few levels.
-Columns differingColumns(CCImage& a, CCImage& b)
-{
-    Columns columns;
-    const int width = a.getWidth();
-    for (size_t i = 0; i < static_cast<size_t>(width) * a.getHeight(); ++i)
+    image_test::InkBounds inkA = {};
+    image_test::InkBounds inkB = {};
+    if (!image_test::inkBounds(a.getData(), a.getWidth(), a.getHeight(), inkA)
+        || !image_test::inkBounds(b.getData(), b.getWidth(), b.getHeight(), inkB)
+        || inkA.right - inkA.left != inkB.right - inkB.left || inkA.bottom - inkA.top != inkB.bottom - inkB.top)
     {
-        if (std::abs(a.getData()[i * 4 + 3] - b.getData()[i * 4 + 3]) > 8)
+        return INT_MAX;
+    }
+    int largest = 0;
+    for (int y = 0; y <= inkA.bottom - inkA.top; ++y)
+    {
+        for (int x = 0; x <= inkA.right - inkA.left; ++x)
         {
-            const int x = static_cast<int>(i % width);
-            columns.begin = std::min(columns.begin, x);
-            columns.end = std::max(columns.end, x + 1);
+            const int coverageA = a.getData()[(static_cast<size_t>(y + inkA.top) * a.getWidth() + x + inkA.left) * 4 + 3];
+            const int coverageB = b.getData()[(static_cast<size_t>(y + inkB.top) * b.getWidth() + x + inkB.left) * 4 + 3];
+            largest = std::max(largest, std::abs(coverageA - coverageB));
         }
     }
-    return columns;
+    return largest;
 }
 
 TEST(TextComposing, DecomposedTextDrawsAsItsComposedText)
@@ -110,31 +116,105 @@ TEST(TextComposing, DecomposedTextDrawsAsItsComposedText)
     }
 }
 
-// A mark with no precomposed letter, which only a fallback face holds, sits on its letter: the
-// ink it adds (with the letter, drawn by the face that holds both) between two m's lies within
-// the letter's columns, not over the next letter.
-TEST(TextComposing, AMarkOnlyAFallbackFaceHoldsSitsOnItsLetter)
+// A letter with a mark that no precomposed letter holds, which the letter's face lacks and
+// only a fallback face holds, is drawn whole by that face, its marks on it as that face's own
+// text draws them, not from the pen past the letter.
+TEST(TextComposing, AMarkOnlyAFallbackFaceHoldsIsDrawnOnItsLetter)
 {
     const struct
     {
         const char* name;
-        const char* letter;
-        const char* mark;
+        std::string cluster;
     } cases[] = {
-        {"a circumflex on x", "x", "\u0302"},
-        {"a horn on q", "q", "\u031b"},
+        {"a circumflex on x", "x\u0302"},
+        {"a horn on q", "q\u031b"},
+        {"a horn and an acute on q", "q\u031b\u0301"},
+        {"a horn and a dot below on w", "w\u031b\u0323"},
     };
     for (const auto& c : cases)
     {
-        const int letterBegin = static_cast<int>(render("m", kScreensFont)->getWidth());
-        const std::unique_ptr<CCImage> bare = render(std::string("m") + c.letter + "m", kScreensFont);
-        const std::unique_ptr<CCImage> marked = render(std::string("m") + c.letter + c.mark + "m", kScreensFont);
-        const int letterEnd = static_cast<int>(render(std::string("m") + c.letter + c.mark, kScreensFont)->getWidth());
-        ASSERT_EQ(marked->getHeight(), bare->getHeight()) << c.name;
-        const Columns ink = differingColumns(*marked, *bare);
-        ASSERT_LT(ink.begin, ink.end) << c.name;
-        EXPECT_GE(ink.begin, letterBegin - 1) << c.name;
-        EXPECT_LE(ink.end, letterEnd + 1) << c.name;
+        const std::unique_ptr<CCImage> inTheScreensFont = render(c.cluster, kScreensFont);
+        const std::unique_ptr<CCImage> inTheMarksFont = render(c.cluster, kSans);
+        EXPECT_LE(largestInkDifference(*inTheScreensFont, *inTheMarksFont), 2) << c.name;
+    }
+}
+
+// What scripts read of decomposed text is what they read of its composed text: its measured
+// size, and where its last character stands (the caret of a field is put beside it).
+TEST(TextComposing, SizesAndTheLastCharacterAreThoseOfTheComposedText)
+{
+    const struct
+    {
+        const char* name;
+        const char* font;
+        std::string text;  // composed
+    } cases[] = {
+        {"ending in a composed letter", kScreensFont, "abc ch\u01a1"},
+        {"ending in a syllable", kScreensFont, "\ud55c\uad6d\uc5b4 \uac8c\uc784"},
+        {"wrapped Vietnamese", kScreensFont,
+         "Ng\u01b0\u1eddi ch\u01a1i \u0111\u00e3 ho\u00e0n th\u00e0nh m\u00e0n m\u1edbi"},
+        {"a Vietnamese word after a Hebrew one", kScreensFont, "\u05e9\u05dc\u05d5\u05dd ng\u01b0\u1eddi"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string decomposed = normalized(c.text, false);
+        CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFont(c.font, kFontSize));
+        const CCSize composedSize = renderer.measure(c.text, 120, 400);
+        const CCSize decomposedSize = renderer.measure(decomposed, 120, 400);
+        EXPECT_EQ(decomposedSize.width, composedSize.width) << c.name;
+        EXPECT_EQ(decomposedSize.height, composedSize.height) << c.name;
+        const CCTextEnd composedEnd = renderer.lastCharacter(c.text);
+        const CCTextEnd decomposedEnd = renderer.lastCharacter(decomposed);
+        EXPECT_EQ(decomposedEnd.left, composedEnd.left) << c.name;
+        EXPECT_EQ(decomposedEnd.right, composedEnd.right) << c.name;
+        EXPECT_EQ(decomposedEnd.rightToLeft, composedEnd.rightToLeft) << c.name;
+    }
+}
+
+// A letter with as many marks as a composed segment takes is composed; past that (a letter
+// carrying thousands of marks, runs of jamo) the text is drawn as written, in time that grows
+// with its length (bench/text_composing.cpp), within its box.
+TEST(TextComposing, ALetterWithAsManyMarksAsASegmentTakesIsComposed)
+{
+    std::string composed = "\u1edb";  // o with a horn and an acute
+    std::string decomposed = "o\u031b\u0301";
+    for (size_t characters = 3; characters < kLongestSegment; ++characters)
+    {
+        composed += "\u0301";
+        decomposed += "\u0301";
+    }
+    const std::unique_ptr<CCImage> drawn = render("m" + decomposed + "m", kScreensFont);
+    const std::unique_ptr<CCImage> reference = render("m" + composed + "m", kScreensFont);
+    EXPECT_LE(largestDifference(*drawn, *reference), 2);
+}
+
+TEST(TextComposing, HostileTextIsDrawnWithinItsBox)
+{
+    const size_t bytes = 64 << 10;
+    const struct
+    {
+        const char* name;
+        std::string first;
+        std::string unit;
+    } cases[] = {
+        {"a letter carrying every mark", "o\u031b", "\u0301\u0323\u0302\u0300"},
+        {"jamo that compose", "", "\u1112\u1161\u11ab"},
+        {"vowel jamo alone", "\u1100", "\u1161"},
+        {"a letter only the fallback face marks", "q", "\u031b\u0302"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = c.first;
+        while (text.size() + c.unit.size() <= bytes)
+        {
+            text += c.unit;
+        }
+        std::unique_ptr<CCImage> image(new CCImage());
+        ASSERT_TRUE(image->initWithString(text.c_str(), 200, 100, CCImage::kAlignTopLeft, kScreensFont, kFontSize))
+            << c.name;
+        EXPECT_EQ(image->getWidth(), 200) << c.name;
+        EXPECT_EQ(image->getHeight(), 100) << c.name;
     }
 }
 
