@@ -1394,6 +1394,12 @@ void writeFontFileSeeds(const std::filesystem::path& root)
          lantern_test::nestedOpeners(std::u32string(std::begin(lantern_test::kDirectionOpeners),
                                                     std::end(lantern_test::kDirectionOpeners)),
                                      83)},
+        // Text to compose: Vietnamese written decomposed, marks out of order, a letter with
+        // more marks than a composed segment takes, conjoining jamo that compose and some that do not.
+        {"decomposed", "Ngu\u031bo\u031b\u0300i cho\u031bi e\u0302\u0323 q\u031b\u0301 o\u031b"
+                       "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"
+                       "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"},
+        {"jamo", "\u1112\u1161\u11ab\u1100\u116e\u11a8 \u1161\u1161\u11a8 \u1100\u1100\u1161 \uac00\u11a8"},
     };
     for (const auto& t : texts)
     {

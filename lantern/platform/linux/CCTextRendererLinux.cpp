@@ -962,7 +962,7 @@ void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, s
     for (;;)
     {
         const unsigned long long drops = CCGlyphLoaderLinux::hintingDrops();
-        glyphsTakenOf(text, measuring, glyphs);
+        glyphsTakenOf(composed(text), measuring, glyphs);
         if (CCGlyphLoaderLinux::hintingDrops() == drops)
         {
             return;
@@ -970,6 +970,33 @@ void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, s
         m_glyphs.clear();
         forgetMeasuredParagraphs();
     }
+}
+
+const std::u32string& CCTextRendererLinux::composed(const std::u32string& text)
+{
+    return m_composer.compose(text, [this](char32_t base, const char32_t* characters, size_t count) {
+        return holdsComposed(base, characters, count);
+    });
+}
+
+bool CCTextRendererLinux::holdsComposed(char32_t base, const char32_t* characters, size_t count)
+{
+    const Glyph letter = glyphFor(base);
+    if (!letter.face)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        // A letter no face holds shows a box: its composed letter, from any face, is better.
+        const bool held = letter.index != 0 ? FT_Get_Char_Index(letter.face, characters[i]) != 0
+                                            : glyphFor(characters[i]).index != 0;
+        if (!held)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CCTextRendererLinux::glyphsTakenOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
@@ -1060,11 +1087,44 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::orderedGlyphFor(char32_t charact
 
 FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
 {
-    if (CCTextShaperLinux::scriptOf(character) == HB_SCRIPT_INHERITED && FT_Get_Char_Index(runFace, character) != 0)
+    if ((CCTextShaperLinux::isMark(character) || CCTextShaperLinux::scriptOf(character) == HB_SCRIPT_INHERITED)
+        && FT_Get_Char_Index(runFace, character) != 0)
     {
         return runFace;
     }
     return CCTextShaperLinux::isDirectionControl(character) ? nullptr : glyphFor(character).face;
+}
+
+FT_Face CCTextRendererLinux::clusterFace(const std::u32string& text, size_t begin, size_t end)
+{
+    const Glyph letter = glyphFor(text[begin]);
+    if (!letter.face || CCTextShaperLinux::isMark(text[begin]))
+    {
+        return letter.face;
+    }
+    // Only a letter's first marks are looked at: a cluster of more is cut by its shaper anyway.
+    const size_t last = std::min(end, begin + CCTextComposerLinux::kLongestSegment);
+    size_t marksEnd = begin + 1;
+    while (marksEnd < last && CCTextShaperLinux::isMark(text[marksEnd]))
+    {
+        ++marksEnd;
+    }
+    const auto lacking = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(begin + 1),
+                                      text.begin() + static_cast<std::ptrdiff_t>(marksEnd),
+                                      [&](char32_t mark) { return FT_Get_Char_Index(letter.face, mark) == 0; });
+    if (lacking == text.begin() + static_cast<std::ptrdiff_t>(marksEnd))
+    {
+        return letter.face;
+    }
+    const FT_Face markFace = glyphFor(*lacking).face;
+    for (size_t i = begin; i < marksEnd; ++i)
+    {
+        if (!markFace || FT_Get_Char_Index(markFace, text[i]) == 0)
+        {
+            return letter.face;
+        }
+    }
+    return markFace;
 }
 
 // Runs of one level, script and face are shaped; characters of scripts drawn a glyph each
@@ -1084,7 +1144,7 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
     {
         const int level = levels[i - begin];
         const hb_script_t script = scripts[i - begin];
-        FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
+        FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : clusterFace(text, i, end);
         const bool shapedScript = CCTextShaperLinux::isShapedScript(script);
         // In the other scripts only a letter's marks join it.
         const bool takesMarks = !shapedScript && !CCTextShaperLinux::isMark(text[i]);

@@ -21,6 +21,7 @@
 
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCFontResolverLinux.h"
+#include "platform/linux/CCTextComposerLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 
 NS_CC_BEGIN
@@ -101,6 +102,12 @@ private:
                          std::vector<Glyph>& glyphs);
     // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
     FT_Face faceInRun(char32_t character, FT_Face runFace);
+    // The face that draws the cluster at text[begin]: its letter's, or where a mark on it is one
+    // that face lacks, the mark's face when that holds the letter and all its marks.
+    FT_Face clusterFace(const std::u32string& text, size_t begin, size_t end);
+    // The text composed where the face of each composed segment's letter holds what it composes to.
+    const std::u32string& composed(const std::u32string& text);
+    bool holdsComposed(char32_t base, const char32_t* characters, size_t count);
     // Shapes text[begin, end) on the face; with ownAdvances (a letter and its marks in a script
     // drawn a glyph per character) each glyph moves the pen by its own advance, as it does alone.
     void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
@@ -145,6 +152,7 @@ private:
     int m_ascender;
     int m_descender;
     std::map<char32_t, Glyph> m_glyphs;
+    CCTextComposerLinux m_composer;
 
     // Where a paragraph measured lies in the characters and the glyphs kept.
     struct MeasuredParagraph
