@@ -170,7 +170,8 @@ TEST(TextLineBreaks, ZeroWidthSpacesMarkWhereWordsEnd)
     const WrapCase cases[] = {
         {"Latin", kSans, 20, {"Treasure" + zwsp, "chamber" + zwsp, "guardian" + zwsp, "unlocked"}},
         {"Thai", font("NotoSansThai-Regular.ttf"), 20,
-         {"ผู้เล่น" + zwsp, "มาถึง" + zwsp, "ด่านใหม่" + zwsp, "และพบ" + zwsp, "กุญแจทองคำ"}},
+         {"ผู้" + zwsp, "เล่น" + zwsp, "มา" + zwsp, "ถึง" + zwsp, "ด่าน" + zwsp, "ใหม่" + zwsp, "และ" + zwsp,
+          "พบ" + zwsp, "กุญแจ" + zwsp, "ทองคำ"}},
     };
     for (const WrapCase& c : cases)
     {
