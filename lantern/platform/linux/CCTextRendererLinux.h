@@ -3,8 +3,9 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
-// font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
+// where Unicode's line breaking rules allow (CCLineBreaksLinux), a shaped cluster going on a
+// line whole; a line is the font's height, grown where a fallback font's ink reaches past it.
+// Text with right-to-left or
 // shaped scripts or combining marks in it is ordered by FriBidi and shaped by HarfBuzz
 // (CCTextShaperLinux); other text is drawn a glyph per character. While a renderer lives it holds
 // the process-wide FreeType faces, so renderers on several threads take turns.
