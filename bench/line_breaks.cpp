@@ -1,6 +1,7 @@
 // Breaking lines: microseconds to measure and draw a 1,000-character label in a 300-pixel box,
 // for each script (its own font by file), and to lay out 16 and 64 KB of break characters of
-// each kind in a 200-pixel box (per KB, the same at both lengths where the cost is linear).
+// each kind in a 200-pixel box (per KB, the same at both lengths where the cost is linear). The
+// label's allocations per render, once its glyphs are loaded.
 //
 // Beside them, the pixels and sizes of labels that break only at spaces or around CJK (Latin,
 // CJK, Latin and CJK, Hebrew, Arabic; and CJK with closing punctuation, which now never begins
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 #include "platform/linux/CCTextRendererLinux.h"
 
@@ -103,11 +106,17 @@ void BM_Label1000(benchmark::State& state, const Script& script)
     const std::string text = repeatedTo(script.sentence, 1000);
     std::vector<unsigned char> pixels;
     CCSize size;
+    drawIn(renderer, text, 300, CCTextDrawing::kLeft, pixels, size);
+    const unsigned long long allocationsBefore = lantern_bench::threadAllocations();
+    size_t renders = 0;
     for (auto _ : state)
     {
         drawIn(renderer, text, 300, CCTextDrawing::kLeft, pixels, size);
         benchmark::DoNotOptimize(pixels.data());
+        ++renders;
     }
+    state.counters["allocs_per_render"] =
+        static_cast<double>(lantern_bench::threadAllocations() - allocationsBefore) / static_cast<double>(renders);
 }
 
 void BM_HostileBreaks(benchmark::State& state, const std::string& unit)
