@@ -289,7 +289,13 @@ const std::map<int, const char*> kIcuAnswersOtherwise = {
 
 TEST(TextLineBreaks, BreaksFollowUnicodesLineBreakTest)
 {
-    const std::vector<BreakCase> cases = lineBreakTestCases("/usr/share/unicode/auxiliary/LineBreakTest.txt");
+    const std::string path = "/usr/share/unicode/auxiliary/LineBreakTest.txt";
+    // The cases answered otherwise are named by their lines in this version of the file.
+    std::ifstream file(path);
+    std::string version;
+    std::getline(file, version);
+    ASSERT_EQ(version, "# LineBreakTest-15.0.0.txt");
+    const std::vector<BreakCase> cases = lineBreakTestCases(path);
     ASSERT_GT(cases.size(), 7000u);
     CCLineBreaksLinux& breaks = CCLineBreaksLinux::shared();
     std::lock_guard<std::mutex> lock(breaks.mutex());
