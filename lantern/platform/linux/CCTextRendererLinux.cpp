@@ -19,6 +19,7 @@
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
+#include "platform/linux/CCLineBreaksLinux.h"
 #include "support/ccUTF8.h"
 
 NS_CC_BEGIN
@@ -483,7 +484,13 @@ bool isSpace(char32_t c)
     return c == 0x20 || c == 0x3000;
 }
 
-// Scripts written without spaces: a line may break between any two of their characters.
+// Marks of where a line may break: a zero-width space, a soft hyphen (drawn only at a line's end).
+bool drawsNothing(char32_t c)
+{
+    return c == CCLineBreaksLinux::kZeroWidthSpace || c == CCLineBreaksLinux::kSoftHyphen;
+}
+
+// The CJK characters a line broke around before it followed Unicode's rules.
 bool breaksAround(char32_t c)
 {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
@@ -940,7 +947,8 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     glyph.newline = character == '\n';
     glyph.space = isSpace(character);
     glyph.breaksAround = breaksAround(character);
-    if (character >= 0x20 && character != 0x7F)
+    glyph.softHyphen = character == CCLineBreaksLinux::kSoftHyphen;
+    if (character >= 0x20 && character != 0x7F && !drawsNothing(character))
     {
         glyph.face = faceFor(character, glyph.index);
         FT_Pos advance = 0;
@@ -1060,6 +1068,10 @@ void CCTextRendererLinux::forgetMeasuredParagraphs()
 void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end,
                                                 std::vector<Glyph>& glyphs)
 {
+    CCLineBreaksLinux& breaks = CCLineBreaksLinux::shared();
+    std::lock_guard<std::mutex> breaksLock(breaks.mutex());
+    m_breaks = &breaks.find(text, begin, end);
+    m_breaksBegin = begin;
     if (CCTextShaperLinux::needsShaping(text, begin, end))
     {
         CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
@@ -1070,6 +1082,7 @@ void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size
     for (size_t i = begin; i < end; ++i)
     {
         glyphs.push_back(glyphFor(text[i]));
+        glyphs.back().breakBefore = breaksBefore(i);
     }
 }
 
@@ -1158,6 +1171,7 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
         if (!face || (!shapedScript && runEnd == i + 1))
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+            glyphs.back().breakBefore = breaksBefore(i);
             ++i;
             continue;
         }
@@ -1178,6 +1192,7 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         for (size_t i = begin; i < end; ++i)
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+            glyphs.back().breakBefore = breaksBefore(i);
         }
         return;
     }
@@ -1213,6 +1228,7 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         ownPen += glyph.advance;
         glyph.space = isSpace(character);
         glyph.breaksAround = !continues && breaksAround(character);
+        glyph.breakBefore = !continues && breaksBefore(s.cluster);
         glyph.level = static_cast<unsigned char>(level);
         glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
         glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
@@ -1238,31 +1254,49 @@ float CCTextRendererLinux::clusterAdvance(const std::vector<Glyph>& glyphs, size
 void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
                                           float maxWidth, std::vector<Line>& lines)
 {
+    // Loaded only for text with a soft hyphen in it.
+    float hyphenAdvance = -1;
     size_t lineStart = begin;
     do
     {
         float width = 0;
         size_t breakAt = 0;  // 0: no break seen on this line (a break is never at its start)
         float widthAtBreak = 0;
+        bool hyphenAtBreak = false;
+        // The spaces the glyph follows: a line broken before it ends before them.
+        size_t spacesStart = lineStart;
+        float widthAtSpaces = 0;
         size_t i = lineStart;
         for (; i < end; ++i)
         {
             const Glyph& g = glyphs[i];
             if (g.space)
             {
-                // Spaces never push a line over; a break before the first of them drops them all.
-                if (i > lineStart && !glyphs[i - 1].space)
+                // Spaces never push a line over.
+                if (i == lineStart || !glyphs[i - 1].space)
                 {
-                    breakAt = i;
-                    widthAtBreak = width;
+                    spacesStart = i;
+                    widthAtSpaces = width;
                 }
                 width += g.advance;
                 continue;
             }
-            if (g.breaksAround && i > lineStart)
+            if (g.breakBefore && i > lineStart)
             {
-                breakAt = i;
-                widthAtBreak = width;
+                const bool afterSpaces = glyphs[i - 1].space && !g.breaksAround;
+                const bool hyphen = glyphs[i - 1].softHyphen;
+                if (hyphen && hyphenAdvance < 0)
+                {
+                    hyphenAdvance = hyphenGlyph().advance;
+                }
+                const float lineWidth = (afterSpaces ? widthAtSpaces : width) + (hyphen ? hyphenAdvance : 0);
+                const size_t lineEnd = afterSpaces ? spacesStart : i;
+                if (lineEnd > lineStart && (!hyphen || lineWidth <= maxWidth))
+                {
+                    breakAt = lineEnd;
+                    widthAtBreak = lineWidth;
+                    hyphenAtBreak = hyphen;
+                }
             }
             // A cluster goes on the line whole or not at all: its later glyphs (a pre-base
             // vowel sign's consonant, the second part of a split vowel) may be the ones that
@@ -1275,11 +1309,12 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
         }
         if (i == end)
         {
-            lines.push_back(Line{lineStart, end, width});
+            lines.push_back(Line{lineStart, end, width, false});
             return;
         }
-        const size_t lineEnd = breakAt > lineStart ? breakAt : i;
-        lines.push_back(Line{lineStart, lineEnd, breakAt > lineStart ? widthAtBreak : width});
+        const bool broken = breakAt > lineStart;
+        const size_t lineEnd = broken ? breakAt : i;
+        lines.push_back(Line{lineStart, lineEnd, broken ? widthAtBreak : width, broken && hyphenAtBreak});
         lineStart = lineEnd;
         while (lineStart < end && glyphs[lineStart].space)
         {
@@ -1538,9 +1573,7 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         const int baseline = lineTop + above;
         lineTop += above + below;
         const bool reordered = visualOrder(glyphs, line, order);
-        for (size_t i = line.begin; i < line.end; ++i)
-        {
-            const Glyph& g = glyphs[reordered ? order[i - line.begin] : i];
+        auto lay = [&](const Glyph& g) {
             int originX = 0;
             int originY = 0;
             if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY))
@@ -1549,6 +1582,21 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
                 layGlyph(g.face, g.index, originX, originY, stroker ? stroker->get() : nullptr, masks);
             }
             penX += g.advance;
+        };
+        // A line ending at a soft hyphen shows a hyphen after its last letter, on the left in
+        // a right-to-left paragraph.
+        const bool hyphenFirst = line.hyphen && glyphs[line.end - 1].paragraphLevel % 2 != 0;
+        if (hyphenFirst)
+        {
+            lay(hyphenGlyph());
+        }
+        for (size_t i = line.begin; i < line.end; ++i)
+        {
+            lay(glyphs[reordered ? order[i - line.begin] : i]);
+        }
+        if (line.hyphen && !hyphenFirst)
+        {
+            lay(hyphenGlyph());
         }
     }
     composite(fillMask, strokeMask, drawing, canvas);

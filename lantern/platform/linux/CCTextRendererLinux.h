@@ -3,11 +3,12 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
-// font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
-// shaped scripts or combining marks in it is ordered by ICU's ubidi and shaped by HarfBuzz
-// (CCTextShaperLinux); other text is drawn a glyph per character. While a renderer lives it holds
-// the process-wide FreeType faces, so renderers on several threads take turns.
+// where Unicode's line breaking rules allow (CCLineBreaksLinux), a shaped cluster going on a
+// line whole; a line is the font's height, grown where a fallback font's ink reaches past it.
+// Text with right-to-left or shaped scripts or combining marks in it is ordered by ICU's ubidi
+// and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph per character. While a
+// renderer lives it holds the process-wide FreeType faces, so renderers on several threads take
+// turns.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -67,7 +68,9 @@ private:
         float advance = 0;
         bool space = false;
         bool newline = false;
-        bool breaksAround = false;  // a line may break before and after it (CJK)
+        bool breaksAround = false;  // CJK: a line broken before it keeps the spaces before it
+        bool breakBefore = false;   // a line may begin with it
+        bool softHyphen = false;    // nothing drawn, but a hyphen where a line ends after it
         // Shaped glyphs are drawn this far from the pen (y up).
         float offsetX = 0;
         float offsetY = 0;
@@ -82,6 +85,7 @@ private:
         size_t begin;
         size_t end;
         float width;
+        bool hyphen;  // ends at a soft hyphen: a hyphen is drawn after it
     };
 
     Glyph glyphFor(char32_t character);
@@ -121,6 +125,10 @@ private:
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);
     void layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end, float maxWidth,
                          std::vector<Line>& lines);
+    // Whether a line may begin with the character of the paragraph whose glyphs are being made.
+    bool breaksBefore(size_t character) const { return (*m_breaks)[character - m_breaksBegin] != 0; }
+    // The hyphen drawn where a line ends at a soft hyphen.
+    Glyph hyphenGlyph() { return glyphFor(U'-'); }
     // The rows the line reaches above and below its baseline: the selected font's ascender and
     // descender, or more where a fallback font's glyph reaches past them (the vowel signs of an
     // Indic font taller than a Latin one), up to a font size more on each side.
@@ -166,6 +174,10 @@ private:
     std::vector<Glyph> m_measuredGlyphs;
     std::vector<MeasuredParagraph> m_measuredParagraphs;
     size_t m_nextMeasured = 0;
+
+    // The break opportunities of the paragraph whose glyphs are being made, from its first character.
+    const std::vector<unsigned char>* m_breaks = nullptr;
+    size_t m_breaksBegin = 0;
 };
 
 NS_CC_END
