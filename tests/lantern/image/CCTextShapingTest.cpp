@@ -342,24 +342,6 @@ TEST(TextShapingLines, LongWordsAreCutBetweenClustersWithinTheBox)
     expectWrappedAsLinesThatFit({"clusters in the sans font's fallback", kFont, 28, clusters, ""});
 }
 
-// The inked rectangle of an RGBA picture, row after row.
-std::vector<unsigned char> inkedPart(const unsigned char* pixels, unsigned int width, unsigned int height)
-{
-    image_test::InkBounds ink = {};
-    std::vector<unsigned char> part;
-    if (!image_test::inkBounds(pixels, width, height, ink))
-    {
-        return part;
-    }
-    for (int y = ink.top; y <= ink.bottom; ++y)
-    {
-        const unsigned char* row = pixels + (static_cast<size_t>(y) * width + ink.left) * 4;
-        part.insert(part.end(), row, row + static_cast<size_t>(ink.right - ink.left + 1) * 4);
-    }
-    part.push_back(static_cast<unsigned char>(ink.right - ink.left));
-    return part;
-}
-
 // A text whose script comes from a fallback font taller than the label's font (Devanagari in
 // DejaVu Sans) keeps all of its ink: the line grows to hold the vowel signs above and below
 // it, and shows the glyphs as the Devanagari font draws them alone with room all round.
@@ -394,9 +376,9 @@ TEST(TextFallbackLines, AFallbackFontsInkPastTheLineGrowsIt)
                 canvas.height = height;
                 renderer.draw(text, drawing, canvas);
             }
-            const std::vector<unsigned char> shown = inkedPart(label->getData(), width, label->getHeight());
+            const std::vector<unsigned char> shown = image_test::inkedPart(label->getData(), width, label->getHeight());
             ASSERT_FALSE(shown.empty()) << text << " at " << size;
-            EXPECT_TRUE(shown == inkedPart(alone.data(), width, height)) << text << " at " << size;
+            EXPECT_TRUE(shown == image_test::inkedPart(alone.data(), width, height)) << text << " at " << size;
         }
     }
 }
