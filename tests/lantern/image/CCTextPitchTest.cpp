@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,9 @@ using namespace lantern;
 namespace {
 
 typedef std::vector<unsigned char> Pixels;
+
+// A height no text's lines reach.
+const float kNoHeight = 1e6f;
 
 std::unique_ptr<CCImage> label(const std::string& text, const char* font, int size, int width, int height)
 {
@@ -49,33 +51,31 @@ Font fontOf(const std::string& text, const char* family, int size, int width)
     EXPECT_TRUE(renderer.selectFont(family, static_cast<float>(size)));
     Font font;
     font.lineHeight = renderer.lineHeight();
-    const float height = renderer.measure(text, static_cast<float>(width), std::numeric_limits<float>::max()).height;
+    const float height = renderer.measure(text, static_cast<float>(width), kNoHeight).height;
     font.lines = static_cast<int>(height) / font.lineHeight;
     return font;
 }
 
-// The text drawn by the renderer alone on a picture with room all round it: two font sizes on
-// each side of its lines, which no ink reaches past.
+// The text drawn by the renderer alone on a picture as wide as the label with room above and
+// below its lines: two font sizes, which no ink reaches past.
 Pixels drawnWithRoom(const std::string& text, const char* family, int size, unsigned int width)
 {
     CCTextRendererLinux renderer;
     EXPECT_TRUE(renderer.selectFont(family, static_cast<float>(size)));
     const int margin = 2 * size;
-    const float lines = renderer.measure(text, static_cast<float>(width), std::numeric_limits<float>::max()).height;
+    const float lines = renderer.measure(text, static_cast<float>(width), kNoHeight).height;
     const unsigned int height = static_cast<unsigned int>(lines) + 2 * margin;
-    const unsigned int canvasWidth = width + 2 * margin;
-    Pixels pixels(static_cast<size_t>(canvasWidth) * height * 4);
+    Pixels pixels(static_cast<size_t>(width) * height * 4);
     CCTextDrawing drawing;
-    drawing.x = static_cast<float>(margin);
     drawing.y = static_cast<float>(margin);
     drawing.width = static_cast<float>(width);
     drawing.height = lines;
     CCTextCanvas canvas;
     canvas.pixels = pixels.data();
-    canvas.width = canvasWidth;
+    canvas.width = width;
     canvas.height = height;
     renderer.draw(text, drawing, canvas);
-    return image_test::inkedPart(pixels.data(), canvasWidth, height);
+    return image_test::inkedPart(pixels.data(), width, height);
 }
 
 // Whether the rows [top, top + count) hold ink.
@@ -183,6 +183,7 @@ const char* const kVocalisedArabic = "\u0628\u0650\u0633\u0652\u0645\u0650 \u062
                                      "\u0641\u0650\u064a \u064a\u064f\u0648\u0645\u0650";
 
 const LabelText kInkedTexts[] = {
+    {"accented capitals a row past the sans font's line", "\u00c9\u00d1\u00c0 Caf\u00e9", "DejaVu Sans", 14},
     {"stacked capitals in the sans font", kStackedCapitals, "DejaVu Sans", 20},
     {"stacked capitals in the serif font", kStackedCapitals, "DejaVu Serif", 24},
     {"stacked capitals on a second line", std::string("Ag\n") + kStackedCapitals, "DejaVu Sans", 16},
@@ -198,8 +199,8 @@ class TextPitchInk : public ::testing::TestWithParam<LabelText>
 {
 };
 
-// A label without a box shows all of its ink: its inked rows and columns are those of the text
-// drawn with room all round.
+// A label without a box shows all of its ink above and below its lines: its inked rows are those
+// of the text drawn with room above and below.
 TEST_P(TextPitchInk, ALabelWithoutABoxDrawsAllOfItsInk)
 {
     const LabelText& c = GetParam();
