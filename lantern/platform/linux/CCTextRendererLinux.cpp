@@ -1358,9 +1358,7 @@ void CCTextRendererLinux::lineExtent(const std::vector<Glyph>& glyphs, const Lin
         const Glyph& g = glyphs[i];
         long inkAbove = 0;
         long inkBelow = 0;
-        // The selected font's glyphs keep its line, whatever they reach; only a fallback
-        // font's may grow it.
-        if (!g.face || g.face == m_face || g.space || !(std::fabs(g.offsetY) < kFarthestOrigin)
+        if (!g.face || g.space || !(std::fabs(g.offsetY) < kFarthestOrigin)
             || !inkRowsOf(g.face, g.index, inkAbove, inkBelow))
         {
             continue;
@@ -1372,6 +1370,26 @@ void CCTextRendererLinux::lineExtent(const std::vector<Glyph>& glyphs, const Lin
     }
     above = static_cast<int>(reachAbove);
     below = static_cast<int>(reachBelow);
+}
+
+CCTextReach CCTextRendererLinux::reachOf(const std::vector<Glyph>& glyphs, const std::vector<Line>& lines,
+                                         size_t shown)
+{
+    CCTextReach reach;
+    if (shown == 0)
+    {
+        return reach;
+    }
+    int above = 0;
+    int below = 0;
+    lineExtent(glyphs, lines.front(), above, below);
+    reach.above = above - m_ascender;
+    if (shown > 1)
+    {
+        lineExtent(glyphs, lines[shown - 1], above, below);
+    }
+    reach.below = below - m_descender;
+    return reach;
 }
 
 std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::vector<Glyph>& glyphs, float maxWidth)
@@ -1391,6 +1409,7 @@ std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::ve
 
 CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, float maxHeight)
 {
+    m_measuredReach = CCTextReach();
     if (!m_face)
     {
         return CCSize();
@@ -1403,20 +1422,12 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
     {
         width = std::max(width, line.width);
     }
-    // The lines that fit maxHeight, at least the first.
-    float height = 0;
-    for (size_t k = 0; k < lines.size(); ++k)
-    {
-        int above = 0;
-        int below = 0;
-        lineExtent(glyphs, lines[k], above, below);
-        if (k > 0 && height + static_cast<float>(above + below) > maxHeight)
-        {
-            break;
-        }
-        height += static_cast<float>(above + below);
-    }
-    return CCSize(std::ceil(width), height);
+    const int height = lineHeight();
+    // As many lines as fit, at least one; a height past any count of lines shows them all.
+    const float fitting = height > 0 ? std::max(1.0f, std::floor(maxHeight / height)) : 1.0f;
+    const size_t shown = fitting < static_cast<float>(lines.size()) ? static_cast<size_t>(fitting) : lines.size();
+    m_measuredReach = reachOf(glyphs, lines, shown);
+    return CCSize(std::ceil(width), static_cast<float>(shown * height));
 }
 
 CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
@@ -1547,20 +1558,15 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
     glyphsOf(decodeUtf8(text), false, glyphs);
     forgetMeasuredParagraphs();
     const std::vector<Line> lines = layout(glyphs, drawing.width);
+    const int height = lineHeight();
     std::vector<size_t> order;
-    int lineTop = static_cast<int>(std::lround(drawing.y));
-    int drawnHeight = 0;
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        const Line& line = lines[k];
-        int above = 0;
-        int below = 0;
-        lineExtent(glyphs, line, above, below);
-        drawnHeight += above + below;
-        if (k > 0 && static_cast<float>(drawnHeight) > drawing.height)
+        if (k > 0 && static_cast<float>((k + 1) * height) > drawing.height)
         {
             break;
         }
+        const Line& line = lines[k];
         float penX = drawing.x;
         if (drawing.alignment == CCTextDrawing::kCenter)
         {
@@ -1570,8 +1576,7 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         {
             penX += drawing.width - line.width;
         }
-        const int baseline = lineTop + above;
-        lineTop += above + below;
+        const int baseline = static_cast<int>(std::lround(drawing.y)) + static_cast<int>(k) * height + m_ascender;
         const bool reordered = visualOrder(glyphs, line, order);
         auto lay = [&](const Glyph& g) {
             int originX = 0;

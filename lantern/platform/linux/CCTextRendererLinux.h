@@ -4,7 +4,7 @@
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
 // where Unicode's line breaking rules allow (CCLineBreaksLinux), a shaped cluster going on a
-// line whole; a line is the font's height, grown where a fallback font's ink reaches past it.
+// line whole; lines are the font's height apart, ink reaching past a line drawn over the next.
 // Text with right-to-left or shaped scripts or combining marks in it is ordered by ICU's ubidi
 // and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph per character. While a
 // renderer lives it holds the process-wide FreeType faces, so renderers on several threads take
@@ -48,6 +48,7 @@ public:
     // it has resolved a family.
     bool selectFontFile(const std::string& path, int index, float size);
     CCSize measure(const std::string& text, float maxWidth, float maxHeight) override;
+    CCTextReach measuredReach() const override { return m_measuredReach; }
     void draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas) override;
     CCTextEnd lastCharacter(const std::string& text) override;
 
@@ -129,10 +130,12 @@ private:
     bool breaksBefore(size_t character) const { return (*m_breaks)[character - m_breaksBegin] != 0; }
     // The hyphen drawn where a line ends at a soft hyphen.
     Glyph hyphenGlyph() { return glyphFor(U'-'); }
-    // The rows the line reaches above and below its baseline: the selected font's ascender and
-    // descender, or more where a fallback font's glyph reaches past them (the vowel signs of an
-    // Indic font taller than a Latin one), up to a font size more on each side.
+    // The rows the ink of the line's glyphs (the selected font's or a fallback font's) reaches
+    // above and below its baseline, at least the selected font's ascender and descender and up
+    // to a font size more on each side.
     void lineExtent(const std::vector<Glyph>& glyphs, const Line& line, int& above, int& below);
+    // How far the ink reaches above the first line and below the last of those shown.
+    CCTextReach reachOf(const std::vector<Glyph>& glyphs, const std::vector<Line>& lines, size_t shown);
     // The line's glyphs in the order they are drawn, left to right; false when that is the
     // order of the text (order is then left as it was).
     static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);
@@ -161,6 +164,7 @@ private:
     int m_descender;
     std::map<char32_t, Glyph> m_glyphs;
     CCTextComposerLinux m_composer;
+    CCTextReach m_measuredReach;
 
     // Where a paragraph measured lies in the characters and the glyphs kept.
     struct MeasuredParagraph
