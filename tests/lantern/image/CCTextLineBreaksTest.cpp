@@ -378,3 +378,24 @@ TEST(TextLineBreaks, HostileBreakCharactersAreLaidOutWhole)
 }
 
 }  // namespace
+
+// Spaces that reach past the box before a character no line may begin with (a closing bracket,
+// an exclamation mark): the line still ends at the box, its spaces counting for nothing.
+TEST(TextLineBreaks, SpacesBeforeClosingPunctuationNeverWidenTheLine)
+{
+    const std::string spaces(40, ' ');
+    const std::string texts[] = {"ab" + spaces + ")", "ab" + spaces + "!", "(ab" + spaces + "] cd",
+                                 "\u05d0\u05d1" + spaces + ")", "ab" + spaces + ")" + spaces + ")"};
+    CCTextRendererLinux renderer;
+    ASSERT_TRUE(renderer.selectFontFile(kSans, 0, 20));
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        for (int box : {40, 60, 100})
+        {
+            const CCSize size = renderer.measure(text, static_cast<float>(box), kUnlimited);
+            EXPECT_LE(size.width, static_cast<float>(box));
+            EXPECT_GE(size.height, 2.0f * static_cast<float>(renderer.lineHeight()));
+        }
+    }
+}
