@@ -1312,6 +1312,14 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
             lines.push_back(Line{lineStart, end, width, false});
             return;
         }
+        // Where the rules allow no break (spaces before a closing bracket), a line that must be
+        // cut is cut at its last spaces rather than inside a word.
+        if (breakAt <= lineStart && spacesStart > lineStart)
+        {
+            breakAt = spacesStart;
+            widthAtBreak = widthAtSpaces;
+            hyphenAtBreak = false;
+        }
         const bool broken = breakAt > lineStart;
         const size_t lineEnd = broken ? breakAt : i;
         lines.push_back(Line{lineStart, lineEnd, broken ? widthAtBreak : width, broken && hyphenAtBreak});
