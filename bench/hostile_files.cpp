@@ -696,6 +696,31 @@ void BM_TTFLabelOfMarksOnOneLetter(benchmark::State& state)
             [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
 }
 
+// A TTF label in a box 2,000 pixels wide, made directly: state.range(1) KB of one direction
+// control (lantern_test::kDirectionControls[state.range(0)]), fifteen before each Hebrew and
+// Latin letter, against as many characters of Hebrew words; the rows of 16 and 64 KB of one
+// control show its cost grows with its length alone.
+void BM_TTFLabelOfDirectionControls(benchmark::State& state)
+{
+    const std::string control = lantern_test::utf8Of(lantern_test::kDirectionControls[state.range(0)]);
+    const size_t bytes = static_cast<size_t>(state.range(1)) << 10;
+    std::string row;
+    std::string reference;
+    while (row.size() < bytes)
+    {
+        for (int i = 0; i < 15; ++i)
+        {
+            row += control;
+            reference += i % 5 == 4 ? " " : "\u05d1";
+        }
+        row += "\u05d0a ";
+        reference += "\u05d0a ";
+    }
+    const CCSize box(2000, 0);
+    compare(state, [&] { CCLabelTTF::create(row.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); },
+            [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
+}
+
 // Forty fonts of 1.3 MiB holding one character each, as a machine with many fonts installed
 // gives a text (52 MiB in all, within what the renderer holds), made fontconfig's fonts for
 // the rows that render them and no others.
@@ -1412,6 +1437,10 @@ BENCHMARK(BM_TTFLabelOfMarksOnOneLetter)
     ->Args({10000, 0})
     ->Args({28000, 0})
     ->Args({28000, 1})
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_TTFLabelOfDirectionControls)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {16, 64}})
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_TTFLabelOfFortyFallbackFontsMadeAgain)->UseManualTime()->Iterations(3);

@@ -21,12 +21,17 @@
 // the heap they hold beside their bound (ratio_to_bound), and the loads a 1,000-character label
 // in a face opened after makes for each of its characters (one a distinct glyph while there is
 // room; each glyph measured, then each drawn, once they are full).
+//
+// A text field's caret after 1,000 characters of each script, the last word of the other
+// direction than the first in the mixed ones: microseconds to find where its last character
+// and the ink beside it stand, beside a label of the same text rendered whole.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,7 @@
 #include "label_nodes/CCLabelAtlas.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
+#include "platform/CCImage.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGL.h"
 #include "platform/linux/CCEGLView.h"
@@ -233,6 +239,56 @@ void BM_FaceOpenedAtANewSize(benchmark::State& state)
     state.counters["KiB_each"] = static_cast<double>(mallinfo2().uordblks - before) / 1024 / kFaceSizes;
 }
 
+// 1,000 characters of words of the script's letters, spaces between, closed by the last word.
+std::string thousandCharacters(const std::vector<const char*>& letters, const char* last)
+{
+    std::string text;
+    size_t count = 0;
+    for (size_t i = 0; count + 8 < 1000; ++i, ++count)
+    {
+        text += i % 7 == 6 ? " " : letters[i % letters.size()];
+    }
+    return text + " " + last;
+}
+
+const struct
+{
+    const char* name;
+    std::vector<const char*> letters;
+    const char* last;
+} kFieldTexts[] = {
+    {"latin", {"a", "b", "c", "d", "e", "f"}, "abcdef"},
+    {"cjk", {"\u5f97", "\u5206", "\u751f", "\u547d"}, "\u52a0\u6cb9\u5427"},
+    {"hebrew", {"\u05e9", "\u05dc", "\u05d5", "\u05dd"}, "\u05e9\u05dc\u05d5\u05dd"},
+    {"arabic", {"\u0633", "\u0644", "\u0627", "\u0645"}, "\u0633\u0644\u0627\u0645"},
+    {"devanagari", {"\u0928", "\u092e", "\u0938\u094d", "\u0924\u0947"}, "\u0928\u092e\u0938\u094d\u0924\u0947"},
+    {"latin_then_hebrew", {"a", "b", "c", "d", "e", "f"}, "\u05e9\u05dc\u05d5\u05dd"},
+    {"hebrew_then_latin", {"\u05e9", "\u05dc", "\u05d5", "\u05dd"}, "abcdef"},
+    {"arabic_then_number", {"\u0633", "\u0644", "\u0627", "\u0645"}, "2024"},
+};
+
+void BM_CaretAfterAThousandCharacters(benchmark::State& state)
+{
+    const auto& field = kFieldTexts[state.range(0)];
+    const std::string text = thousandCharacters(field.letters, field.last);
+    state.SetLabel(field.name);
+    CCTextEnd end;
+    for (auto _ : state)
+    {
+        CCImage::lastCharacterOfString(text.c_str(), "DejaVu Sans", 16, end);
+        benchmark::DoNotOptimize(end);
+    }
+    const int kLabels = 5;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLabels; ++i)
+    {
+        CCImage image;
+        image.initWithString(text.c_str(), 0, 0, CCImage::kAlignTopLeft, "DejaVu Sans", 16);
+    }
+    state.counters["label_us"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() / kLabels;
+}
+
 }
 
 // The loads of a 1,000-character label measured and drawn in a face opened now, per character.
@@ -292,6 +348,7 @@ void BM_GlyphsKeptFull(benchmark::State& state)
     state.counters["loads_per_char_full"] = loadsPerCharacterOfALabel(22);
 }
 
+BENCHMARK(BM_CaretAfterAThousandCharacters)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphsKeptFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceOpenedAtANewSize)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringBitmap)->Unit(benchmark::kMicrosecond);

@@ -11,9 +11,10 @@ find_package(Freetype REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-# Text of scripts that are shaped (HarfBuzz) or written right to left (FriBidi).
+# Text of scripts that are shaped (HarfBuzz).
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
-pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+# Unicode's algorithms on text: line breaking, normalisation.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 
 # Rendering: Mesa EGL and GLES 2 headless, SDL2 for the window.
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)

@@ -32,6 +32,7 @@
 #include "support/LayoutFixtures.h"
 #include "support/SamWriter.h"
 #include "support/TrueTypeWriter.h"
+#include "support/Utf8Text.h"
 #include "support/zip_support/ZipUtils.h"
 #include "ZipFixtures.h"
 
@@ -1408,6 +1409,19 @@ void writeFontFileSeeds(const std::filesystem::path& root)
         {"invalid-utf8", "\u0628\xd8\u0628 \xe0\xa4 \u05d0\xff\xfe\x80 \xf0\x9f"},
         {"joiners", "\u0628\u200d \u200c\u0628\u200c\u0628 \u0915\u094d\u200c\u0937"},
         {"marks", "\u05d1\u05bc\u05b8 \u0628\u0651\u064e e\u0301 \u093f\u0915"},
+        // Direction controls at random among letters, marks and brackets, and 83 openers of
+        // every kind nested past the deepest level.
+        {"direction-controls", lantern_test::directionControlText(16 << 10, 80)},
+        {"nested-openers",
+         lantern_test::nestedOpeners(std::u32string(std::begin(lantern_test::kDirectionOpeners),
+                                                    std::end(lantern_test::kDirectionOpeners)),
+                                     83)},
+        // Text to compose: Vietnamese written decomposed, marks out of order, a letter with
+        // more marks than a composed segment takes, conjoining jamo that compose and some that do not.
+        {"decomposed", "Ngu\u031bo\u031b\u0300i cho\u031bi e\u0302\u0323 q\u031b\u0301 o\u031b"
+                       "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"
+                       "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"},
+        {"jamo", "\u1112\u1161\u11ab\u1100\u116e\u11a8 \u1161\u1161\u11a8 \u1100\u1100\u1161 \uac00\u11a8"},
     };
     for (const auto& t : texts)
     {

@@ -12,12 +12,17 @@ packages=(
   libluajit-5.1-dev libtolua++5.1-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libminizip-dev libtinyxml2-dev libjsoncpp-dev libwebp-dev libsdl2-dev
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libopenal-dev libplist-dev
-  libsndfile1-dev libogg-dev libvorbis-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libsndfile1-dev libogg-dev libvorbis-dev libfontconfig-dev libharfbuzz-dev
+  libicu-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 uthash-dev
   # fonts the text renderer resolves to (Lohit Devanagari: the tests' Indic script)
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
-  # the shaped text's references: HarfBuzz's and FriBidi's own tools, Pillow with raqm
-  libharfbuzz-bin libfribidi-bin python3-pil libraqm0
+  # scripts written without spaces (Thai, Lao, Khmer, Myanmar) and Tibetan
+  fonts-noto-core
+  # Unicode's own conformance files of the text tests
+  unicode-data
+  # the shaped text's references: HarfBuzz's own tools, Pillow with raqm
+  libharfbuzz-bin python3-pil libraqm0
 )
 
 missing=()

@@ -4,15 +4,15 @@ the text, HarfBuzz shapes it and FreeType draws it, none of it the client's code
 
 Each picture is what CCImage::initWithString gives for the text with the tests' fonts: white
 text premultiplied over transparent black (R = G = B = A = coverage), one line height (DejaVu
-Sans, the family "Helvetica" resolves to) a line, each baseline at its line's ascender; a line
-of the Devanagari font (which the sans font falls back to) grows where its ink reaches above or
-below the sans font's line, by at most the font size on each side. With no
+Sans, the family "Helvetica" resolves to) a line, each baseline at its line's ascender; the
+picture grows above its first line and below its last where their ink (of the sans font or the
+Devanagari font it falls back to) reaches past them, by at most the font size on each side. With no
 box the picture is as wide as raqm measures the text (rounded up); in a box, lines are filled
 word by word up to its width and placed left, right or centred in it, each line ordered on its own.
 Text that needs neither ordering nor shaping keeps its glyph-per-character layout (whole-pixel
 advances): such a run, at the start of a left-to-right line, is drawn by Pillow's basic layout,
-and the rest of the line, ordered and shaped, by raqm after it (`fribidi --levels` gives the
-levels that split the mixed line: 0 for "abc ", 1 and 2 for the rest).
+and the rest of the line, ordered and shaped, by raqm after it (the levels that split the
+mixed line: 0 for "abc ", 1 and 2 for the rest).
 
     /usr/bin/python3 tools/make-text-references.py [OUTPUT_DIR]   (default tests/reference)
 
@@ -95,24 +95,23 @@ def draw(path, text, width, alignment):
     glyphs = font(path)
     lines = lines_of(glyphs, text, width)
     widths = [glyphs.getlength(line) for line in lines]
-    extents = [line_extent(path, glyphs, line) for line in lines]
+    ascent, descent = font(SANS).getmetrics()
+    grown_above = line_extent(glyphs, lines[0])[0] - ascent
+    grown_below = line_extent(glyphs, lines[-1])[1] - descent
     picture_width = width if width > 0 else math.ceil(max(widths))
-    coverage = Image.new('L', (picture_width, sum(above + below for above, below in extents)), 0)
+    height = len(lines) * (ascent + descent) + grown_above + grown_below
+    coverage = Image.new('L', (picture_width, height), 0)
     pen = ImageDraw.Draw(coverage)
-    top = 0
-    for line, line_width, (above, below) in zip(lines, widths, extents):
+    for k, (line, line_width) in enumerate(zip(lines, widths)):
         x = {'right': width - line_width, 'centre': (width - line_width) / 2}.get(alignment, 0)
-        pen.text((x, top + above), line, font=glyphs, fill=255, anchor='ls')
-        top += above + below
+        pen.text((x, grown_above + k * (ascent + descent) + ascent), line, font=glyphs, fill=255, anchor='ls')
     return Image.merge('RGBA', (coverage, coverage, coverage, coverage))
 
 
-def line_extent(path, glyphs, line):
-    """The rows a line reaches above and below its baseline: the sans font's, or as far as the
-    ink of a font it falls back to reaches, up to the font size more."""
+def line_extent(glyphs, line):
+    """The rows a line's ink reaches above and below its baseline: at least the sans font's
+    line, up to the font size more."""
     ascent, descent = font(SANS).getmetrics()
-    if path == SANS:
-        return ascent, descent
     _, top, _, bottom = glyphs.getbbox(line, anchor='ls')
     return max(ascent, min(ascent + SIZE, -top)), max(descent, min(descent + SIZE, bottom))
 

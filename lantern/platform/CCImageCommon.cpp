@@ -171,8 +171,10 @@ int verticalStartOf(int align, float boxHeight, float textHeight)
     }
 }
 
-// Lines split at "\n", each measured alone: the widest width and the summed heights.
-CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float boxWidth, float boxHeight)
+// Lines split at "\n", each measured alone: the widest width and the summed heights, and how
+// far the ink reaches past the first line and the last.
+CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float boxWidth, float boxHeight,
+                   CCTextReach& reach)
 {
     const float maxWidth = boxWidth > 0 ? boxWidth : kUnlimitedTextExtent;
     const float maxHeight = boxHeight > 0 ? boxHeight : kUnlimitedTextExtent;
@@ -183,6 +185,8 @@ CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float
         const size_t end = text.find('\n', start);
         const CCSize line = renderer.measure(text.substr(start, end == std::string::npos ? end : end - start),
                                              maxWidth, maxHeight);
+        reach.above = start == 0 ? renderer.measuredReach().above : reach.above;
+        reach.below = renderer.measuredReach().below;
         total.width = std::max(total.width, line.width);
         total.height += line.height;
         if (end == std::string::npos)
@@ -205,8 +209,10 @@ struct TextRegion
 
 // The part of the whole bitmap the drawn text can reach: its block of lines where the
 // alignment puts it, widened by what a glyph may reach past its advance and its line (half
-// a font size), and by the stroke, the shadow's offset and its blur; within the whole.
-TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int fontSize, const TextRegion& whole)
+// a font size, or as far as its ink reaches past the first and last lines), and by the stroke,
+// the shadow's offset and its blur; within the whole.
+TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, const CCTextReach& reach, int fontSize,
+                     const TextRegion& whole)
 {
     float left = drawing.x;
     if (drawing.alignment == CCTextDrawing::kCenter)
@@ -217,23 +223,25 @@ TextRegion inkRegion(const CCTextDrawing& drawing, const CCSize& textSize, int f
     {
         left += drawing.width - textSize.width;
     }
-    float margin = std::ceil(fontSize / 2.0f);
-    margin += drawing.stroke ? std::ceil(drawing.strokeSize) : 0.0f;
-    float marginX = margin;
-    float marginY = margin;
+    const float glyphMargin = std::ceil(fontSize / 2.0f);
+    const float strokeMargin = drawing.stroke ? std::ceil(drawing.strokeSize) : 0.0f;
+    float marginX = glyphMargin + strokeMargin;
+    float marginY = strokeMargin;
     if (drawing.shadow)
     {
         const float spread = 2 * std::ceil(std::max(0.0f, drawing.shadowBlur)) + 2;
         marginX += std::ceil(std::fabs(drawing.shadowDeltaX)) + spread;
         marginY += std::ceil(std::fabs(drawing.shadowDeltaY)) + spread;
     }
+    const float above = marginY + std::max(glyphMargin, static_cast<float>(reach.above));
+    const float below = marginY + std::max(glyphMargin, static_cast<float>(reach.below));
     auto clampTo = [](float value, unsigned int limit) {
         return static_cast<unsigned int>(std::min(std::max(value, 0.0f), static_cast<float>(limit)));
     };
     const unsigned int x0 = clampTo(std::floor(left - marginX), whole.width);
     const unsigned int x1 = clampTo(std::ceil(left + textSize.width + marginX), whole.width);
-    const unsigned int y0 = clampTo(std::floor(drawing.y - marginY), whole.height);
-    const unsigned int y1 = clampTo(std::ceil(drawing.y + textSize.height + marginY), whole.height);
+    const unsigned int y0 = clampTo(std::floor(drawing.y - above), whole.height);
+    const unsigned int y1 = clampTo(std::ceil(drawing.y + textSize.height + below), whole.height);
     return TextRegion{x0, y0, std::max(x1 - x0, 1u), std::max(y1 - y0, 1u)};
 }
 
@@ -478,7 +486,13 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
         return false;
     }
 
-    const CCSize textSize = measureText(*renderer, text, boxWidth, boxHeight);
+    CCTextReach reach;
+    const CCSize lines = measureText(*renderer, text, boxWidth, boxHeight, reach);
+    // Without a box the label grows to hold the ink past its first and last lines; a box keeps
+    // its size and its lines, their ink cut at its edges.
+    const float grownAbove = boxHeight > 0 ? 0.0f : static_cast<float>(reach.above);
+    const float grownBelow = boxHeight > 0 ? 0.0f : static_cast<float>(reach.below);
+    const CCSize textSize(lines.width, lines.height + grownAbove + grownBelow);
     const int verticalStart = verticalStartOf(eAlignMask, boxHeight, textSize.height);
     float width = boxWidth > 0 && boxWidth > textSize.width ? boxWidth : textSize.width;
     float height = boxHeight > 0 && boxHeight > textSize.height ? boxHeight : textSize.height;
@@ -509,9 +523,9 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     CCTextDrawing drawing;
     drawing.x = shadowDeltaX < 0 ? static_cast<float>(padX) : 0.0f;
     // The first row sits padY below the top, so a shadow cast upward stays inside.
-    drawing.y = static_cast<float>(shadowDeltaY > 0 ? verticalStart + padY : verticalStart);
+    drawing.y = static_cast<float>(shadowDeltaY > 0 ? verticalStart + padY : verticalStart) + grownAbove;
     drawing.width = width - padX;
-    drawing.height = height - padY;
+    drawing.height = height - padY - grownAbove;
     drawing.alignment = horizontalAlignmentOf(eAlignMask);
     drawing.fillR = textTintR;
     drawing.fillG = textTintG;
@@ -527,7 +541,7 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     drawing.shadowBlur = shadowBlur;
 
     const TextRegion whole = {0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height)};
-    const TextRegion region = pTrimmedTo ? inkRegion(drawing, textSize, fontSize, whole) : whole;
+    const TextRegion region = pTrimmedTo ? inkRegion(drawing, lines, reach, fontSize, whole) : whole;
     const size_t size = bitmapBytes(region.width, region.height);
     if (size == 0 || size > kMaxTextBytes)
     {

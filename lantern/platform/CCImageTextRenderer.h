@@ -57,9 +57,24 @@ struct CCTextEnd
     // paragraph's direction): the text goes on at its left.
     bool rightToLeft = false;
     bool paragraphRightToLeft = false;
+    // The whole columns its ink covers (both at left when it draws none), and where the nearest
+    // ink of the rest of the line begins on the side where the text goes on: a character of the
+    // other direction than the paragraph's has the text before it there.
+    float inkLeft = 0;
+    float inkRight = 0;
+    bool inkBeside = false;
+    float nextInk = 0;
 
     // Where a caret after the character stands.
     float caret() const { return rightToLeft ? left : right; }
+};
+
+// The rows a text's ink reaches past its lines, above its first line and below its last, up
+// to a font size each side: zero where it stays within them.
+struct CCTextReach
+{
+    int above = 0;
+    int below = 0;
 };
 
 // A premultiplied RGBA8888 bitmap the renderer draws over; it does not own the pixels.
@@ -83,9 +98,12 @@ public:
     // widest wrapped line by the line height times the lines that fit maxHeight (at
     // least one), in whole pixels.
     virtual CCSize measure(const std::string& text, float maxWidth, float maxHeight) = 0;
+    // How far the ink of the text last measured reaches past its first line and its last shown.
+    virtual CCTextReach measuredReach() const = 0;
 
     // Draws text, whose "\n" start new lines, with the selected font. Lines are broken in the
-    // order of the text, then each is drawn in the order it is read, left to right on the bitmap.
+    // order of the text, then each is drawn in the order it is read, left to right on the bitmap;
+    // a glyph's ink past its line is drawn where it reaches, cut only at the bitmap's edges.
     virtual void draw(const std::string& text, const CCTextDrawing& drawing,
                       const CCTextCanvas& canvas) = 0;
 

@@ -19,6 +19,7 @@
 #include "platform/CCCommon.h"
 #include "platform/linux/CCFileSystem.h"
 #include "platform/linux/CCGlyphLoaderLinux.h"
+#include "platform/linux/CCLineBreaksLinux.h"
 #include "support/ccUTF8.h"
 
 NS_CC_BEGIN
@@ -483,7 +484,13 @@ bool isSpace(char32_t c)
     return c == 0x20 || c == 0x3000;
 }
 
-// Scripts written without spaces: a line may break between any two of their characters.
+// Marks of where a line may break: a zero-width space, a soft hyphen (drawn only at a line's end).
+bool drawsNothing(char32_t c)
+{
+    return c == CCLineBreaksLinux::kZeroWidthSpace || c == CCLineBreaksLinux::kSoftHyphen;
+}
+
+// The CJK characters a line broke around before it followed Unicode's rules.
 bool breaksAround(char32_t c)
 {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
@@ -595,21 +602,28 @@ void layGlyph(FT_Face face, FT_UInt index, int originX, int originY, FT_Stroker 
     }
 }
 
+// The outline the glyph is drawn from: that of the glyph its face's loader keeps, or loaded into
+// its slot; null when it has none.
+FT_Outline* drawnOutline(FT_Face face, FT_UInt index)
+{
+    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
+    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
+    if (kept)
+    {
+        return &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
+    }
+    if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        return &face->glyph->outline;
+    }
+    return nullptr;
+}
+
 // The rows the glyph's outline covers above and below its origin as it is drawn; false when it
 // draws nothing.
 bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
 {
-    CCGlyphLoaderLinux* loader = CCGlyphLoaderLinux::of(face);
-    const FT_Glyph kept = loader ? loader->kept(index) : nullptr;
-    FT_Outline* outline = nullptr;
-    if (kept)
-    {
-        outline = &reinterpret_cast<FT_OutlineGlyph>(kept)->outline;
-    }
-    else if (loadGlyph(face, index) && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-    {
-        outline = &face->glyph->outline;
-    }
+    FT_Outline* outline = drawnOutline(face, index);
     if (!outline || outline->n_points == 0)
     {
         return false;
@@ -618,6 +632,22 @@ bool inkRowsOf(FT_Face face, FT_UInt index, long& above, long& below)
     FT_Outline_Get_BBox(outline, &box);
     above = (box.yMax + 63) >> 6;
     below = -(box.yMin >> 6);
+    return true;
+}
+
+// The columns the glyph's outline covers, drawn with its origin at the column; false when it
+// draws nothing.
+bool inkColumnsOf(FT_Face face, FT_UInt index, int originX, float& left, float& right)
+{
+    FT_Outline* outline = drawnOutline(face, index);
+    if (!outline || outline->n_points == 0)
+    {
+        return false;
+    }
+    FT_BBox box;
+    FT_Outline_Get_BBox(outline, &box);
+    left = static_cast<float>(originX + (box.xMin >> 6));
+    right = static_cast<float>(originX + ((box.xMax + 63) >> 6));
     return true;
 }
 
@@ -917,7 +947,8 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     glyph.newline = character == '\n';
     glyph.space = isSpace(character);
     glyph.breaksAround = breaksAround(character);
-    if (character >= 0x20 && character != 0x7F)
+    glyph.softHyphen = character == CCLineBreaksLinux::kSoftHyphen;
+    if (character >= 0x20 && character != 0x7F && !drawsNothing(character))
     {
         glyph.face = faceFor(character, glyph.index);
         FT_Pos advance = 0;
@@ -939,7 +970,7 @@ void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, s
     for (;;)
     {
         const unsigned long long drops = CCGlyphLoaderLinux::hintingDrops();
-        glyphsTakenOf(text, measuring, glyphs);
+        glyphsTakenOf(composed(text), measuring, glyphs);
         if (CCGlyphLoaderLinux::hintingDrops() == drops)
         {
             return;
@@ -947,6 +978,33 @@ void CCTextRendererLinux::glyphsOf(const std::u32string& text, bool measuring, s
         m_glyphs.clear();
         forgetMeasuredParagraphs();
     }
+}
+
+const std::u32string& CCTextRendererLinux::composed(const std::u32string& text)
+{
+    return m_composer.compose(text, [this](char32_t base, const char32_t* characters, size_t count) {
+        return holdsComposed(base, characters, count);
+    });
+}
+
+bool CCTextRendererLinux::holdsComposed(char32_t base, const char32_t* characters, size_t count)
+{
+    const Glyph letter = glyphFor(base);
+    if (!letter.face)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        // A letter no face holds shows a box: its composed letter, from any face, is better.
+        const bool held = letter.index != 0 ? FT_Get_Char_Index(letter.face, characters[i]) != 0
+                                            : glyphFor(characters[i]).index != 0;
+        if (!held)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CCTextRendererLinux::glyphsTakenOf(const std::u32string& text, bool measuring, std::vector<Glyph>& glyphs)
@@ -1010,6 +1068,10 @@ void CCTextRendererLinux::forgetMeasuredParagraphs()
 void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size_t begin, size_t end,
                                                 std::vector<Glyph>& glyphs)
 {
+    CCLineBreaksLinux& breaks = CCLineBreaksLinux::shared();
+    std::lock_guard<std::mutex> breaksLock(breaks.mutex());
+    m_breaks = &breaks.find(text, begin, end);
+    m_breaksBegin = begin;
     if (CCTextShaperLinux::needsShaping(text, begin, end))
     {
         CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
@@ -1020,6 +1082,7 @@ void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size
     for (size_t i = begin; i < end; ++i)
     {
         glyphs.push_back(glyphFor(text[i]));
+        glyphs.back().breakBefore = breaksBefore(i);
     }
 }
 
@@ -1037,11 +1100,44 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::orderedGlyphFor(char32_t charact
 
 FT_Face CCTextRendererLinux::faceInRun(char32_t character, FT_Face runFace)
 {
-    if (CCTextShaperLinux::scriptOf(character) == HB_SCRIPT_INHERITED && FT_Get_Char_Index(runFace, character) != 0)
+    if ((CCTextShaperLinux::isMark(character) || CCTextShaperLinux::scriptOf(character) == HB_SCRIPT_INHERITED)
+        && FT_Get_Char_Index(runFace, character) != 0)
     {
         return runFace;
     }
     return CCTextShaperLinux::isDirectionControl(character) ? nullptr : glyphFor(character).face;
+}
+
+FT_Face CCTextRendererLinux::clusterFace(const std::u32string& text, size_t begin, size_t end)
+{
+    const Glyph letter = glyphFor(text[begin]);
+    if (!letter.face || CCTextShaperLinux::isMark(text[begin]))
+    {
+        return letter.face;
+    }
+    // Only a letter's first marks are looked at: a cluster of more is cut by its shaper anyway.
+    const size_t last = std::min(end, begin + CCTextComposerLinux::kLongestSegment);
+    size_t marksEnd = begin + 1;
+    while (marksEnd < last && CCTextShaperLinux::isMark(text[marksEnd]))
+    {
+        ++marksEnd;
+    }
+    const auto lacking = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(begin + 1),
+                                      text.begin() + static_cast<std::ptrdiff_t>(marksEnd),
+                                      [&](char32_t mark) { return FT_Get_Char_Index(letter.face, mark) == 0; });
+    if (lacking == text.begin() + static_cast<std::ptrdiff_t>(marksEnd))
+    {
+        return letter.face;
+    }
+    const FT_Face markFace = glyphFor(*lacking).face;
+    for (size_t i = begin; i < marksEnd; ++i)
+    {
+        if (!markFace || FT_Get_Char_Index(markFace, text[i]) == 0)
+        {
+            return letter.face;
+        }
+    }
+    return markFace;
 }
 
 // Runs of one level, script and face are shaped; characters of scripts drawn a glyph each
@@ -1061,7 +1157,7 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
     {
         const int level = levels[i - begin];
         const hb_script_t script = scripts[i - begin];
-        FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : glyphFor(text[i]).face;
+        FT_Face face = CCTextShaperLinux::isDirectionControl(text[i]) ? nullptr : clusterFace(text, i, end);
         const bool shapedScript = CCTextShaperLinux::isShapedScript(script);
         // In the other scripts only a letter's marks join it.
         const bool takesMarks = !shapedScript && !CCTextShaperLinux::isMark(text[i]);
@@ -1075,6 +1171,7 @@ void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::
         if (!face || (!shapedScript && runEnd == i + 1))
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+            glyphs.back().breakBefore = breaksBefore(i);
             ++i;
             continue;
         }
@@ -1095,6 +1192,7 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         for (size_t i = begin; i < end; ++i)
         {
             glyphs.push_back(orderedGlyphFor(text[i], level, paragraphLevel));
+            glyphs.back().breakBefore = breaksBefore(i);
         }
         return;
     }
@@ -1130,6 +1228,7 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         ownPen += glyph.advance;
         glyph.space = isSpace(character);
         glyph.breaksAround = !continues && breaksAround(character);
+        glyph.breakBefore = !continues && breaksBefore(s.cluster);
         glyph.level = static_cast<unsigned char>(level);
         glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
         glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
@@ -1155,31 +1254,49 @@ float CCTextRendererLinux::clusterAdvance(const std::vector<Glyph>& glyphs, size
 void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end,
                                           float maxWidth, std::vector<Line>& lines)
 {
+    // Loaded only for text with a soft hyphen in it.
+    float hyphenAdvance = -1;
     size_t lineStart = begin;
     do
     {
         float width = 0;
         size_t breakAt = 0;  // 0: no break seen on this line (a break is never at its start)
         float widthAtBreak = 0;
+        bool hyphenAtBreak = false;
+        // The spaces the glyph follows: a line broken before it ends before them.
+        size_t spacesStart = lineStart;
+        float widthAtSpaces = 0;
         size_t i = lineStart;
         for (; i < end; ++i)
         {
             const Glyph& g = glyphs[i];
             if (g.space)
             {
-                // Spaces never push a line over; a break before the first of them drops them all.
-                if (i > lineStart && !glyphs[i - 1].space)
+                // Spaces never push a line over.
+                if (i == lineStart || !glyphs[i - 1].space)
                 {
-                    breakAt = i;
-                    widthAtBreak = width;
+                    spacesStart = i;
+                    widthAtSpaces = width;
                 }
                 width += g.advance;
                 continue;
             }
-            if (g.breaksAround && i > lineStart)
+            if (g.breakBefore && i > lineStart)
             {
-                breakAt = i;
-                widthAtBreak = width;
+                const bool afterSpaces = glyphs[i - 1].space && !g.breaksAround;
+                const bool hyphen = glyphs[i - 1].softHyphen;
+                if (hyphen && hyphenAdvance < 0)
+                {
+                    hyphenAdvance = hyphenGlyph().advance;
+                }
+                const float lineWidth = (afterSpaces ? widthAtSpaces : width) + (hyphen ? hyphenAdvance : 0);
+                const size_t lineEnd = afterSpaces ? spacesStart : i;
+                if (lineEnd > lineStart && (!hyphen || lineWidth <= maxWidth))
+                {
+                    breakAt = lineEnd;
+                    widthAtBreak = lineWidth;
+                    hyphenAtBreak = hyphen;
+                }
             }
             // A cluster goes on the line whole or not at all: its later glyphs (a pre-base
             // vowel sign's consonant, the second part of a split vowel) may be the ones that
@@ -1192,11 +1309,20 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
         }
         if (i == end)
         {
-            lines.push_back(Line{lineStart, end, width});
+            lines.push_back(Line{lineStart, end, width, false});
             return;
         }
-        const size_t lineEnd = breakAt > lineStart ? breakAt : i;
-        lines.push_back(Line{lineStart, lineEnd, breakAt > lineStart ? widthAtBreak : width});
+        // Where the rules allow no break (spaces before a closing bracket), a line that must be
+        // cut is cut at its last spaces rather than inside a word.
+        if (breakAt <= lineStart && spacesStart > lineStart)
+        {
+            breakAt = spacesStart;
+            widthAtBreak = widthAtSpaces;
+            hyphenAtBreak = false;
+        }
+        const bool broken = breakAt > lineStart;
+        const size_t lineEnd = broken ? breakAt : i;
+        lines.push_back(Line{lineStart, lineEnd, broken ? widthAtBreak : width, broken && hyphenAtBreak});
         lineStart = lineEnd;
         while (lineStart < end && glyphs[lineStart].space)
         {
@@ -1223,33 +1349,7 @@ bool CCTextRendererLinux::visualOrder(const std::vector<Glyph>& glyphs, const Li
         closing = closing && g.resetsAtLineEnd;
         levels[n] = closing ? g.paragraphLevel : g.level;
     }
-    order.resize(count);
-    for (size_t n = 0; n < count; ++n)
-    {
-        order[n] = line.begin + n;
-    }
-    // L2: from the highest level down to the lowest odd one, each run at that level or above
-    // is reversed. A run stays in place as a whole, so the levels need not move with it.
-    const int highest = *std::max_element(levels.begin(), levels.end());
-    int lowestOdd = highest + 1;
-    for (unsigned char level : levels)
-    {
-        lowestOdd = level % 2 ? std::min(lowestOdd, static_cast<int>(level)) : lowestOdd;
-    }
-    for (int level = highest; level >= lowestOdd; --level)
-    {
-        size_t n = 0;
-        while (n < count)
-        {
-            size_t runEnd = n;
-            while (runEnd < count && levels[runEnd] >= level)
-            {
-                ++runEnd;
-            }
-            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(n), order.begin() + static_cast<std::ptrdiff_t>(runEnd));
-            n = runEnd + 1;
-        }
-    }
+    CCTextShaperLinux::reorderLine(levels, line.begin, order);
     return true;
 }
 
@@ -1266,9 +1366,7 @@ void CCTextRendererLinux::lineExtent(const std::vector<Glyph>& glyphs, const Lin
         const Glyph& g = glyphs[i];
         long inkAbove = 0;
         long inkBelow = 0;
-        // The selected font's glyphs keep its line, whatever they reach; only a fallback
-        // font's may grow it.
-        if (!g.face || g.face == m_face || g.space || !(std::fabs(g.offsetY) < kFarthestOrigin)
+        if (!g.face || g.space || !(std::fabs(g.offsetY) < kFarthestOrigin)
             || !inkRowsOf(g.face, g.index, inkAbove, inkBelow))
         {
             continue;
@@ -1280,6 +1378,26 @@ void CCTextRendererLinux::lineExtent(const std::vector<Glyph>& glyphs, const Lin
     }
     above = static_cast<int>(reachAbove);
     below = static_cast<int>(reachBelow);
+}
+
+CCTextReach CCTextRendererLinux::reachOf(const std::vector<Glyph>& glyphs, const std::vector<Line>& lines,
+                                         size_t shown)
+{
+    CCTextReach reach;
+    if (shown == 0)
+    {
+        return reach;
+    }
+    int above = 0;
+    int below = 0;
+    lineExtent(glyphs, lines.front(), above, below);
+    reach.above = above - m_ascender;
+    if (shown > 1)
+    {
+        lineExtent(glyphs, lines[shown - 1], above, below);
+    }
+    reach.below = below - m_descender;
+    return reach;
 }
 
 std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::vector<Glyph>& glyphs, float maxWidth)
@@ -1299,6 +1417,7 @@ std::vector<CCTextRendererLinux::Line> CCTextRendererLinux::layout(const std::ve
 
 CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, float maxHeight)
 {
+    m_measuredReach = CCTextReach();
     if (!m_face)
     {
         return CCSize();
@@ -1311,20 +1430,12 @@ CCSize CCTextRendererLinux::measure(const std::string& text, float maxWidth, flo
     {
         width = std::max(width, line.width);
     }
-    // The lines that fit maxHeight, at least the first.
-    float height = 0;
-    for (size_t k = 0; k < lines.size(); ++k)
-    {
-        int above = 0;
-        int below = 0;
-        lineExtent(glyphs, lines[k], above, below);
-        if (k > 0 && height + static_cast<float>(above + below) > maxHeight)
-        {
-            break;
-        }
-        height += static_cast<float>(above + below);
-    }
-    return CCSize(std::ceil(width), height);
+    const int height = lineHeight();
+    // As many lines as fit, at least one; a height past any count of lines shows them all.
+    const float fitting = height > 0 ? std::max(1.0f, std::floor(maxHeight / height)) : 1.0f;
+    const size_t shown = fitting < static_cast<float>(lines.size()) ? static_cast<size_t>(fitting) : lines.size();
+    m_measuredReach = reachOf(glyphs, lines, shown);
+    return CCSize(std::ceil(width), static_cast<float>(shown * height));
 }
 
 CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
@@ -1353,6 +1464,7 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     end.paragraphRightToLeft = last.paragraphLevel % 2 != 0;
     std::vector<size_t> order;
     const bool reordered = visualOrder(glyphs, line, order);
+    DrawnLine drawn = {reordered ? &order : nullptr, line.begin, line.end - line.begin, 0, 0, 0};
     float penX = 0;
     bool found = false;
     for (size_t i = line.begin; i < line.end; ++i)
@@ -1362,6 +1474,9 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
         {
             end.left = found ? end.left : penX;
             end.right = penX + glyphs[k].advance;
+            drawn.rightmost = i - line.begin;
+            drawn.leftmost = found ? drawn.leftmost : drawn.rightmost;
+            drawn.leftmostPen = found ? drawn.leftmostPen : penX;
             found = true;
         }
         penX += glyphs[k].advance;
@@ -1369,7 +1484,64 @@ CCTextEnd CCTextRendererLinux::lastCharacter(const std::string& text)
     // In whole columns, as measure counts a line's width.
     end.left = std::ceil(end.left);
     end.right = std::ceil(end.right);
+    inkAround(glyphs, drawn, end);
     return end;
+}
+
+bool CCTextRendererLinux::glyphInk(const Glyph& glyph, float penX, float& left, float& right)
+{
+    int originX = 0;
+    int originY = 0;
+    return glyph.face && !glyph.space && placeGlyph(penX + glyph.offsetX, -glyph.offsetY, originX, originY) &&
+           inkColumnsOf(glyph.face, glyph.index, originX, left, right);
+}
+
+void CCTextRendererLinux::inkAround(const std::vector<Glyph>& glyphs, const DrawnLine& drawn, CCTextEnd& end)
+{
+    end.inkLeft = end.inkRight = end.left;
+    bool inked = false;
+    float left = 0;
+    float right = 0;
+    float penX = drawn.leftmostPen;
+    for (size_t n = drawn.leftmost; n <= drawn.rightmost; ++n)
+    {
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
+        {
+            end.inkLeft = inked ? std::min(end.inkLeft, left) : left;
+            end.inkRight = inked ? std::max(end.inkRight, right) : right;
+            inked = true;
+        }
+        penX += glyph.advance;
+    }
+    // The nearest glyph that draws, on the side where the text goes on.
+    if (end.rightToLeft)
+    {
+        penX = drawn.leftmostPen;
+        for (size_t n = drawn.leftmost; n-- > 0;)
+        {
+            const Glyph& glyph = glyphs[drawn.at(n)];
+            penX -= glyph.advance;
+            if (glyphInk(glyph, penX, left, right))
+            {
+                end.inkBeside = true;
+                end.nextInk = right;
+                return;
+            }
+        }
+        return;
+    }
+    for (size_t n = drawn.rightmost + 1; n < drawn.count; ++n)
+    {
+        const Glyph& glyph = glyphs[drawn.at(n)];
+        if (glyphInk(glyph, penX, left, right))
+        {
+            end.inkBeside = true;
+            end.nextInk = left;
+            return;
+        }
+        penX += glyph.advance;
+    }
 }
 
 void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas)
@@ -1394,20 +1566,15 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
     glyphsOf(decodeUtf8(text), false, glyphs);
     forgetMeasuredParagraphs();
     const std::vector<Line> lines = layout(glyphs, drawing.width);
+    const int height = lineHeight();
     std::vector<size_t> order;
-    int lineTop = static_cast<int>(std::lround(drawing.y));
-    int drawnHeight = 0;
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        const Line& line = lines[k];
-        int above = 0;
-        int below = 0;
-        lineExtent(glyphs, line, above, below);
-        drawnHeight += above + below;
-        if (k > 0 && static_cast<float>(drawnHeight) > drawing.height)
+        if (k > 0 && static_cast<float>((k + 1) * height) > drawing.height)
         {
             break;
         }
+        const Line& line = lines[k];
         float penX = drawing.x;
         if (drawing.alignment == CCTextDrawing::kCenter)
         {
@@ -1417,12 +1584,9 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
         {
             penX += drawing.width - line.width;
         }
-        const int baseline = lineTop + above;
-        lineTop += above + below;
+        const int baseline = static_cast<int>(std::lround(drawing.y)) + static_cast<int>(k) * height + m_ascender;
         const bool reordered = visualOrder(glyphs, line, order);
-        for (size_t i = line.begin; i < line.end; ++i)
-        {
-            const Glyph& g = glyphs[reordered ? order[i - line.begin] : i];
+        auto lay = [&](const Glyph& g) {
             int originX = 0;
             int originY = 0;
             if (g.face && !g.space && placeGlyph(penX + g.offsetX, baseline - g.offsetY, originX, originY))
@@ -1431,6 +1595,21 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
                 layGlyph(g.face, g.index, originX, originY, stroker ? stroker->get() : nullptr, masks);
             }
             penX += g.advance;
+        };
+        // A line ending at a soft hyphen shows a hyphen after its last letter, on the left in
+        // a right-to-left paragraph.
+        const bool hyphenFirst = line.hyphen && glyphs[line.end - 1].paragraphLevel % 2 != 0;
+        if (hyphenFirst)
+        {
+            lay(hyphenGlyph());
+        }
+        for (size_t i = line.begin; i < line.end; ++i)
+        {
+            lay(glyphs[reordered ? order[i - line.begin] : i]);
+        }
+        if (line.hyphen && !hyphenFirst)
+        {
+            lay(hyphenGlyph());
         }
     }
     composite(fillMask, strokeMask, drawing, canvas);

@@ -3,11 +3,12 @@
 
 // The Linux font engine: FreeType draws the glyphs of the font fontconfig resolves,
 // taking each character the font lacks from a font that has it (CJK text). Lines wrap
-// at spaces and around CJK characters, a shaped cluster going on a line whole; a line is the
-// font's height, grown where a fallback font's ink reaches past it. Text with right-to-left or
-// shaped scripts or combining marks in it is ordered by FriBidi and shaped by HarfBuzz
-// (CCTextShaperLinux); other text is drawn a glyph per character. While a renderer lives it holds
-// the process-wide FreeType faces, so renderers on several threads take turns.
+// where Unicode's line breaking rules allow (CCLineBreaksLinux), a shaped cluster going on a
+// line whole; lines are the font's height apart, ink reaching past a line drawn over the next.
+// Text with right-to-left or shaped scripts or combining marks in it is ordered by ICU's ubidi
+// and shaped by HarfBuzz (CCTextShaperLinux); other text is drawn a glyph per character. While a
+// renderer lives it holds the process-wide FreeType faces, so renderers on several threads take
+// turns.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,6 +22,7 @@
 
 #include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCFontResolverLinux.h"
+#include "platform/linux/CCTextComposerLinux.h"
 #include "platform/linux/CCTextShaperLinux.h"
 
 NS_CC_BEGIN
@@ -46,6 +48,7 @@ public:
     // it has resolved a family.
     bool selectFontFile(const std::string& path, int index, float size);
     CCSize measure(const std::string& text, float maxWidth, float maxHeight) override;
+    CCTextReach measuredReach() const override { return m_measuredReach; }
     void draw(const std::string& text, const CCTextDrawing& drawing, const CCTextCanvas& canvas) override;
     CCTextEnd lastCharacter(const std::string& text) override;
 
@@ -66,7 +69,9 @@ private:
         float advance = 0;
         bool space = false;
         bool newline = false;
-        bool breaksAround = false;  // a line may break before and after it (CJK)
+        bool breaksAround = false;  // CJK: a line broken before it keeps the spaces before it
+        bool breakBefore = false;   // a line may begin with it
+        bool softHyphen = false;    // nothing drawn, but a hyphen where a line ends after it
         // Shaped glyphs are drawn this far from the pen (y up).
         float offsetX = 0;
         float offsetY = 0;
@@ -81,6 +86,7 @@ private:
         size_t begin;
         size_t end;
         float width;
+        bool hyphen;  // ends at a soft hyphen: a hyphen is drawn after it
     };
 
     Glyph glyphFor(char32_t character);
@@ -101,6 +107,12 @@ private:
                          std::vector<Glyph>& glyphs);
     // The face of a character in a run on runFace: a mark stays on the run's face when it has it.
     FT_Face faceInRun(char32_t character, FT_Face runFace);
+    // The face that draws the cluster at text[begin]: its letter's, or where a mark on it is one
+    // that face lacks, the mark's face when that holds the letter and all its marks.
+    FT_Face clusterFace(const std::u32string& text, size_t begin, size_t end);
+    // The text composed where the face of each composed segment's letter holds what it composes to.
+    const std::u32string& composed(const std::u32string& text);
+    bool holdsComposed(char32_t base, const char32_t* characters, size_t count);
     // Shapes text[begin, end) on the face; with ownAdvances (a letter and its marks in a script
     // drawn a glyph per character) each glyph moves the pen by its own advance, as it does alone.
     void appendShapedRun(CCTextShaperLinux& shaper, const std::u32string& text, size_t paragraphBegin,
@@ -114,13 +126,36 @@ private:
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);
     void layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end, float maxWidth,
                          std::vector<Line>& lines);
-    // The rows the line reaches above and below its baseline: the selected font's ascender and
-    // descender, or more where a fallback font's glyph reaches past them (the vowel signs of an
-    // Indic font taller than a Latin one), up to a font size more on each side.
+    // Whether a line may begin with the character of the paragraph whose glyphs are being made.
+    bool breaksBefore(size_t character) const { return (*m_breaks)[character - m_breaksBegin] != 0; }
+    // The hyphen drawn where a line ends at a soft hyphen.
+    Glyph hyphenGlyph() { return glyphFor(U'-'); }
+    // The rows the ink of the line's glyphs (the selected font's or a fallback font's) reaches
+    // above and below its baseline, at least the selected font's ascender and descender and up
+    // to a font size more on each side.
     void lineExtent(const std::vector<Glyph>& glyphs, const Line& line, int& above, int& below);
+    // How far the ink reaches above the first line and below the last of those shown.
+    CCTextReach reachOf(const std::vector<Glyph>& glyphs, const std::vector<Line>& lines, size_t shown);
     // The line's glyphs in the order they are drawn, left to right; false when that is the
     // order of the text (order is then left as it was).
     static bool visualOrder(const std::vector<Glyph>& glyphs, const Line& line, std::vector<size_t>& order);
+    // A line's glyphs left to right (in the order of the text where order is null), and where
+    // its last character's glyphs lie among them.
+    struct DrawnLine
+    {
+        const std::vector<size_t>* order;
+        size_t begin;
+        size_t count;
+        size_t leftmost;
+        size_t rightmost;
+        float leftmostPen;
+
+        size_t at(size_t n) const { return order ? (*order)[n] : begin + n; }
+    };
+    // The columns the glyph's ink covers with the pen at penX; false when it draws nothing.
+    static bool glyphInk(const Glyph& glyph, float penX, float& left, float& right);
+    // The ink of the last character and of the nearest glyph drawn where the text goes on.
+    static void inkAround(const std::vector<Glyph>& glyphs, const DrawnLine& drawn, CCTextEnd& end);
 
     std::unique_lock<std::mutex> m_faceLock;
     FT_Face m_face;
@@ -128,6 +163,8 @@ private:
     int m_ascender;
     int m_descender;
     std::map<char32_t, Glyph> m_glyphs;
+    CCTextComposerLinux m_composer;
+    CCTextReach m_measuredReach;
 
     // Where a paragraph measured lies in the characters and the glyphs kept.
     struct MeasuredParagraph
@@ -141,6 +178,10 @@ private:
     std::vector<Glyph> m_measuredGlyphs;
     std::vector<MeasuredParagraph> m_measuredParagraphs;
     size_t m_nextMeasured = 0;
+
+    // The break opportunities of the paragraph whose glyphs are being made, from its first character.
+    const std::vector<unsigned char>* m_breaks = nullptr;
+    size_t m_breaksBegin = 0;
 };
 
 NS_CC_END

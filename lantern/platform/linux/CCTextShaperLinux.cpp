@@ -1,7 +1,9 @@
 #include "platform/linux/CCTextShaperLinux.h"
 
-#include <fribidi.h>
 #include <hb-ft.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,10 +17,7 @@ NS_CC_BEGIN
 
 namespace {
 
-static_assert(std::is_same<FriBidiCharType, uint32_t>::value && std::is_same<FriBidiBracketType, uint32_t>::value,
-              "FriBidi's types are the shaper's buffers");
-static_assert(sizeof(char32_t) == sizeof(FriBidiChar) && sizeof(char32_t) == sizeof(uint32_t),
-              "text goes to FriBidi and HarfBuzz as it is");
+static_assert(sizeof(char32_t) == sizeof(uint32_t), "text goes to HarfBuzz as it is");
 
 // Below Hebrew only Latin, Greek, Coptic, Cyrillic and Armenian letters, left to right,
 // with digits, punctuation and combining marks: nothing there is reordered or shaped.
@@ -91,11 +90,83 @@ Continuing continuingOf(char32_t character)
     return continuing;
 }
 
+UCharDirection directionOf(char32_t character)
+{
+    return u_charDirection(static_cast<UChar32>(character));
+}
+
 // Right-to-left letters, Arabic digits and the explicit direction controls.
 bool isReordered(char32_t character)
 {
-    const FriBidiCharType type = fribidi_get_bidi_type(character);
-    return FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
+    switch (directionOf(character))
+    {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+        return true;
+    default:
+        return CCTextShaperLinux::isDirectionControl(character);
+    }
+}
+
+// Marks right after a bracket take the bracket's type, so its level (rule N0), and the boundary
+// neutrals between them the level before them; ubidi leaves the marks the level of the neutrals
+// around, which draws them apart from their bracket.
+void keepMarksOnBrackets(const std::u32string& text, size_t begin, size_t end, std::vector<signed char>& levels)
+{
+    int bracketLevel = -1;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const char32_t c = text[i];
+        const UCharDirection direction = directionOf(c);
+        if (direction == U_BOUNDARY_NEUTRAL || (direction == U_DIR_NON_SPACING_MARK && bracketLevel >= 0))
+        {
+            levels[i - begin] = bracketLevel >= 0 ? static_cast<signed char>(bracketLevel) : levels[i - begin];
+            continue;
+        }
+        const bool bracket = direction == U_OTHER_NEUTRAL
+            && u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE;
+        bracketLevel = bracket ? levels[i - begin] : -1;
+    }
+}
+
+// The paragraph level ubidi is asked for: its default levels take the first strong character's.
+UBiDiLevel paragraphLevelOf(CCTextShaperLinux::ParagraphDirection direction)
+{
+    switch (direction)
+    {
+    case CCTextShaperLinux::kLeftToRight:
+        return 0;
+    case CCTextShaperLinux::kRightToLeft:
+        return 1;
+    default:
+        return UBIDI_DEFAULT_LTR;
+    }
+}
+
+// text[begin, end) in UTF-16, a surrogate or a value past Unicode as the replacement character
+// (alone it could pair with its neighbour). Empty when it is too long for ubidi's indices.
+bool toUtf16(const std::u32string& text, size_t begin, size_t end, std::vector<UChar>& units)
+{
+    units.clear();
+    if (end - begin > static_cast<size_t>(INT32_MAX) / 2)
+    {
+        return false;
+    }
+    units.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+    {
+        const char32_t c = text[i];
+        const bool valid = c <= 0x10FFFF && !U_IS_SURROGATE(c);
+        if (!valid || c <= 0xFFFF)
+        {
+            units.push_back(valid ? static_cast<UChar>(c) : 0xFFFD);
+            continue;
+        }
+        units.push_back(U16_LEAD(c));
+        units.push_back(U16_TRAIL(c));
+    }
+    return true;
 }
 
 // The HarfBuzz font of a FreeType face lives on the face: FreeType drops it with the face.
@@ -185,7 +256,7 @@ CCTextShaperLinux& CCTextShaperLinux::sharedShaper()
     return shaper;
 }
 
-CCTextShaperLinux::CCTextShaperLinux() : m_buffer(hb_buffer_create())
+CCTextShaperLinux::CCTextShaperLinux() : m_buffer(hb_buffer_create()), m_bidi(ubidi_open())
 {
     if (!hb_buffer_allocation_successful(m_buffer))
     {
@@ -195,6 +266,7 @@ CCTextShaperLinux::CCTextShaperLinux() : m_buffer(hb_buffer_create())
 
 CCTextShaperLinux::~CCTextShaperLinux()
 {
+    ubidi_close(m_bidi);
     hb_buffer_destroy(m_buffer);
 }
 
@@ -259,23 +331,44 @@ size_t CCTextShaperLinux::streamSafeEnd(const std::u32string& text, size_t begin
 
 bool CCTextShaperLinux::resetsAtLineEnd(char32_t character)
 {
-    const FriBidiCharType type = fribidi_get_bidi_type(character);
-    return FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(type) || FRIBIDI_IS_ISOLATE(type);
+    switch (directionOf(character))
+    {
+    case U_WHITE_SPACE_NEUTRAL:
+    case U_BLOCK_SEPARATOR:
+    case U_SEGMENT_SEPARATOR:
+    case U_BOUNDARY_NEUTRAL:
+        return true;
+    default:
+        return isDirectionControl(character);
+    }
 }
 
 bool CCTextShaperLinux::isDirectionControl(char32_t character)
 {
-    const FriBidiCharType type = fribidi_get_bidi_type(character);
-    return FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
+    switch (directionOf(character))
+    {
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 char32_t CCTextShaperLinux::mirroredAt(char32_t character, int level)
 {
-    FriBidiChar mirror = character;
-    return level % 2 != 0 && fribidi_get_mirror_char(character, &mirror) ? mirror : character;
+    return level % 2 != 0 ? static_cast<char32_t>(u_charMirror(static_cast<UChar32>(character))) : character;
 }
 
-int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end)
+int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, size_t end,
+                                     ParagraphDirection direction)
 {
     const size_t length = end - begin;
     m_levels.assign(length, 0);
@@ -283,26 +376,65 @@ int CCTextShaperLinux::resolveLevels(const std::u32string& text, size_t begin, s
     {
         return 0;
     }
-    if (length > static_cast<size_t>(INT_MAX))
+    if (!m_bidi || !toUtf16(text, begin, end, m_units))
     {
-        CCLog("FriBidi: a paragraph of %zu characters is too long to order", length);
+        CCLog("ubidi: can not order a paragraph of %zu characters", length);
         return 0;
     }
-    const FriBidiChar* characters = reinterpret_cast<const FriBidiChar*>(text.data() + begin);
-    const FriBidiStrIndex count = static_cast<FriBidiStrIndex>(length);
-    m_bidiTypes.resize(length);
-    m_bracketTypes.resize(length);
-    fribidi_get_bidi_types(characters, count, m_bidiTypes.data());
-    fribidi_get_bracket_types(characters, count, m_bidiTypes.data(), m_bracketTypes.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(m_bidiTypes.data(), m_bracketTypes.data(), count, &direction,
-                                            m_levels.data()) == 0)
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setPara(m_bidi, m_units.data(), static_cast<int32_t>(m_units.size()), paragraphLevelOf(direction), nullptr,
+                  &status);
+    const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(m_bidi, &status) : nullptr;
+    if (U_FAILURE(status) || !levels)
     {
-        CCLog("FriBidi: can not order a paragraph of %zu characters", length);
-        m_levels.assign(length, 0);
+        CCLog("ubidi: can not order a paragraph of %zu characters: %s", length, u_errorName(status));
         return 0;
     }
-    return FRIBIDI_IS_RTL(direction) ? 1 : 0;
+    // A character past the basic plane is two units, each at its level.
+    size_t unit = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        m_levels[i] = static_cast<signed char>(levels[unit]);
+        unit += U16_IS_LEAD(m_units[unit]) ? 2 : 1;
+    }
+    keepMarksOnBrackets(text, begin, end, m_levels);
+    return ubidi_getParaLevel(m_bidi);
+}
+
+void CCTextShaperLinux::reorderLine(const std::vector<unsigned char>& levels, size_t first, std::vector<size_t>& order)
+{
+    const size_t count = levels.size();
+    order.resize(count);
+    for (size_t n = 0; n < count; ++n)
+    {
+        order[n] = first + n;
+    }
+    if (count == 0)
+    {
+        return;
+    }
+    // From the highest level down to the lowest odd one, each run at that level or above is
+    // reversed. A run stays in place as a whole, so the levels need not move with it.
+    const int highest = *std::max_element(levels.begin(), levels.end());
+    int lowestOdd = highest + 1;
+    for (unsigned char level : levels)
+    {
+        lowestOdd = level % 2 ? std::min(lowestOdd, static_cast<int>(level)) : lowestOdd;
+    }
+    for (int level = highest; level >= lowestOdd; --level)
+    {
+        size_t n = 0;
+        while (n < count)
+        {
+            size_t runEnd = n;
+            while (runEnd < count && levels[runEnd] >= level)
+            {
+                ++runEnd;
+            }
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(n), order.begin() + static_cast<std::ptrdiff_t>(runEnd));
+            n = runEnd + 1;
+        }
+    }
 }
 
 void CCTextShaperLinux::resolveScripts(const std::u32string& text, size_t begin, size_t end)

@@ -1,7 +1,7 @@
 #ifndef LANTERN_CCTEXTSHAPERLINUX_H
 #define LANTERN_CCTEXTSHAPERLINUX_H
 
-// Orders and shapes the text that needs it: FriBidi gives each character of a paragraph its
+// Orders and shapes the text that needs it: ICU's ubidi gives each character of a paragraph its
 // bidirectional level (the paragraph's direction taken from its text), HarfBuzz turns a run
 // of one level, script and FreeType face into glyphs (Arabic joined, Indic vowel signs where
 // they are read). Text in scripts drawn a glyph per character (Latin, Greek, Cyrillic, CJK)
@@ -14,6 +14,7 @@
 #include FT_FREETYPE_H
 
 #include <hb.h>
+#include <unicode/ubidi.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ class CCTextShaperLinux
 {
 public:
     // The deepest explicit embedding the bidirectional algorithm keeps (deeper ones are
-    // ignored by it), so the highest level a character can have.
+    // ignored by it); a character inside it of the other direction resolves one level up.
     static const int kMaxBidiLevel = 125;
 
     // One glyph as HarfBuzz places it, in 26.6 pixels: the pen moves by advance and the glyph
@@ -65,9 +66,21 @@ public:
     // Scripts drawn a glyph per character, left to right, are not shaped.
     static bool isShapedScript(hb_script_t script);
 
+    // Where a paragraph's own level comes from: its first strong character (left to right
+    // without one), or the caller.
+    enum ParagraphDirection
+    {
+        kDirectionFromText,
+        kLeftToRight,
+        kRightToLeft,
+    };
     // Resolves the levels of text[begin, end), one paragraph, and gives its own level (0 left
     // to right, 1 right to left); levels() then holds a level per character.
-    int resolveLevels(const std::u32string& text, size_t begin, size_t end);
+    int resolveLevels(const std::u32string& text, size_t begin, size_t end)
+    {
+        return resolveLevels(text, begin, end, kDirectionFromText);
+    }
+    int resolveLevels(const std::u32string& text, size_t begin, size_t end, ParagraphDirection direction);
     const std::vector<signed char>& levels() const { return m_levels; }
     // Whether the character goes to the paragraph's level at the end of a line (white space,
     // direction controls: rule L1 of the bidirectional algorithm).
@@ -77,6 +90,9 @@ public:
     // The character drawn in its place at an odd level: its mirror image where it has one
     // (brackets), else itself.
     static char32_t mirroredAt(char32_t character, int level);
+    // Rule L2 on a line whose levels are given (rule L1 applied): order holds first + the index
+    // of each, in the order they are drawn, left to right.
+    static void reorderLine(const std::vector<unsigned char>& levels, size_t first, std::vector<size_t>& order);
 
     // Resolves the script of each character of text[begin, end): a mark or a character that
     // scripts share takes the script before it (at the start, the first one after it).
@@ -116,8 +132,8 @@ private:
 
     std::mutex m_mutex;
     hb_buffer_t* m_buffer;
-    std::vector<uint32_t> m_bidiTypes;
-    std::vector<uint32_t> m_bracketTypes;
+    UBiDi* m_bidi;
+    std::vector<UChar> m_units;
     std::vector<signed char> m_levels;
     std::vector<hb_script_t> m_scripts;
     std::vector<Glyph> m_glyphs;

@@ -442,19 +442,40 @@ std::string lastCharacter(const std::string& text)
     return text.substr(start);
 }
 
+// What is typed, and what of it is drawn alone at the left of the whole text's bitmap where the
+// caret stands after the last character (nothing: the caret at the left end; the whole text: at
+// the right end).
+struct TypedCase
+{
+    const char* name;
+    std::vector<const char*> typed;
+    const char* leftOfCaret;
+    bool letterAtLeft;  // the last character typed lies at the caret's left
+};
+
+// Where the caret belongs in the text's bitmap, in points: the right end of what the case names.
+bool caretPlace(CCLabelTTF* shown, const std::string& text, const TypedCase& c, float& place)
+{
+    const std::string left = c.leftOfCaret;
+    place = 0;
+    if (left == text) {
+        place = bitmapWidth(shown, text);
+    } else if (!left.empty()) {
+        Columns rest = {};
+        if (!partColumns(shown, text, left, rest) || rest.begin <= 0)
+            return false;
+        place = rest.begin;
+    }
+    return true;
+}
+
 // What is typed shows where it goes in, however long the text grows, and the caret stands
 // after it, on the side where the text goes on, wherever reordering put its run: what the
 // table names is drawn alone at the left of the whole text's bitmap, and the caret at its
 // right (nothing: the caret at the left end; the whole text: at the right end).
 TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands)
 {
-    const struct
-    {
-        const char* name;
-        std::vector<const char*> typed;
-        const char* leftOfCaret;
-        bool letterAtLeft;  // the last character typed lies at the caret's left
-    } cases[] = {
+    const TypedCase cases[] = {
         {"Latin", {"Good game, see you", " tomorrow in the", " arena", "!"}, "Good game, see you tomorrow in the arena!",
          true},
         {"short Hebrew", {"\u05e9\u05dc\u05d5", "\u05dd"}, "", false},
@@ -505,17 +526,9 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
         ASSERT_EQ(typedInto->getText(), text);
         CCLabelTTF* shown = shownLabel(box);
         CCNode* caret = caretNode(box);
-        // Where the caret belongs in the text's bitmap, in points.
-        const std::string left = c.leftOfCaret;
         float caretAt = 0;
-        if (left == text) {
-            caretAt = bitmapWidth(shown, text);
-        } else if (!left.empty()) {
-            Columns rest = {};
-            ASSERT_TRUE(partColumns(shown, text, left, rest));
-            ASSERT_GT(rest.begin, 0) << "not at the left";
-            caretAt = rest.begin;
-        }
+        ASSERT_TRUE(caretPlace(shown, text, c, caretAt));
+        const std::string left = c.leftOfCaret;
         const CCRect part = shown->getTextureRect();
         const float inField = shown->getPositionX() + caretAt - part.origin.x;
         const float caretLeft = typedInto->getCaretX();
@@ -535,6 +548,118 @@ TEST_F(EditBoxTest, TheCaretStandsAfterTheLastCharacterTypedWhereverItsRunStands
         EXPECT_LE(shown->getPositionX() + part.size.width, fieldWidth);
         key(SDLK_RETURN);
         box->removeFromParentAndCleanup(true);
+    }
+}
+
+// The columns of a text's bitmap that hold ink a reader sees.
+std::vector<bool> inkColumns(const std::vector<unsigned char>& rgba, unsigned int width)
+{
+    std::vector<bool> ink(width, false);
+    const size_t rows = width ? rgba.size() / 4 / width : 0;
+    for (size_t y = 0; y < rows; ++y) {
+        for (size_t x = 0; x < width; ++x)
+            ink[x] = ink[x] || rgba[(y * width + x) * 4 + 3] > 64;
+    }
+    return ink;
+}
+
+// The first and one past the last ink column of [begin, end), in the columns' own frame;
+// false when there is none.
+bool inkSpan(const std::vector<bool>& ink, int begin, int end, int& first, int& last)
+{
+    first = -1;
+    for (int x = std::max(begin, 0); x < std::min(end, static_cast<int>(ink.size())); ++x) {
+        if (ink[x]) {
+            first = first < 0 ? x : first;
+            last = x + 1;
+        }
+    }
+    return first >= 0;
+}
+
+// The caret stands beside the last character typed, between its ink and the ink of the text
+// next to it, over no letter, whichever font the field has (the login's fields draw with the
+// CJK face, whose space is narrower than the caret's own gap): what the table names is drawn
+// alone at the left of the whole text's bitmap, and the caret stands between its ink and the
+// rest's.
+TEST_F(EditBoxTest, TheCaretStandsBesideTheLastCharacterTypedOverNoLetter)
+{
+    const TypedCase cases[] = {
+        {"Latin ending in a Hebrew word", {"abc ", "\u05e9\u05dc\u05d5\u05dd"}, "abc ", false},
+        {"Latin ending in an Arabic word", {"abc ", "\u0633\u0644\u0627\u0645"}, "abc ", false},
+        {"Hebrew ending in a Latin word", {"\u05e9\u05dc\u05d5\u05dd ", "abc"}, "abc", true},
+        {"Arabic ending in a Latin word", {"\u0645\u0631\u062d\u0628\u0627 ", "abc"}, "abc", true},
+        {"Latin wider than the field ending in a Hebrew word",
+         {"Good game, see you tomorrow ", "\u05e9\u05dc\u05d5\u05dd"}, "Good game, see you tomorrow ", false},
+        {"Hebrew ending in a number", {"\u05e9\u05dc\u05d5\u05dd ", "12"}, "12", true},
+        {"Arabic ending in a number", {"\u0645\u0631\u062d\u0628\u0627 ", "2024"}, "2024", true},
+        // The number reads left to right inside the Hebrew run, at its left.
+        {"Latin, a Hebrew word and a number", {"abc \u05e9\u05dc\u05d5\u05dd ", "12"}, "abc 12", true},
+        {"Latin, an Arabic word and a number", {"abc \u0645\u0631\u062d\u0628\u0627 ", "2024"}, "abc 2024", true},
+        // Text closing in its own direction, or in white space, ends at the line's end.
+        {"Latin, a Hebrew word and a space", {"abc \u05e9\u05dc\u05d5\u05dd", " "},
+         "abc \u05e9\u05dc\u05d5\u05dd ", true},
+        {"Hebrew, a Latin word and a space", {"\u05e9\u05dc\u05d5\u05dd abc", " "}, "", false},
+        {"Latin", {"abc"}, "abc", true},
+        {"Hebrew", {"\u05e9\u05dc\u05d5\u05dd"}, "", false},
+    };
+    const struct
+    {
+        const char* name;
+        int size;
+    } fonts[] = {{"WenQuanYi Micro Hei", 16}, {"WenQuanYi Micro Hei", 26}, {"WenQuanYi Micro Hei", 32},
+                 {"Helvetica", 13}, {"Helvetica", 26}};
+    for (const auto& font : fonts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + font.name + " " + std::to_string(font.size));
+            CCEditBox* box = addBox(320, 700);
+            box->setFont(font.name, font.size);
+            const std::string text = openAndType(c.typed);
+            CCLabelTTF* shown = shownLabel(box);
+            const ccFontDefinition definition = shown->_prepareTextDefinition(true);
+            const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+            // The whole text's ink and the caret's, in field points.
+            unsigned int textWidth = 0;
+            const std::vector<unsigned char> textPixels = textBitmap(text, definition, textWidth);
+            const std::vector<bool> textInk = inkColumns(textPixels, textWidth);
+            unsigned int caretWidth = 0;
+            const std::vector<unsigned char> caretPixels = textBitmap("|", definition, caretWidth);
+            const std::vector<bool> caretInk = inkColumns(caretPixels, caretWidth);
+            const CCRect part = shown->getTextureRect();
+            const float textX = shown->getPositionX() - part.origin.x;
+            const float caretX = field(box)->getCaretX();
+            int caretFirst = 0;
+            int caretLast = 0;
+            ASSERT_TRUE(inkSpan(caretInk, 0, caretWidth, caretFirst, caretLast));
+            const float barLeft = caretX + caretFirst / scale;
+            const float barRight = caretX + caretLast / scale;
+            // Where the text at the caret's left ends in the text's bitmap, in pixels.
+            float place = 0;
+            ASSERT_TRUE(caretPlace(shown, text, c, place));
+            const int boundary = static_cast<int>(std::lround(place * scale));
+            // Over no letter: the bar's columns hold none of the text's ink.
+            const int barFirst = static_cast<int>(std::lround((barLeft - textX) * scale));
+            const int barLast = static_cast<int>(std::lround((barRight - textX) * scale));
+            int first = 0;
+            int last = 0;
+            EXPECT_FALSE(inkSpan(textInk, barFirst, barLast, first, last))
+                << "over the letter at " << first << " (bar " << barFirst << "-" << barLast << ")";
+            // Beside the last character: only white lies between the bar and the end of the text
+            // at its left (glyphs drawn alone may differ from the whole by a pixel or two there),
+            // within the caret's own width.
+            const int kSlack = 2;
+            const bool barAtRight = barFirst >= boundary;
+            const int gapBegin = barAtRight ? boundary + kSlack : barLast;
+            const int gapEnd = barAtRight ? barFirst : boundary - kSlack;
+            EXPECT_FALSE(inkSpan(textInk, gapBegin, gapEnd, first, last))
+                << "apart from the letter: ink at " << first << " (bar " << barFirst << "-" << barLast << ", end "
+                << boundary << ")";
+            EXPECT_LE(barAtRight ? barFirst - boundary : boundary - barLast, static_cast<int>(caretWidth) + kSlack);
+            EXPECT_GE(caretX, 0);
+            EXPECT_LE(caretX + caretWidth / scale, field(box)->getFrame().size.width);
+            key(SDLK_RETURN);
+            box->removeFromParentAndCleanup(true);
+        }
     }
 }
 

@@ -24,10 +24,14 @@ const std::string kSerifBold = kFonts + "dejavu/DejaVuSerif-Bold.ttf";
 const std::string kMono = kFonts + "dejavu/DejaVuSansMono.ttf";
 const std::string kCJK = kFonts + "wqy/wqy-microhei.ttc";
 const std::string kDevanagari = kFonts + "lohit-devanagari/Lohit-Devanagari.ttf";
+const std::string kThai = kFonts + "noto/NotoSansThai-Regular.ttf";
+const std::string kMyanmar = kFonts + "noto/NotoSansMyanmar-Regular.ttf";
+const std::string kKhmer = kFonts + "noto/NotoSansKhmer-Regular.ttf";
+const std::string kTibetan = kFonts + "noto/NotoSerifTibetan-Regular.ttf";
 
 const std::set<std::string> kProjectFonts = {
     kSans, kFonts + "dejavu/DejaVuSans-Bold.ttf", kMono, kFonts + "dejavu/DejaVuSansMono-Bold.ttf",
-    kSerif, kSerifBold, kCJK, kDevanagari,
+    kSerif, kSerifBold, kCJK, kDevanagari, kThai, kMyanmar, kKhmer, kTibetan,
 };
 
 struct ConfigDeleter
@@ -167,7 +171,8 @@ TEST(TestFonts, AFallbackFontIsTheOneAMatchOverEveryFontGives)
         {U'\u2603', &kSans},      {U'\u2654', &kSans},       {U'\u2200', &kSans},       {U'\U0001d7d8', &kSans},
         {U'\U0001d400', &kSerifBold},                         {U'\u2312', &kCJK},        {U'\u4e2d', &kCJK},
         {U'\u9f8d', &kCJK},       {U'\u3042', &kCJK},        {U'\uac00', &kCJK},        {U'\uff21', &kCJK},
-        {U'\u3001', &kCJK},       {U'\u0e01', nullptr},      {U'\u0905', &kDevanagari}, {U'\u0628', &kSans},
+        {U'\u3001', &kCJK},       {U'\u0e01', &kThai},      {U'\u0905', &kDevanagari}, {U'\u0628', &kSans},
+        {U'\u1000', &kMyanmar},  {U'\u1780', &kKhmer},     {U'\u0f40', &kTibetan},
         {U'\ue000', nullptr},     {U'\U00020000', nullptr}, {U'\U0010fffd', nullptr},  {U'\U00110000', nullptr},
     };
     lantern::CCFontResolverLinux resolver;

@@ -1015,6 +1015,23 @@ bool inkBounds(const unsigned char* rgba, unsigned int width, unsigned int heigh
     return found;
 }
 
+std::vector<unsigned char> inkedPart(const unsigned char* rgba, unsigned int width, unsigned int height)
+{
+    InkBounds ink = {};
+    std::vector<unsigned char> part;
+    if (!inkBounds(rgba, width, height, ink))
+    {
+        return part;
+    }
+    for (int y = ink.top; y <= ink.bottom; ++y)
+    {
+        const unsigned char* row = rgba + (static_cast<size_t>(y) * width + ink.left) * 4;
+        part.insert(part.end(), row, row + static_cast<size_t>(ink.right - ink.left + 1) * 4);
+    }
+    part.push_back(static_cast<unsigned char>(ink.right - ink.left));
+    return part;
+}
+
 TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "lantern-image-XXXXXX").string();

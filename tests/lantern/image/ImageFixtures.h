@@ -197,6 +197,8 @@ struct InkBounds
     int left, top, right, bottom;
 };
 bool inkBounds(const unsigned char* rgba, unsigned int width, unsigned int height, InkBounds& out);
+// The inked rectangle's pixels, row after row, then its width less one: empty when none.
+std::vector<unsigned char> inkedPart(const unsigned char* rgba, unsigned int width, unsigned int height);
 
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TempFolder

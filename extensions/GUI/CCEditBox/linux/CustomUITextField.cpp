@@ -1,6 +1,7 @@
 #include "GUI/CCEditBox/linux/CustomUITextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CCDirector.h"
 #include "GUI/CCEditBox/linux/CustomUITextFieldDelegate.h"
@@ -96,9 +97,29 @@ CCTextEnd lastCharacterOf(CCLabelTTF* label)
     CCTextEnd end;
     CCImage::lastCharacterOfString(label->getString(), font.m_fontName.c_str(), font.m_fontSize, end);
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-    end.left /= scale;
-    end.right /= scale;
+    for (float* columns : {&end.left, &end.right, &end.inkLeft, &end.inkRight, &end.nextInk})
+    {
+        *columns /= scale;
+    }
     return end;
+}
+
+// Beside text of the other direction the caret's usual gap may reach over that text's nearest
+// letter (a narrow space between them): its bar stands no farther out than midway between the
+// two letters' ink, on a whole pixel.
+float caretBesideNextInk(const CCTextEnd& end, float caretLeft, CCLabelTTF* caret)
+{
+    if (!end.inkBeside)
+    {
+        return caretLeft;
+    }
+    const CCTextEnd bar = lastCharacterOf(caret);
+    const float barMiddle = (bar.inkLeft + bar.inkRight) / 2;
+    const float midway = end.rightToLeft ? (end.nextInk + end.inkLeft) / 2 : (end.inkRight + end.nextInk) / 2;
+    const float usual = caretLeft + barMiddle;
+    const float middle = end.rightToLeft ? std::max(usual, midway) : std::min(usual, midway);
+    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    return std::round((middle - barMiddle) * scale) / scale;
 }
 
 }
@@ -411,7 +432,8 @@ void CustomUITextField::refreshDisplay()
         end.left = end.right = atLeft ? 0.0f : width;
         end.rightToLeft = end.paragraphRightToLeft = atLeft;
     }
-    const float caretLeft = end.rightToLeft ? end.caret() - caretWidth : end.caret();
+    const float caretLeft =
+        caretBesideNextInk(end, end.rightToLeft ? end.caret() - caretWidth : end.caret(), m_pCaret);
     // A right-to-left run at the start of a left-to-right line (after a mark, say) needs the
     // caret's room at the left too.
     const float roomLeft = end.paragraphRightToLeft ? caretWidth : std::max(0.0f, -caretLeft);

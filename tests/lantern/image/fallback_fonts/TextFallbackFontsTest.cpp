@@ -206,7 +206,7 @@ TEST(TextFallbackFonts, ThreadsRenderingAtOnceTakeTurns)
     EXPECT_EQ(mismatchesOnThreads(drawings, 3, 6), std::vector<int>(3, 0));
 }
 
-// Renderers on several threads order and shape at once (the shaper's buffers, FriBidi, each
+// Renderers on several threads order and shape at once (the shaper's buffers and ubidi object, each
 // face's HarfBuzz font made at its first shaping and dropped with it): each draws what it draws
 // alone.
 TEST(TextShapingThreads, RenderersOnSeveralThreadsShapeAlike)

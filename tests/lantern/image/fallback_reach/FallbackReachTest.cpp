@@ -1,6 +1,6 @@
-// A line grows to hold the ink of a fallback font that reaches above or below it, by at most
-// the font size on each side: a font whose glyphs reach farther (a wild outline) has them cut
-// there, and its text still shows.
+// A label grows to hold the ink of a fallback font that reaches above its first line or below its
+// last, by at most the font size on each side: a font whose glyphs reach farther (a wild outline)
+// has them cut there, and its text still shows.
 
 #include <gtest/gtest.h>
 
@@ -123,21 +123,21 @@ TEST(FallbackReach, ALineGrowsToHoldAFallbackGlyphUpToTheFontSizeOnEachSide)
     }
 }
 
-// Lines grow each on its own, and a label of many lines of a glyph cut at the farthest rows
-// is as tall as that many of them.
-TEST(FallbackReach, EachLineGrowsOnItsOwn)
+// Lines stand the sans font's line height apart; only the ink past the first line and the last
+// grows the label, by the font size at most, however many lines reach that far.
+TEST(FallbackReach, OnlyTheFirstAndLastLinesGrowTheLabel)
 {
     const std::unique_ptr<lantern::CCImage> latin = label("Ag");
     ASSERT_EQ(latin->getHeight(), kAscender + kDescender);
     const std::unique_ptr<lantern::CCImage> mixed = label("Ag\n" + glyphOf(1) + "\nAg");
-    EXPECT_EQ(mixed->getHeight(), 2 * (kAscender + kDescender) + 22 + 8);
+    EXPECT_EQ(mixed->getHeight(), 3 * (kAscender + kDescender));
     std::string words;
     for (int i = 0; i < 40; ++i)
     {
         words += glyphOf(kFonts - 1) + " ";
     }
     const std::unique_ptr<lantern::CCImage> wrapped = label(words, 5);
-    EXPECT_EQ(wrapped->getHeight(), 40 * (kAscender + kSize + kDescender + kSize));
+    EXPECT_EQ(wrapped->getHeight(), 40 * (kAscender + kDescender) + 2 * kSize);
 }
 
 }
