@@ -26,6 +26,7 @@
 #include "UpdateStaging.h"
 #include "ZipFixtures.h"
 #include "support/LogLines.h"
+#include "support/ScopedSyncStandIn.h"
 
 extern char** environ;
 
@@ -252,6 +253,9 @@ std::vector<Reshape> reshapes()
 class ReshapeKillTest : public OldDocumentsTest
 {
 protected:
+    // A kill leaves what the kernel holds: the next start's syncs change nothing here.
+    const ScopedSyncStandIn m_syncs;
+
     void setDocuments(const Tree& tree)
     {
         fs::remove_all(m_documents);
