@@ -596,6 +596,11 @@ TEST_F(EditBoxTest, TheCaretStandsBesideTheLastCharacterTypedOverNoLetter)
         // The number reads left to right inside the Hebrew run, at its left.
         {"Latin, a Hebrew word and a number", {"abc \u05e9\u05dc\u05d5\u05dd ", "12"}, "abc 12", true},
         {"Latin, an Arabic word and a number", {"abc \u0645\u0631\u062d\u0628\u0627 ", "2024"}, "abc 2024", true},
+        // The last character's marks are its ink too; the ink beside may be another face's.
+        {"Latin ending in pointed Hebrew", {"abc ", "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd"}, "abc ", false},
+        {"Chinese ending in a Hebrew word", {"\u4f60\u597d ", "\u05e9\u05dc\u05d5\u05dd"}, "\u4f60\u597d ", false},
+        {"Arabic ending in Arabic-Indic digits", {"\u0633\u0644\u0627\u0645 ", "\u0661\u0662\u0663"}, "\u0661\u0662\u0663",
+         true},
         // Text closing in its own direction, or in white space, ends at the line's end.
         {"Latin, a Hebrew word and a space", {"abc \u05e9\u05dc\u05d5\u05dd", " "},
          "abc \u05e9\u05dc\u05d5\u05dd ", true},
