@@ -1394,6 +1394,8 @@ void writeFontFileSeeds(const std::filesystem::path& root)
          lantern_test::nestedOpeners(std::u32string(std::begin(lantern_test::kDirectionOpeners),
                                                     std::end(lantern_test::kDirectionOpeners)),
                                      83)},
+        // Paragraph separators inside a line, between text of both directions and embeddings.
+        {"paragraph-separators", "\u05d0\u0085abc\u2029\u05d1 \r\x1c\u0627 \u202b\u05d2\u2029x\u202c \x1e" "1"},
     };
     for (const auto& t : texts)
     {
