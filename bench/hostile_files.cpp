@@ -696,13 +696,12 @@ void BM_TTFLabelOfMarksOnOneLetter(benchmark::State& state)
             [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
 }
 
-// A TTF label in a box 2,000 pixels wide, made directly: state.range(1) KB of one direction
-// control (lantern_test::kDirectionControls[state.range(0)]), fifteen before each Hebrew and
-// Latin letter, against as many characters of Hebrew words; the rows of 16 and 64 KB of one
-// control show its cost grows with its length alone.
-void BM_TTFLabelOfDirectionControls(benchmark::State& state)
+// A TTF label in a box 2,000 pixels wide, made directly: state.range(1) KB of the character
+// drawing nothing, fifteen before each Hebrew and Latin letter, against as many characters of
+// Hebrew words; the rows of 16 and 64 KB show its cost grows with its length alone.
+void compareRunsOfAnUnseenCharacter(benchmark::State& state, char32_t unseen)
 {
-    const std::string control = lantern_test::utf8Of(lantern_test::kDirectionControls[state.range(0)]);
+    const std::string character = lantern_test::utf8Of(unseen);
     const size_t bytes = static_cast<size_t>(state.range(1)) << 10;
     std::string row;
     std::string reference;
@@ -710,7 +709,7 @@ void BM_TTFLabelOfDirectionControls(benchmark::State& state)
     {
         for (int i = 0; i < 15; ++i)
         {
-            row += control;
+            row += character;
             reference += i % 5 == 4 ? " " : "\u05d1";
         }
         row += "\u05d0a ";
@@ -719,6 +718,19 @@ void BM_TTFLabelOfDirectionControls(benchmark::State& state)
     const CCSize box(2000, 0);
     compare(state, [&] { CCLabelTTF::create(row.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); },
             [&] { CCLabelTTF::create(reference.c_str(), "Helvetica", 16, box, kCCTextAlignmentLeft); });
+}
+
+// One direction control: lantern_test::kDirectionControls[state.range(0)].
+void BM_TTFLabelOfDirectionControls(benchmark::State& state)
+{
+    compareRunsOfAnUnseenCharacter(state, lantern_test::kDirectionControls[state.range(0)]);
+}
+
+// A paragraph separator that does not end a line: NEL, U+2029, a lone carriage return.
+void BM_TTFLabelOfParagraphSeparators(benchmark::State& state)
+{
+    static const char32_t kSeparators[] = {0x0085, 0x2029, 0x000D};
+    compareRunsOfAnUnseenCharacter(state, kSeparators[state.range(0)]);
 }
 
 // Forty fonts of 1.3 MiB holding one character each, as a machine with many fonts installed
@@ -1441,6 +1453,10 @@ BENCHMARK(BM_TTFLabelOfMarksOnOneLetter)
     ->Iterations(3);
 BENCHMARK(BM_TTFLabelOfDirectionControls)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {16, 64}})
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_TTFLabelOfParagraphSeparators)
+    ->ArgsProduct({{0, 1, 2}, {16, 64}})
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_TTFLabelOfFortyFallbackFontsMadeAgain)->UseManualTime()->Iterations(3);

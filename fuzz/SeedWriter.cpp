@@ -1422,6 +1422,8 @@ void writeFontFileSeeds(const std::filesystem::path& root)
                        "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"
                        "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"},
         {"jamo", "\u1112\u1161\u11ab\u1100\u116e\u11a8 \u1161\u1161\u11a8 \u1100\u1100\u1161 \uac00\u11a8"},
+        // Paragraph separators inside a line, between text of both directions and embeddings.
+        {"paragraph-separators", "\u05d0\u0085abc\u2029\u05d1 \r\x1c\u0627 \u202b\u05d2\u2029x\u202c \x1e" "1"},
     };
     for (const auto& t : texts)
     {

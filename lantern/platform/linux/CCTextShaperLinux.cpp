@@ -130,6 +130,15 @@ void keepMarksOnBrackets(const std::u32string& text, size_t begin, size_t end, s
     }
 }
 
+// ubidi starts a paragraph at each paragraph separator, but the text is cut into paragraphs at
+// newlines only, so one inside a line stands as a tab does (many of them also cost ubidi time
+// growing with their square).
+UCharDirection U_CALLCONV directionInParagraph(const void*, UChar32 character)
+{
+    return u_charDirection(character) == U_BLOCK_SEPARATOR ? U_SEGMENT_SEPARATOR
+                                                           : static_cast<UCharDirection>(U_BIDI_CLASS_DEFAULT);
+}
+
 // The paragraph level ubidi is asked for: its default levels take the first strong character's.
 UBiDiLevel paragraphLevelOf(CCTextShaperLinux::ParagraphDirection direction)
 {
@@ -261,6 +270,13 @@ CCTextShaperLinux::CCTextShaperLinux() : m_buffer(hb_buffer_create()), m_bidi(ub
     if (!hb_buffer_allocation_successful(m_buffer))
     {
         CCLog("HarfBuzz: can not make a buffer");
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDiClassCallback* previous = nullptr;
+    const void* previousContext = nullptr;
+    if (m_bidi)
+    {
+        ubidi_setClassCallback(m_bidi, directionInParagraph, nullptr, &previous, &previousContext, &status);
     }
 }
 

@@ -345,3 +345,33 @@ TEST(TextBidi, LongRunsOfEachControlAreDrawnInTheirBox)
         EXPECT_TRUE(image_test::inkBounds(inked->getData(), inked->getWidth(), inked->getHeight(), ink));
     }
 }
+
+// A line is cut into paragraphs only at a newline: a paragraph separator inside it (a lone
+// carriage return, NEL, U+2029, the information separators) stands in its line as a tab does,
+// the text around it ordered in the one direction of its paragraph.
+TEST(TextBidi, SeparatorsInsideALineKeepItsParagraph)
+{
+    const char32_t separators[] = {0x000D, 0x001C, 0x001D, 0x001E, 0x0085, 0x2029};
+    const std::string texts[] = {
+        "abc%\u05e9\u05dc\u05d5\u05dd world",
+        "\u05d8\u05d5\u05e2\u05df%\u0020Level 3",
+        "\u0645\u0631\u062d\u0628\u0627 (12)%abc def",
+        "Hello%\u202b\u05e9\u05dc\u05d5\u05dd world\u202c!",
+    };
+    CCTextShaperLinux shaper;
+    for (const std::string& pattern : texts)
+    {
+        const size_t at = pattern.find('%');
+        const std::u32string withTab = decode(pattern.substr(0, at) + "\t" + pattern.substr(at + 1));
+        const int tabParagraph = shaper.resolveLevels(withTab, 0, withTab.size());
+        const std::vector<signed char> tabLevels = shaper.levels();
+        for (char32_t separator : separators)
+        {
+            SCOPED_TRACE(pattern + " with " + codePoint(separator));
+            std::u32string text = withTab;
+            text[text.find(U'\t')] = separator;
+            EXPECT_EQ(shaper.resolveLevels(text, 0, text.size()), tabParagraph);
+            EXPECT_EQ(shaper.levels(), tabLevels);
+        }
+    }
+}
