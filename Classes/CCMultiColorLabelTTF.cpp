@@ -108,6 +108,7 @@ void CCMultiColorLabelTTF::setString(const char* text)
         target = segment;
     };
     walkMarkup(text ? text : "", ended, started);
+    standSegmentsOnBaseline();
 }
 
 size_t CCMultiColorLabelTTF::segmentsIn(const char* text)
@@ -152,10 +153,22 @@ void CCMultiColorLabelTTF::setFontSize(float size)
 {
     CCLabelTTF::setFontSize(size);
     forEachSegment([size](CCLabelTTF* segment) { segment->setFontSize(size); });
+    standSegmentsOnBaseline();
 }
 
 void CCMultiColorLabelTTF::setFontName(const char* name)
 {
     CCLabelTTF::setFontName(name);
     forEachSegment([name](CCLabelTTF* segment) { segment->setFontName(name); });
+    standSegmentsOnBaseline();
+}
+
+void CCMultiColorLabelTTF::standSegmentsOnBaseline()
+{
+    // A segment grown below its line by ink (an Arabic descender) has its baseline that much
+    // higher than one that did not grow.
+    const float below = getGrownBelow();
+    forEachSegment([below](CCLabelTTF* segment) {
+        segment->setPositionY(below - segment->getGrownBelow());
+    });
 }

@@ -29,6 +29,8 @@ public:
 private:
     template <typename Apply>
     void forEachSegment(Apply apply);
+    // Lifts or lowers each segment so that its baseline stands on the label's own.
+    void standSegmentsOnBaseline();
 };
 
 #endif

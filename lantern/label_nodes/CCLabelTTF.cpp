@@ -55,6 +55,7 @@ CCLabelTTF::CCLabelTTF()
     , m_strokeColor(ccBLACK)
     , m_strokeSize(0.0f)
     , m_textFillColor(ccWHITE)
+    , m_fGrownBelow(0.0f)
 {
 }
 
@@ -276,9 +277,11 @@ bool CCLabelTTF::updateTexture()
     tex->release();
     CCSize whole = rect.size;
     m_obUnflippedOffsetPositionFromCenter = CCPointZero;
+    m_fGrownBelow = 0.0f;
     if (rendered)
     {
         const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+        m_fGrownBelow = placement.grownBelow / scale;
         whole = CCSize(placement.wholeWidth / scale, placement.wholeHeight / scale);
         // From the whole box's centre to the part's, y pointing up.
         m_obUnflippedOffsetPositionFromCenter = CCPoint(placement.x / scale - (whole.width - rect.size.width) / 2,

@@ -78,6 +78,10 @@ public:
     const char* getFontName() { return m_pFontName.c_str(); }
     void setFontName(const char* fontName);
 
+    // How far the label grew below its last line to hold ink reaching past it: its baseline
+    // stands that much higher above its bottom than the font's descender puts it.
+    float getGrownBelow() { return m_fGrownBelow; }
+
     // Everything the texture is rendered from; in pixels when adjusted for content scale.
     ccFontDefinition _prepareTextDefinition(bool adjustForResolution = false);
 
@@ -98,6 +102,7 @@ protected:
     ccColor3B m_strokeColor;
     float m_strokeSize;
     ccColor3B m_textFillColor;
+    float m_fGrownBelow;
 };
 
 NS_CC_END

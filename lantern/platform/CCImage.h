@@ -22,6 +22,8 @@ struct CCTextPlacement
     unsigned int wholeHeight = 0;
     unsigned int x = 0;
     unsigned int y = 0;
+    // Rows the bitmap grew below its last line to hold ink reaching past it (no box height).
+    unsigned int grownBelow = 0;
 };
 
 class CC_DLL CCImage : public CCObject

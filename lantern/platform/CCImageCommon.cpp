@@ -566,6 +566,7 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
         pTrimmedTo->wholeHeight = whole.height;
         pTrimmedTo->x = region.x;
         pTrimmedTo->y = region.y;
+        pTrimmedTo->grownBelow = static_cast<unsigned int>(grownBelow);
     }
     return true;
 }

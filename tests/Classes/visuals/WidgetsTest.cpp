@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,59 @@ TEST_F(Widgets, DrawsAMultiColourLabel)
     label->setPosition(CCPoint(10, 10));
     drawNode(label);
     EXPECT_TRUE(matchesReference(readPixels(0, 0, 400, 50), "multi_colour_label", 16));
+}
+
+// The lowest row inked within the columns [left, right) of the frame: -1 when none.
+int lowestInkedRow(const RGBAImage& frame, int left, int right)
+{
+    for (int y = frame.height - 1; y >= 0; --y)
+    {
+        for (int x = std::max(left, 0); x < std::min(right, frame.width); ++x)
+        {
+            const uint8_t* pixel = frame.at(x, y);
+            if (std::max(pixel[0], std::max(pixel[1], pixel[2])) > 96)
+            {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+// Segments are one line of text: each stands on the label's baseline, whatever its own ink
+// reaches past the font's descender (Arabic letters, a comma below) or its ascender. Each
+// segment begins with "HI", whose foot is the baseline.
+TEST_F(Widgets, SegmentsStandOnTheLabelsBaseline)
+{
+    struct BaselineCase
+    {
+        const char* text;
+        const char* font;
+        float size;
+    };
+    const BaselineCase cases[] = {
+        {"HI #cFFD700HI \u062c\u062d", "DejaVu Sans", 42},
+        {"HI \u062c\u062d #cFFD700HI", "DejaVu Sans", 42},
+        {"HI #c00FF00HI \u0645\u0631\u062d\u0628\u0627#cFF0000HI", "DejaVu Sans", 58},
+        {"HI #cFF0000HI \u0122irts", "DejaVu Sans", 42},
+        {"HI #cFF0000HI \u00c9t\u00e9", "DejaVu Sans", 43},
+    };
+    for (const BaselineCase& c : cases)
+    {
+        CCMultiColorLabelTTF* label = CCMultiColorLabelTTF::create(c.text, c.font, c.size);
+        ASSERT_NE(label, nullptr) << c.text;
+        label->setAnchorPoint(CCPointZero);
+        label->setPosition(CCPoint(10, 200));
+        const int foot = static_cast<int>(CCLabelTTF::create("HI", c.font, c.size)->getContentSize().width);
+        const RGBAImage frame = drawNode(label);
+        const int baseline = lowestInkedRow(frame, 10, 10 + foot);
+        ASSERT_GT(baseline, 0) << c.text;
+        for (unsigned int i = 0; i < label->getChildrenCount(); ++i)
+        {
+            const int left = 10 + static_cast<int>(segment(label, i)->getPositionX());
+            EXPECT_EQ(lowestInkedRow(frame, left, left + foot), baseline) << c.text << ", segment " << i + 1;
+        }
+    }
 }
 
 TEST_F(Widgets, TheButtonSoundIsTheFirstFileFoundElseTheOggOne)

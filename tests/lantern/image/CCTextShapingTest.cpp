@@ -383,12 +383,14 @@ TEST(TextFallbackLines, AFallbackFontsInkPastTheLineGrowsIt)
     }
 }
 
-// Text whose ink fits the line keeps its height: ideographs from the CJK font, Latin, and both
-// in one label are one line of the sans font at every size.
+// Text whose ink fits the line keeps its height: ideographs from the CJK font, Latin with the
+// accents that stay within the ascender, and both in one label are one line of the sans font at
+// every size.
 TEST(TextFallbackLines, InkThatFitsTheLineKeepsIt)
 {
     const char* const texts[] = {"Ag", "\u4e2d\u6587\u5b57\u9ad4\u570b\u9f8d\u3001\u3002\u300c\u300d",
-                                 "Score \u5f97\u5206 17", "Aa gjpqy|"};
+                                 "Score \u5f97\u5206 17", "Aa gjpqy|",
+                                 "\u00c5\u00c4\u00d6\u00dc\u00c7 \u00e9\u00e8\u00ea\u00f1\u00e7\u00e5\u00fc gjpqy|"};
     for (int size = 8; size <= 72; ++size)
     {
         int line = 0;
