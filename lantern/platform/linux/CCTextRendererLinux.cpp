@@ -6,6 +6,7 @@
 #include FT_BBOX_H
 
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1122,9 +1123,13 @@ FT_Face CCTextRendererLinux::clusterFace(const std::u32string& text, size_t begi
     {
         ++marksEnd;
     }
+    // A mark that draws nothing (a variation selector) moves no letter to its face.
     const auto lacking = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(begin + 1),
-                                      text.begin() + static_cast<std::ptrdiff_t>(marksEnd),
-                                      [&](char32_t mark) { return FT_Get_Char_Index(letter.face, mark) == 0; });
+                                      text.begin() + static_cast<std::ptrdiff_t>(marksEnd), [&](char32_t mark) {
+                                          return !u_hasBinaryProperty(static_cast<UChar32>(mark),
+                                                                      UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+                                              && FT_Get_Char_Index(letter.face, mark) == 0;
+                                      });
     if (lacking == text.begin() + static_cast<std::ptrdiff_t>(marksEnd))
     {
         return letter.face;

@@ -139,6 +139,34 @@ TEST(TextComposing, AMarkOnlyAFallbackFaceHoldsIsDrawnOnItsLetter)
     }
 }
 
+// A variation selector (as phone keyboards put after \u00a9, \u2665 or \u2764) draws nothing: a
+// character followed by one stays on its own face, as wide as without it, even where only
+// another face holds the selector.
+TEST(TextComposing, AVariationSelectorLeavesItsCharacterOnItsFace)
+{
+    const struct
+    {
+        const char* name;
+        const char* font;
+        std::string text;
+        std::string selected;
+    } cases[] = {
+        {"a copyright sign in the monospaced font", "DejaVu Sans Mono", "\u00a9", "\u00a9\ufe0f"},
+        {"a heart in a monospaced line", "DejaVu Sans Mono", "I \u2764 you", "I \u2764\ufe0f you"},
+        {"a smiling face shown as text", "DejaVu Sans Mono", "\u263a", "\u263a\ufe0e"},
+        {"a check mark in the screens' font", kScreensFont, "\u2714 done", "\u2714\ufe0f done"},
+        {"a trade mark in the screens' font", kScreensFont, "Lantern\u2122", "Lantern\u2122\ufe0f"},
+        {"a heart suit in the screens' font", kScreensFont, "\u2665", "\u2665\ufe0f"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<CCImage> plain = render(c.text, c.font);
+        const std::unique_ptr<CCImage> drawn = render(c.selected, c.font);
+        EXPECT_EQ(drawn->getWidth(), plain->getWidth()) << c.name;
+        EXPECT_LE(largestDifference(*drawn, *plain), 2) << c.name;
+    }
+}
+
 // What scripts read of decomposed text is what they read of its composed text: its measured
 // size, and where its last character stands (the caret of a field is put beside it).
 TEST(TextComposing, SizesAndTheLastCharacterAreThoseOfTheComposedText)
