@@ -339,15 +339,15 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
         std::error_code ignored;
         const std::string folder =
             entry.isDirectory ? entry.name : std::filesystem::path(entry.name).parent_path().string();
-        if (m_fileReplacedByFolder)
-        {
-            clearEarlierShapes(folders, folder, entry.name, entry.isDirectory);
-        }
         if (!madeAny || folder != madeFolder)
         {
             step();
             std::string refusal;
             writableFolder = folders.at(folder, true, &refusal);
+            if (!writableFolder && errno == ENOTDIR && clearEarlierFile(folders, folder))
+            {
+                writableFolder = folders.at(folder, true, &refusal);
+            }
             madeFolder = folder;
             madeAny = true;
             if (!writableFolder && !entry.isDirectory)
@@ -385,49 +385,47 @@ bool Drosna::UnzipFileTo(const std::string& directory, bool overWrite, const std
     return true;
 }
 
-void Drosna::clearEarlierShapes(lantern::CCOpenFolders& folders, const std::string& folder,
-                                const std::string& entryName, bool isDirectory)
+bool Drosna::clearEarlierFile(lantern::CCOpenFolders& folders, const std::string& folder)
 {
-    // Only a name of the chain that is no folder keeps it from opening: the common case costs
-    // the look the entry makes anyway, through the folders held open.
-    if (!folders.at(folder, false) && errno == ENOTDIR)
+    if (!m_fileReplacedByFolder)
     {
-        for (size_t end = folder.find('/');; end = folder.find('/', end + 1))
+        return false;
+    }
+    // Only a name of the chain that is no folder keeps it from opening: found only once the
+    // folder could not be made, so the common entry looks at nothing more.
+    for (size_t end = folder.find('/');; end = folder.find('/', end + 1))
+    {
+        const std::string along = folder.substr(0, end);
+        std::string holder;
+        std::string name;
+        lantern::CCOpenFolders::split(along, holder, name);
+        const lantern::CCClientFolder* open = folders.at(holder, false);
+        struct stat status;
+        if (open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(status.st_mode))
         {
-            const std::string along = folder.substr(0, end);
-            std::string holder;
-            std::string name;
-            lantern::CCOpenFolders::split(along, holder, name);
-            const lantern::CCClientFolder* open = folders.at(holder, false);
-            struct stat status;
-            if (open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                !S_ISDIR(status.st_mode))
-            {
-                step();
-                open->removeFile(name);
-                m_fileReplacedByFolder(along);
-                break;
-            }
-            if (!open || end == std::string::npos)
-            {
-                break;
-            }
+            step();
+            open->removeFile(name);
+            m_fileReplacedByFolder(along);
+            return true;
+        }
+        if (!open || end == std::string::npos)
+        {
+            return false;
         }
     }
-    if (isDirectory)
-    {
-        return;
-    }
-    std::string holder;
-    std::string name;
-    lantern::CCOpenFolders::split(entryName, holder, name);
-    const lantern::CCClientFolder* open = folders.at(holder, false);
+}
+
+bool Drosna::clearEarlierFolder(const lantern::CCClientFolder& folder, const std::string& name)
+{
     struct stat status;
-    if (open && fstatat(open->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+    if (!m_fileReplacedByFolder || fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(status.st_mode))
     {
-        step();
-        open->removeTree(name);
+        return false;
     }
+    step();
+    return folder.removeTree(name);
 }
 
 // Copies the open entry to fullPath, a file of the open folder (none when it could not be
@@ -451,8 +449,16 @@ bool Drosna::copyEntry(ZipEntryReader& reader, const lantern::CCClientFolder* fo
     {
         step();
         fd = m_inPlace ? createInPlace(*folder, name) : -1;
+        bool taken = fd < 0 && (!m_inPlace || errno == EEXIST);
+        // A folder an earlier archive left at the name goes first, looked for only where
+        // something stands there.
+        if (taken && clearEarlierFolder(*folder, name) && m_inPlace)
+        {
+            fd = createInPlace(*folder, name);
+            taken = fd < 0 && errno == EEXIST;
+        }
         // What stands at the name is replaced by a rename, never written through.
-        if (fd < 0 && (!m_inPlace || errno == EEXIST))
+        if (taken)
         {
             fd = folder->openTemporary(name, written);
         }

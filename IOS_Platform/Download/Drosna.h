@@ -116,9 +116,11 @@ private:
     void step();
     // Waits for the units in the pace's step, if it has one.
     void pace(int64_t units);
-    // What an earlier archive left in the way of the entry's folder, or of its file, goes.
-    void clearEarlierShapes(lantern::CCOpenFolders& folders, const std::string& folder, const std::string& entryName,
-                            bool isDirectory);
+    // What an earlier archive left in the way (replacing earlier shapes only): the file
+    // standing where the folder's chain needs a folder, or the folder standing at name; true
+    // when it went.
+    bool clearEarlierFile(lantern::CCOpenFolders& folders, const std::string& folder);
+    bool clearEarlierFolder(const lantern::CCClientFolder& folder, const std::string& name);
     // Reads the open entry through into file (closed here; null for a folder's entry).
     bool writeEntry(ZipEntryReader& reader, FILE* file, const std::string& fullPath);
     bool writeEncrypted(FILE* in, const std::string& newname, const zip_fileinfo& info, unsigned long crc,

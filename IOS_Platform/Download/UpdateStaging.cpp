@@ -35,6 +35,9 @@ const char kEndRecord = 'E';
 const std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
 // The notes of added files in the update's folder: their names, each ended by a zero byte.
 const char* const kNotesName = "added";
+// The names of a folder looked at one by one before the plan lists the folder in Documents
+// instead: a few looks cost less than a listing, and a listing less than many looks.
+const size_t kLooksBeforeListing = 8;
 
 // Something stands at the path; a link counts as itself, not as what it leads to.
 bool standsAt(const fs::path& path)
@@ -121,38 +124,23 @@ std::string namesEnded(const std::vector<std::string>& names)
     return bytes;
 }
 
-// Every name under root that is not a folder, relative to it, a link counted as itself, and
-// the folders that hold no folder when asked. False (logged) when a folder cannot be read.
-bool listUnder(const std::string& root, std::vector<std::string>* leaves, std::vector<std::string>& files)
+// Every name under root that is not a folder, relative to it, a link counted as itself.
+// False (logged) when a folder cannot be read.
+bool listUnder(const std::string& root, std::vector<std::string>& files)
 {
     lantern::CCOpenFolders tree(root);
-    // The last folder heard, until a folder below it is.
-    std::string pending;
-    const bool walked = tree.walk("", [leaves, &files, &pending](const std::string& name, bool folder) {
+    const bool walked = tree.walk("", [&files](const std::string& name, bool folder) {
         if (!folder)
         {
             files.push_back(name);
-            return true;
         }
-        const bool below = name.size() > pending.size() && name.compare(0, pending.size(), pending) == 0 &&
-                           name[pending.size()] == '/';
-        if (leaves && !pending.empty() && !below)
-        {
-            leaves->push_back(pending);
-        }
-        pending = name;
         return true;
     });
     if (!walked)
     {
         CCLog("update: can not read the folder %s: %s", root.c_str(), strerror(errno));
-        return false;
     }
-    if (leaves && !pending.empty())
-    {
-        leaves->push_back(pending);
-    }
-    return true;
+    return walked;
 }
 
 // Whether anything but folders lies in the tree.
@@ -190,43 +178,42 @@ bool isEmptyFolder(const lantern::CCClientFolder& holder, const std::string& nam
     return empty && read;
 }
 
-// The first folder of relative's chain that Documents lacks, or that lies in a folder set
-// aside whole (sorted); false when it has them all.
-bool firstMissingFolder(lantern::CCOpenFolders& documents, const std::string& relative,
-                        const std::vector<std::string>& whole, std::string& first)
+// What stands at the names of one folder of Documents (its path's length in the walk): each
+// name looked at alone until more are asked for than a listing of the folder costs, then
+// looked up in its listing.
+class FolderLooks
 {
-    for (size_t end = relative.find('/');; end = relative.find('/', end + 1))
+public:
+    explicit FolderLooks(size_t length) : m_length(length) {}
+    size_t length() const { return m_length; }
+    // The type bits of what stands at name in this folder, opened among documents by the
+    // first length bytes of path, a link counted as itself; 0 for nothing.
+    mode_t kindOf(lantern::CCOpenFolders& documents, const std::string& path, const std::string& name)
     {
-        first = relative.substr(0, end);
-        if (withinAny(whole, first) || !documents.at(first, false))
+        if (!m_listed && ++m_looks > kLooksBeforeListing)
         {
-            return true;
+            const lantern::CCClientFolder* folder = documents.at(path.substr(0, m_length), false);
+            m_listed = folder && lantern::CCOpenFolders::entriesOf(*folder, m_listing);
+            std::sort(m_listing.begin(), m_listing.end());
         }
-        if (end == std::string::npos)
+        if (m_listed)
         {
-            return false;
+            const auto it = std::lower_bound(m_listing.begin(), m_listing.end(), std::make_pair(name, mode_t(0)));
+            return it != m_listing.end() && it->first == name ? it->second : 0;
         }
+        const lantern::CCClientFolder* folder = documents.at(path.substr(0, m_length), false);
+        struct stat status;
+        return folder && fstatat(folder->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                   ? status.st_mode & S_IFMT
+                   : 0;
     }
-}
 
-// Whether what keeps relative's folder chain from opening in Documents is a regular file: one
-// the move sets aside before it makes the folder there.
-bool blockedByAFile(lantern::CCOpenFolders& documents, const std::string& relative)
-{
-    for (size_t end = relative.find('/');; end = relative.find('/', end + 1))
-    {
-        const std::string along = relative.substr(0, end);
-        if (!documents.at(along, false))
-        {
-            struct stat status;
-            return statBelow(documents, along, status) && S_ISREG(status.st_mode);
-        }
-        if (end == std::string::npos)
-        {
-            return false;
-        }
-    }
-}
+private:
+    size_t m_length;
+    lantern::CCOpenFolders::Entries m_listing;
+    bool m_listed = false;
+    size_t m_looks = 0;
+};
 
 // Sorted, the version last: until it moves, the next start sees the older resources.
 void orderForTheMove(std::vector<std::string>& files)
@@ -385,7 +372,7 @@ bool UpdateStaging::repair()
             whole.push_back(slot.name);
         }
         std::sort(whole.begin(), whole.end());
-        if (writeNotes(addedFiles(journal.files, whole, true), true) && forward(journal))
+        if (writeNotes(addedFilesFound(journal.files, whole), true) && forward(journal))
         {
             removeJournal();
             CCLog("update: a move into Documents was cut short; it is finished");
@@ -446,8 +433,9 @@ bool UpdateStaging::commit()
     Plan plan;
     // The staged files and their folders, and the list of the files the move adds, reach the
     // disk before the journal that names them; what the move can not take is refused first.
-    if (!planFromStaging(plan) || !mayTakeAll(plan) || !writeSlots(plan.whole) ||
-        !writeNotes(addedFiles(plan.files, plan.whole, false), false) || !syncToDisk("the staged files"))
+    Survey survey;
+    if (!planFromStaging(plan, survey) || !mayTakeAll(survey) || !writeSlots(plan.whole) ||
+        !writeNotes(addedFiles(plan.files, survey.held), false) || !syncToDisk("the staged files"))
     {
         dropUnbegunMove();
         return false;
@@ -471,40 +459,21 @@ bool UpdateStaging::commit()
     return false;
 }
 
-bool UpdateStaging::mayTakeAll(const Plan& plan)
+bool UpdateStaging::mayTakeAll(const Survey& survey)
 {
-    forgetOpenFolders();
-    for (const std::string& folder : plan.folders)
+    if (!survey.blocked.empty())
     {
-        std::string why;
-        // Below a folder set aside whole, or past a file set aside for the folder, all is made afresh.
-        if (!m_documentsFolders.at(folder, false, &why) && errno != ENOENT && !withinAny(plan.whole, folder) &&
-            !blockedByAFile(m_documentsFolders, folder))
-        {
-            CCLog("refusing to write %s/%s/: %s", m_documents.c_str(), folder.c_str(), why.c_str());
-            return false;
-        }
+        const std::string& folder = survey.blocked.front().first;
+        CCLog("refusing to write %s%s/: %s", m_documents.c_str(), (folder.empty() ? "" : "/" + folder).c_str(),
+              survey.blocked.front().second.c_str());
+        return false;
     }
-    for (const std::string& file : plan.files)
+    for (const std::string& file : survey.others)
     {
-        if (withinAny(plan.whole, file))
-        {
-            continue;
-        }
-        std::string folder;
+        // Refused with the line saying what stands there.
         std::string name;
-        lantern::CCOpenFolders::split(file, folder, name);
-        std::string why;
-        const lantern::CCClientFolder* target = m_documentsFolders.at(folder, false, &why);
-        if (!target && errno != ENOENT && !blockedByAFile(m_documentsFolders, folder))
-        {
-            CCLog("refusing to write %s/%s: its folder: %s", m_documents.c_str(), file.c_str(), why.c_str());
-            return false;
-        }
-        // A folder there is the move's own case; anything else but a file it can not set aside.
-        struct stat status;
-        if (target && fstatat(target->descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode) && !target->mayWrite(name))
+        const lantern::CCClientFolder* target = folderOf(m_documentsFolders, file, name, false, nullptr);
+        if (!target || !target->mayWrite(name))
         {
             return false;
         }
@@ -537,47 +506,153 @@ bool UpdateStaging::rollBack(const Plan& plan, bool& synced)
     return true;
 }
 
-bool UpdateStaging::planFromStaging(Plan& plan) const
+bool UpdateStaging::planFromStaging(Plan& plan, Survey& survey)
 {
-    std::vector<std::string> leaves;
-    if (!listUnder(m_staging, &leaves, plan.files))
+    forgetOpenFolders();
+    // A folder of Documents that an earlier patch's file replaced goes whole (one inside
+    // another with it); so does one where a file goes, found as the staged files are.
+    std::vector<std::string> replaced = m_replacedWhole;
+    std::sort(replaced.begin(), replaced.end());
+    for (const std::string& name : replaced)
     {
-        return false;
-    }
-    orderForTheMove(plan.files);
-    // A folder of Documents where a file goes, or that an earlier patch's file replaced, goes
-    // whole; one inside another goes with it.
-    lantern::CCOpenFolders documents(m_documents);
-    std::vector<std::string> whole = m_replacedWhole;
-    whole.insert(whole.end(), plan.files.begin(), plan.files.end());
-    std::sort(whole.begin(), whole.end());
-    for (const std::string& name : whole)
-    {
-        if (!withinAny(plan.whole, name) && mayBeMoved(name) && folderBelow(documents, name))
+        if (!withinAny(plan.whole, name) && mayBeMoved(name) && folderBelow(m_documentsFolders, name))
         {
             plan.whole.push_back(name);
         }
     }
-    plan.whole.erase(std::unique(plan.whole.begin(), plan.whole.end()), plan.whole.end());
-    // Only the folders the move makes are its to remove again: of each chain of them the
-    // first and the last, so that a deep one costs two names. Below a folder set aside whole
-    // every folder is made afresh.
-    for (const std::string& leaf : leaves)
+    const std::vector<std::string> replacedWhole = plan.whole;
+    std::string why;
+    const bool rootOpens = m_documentsFolders.at("", false, &why) != nullptr;
+    if (!rootOpens && errno != ENOENT)
     {
-        std::string first;
-        if (firstMissingFolder(documents, leaf, plan.whole, first))
-        {
-            plan.folders.push_back(first);
-            plan.folders.push_back(leaf);
-        }
+        survey.blocked.emplace_back("", why);
     }
+    // The folders of Documents open along the walk's path, from the root; below them, where
+    // one is missing (or a file the move sets aside stands there) or goes whole, the move makes
+    // every folder afresh and nothing of Documents is looked at.
+    std::vector<FolderLooks> levels(1, FolderLooks(0));
+    // The length of the first folder the move makes on the walk's path; npos where it makes none.
+    size_t made = std::string::npos;
+    // The path of the deepest folder heard on the walk's path; the levels' paths are its prefixes.
+    std::string path;
+    const auto holds = [&path](size_t length, const std::string& name) {
+        return length == 0 ||
+               (name.size() > length && name[length] == '/' && name.compare(0, length, path, 0, length) == 0);
+    };
+    // The last folder heard and the first folder of its chain the move makes, until a folder
+    // not below it is heard: of each chain that holds no folder the move makes the first and
+    // the last are the move's, so that a deep one costs two names.
+    std::string pending;
+    size_t pendingMade = std::string::npos;
+    const auto leafHeard = [&plan, &pending, &pendingMade] {
+        if (!pending.empty() && pendingMade != std::string::npos)
+        {
+            plan.folders.push_back(pending.substr(0, pendingMade));
+            plan.folders.push_back(pending);
+        }
+    };
+    lantern::CCOpenFolders staging(m_staging);
+    const bool walked = staging.walk("", [&](const std::string& name, bool folder) {
+        if (made != std::string::npos && !holds(made, name))
+        {
+            made = std::string::npos;
+        }
+        while (levels.size() > 1 && !holds(levels.back().length(), name))
+        {
+            levels.pop_back();
+        }
+        // Where nothing is made above it, the name lies straight in the deepest level.
+        FolderLooks& holder = levels.back();
+        const bool looked = made == std::string::npos && (levels.size() > 1 || rootOpens);
+        const std::string last = looked ? name.substr(holder.length() == 0 ? 0 : holder.length() + 1) : std::string();
+        if (!folder)
+        {
+            plan.files.push_back(name);
+            const mode_t kind = looked ? holder.kindOf(m_documentsFolders, path, last) : 0;
+            if (S_ISDIR(kind))
+            {
+                // A folder where a file goes: set aside whole.
+                if (mayBeMoved(name))
+                {
+                    plan.whole.push_back(name);
+                }
+            }
+            else if (kind != 0)
+            {
+                survey.held.push_back(name);
+                if (!S_ISREG(kind))
+                {
+                    survey.others.push_back(name);
+                }
+            }
+            return true;
+        }
+        const bool below = name.size() > pending.size() && name.compare(0, pending.size(), pending) == 0 &&
+                           name[pending.size()] == '/';
+        if (!below)
+        {
+            leafHeard();
+        }
+        if (made == std::string::npos)
+        {
+            std::string refusal;
+            if (!looked || std::binary_search(replacedWhole.begin(), replacedWhole.end(), name))
+            {
+                made = name.size();
+            }
+            else if (m_documentsFolders.at(name, false, &refusal))
+            {
+                levels.emplace_back(name.size());
+            }
+            else
+            {
+                made = name.size();
+                // Only a file in the way is set aside for the folder: what else keeps it from
+                // opening, the move can not take.
+                if (errno != ENOENT && !S_ISREG(holder.kindOf(m_documentsFolders, path, last)))
+                {
+                    survey.blocked.emplace_back(name, refusal);
+                }
+            }
+            path = name;
+        }
+        pending = name;
+        pendingMade = made;
+        return true;
+    });
+    if (!walked)
+    {
+        CCLog("update: can not read the folder %s: %s", m_staging.c_str(), strerror(errno));
+        return false;
+    }
+    leafHeard();
+    orderForTheMove(plan.files);
+    std::sort(plan.whole.begin(), plan.whole.end());
+    plan.whole.erase(std::unique(plan.whole.begin(), plan.whole.end()), plan.whole.end());
     std::sort(plan.folders.begin(), plan.folders.end());
     plan.folders.erase(std::unique(plan.folders.begin(), plan.folders.end()), plan.folders.end());
+    std::sort(survey.held.begin(), survey.held.end());
+    std::sort(survey.others.begin(), survey.others.end());
+    std::sort(survey.blocked.begin(), survey.blocked.end());
     return true;
 }
 
 std::vector<std::string> UpdateStaging::addedFiles(const std::vector<std::string>& files,
-                                                   const std::vector<std::string>& whole, bool backupCounts) const
+                                                   const std::vector<std::string>& held)
+{
+    std::vector<std::string> added;
+    for (const std::string& file : files)
+    {
+        if (!std::binary_search(held.begin(), held.end(), file))
+        {
+            added.push_back(file);
+        }
+    }
+    return added;
+}
+
+std::vector<std::string> UpdateStaging::addedFilesFound(const std::vector<std::string>& files,
+                                                        const std::vector<std::string>& whole) const
 {
     std::vector<std::string> added;
     // Looked at through each tree's open folders: the files come folder by folder.
@@ -590,7 +665,7 @@ std::vector<std::string> UpdateStaging::addedFiles(const std::vector<std::string
         const bool stands = statBelow(documents, file, status) && !S_ISDIR(status.st_mode);
         const bool staged = statBelow(staging, file, status);
         // Once a file moved, only the backup tells whether Documents held it before.
-        const bool setAside = backupCounts && statBelow(backup, file, status);
+        const bool setAside = statBelow(backup, file, status);
         if (withinAny(whole, file) || (!setAside && !(staged && stands)))
         {
             added.push_back(file);
@@ -749,7 +824,7 @@ bool UpdateStaging::planFromFolders(Plan& plan) const
 {
     for (const std::string* folder : {&m_staging, &m_backup})
     {
-        if (standsAt(*folder) && !listUnder(*folder, nullptr, plan.files))
+        if (standsAt(*folder) && !listUnder(*folder, plan.files))
         {
             return false;
         }
@@ -845,7 +920,7 @@ bool UpdateStaging::readJournal(const Plan& held, const Plan& found, Plan& plan,
     const std::set<std::string> listed(plan.files.begin(), plan.files.end());
     const std::set<std::string> folders(plan.folders.begin(), plan.folders.end());
     std::vector<std::string> staged;
-    if (standsAt(m_staging) && !listUnder(m_staging, nullptr, staged))
+    if (standsAt(m_staging) && !listUnder(m_staging, staged))
     {
         problem = "can not be checked against the staging folder";
         return false;
@@ -1033,7 +1108,7 @@ bool UpdateStaging::backward(const Plan& plan)
     forgetOpenFolders();
     // Files set aside where a folder was made are named by no staged file.
     std::vector<std::string> files = plan.files;
-    if (standsAt(m_backup) && !listUnder(m_backup, nullptr, files))
+    if (standsAt(m_backup) && !listUnder(m_backup, files))
     {
         return false;
     }

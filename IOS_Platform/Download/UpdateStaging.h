@@ -99,17 +99,35 @@ private:
         std::string name;
     };
 
-    bool planFromStaging(Plan& plan) const;
+    // What the move finds in Documents where the staged files and folders go.
+    struct Survey
+    {
+        // The staged files where Documents hold something that is no folder (sorted).
+        std::vector<std::string> held;
+        // Of those, the ones that are no regular file either: what the move can not set aside.
+        std::vector<std::string> others;
+        // A folder the move makes where what keeps it from opening is no file it can set aside, and why.
+        std::vector<std::pair<std::string, std::string>> blocked;
+    };
+
+    // The move's plan from the staging folder, and what Documents hold there, learnt in the one
+    // walk that lists it: each staged folder is looked for in Documents once, and a file's name
+    // in its folder (listed once it holds more than a few), so that no name costs a walk down its path.
+    bool planFromStaging(Plan& plan, Survey& survey);
     // Every file the staging folder, the backup and the notes hold: a move's files, whatever
     // step it was stopped at. False (logged) when a folder cannot be read.
     bool planFromFolders(Plan& plan) const;
     // What stands in Documents where the plan puts a file or folder and the move can not set
     // aside (a FIFO, a device, a socket, a link leading out): false, with one line, before
     // anything moves.
-    bool mayTakeAll(const Plan& plan);
-    // Staged files the move adds: where Documents hold no file, or below a folder set aside whole.
-    std::vector<std::string> addedFiles(const std::vector<std::string>& files, const std::vector<std::string>& whole,
-                                        bool backupCounts) const;
+    bool mayTakeAll(const Survey& survey);
+    // The staged files the move adds: those where Documents hold no file (held: where they do).
+    static std::vector<std::string> addedFiles(const std::vector<std::string>& files,
+                                               const std::vector<std::string>& held);
+    // The same for a move cut short, from the folders: below a folder set aside whole, or where
+    // Documents hold no file beside the staged one and the backup none set aside.
+    std::vector<std::string> addedFilesFound(const std::vector<std::string>& files,
+                                             const std::vector<std::string>& whole) const;
     // The whole list of added files, in place of any: written before the journal, synced with it.
     bool writeNotes(const std::vector<std::string>& added, bool synced);
     bool writeSlots(const std::vector<std::string>& whole);

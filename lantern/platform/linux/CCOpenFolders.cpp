@@ -41,14 +41,15 @@ const CCClientFolder* refused(std::string* refusal, const std::string& why, int 
     return nullptr;
 }
 
-bool isFolder(int folder, const struct dirent& entry)
+// The type bits of what stands at the entry; 0 when it is gone since the listing.
+mode_t kindOf(int folder, const struct dirent& entry)
 {
     if (entry.d_type != DT_UNKNOWN)
     {
-        return entry.d_type == DT_DIR;
+        return DTTOIF(entry.d_type);
     }
     struct stat info;
-    return fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    return fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_mode & S_IFMT : 0;
 }
 
 std::string joined(const std::string& folder, const std::string& name)
@@ -181,10 +182,15 @@ const CCClientFolder* CCOpenFolders::at(const std::string& relative, bool make, 
     return &deepest();
 }
 
-bool CCOpenFolders::list(const std::string& relative, std::vector<std::pair<std::string, bool>>& entries)
+bool CCOpenFolders::list(const std::string& relative, Entries& entries)
 {
     const CCClientFolder* folder = at(relative, false);
-    const int listed = folder ? fcntl(folder->descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+    return folder && entriesOf(*folder, entries);
+}
+
+bool CCOpenFolders::entriesOf(const CCClientFolder& folder, Entries& entries)
+{
+    const int listed = fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0);
     DIR* stream = listed >= 0 ? fdopendir(listed) : nullptr;
     if (!stream)
     {
@@ -203,7 +209,7 @@ bool CCOpenFolders::list(const std::string& relative, std::vector<std::pair<std:
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
         {
-            entries.emplace_back(name, isFolder(listed, *entry));
+            entries.emplace_back(name, kindOf(listed, *entry));
         }
     }
     closedir(stream);
@@ -216,7 +222,7 @@ bool CCOpenFolders::walk(const std::string& relative, const Visitor& visit, Orde
     // names, not with the depth times the path.
     struct Level
     {
-        std::vector<std::pair<std::string, bool>> entries;
+        Entries entries;
         size_t next;
         size_t pathLength;
     };
@@ -252,9 +258,9 @@ bool CCOpenFolders::walk(const std::string& relative, const Visitor& visit, Orde
             path.resize(top ? 0 : levels.back().pathLength);
             continue;
         }
-        const std::pair<std::string, bool> entry = std::move(level.entries[level.next++]);
+        const std::pair<std::string, mode_t> entry = std::move(level.entries[level.next++]);
         const std::string name = joined(path, entry.first);
-        if (!entry.second)
+        if (!S_ISDIR(entry.second))
         {
             if (!visit(name, false))
             {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCPlatformMacros.h"
@@ -63,6 +64,10 @@ public:
     static void split(const std::string& relative, std::string& folder, std::string& name);
     // Whether anything stands at name in the folder, a link counted as itself.
     static bool holds(const CCClientFolder& folder, const std::string& name);
+    // The names directly in the folder, each with the type bits of what stands there (S_IFDIR,
+    // S_IFREG, S_IFLNK, ...; a link counted as itself); false, errno set, when it can not be read.
+    typedef std::vector<std::pair<std::string, mode_t>> Entries;
+    static bool entriesOf(const CCClientFolder& folder, Entries& entries);
 
 private:
     struct Level
@@ -78,8 +83,8 @@ private:
     bool climbTo(size_t depth);
     void forgetChain();
     const CCClientFolder& deepest() const { return m_held.empty() ? m_rootFolder : m_held.back(); }
-    // The names directly in the folder at relative, each with whether it is a folder.
-    bool list(const std::string& relative, std::vector<std::pair<std::string, bool>>& entries);
+    // The names directly in the folder at relative.
+    bool list(const std::string& relative, Entries& entries);
 
     std::string m_root;
     CCClientFolder m_rootFolder;
