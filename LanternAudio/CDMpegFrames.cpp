@@ -22,12 +22,60 @@ const int kKbps[2][3][16] = {
 const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 // The furthest a free-format frame's successor is looked for: past the largest such frame.
 const uint64_t kMaxFreeFrameBytes = 4096;
-// Bytes of the stream scanned at a time.
-const size_t kBlock = 4096;
+// The furthest past a start its checks read: the look for a free-format successor, and three
+// frames on, none longer than that.
+const uint64_t kReach = 4 * (kMaxFreeFrameBytes + 4);
+// Bytes of the stream read at a time: every start tried is checked from what was read, and
+// the window moves on by two reaches at a time.
+const size_t kWindowBytes = 3 * kReach;
 
 bool syncAt(const unsigned char* p)
 {
     return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
+}
+
+// The spacing of the free-format frame at p: where the next agreeing header stands, among the
+// count bytes read, or 0. The first that agrees tells it, as decoders take it: trying every
+// successor would cost a window of checks for each start.
+uint64_t freeSpacing(const unsigned char* p, uint64_t count, const CDMpegFrames::Header& first)
+{
+    const uint64_t end = std::min(count, kMaxFreeFrameBytes + 4);
+    for (uint64_t i = 5; i + 4 <= end; ++i)
+    {
+        CDMpegFrames::Header next;
+        if (syncAt(p + i) && CDMpegFrames::parse(p + i, &next) && next.agreesWith(first))
+        {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// Whether frames agreeing with the first at p follow it, in free format spaced freeBytes
+// apart, among the count bytes read of the left the stream holds from p.
+bool chainsWith(const unsigned char* p, uint64_t count, uint64_t left, const CDMpegFrames::Header& first,
+                uint64_t freeBytes)
+{
+    const uint64_t slot = first.layer == 1 ? 4 : 1;
+    const uint64_t unpadded = freeBytes - (first.padded ? slot : 0);
+    CDMpegFrames::Header frame = first;
+    uint64_t offset = 0;
+    for (int agreeing = 1; agreeing < 4; ++agreeing)
+    {
+        const uint64_t next = offset + (frame.freeFormat ? unpadded + (frame.padded ? slot : 0) : frame.bytes);
+        if (next == left)
+        {
+            return agreeing >= 2;
+        }
+        CDMpegFrames::Header following;
+        if (next + 4 > count || !CDMpegFrames::parse(p + next, &following) || !following.agreesWith(first))
+        {
+            return false;
+        }
+        frame = following;
+        offset = next;
+    }
+    return true;
 }
 
 }
@@ -36,6 +84,12 @@ bool CDMpegFrames::Header::agreesWith(const Header& other) const
 {
     return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&
            mono == other.mono && freeFormat == other.freeFormat;
+}
+
+uint64_t CDMpegFrames::Header::leastBytes() const
+{
+    const uint64_t sideInformation = layer != 3 ? 0 : version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    return 4 + (checksum ? 2 : 0) + sideInformation;
 }
 
 bool CDMpegFrames::parse(const unsigned char* p, Header* header)
@@ -58,6 +112,7 @@ bool CDMpegFrames::parse(const unsigned char* p, Header* header)
     header->mono = (p[3] >> 6) == 3;
     header->freeFormat = bitrate == 0;
     header->padded = ((p[2] >> 1) & 1) != 0;
+    header->checksum = (p[1] & 1) == 0;
     const bool mpeg1 = version == 3;
     header->samples = header->layer == 1 ? 384 : (header->layer == 3 && !mpeg1 ? 576 : 1152);
     const uint64_t bps = static_cast<uint64_t>(kKbps[mpeg1 ? 0 : 1][header->layer - 1][bitrate]) * 1000;
@@ -67,77 +122,52 @@ bool CDMpegFrames::parse(const unsigned char* p, Header* header)
     return true;
 }
 
-bool CDMpegFrames::find(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t limit, uint64_t* start)
+bool CDMpegFrames::find(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t limit, uint64_t* start,
+                        Cramped* cramped)
 {
-    unsigned char block[kBlock + 3];
-    for (uint64_t base = 0; base < limit && base < size; base += kBlock)
+    // Each start is checked from the window read, which is read on once a start's reach passes
+    // it: the stream is read about once, whatever stands in it. On the stack, whose pages stay:
+    // a heap block given back and taken again costs a page fault for each of its pages.
+    unsigned char window[kWindowBytes];
+    uint64_t base = 0;
+    uint64_t got = 0;
+    for (uint64_t at = 0; at < limit && at + 4 <= size; ++at)
     {
-        const size_t got = read(base, block, static_cast<size_t>(std::min<uint64_t>(sizeof(block), size - base)));
-        for (size_t i = 0; i < kBlock && i + 4 <= got && base + i < limit; ++i)
+        if (at + std::min(kReach, size - at) > base + got)
         {
-            Header header;
-            if (syncAt(block + i) && parse(block + i, &header) && chainsAt(read, size, base + i))
+            base = at;
+            const uint64_t wanted = std::min<uint64_t>(kWindowBytes, size - at);
+            got = read(base, window, static_cast<size_t>(wanted));
+            // A stream cut short ends where reading did.
+            size = got < wanted ? base + got : size;
+            if (at + 4 > size)
             {
-                *start = base + i;
-                return true;
+                return false;
             }
         }
-    }
-    return false;
-}
-
-bool CDMpegFrames::chainsAt(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t at)
-{
-    unsigned char bytes[4];
-    Header first;
-    if (read(at, bytes, 4) != 4 || !parse(bytes, &first))
-    {
-        return false;
-    }
-    if (!first.freeFormat)
-    {
-        return chainsWith(read, size, at, first, 0);
-    }
-    // In free format the frames are spaced by their bitrate alone: the first successor that
-    // agrees tells the spacing, as decoders take it. One look a start: trying every successor
-    // would cost a window of checks for each.
-    unsigned char window[kMaxFreeFrameBytes + 4];
-    const size_t got = read(at, window, static_cast<size_t>(std::min<uint64_t>(sizeof(window), size - at)));
-    for (size_t i = 5; i + 4 <= got; ++i)
-    {
-        Header next;
-        if (syncAt(window + i) && parse(window + i, &next) && next.agreesWith(first))
+        const unsigned char* p = window + (at - base);
+        Header first;
+        if (!syncAt(p) || !parse(p, &first))
         {
-            return chainsWith(read, size, at, first, i);
+            continue;
+        }
+        const uint64_t count = base + got - at;
+        const uint64_t spacing = first.freeFormat ? freeSpacing(p, count, first) : 0;
+        if (first.freeFormat && spacing > 0 && spacing < first.leastBytes())
+        {
+            if (cramped && !cramped->met)
+            {
+                *cramped = {true, at, spacing, first.leastBytes()};
+            }
+            continue;
+        }
+        if ((!first.freeFormat || spacing > 0) && chainsWith(p, count, size - at, first, spacing))
+        {
+            *start = at;
+            return true;
         }
     }
     return false;
-}
-
-bool CDMpegFrames::chainsWith(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t at, const Header& first,
-                              uint64_t freeBytes)
-{
-    const uint64_t slot = first.layer == 1 ? 4 : 1;
-    const uint64_t unpadded = freeBytes - (first.padded ? slot : 0);
-    unsigned char bytes[4];
-    Header frame = first;
-    uint64_t offset = at;
-    for (int agreeing = 1; agreeing < 4; ++agreeing)
-    {
-        const uint64_t next = offset + (frame.freeFormat ? unpadded + (frame.padded ? slot : 0) : frame.bytes);
-        if (next == size)
-        {
-            return agreeing >= 2;
-        }
-        Header following;
-        if (next > size || read(next, bytes, 4) != 4 || !parse(bytes, &following) || !following.agreesWith(first))
-        {
-            return false;
-        }
-        frame = following;
-        offset = next;
-    }
-    return true;
 }
 
 }

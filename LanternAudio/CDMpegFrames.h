@@ -5,7 +5,10 @@
 // before them (zeros, text, padding a tag does not count, a frame cut by a capture begun in its
 // middle): the first place where four frame headers in a row agree (version, layer, sample
 // rate, mono or not, free format or not), each where the frame before it ends, or where two or
-// more whole frames end the stream. Reads through a window of bounded size.
+// more whole frames end the stream. A free-format frame ends at the next agreeing header, and
+// must hold its header, checksum and side information: decoders refuse a shorter one and look
+// on from the next byte, at a cost that grows with every such header. Reads the stream a
+// window of bounded size at a time.
 
 #include <cstdint>
 
@@ -29,24 +32,33 @@ public:
         bool mono = false;
         bool freeFormat = false;
         bool padded = false;
+        bool checksum = false;
         uint64_t bytes = 0;  // the frame's, 0 in free format
         int samples = 0;     // a channel's samples in the frame
 
         bool agreesWith(const Header& other) const;
+        // The fewest bytes a frame of the header holds: the header, its checksum and, in
+        // Layer III, the side information.
+        uint64_t leastBytes() const;
+    };
+
+    // The first free-format header whose next agreeing header comes too soon to leave room
+    // for its frame, where the search met one.
+    struct Cramped
+    {
+        bool met = false;
+        uint64_t at = 0;
+        uint64_t spacing = 0;
+        uint64_t least = 0;
     };
 
     // The header whose four bytes are at p, or false.
     static bool parse(const unsigned char* p, Header* header);
 
     // Where the frames begin in the stream of the size, searched up to limit bytes into it;
-    // false when none begin there.
-    static bool find(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t limit, uint64_t* start);
-
-private:
-    static bool chainsAt(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t at);
-    // Whether frames agreeing with the first follow it, in free format spaced freeBytes apart.
-    static bool chainsWith(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t at, const Header& first,
-                           uint64_t freeBytes);
+    // false when none begin there, with the first cramped free-format header met, if asked.
+    static bool find(const CDOggPageReader::ReadAt& read, uint64_t size, uint64_t limit, uint64_t* start,
+                     Cramped* cramped = nullptr);
 };
 
 }

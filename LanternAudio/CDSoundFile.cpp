@@ -101,7 +101,7 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     start.frameSamples = header.samples;
     const int version = (frame[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
     const bool layer3 = ((frame[1] >> 1) & 3) == 1;
-    const bool checksum = (frame[1] & 1) == 0;
+    const bool checksum = header.checksum;
     const int bitrate = frame[2] >> 4;
     const int rate = (frame[2] >> 2) & 3;
     if (bitrate == 0)
@@ -114,8 +114,8 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
     {
         return start;
     }
-    const bool mono = (frame[3] >> 6) == 3;
-    const size_t tagAt = 4 + (checksum ? 2 : 0) + (version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    // Past the side information.
+    const size_t tagAt = static_cast<size_t>(header.leastBytes());
     const unsigned char* tag = frame + tagAt;
     const bool xing = got >= tagAt + 12 && (std::memcmp(tag, kXing, 4) == 0 || std::memcmp(tag, kInfo, 4) == 0);
     const bool vbri = got >= kVbriAt + 4 && std::memcmp(frame + kVbriAt, kVbri, 4) == 0;
@@ -134,6 +134,14 @@ MpegStart mpegStart(const CDOggPageReader::ReadAt& read, uint64_t size)
                                                  ((frame[2] >> 1) & 1));
     start.headerBytes = bytes < size ? bytes : 0;
     return start;
+}
+
+// Whether the stream begins with a free-format MPEG frame header.
+bool freeFormatAt(const CDOggPageReader::ReadAt& read)
+{
+    unsigned char bytes[4];
+    CDMpegFrames::Header header;
+    return read(0, bytes, sizeof(bytes)) == sizeof(bytes) && CDMpegFrames::parse(bytes, &header) && header.freeFormat;
 }
 
 short saturated(float sample)
@@ -198,9 +206,17 @@ CDSoundFile::OpenResult CDSoundFile::openRange(SF_INFO* info, std::string* reaso
     {
         return kRefused;
     }
+    // libsndfile takes a free-format header at the start for a stream, and its decoder, finding
+    // no room for a frame there, looks on header by header: the stream starts where the
+    // client's own search finds its frames.
+    const bool freeStart = freeFormatAt(m_range->reader());
+    if (freeStart && !startAtLateFrames(&stream, reason))
+    {
+        return kRefused;
+    }
     std::memset(info, 0, sizeof(*info));
     SNDFILE* file = m_range->open(info, &m_errorCode);
-    if (!file && m_errorCode == SF_ERR_UNRECOGNISED_FORMAT)
+    if (!file && m_errorCode == SF_ERR_UNRECOGNISED_FORMAT && !freeStart)
     {
         if (!startAtLateFrames(&stream, reason))
         {
@@ -238,7 +254,21 @@ bool CDSoundFile::startAtLateFrames(CDSoundTags::Range* stream, std::string* rea
     // frame (zeros, text, padding a tag does not count, a frame cut by a capture): decoders
     // look for agreeing frames a bounded way in.
     uint64_t at = 0;
-    if (!CDMpegFrames::find(m_range->reader(), m_range->size(), CDMpegFrames::kNamedWithin, &at) || at == 0)
+    CDMpegFrames::Cramped cramped;
+    if (!CDMpegFrames::find(m_range->reader(), m_range->size(), CDMpegFrames::kNamedWithin, &at, &cramped))
+    {
+        // The decoder would refuse each such frame and look on from the next, for as long as
+        // they go on.
+        if (cramped.met)
+        {
+            *reason = "its free-format MPEG frames " + std::to_string(cramped.at) + " bytes into its stream are " +
+                      std::to_string(cramped.spacing) + " bytes apart, fewer than the " +
+                      std::to_string(cramped.least) + " a frame's header and side information take";
+            return false;
+        }
+        return true;
+    }
+    if (at == 0)
     {
         return true;
     }

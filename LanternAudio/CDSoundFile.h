@@ -8,9 +8,11 @@
 // metadata CDFlacHeaderCheck, so a decoder meets no byte they did not. Samples come out as 16
 // bits that saturate at full scale. libsndfile's own conversion of float data (Vorbis, Opus,
 // MP3, float files) to 16 bits wraps a sample past full scale round to the other sign, and
-// reads a float file at a scale of one. Where libsndfile recognises nothing, an MPEG stream
-// behind bytes before its first frame starts at that frame (CDMpegFrames); an MPEG stream of
-// unknown length is read a frame at a time, so a frame cut short at its end costs no other.
+// reads a float file at a scale of one. Where libsndfile recognises nothing, or the stream
+// begins with a free-format MPEG header, the stream starts at the first MPEG frame the
+// client's own search finds (CDMpegFrames), and free-format frames too short to hold one are
+// refused unread; an MPEG stream of unknown length is read a frame at a time, so a frame cut
+// short at its end costs no other.
 
 #include <sndfile.h>
 
@@ -77,7 +79,8 @@ private:
     // Finds the stream in the range's file, checks it and opens it.
     OpenResult openRange(SF_INFO* info, std::string* reason);
     // Moves the stream's start to the first MPEG frame behind bytes before it; false with the
-    // reason where that lies past the bytes looked through.
+    // reason where that lies past the bytes looked through, or where none was found and
+    // free-format frames too short to hold one were.
     bool startAtLateFrames(CDSoundTags::Range* stream, std::string* reason);
     sf_count_t readWholeFrames(short* out, sf_count_t frames);
     bool decodeFrame();

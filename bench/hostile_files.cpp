@@ -44,9 +44,11 @@
 // of them cut after the books (3.1 KB), and four books at the header check's bounds; those
 // two behind an ID3 tag holding an Ogg page header over the real pages, and behind 17 ID3v2
 // tags (555 bytes and 3.6 KB), with a FLAC file whose metadata claims 16 MiB; an effect behind
-// 64 KiB of empty tags; a 200 s track of unwritten length opened as music; effects of 4.5 KB
-// decoding to 33 MB (Vorbis of 2,040 one-byte packets, Opus of 1,456 empty packets), beside
-// libsndfile's own decode of them; a layout playing sixteen such Opus effects (75 KB in all);
+// 64 KiB of empty tags; 1 and 4 MiB of free-format MPEG headers too close to hold a frame,
+// behind 4 bytes and from the first, as effect and as music; a 200 s track of unwritten
+// length opened as music; effects of 4.5 KB decoding to 33 MB (Vorbis of 2,040 one-byte
+// packets, Opus of 1,456 empty packets), beside libsndfile's own decode of them; a layout
+// playing sixteen such Opus effects (75 KB in all);
 // layouts of particle systems of 16,384, 1,000 and no particles, as many as the budget holds,
 // and of as many textured systems of 16,384 filling in their first frame as it holds, and one
 // more, read and played two frames; 240 TTF labels of 40 or 8,000 characters in a box 2,000
@@ -82,6 +84,7 @@
 #include "LanternAudio/SimpleAudioEngine.h"
 #include "LanternAudio/CDOpenALSupport.h"
 #include "LanternAudio/CDStreamDecoder.h"
+#include "MpegFixtures.h"
 #include "OggVorbisFixtures.h"
 #include "SoundTagFixtures.h"
 #include "TMXFixtures.h"
@@ -1131,6 +1134,15 @@ void BM_SoundClaimingEightMillionFrames(benchmark::State& state)
     compare(state, [&] { loadEffect(row); }, [&] { loadEffect(reference); });
 }
 
+// The file loaded as an effect and opened as music.
+void loadAsEffectAndMusic(const std::string& path)
+{
+    loadEffect(path);
+    LanternAudio::CDStreamDecoder music;
+    std::string error;
+    music.open(path, &error);
+}
+
 // 1 MiB of MPEG frame headers of every kind in a generator's order, 4 bytes apart, behind 4
 // zero bytes: the search for frames behind bytes before them tries each as a start, beside the
 // reference FLAC effect.
@@ -1160,6 +1172,25 @@ void BM_SoundOfMpegHeadersAgreeingInNoRun(benchmark::State& state)
     compare(state, [&] { loadEffect(rowPath); }, [&] { loadEffect(reference); });
 }
 
+// Free-format Layer III headers 4 bytes apart, too close to hold a frame, to 1 or 4 MiB,
+// behind 4 zero bytes or from the first byte, loaded as an effect and opened as music, beside
+// an honest MP3 of 1 s loaded and opened alike. A decoder refuses each header and looks on
+// from the next.
+void BM_SoundOfFreeFormatHeadersTooClose(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const Bytes before(static_cast<size_t>(state.range(1)), 0);
+    const Bytes row = lantern_test::repeatedTo(before, {0xFF, 0xFB, 0x00, 0x44}, size);
+    const std::string rowPath = write("crowded.mp3", row);
+    const std::string reference = fixtureFolder() + "/reference.mp3";
+    if (!lantern_test::writeTone(reference, {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100, 1.0}))
+    {
+        state.SkipWithError("no MP3 writer");
+        return;
+    }
+    compare(state, [&] { loadAsEffectAndMusic(rowPath); }, [&] { loadAsEffectAndMusic(reference); });
+}
+
 // Each Vorbis row is loaded as an effect and opened as music, beside an honest short Vorbis effect.
 void compareVorbis(benchmark::State& state, const Bytes& row)
 {
@@ -1171,13 +1202,7 @@ void compareVorbis(benchmark::State& state, const Bytes& row)
         state.SkipWithError("no Vorbis writer");
         return;
     }
-    auto load = [](const std::string& path) {
-        loadEffect(path);
-        LanternAudio::CDStreamDecoder music;
-        std::string error;
-        music.open(path, &error);
-    };
-    compare(state, [&] { load(rowPath); }, [&] { load(reference); });
+    compare(state, [&] { loadAsEffectAndMusic(rowPath); }, [&] { loadAsEffectAndMusic(reference); });
 }
 
 void BM_VorbisBookOf8388607Entries(benchmark::State& state)
@@ -1480,6 +1505,7 @@ BENCHMARK(BM_EffectNamedManyWays)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ZipDirectoryClaimingExtraFields)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SoundClaimingEightMillionFrames)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SoundOfMpegHeadersAgreeingInNoRun)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SoundOfFreeFormatHeadersTooClose)->ArgsProduct({{1, 4}, {4, 0}})->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBookOf8388607Entries)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisOf255HugeBooksCut)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VorbisBooksAtTheBounds)->UseManualTime()->Iterations(3);

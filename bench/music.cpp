@@ -1,7 +1,8 @@
 // What background music costs the main thread now that a feeder thread of the player decodes
 // it, beside the reference that bounds every wait: decoding one stream buffer (8,192 frames)
-// of the same file. On OpenAL Soft's null driver, which mixes in real time, for a 16-bit WAV
-// and an Ogg Vorbis file (stereo, 44.1 kHz, 10 s).
+// of the same file. On OpenAL Soft's null driver, which mixes in real time, for a 16-bit WAV,
+// an Ogg Vorbis file and a CBR MP3 of LAME's (stereo, 44.1 kHz, 10 s), the MP3 also in free
+// format and behind 1,000 zero bytes before its first frame.
 //
 // - decode_us: one buffer decoded by the stream decoder, median (the reference).
 // - play_pause, stop_play, seek, time: the main thread's pause + play, stop + play,
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@
 #include "AllocationCounter.h"
 #include "AudioFixtures.h"
 #include "BenchClocks.h"
+#include "MpegFixtures.h"
+#include "SoundTagFixtures.h"
 #include "LanternAudio/CDAudioPlayer.h"
 #include "LanternAudio/CDStreamDecoder.h"
 #include "LanternAudio/CDVorbisHeaderCheck.h"
@@ -53,10 +57,16 @@ struct Music
 {
     const char* name;
     int format;
+    // An MP3's frames in free format, or behind zero bytes before its first frame.
+    bool freeFormat = false;
+    size_t zerosBefore = 0;
 };
 const Music kMusic[] = {
     {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
     {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    {"free.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true},
+    {"late.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, 1000},
 };
 
 std::string s_folder;
@@ -65,10 +75,25 @@ ALCdevice* s_device = nullptr;
 std::string musicFile(const Music& music)
 {
     const std::string path = s_folder + "/music." + music.name;
-    if (access(path.c_str(), R_OK) != 0)
+    if (access(path.c_str(), R_OK) == 0)
+    {
+        return path;
+    }
+    if ((music.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG)
     {
         lantern_test::writeTone(path, {music.format, 2, kRate, kMusicSeconds, 440, 0.3});
+        return path;
     }
+    // Frames of one bitrate, with no header giving the length, as free format needs them.
+    std::vector<float> samples(static_cast<size_t>(kMusicSeconds * kRate) * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        samples[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * static_cast<double>(i / 2) / kRate));
+    }
+    lantern_test::writeMp3(path, 2, kRate, samples, SF_BITRATE_MODE_CONSTANT, 0.5);
+    const lantern_test::Bytes written = lantern_test::withoutXingFrame(lantern_test::readSoundBytes(path));
+    const lantern_test::Bytes frames = music.freeFormat ? lantern_test::asFreeFormat(written) : written;
+    lantern_test::writeSoundBytes(path, lantern_test::followedBy(lantern_test::Bytes(music.zerosBefore, 0), frames));
     return path;
 }
 
@@ -228,7 +253,7 @@ void BM_MusicMainThread(benchmark::State& state)
         report(state, "release", releases, decode);
     }
 }
-BENCHMARK(BM_MusicMainThread)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MusicMainThread)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -1591,7 +1591,8 @@ void addTaggedSoundSeeds(const SeedFolder& seeds, const std::filesystem::path& s
 // MP3 as LAME writes it, with its Xing header and without (read to the end, whatever
 // libsndfile guesses), as CBR with no header and in free format, behind a VBRI header, among
 // tags, with a Xing header giving no count or behind a checksum, with a Xing header
-// claiming 4,294,967,295 frames, behind bytes before its first frame and cut mid-frame.
+// claiming 4,294,967,295 frames, behind bytes before its first frame and cut mid-frame, and
+// free-format headers too close to hold a frame.
 void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
 {
     using lantern_test::followedBy;
@@ -1624,6 +1625,11 @@ void addMpegSeeds(const SeedFolder& seeds, const std::filesystem::path& scratch)
         seeds.add("mp3-begun-mid-frame", Bytes(headless.begin() + frames[0].bytes / 2, headless.end()));
         seeds.add("mp3-cut-mid-frame", Bytes(headless.begin(), headless.begin() + frames[2].offset + 10));
     }
+    // Free-format headers too close to hold a frame, to the largest input, from the first byte
+    // and behind 4 zero bytes.
+    const Bytes word = {0xFF, 0xFB, 0x00, 0x44};
+    seeds.add("mp3-free-format-headers-4-bytes-apart", lantern_test::repeatedTo({}, word, 65536));
+    seeds.add("mp3-free-format-headers-4-bytes-apart-behind-zeros", lantern_test::repeatedTo(Bytes(4, 0), word, 65536));
     const char xing[] = "Xing";
     Bytes claims = vbr;
     const auto tag = std::search(claims.begin(), claims.end(), xing, xing + 4);

@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LanternAudio::CDVorbisHeaderCheck::acceptsBytes(between, length, &reason);
     LanternAudio::CDFlacHeaderCheck::accepts(CDOggPageReader::readerOf(between, length), length, &reason);
     uint64_t frames = 0;
+    LanternAudio::CDMpegFrames::Cramped cramped;
     LanternAudio::CDMpegFrames::find(CDOggPageReader::readerOf(between, length), length,
-                                     LanternAudio::CDMpegFrames::kNamedWithin, &frames);
+                                     LanternAudio::CDMpegFrames::kNamedWithin, &frames, &cramped);
     const std::string path = lantern_fuzz::writeInput(data, size, ".sound");
     stream(path);
     whole(path);

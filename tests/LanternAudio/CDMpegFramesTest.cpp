@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "LanternAudio/CDMpegFrames.h"
+#include "MpegFixtures.h"
 
 using LanternAudio::CDMpegFrames;
+using lantern_test::repeatedTo;
 
 namespace {
 
@@ -123,5 +125,78 @@ TEST(MpegFrames, TheFirstFrameIsWhereFourHeadersAgreeOrTwoWholeFramesEndTheStrea
                   before < CDMpegFrames::kLookedThrough);
         EXPECT_TRUE(CDMpegFrames::find(read, stream.size(), CDMpegFrames::kNamedWithin, &at));
         EXPECT_EQ(at, before);
+    }
+}
+
+namespace {
+
+// The stream's reads, counted.
+struct CountedReads
+{
+    uint64_t calls = 0;
+    uint64_t bytes = 0;
+};
+
+LanternAudio::CDOggPageReader::ReadAt counted(const Bytes& stream, CountedReads* reads)
+{
+    const auto read = LanternAudio::CDOggPageReader::readerOf(stream.data(), stream.size());
+    return [read, reads](uint64_t offset, unsigned char* out, size_t size) {
+        const size_t got = read(offset, out, size);
+        ++reads->calls;
+        reads->bytes += got;
+        return got;
+    };
+}
+
+}
+
+TEST(MpegFrames, AFreeFormatFrameHoldsAtLeastItsHeaderChecksumAndSideInformation)
+{
+    // Decoders refuse a free-format Layer III frame shorter than its header, checksum and side
+    // information, and look on from the next byte: frames spaced closer are no start. Layer I
+    // and II frames carry no side information.
+    const struct
+    {
+        const char* name;
+        unsigned char b1, b2, b3;
+        size_t spacing;
+        bool starts;
+    } cases[] = {
+        {"MPEG-1 stereo", 0xFB, 0x00, 0x44, 36, true},
+        {"MPEG-1 stereo, a byte short", 0xFB, 0x00, 0x44, 35, false},
+        {"MPEG-1 stereo, the same header every 4 bytes", 0xFB, 0x00, 0x44, 4, false},
+        {"MPEG-1 stereo with a checksum", 0xFA, 0x00, 0x44, 38, true},
+        {"MPEG-1 stereo with a checksum, a byte short", 0xFA, 0x00, 0x44, 37, false},
+        {"MPEG-1 mono", 0xFB, 0x00, 0xC4, 21, true},
+        {"MPEG-1 mono, a byte short", 0xFB, 0x00, 0xC4, 20, false},
+        {"MPEG-2 stereo", 0xF3, 0x00, 0x44, 21, true},
+        {"MPEG-2 stereo, a byte short", 0xF3, 0x00, 0x44, 20, false},
+        {"MPEG-2 mono", 0xF3, 0x00, 0xC4, 13, true},
+        {"MPEG-2 mono, a byte short", 0xF3, 0x00, 0xC4, 12, false},
+        {"MPEG-2.5 mono, every 8 bytes", 0xE3, 0x00, 0xC4, 8, false},
+        {"Layer II every 5 bytes", 0xFD, 0x00, 0x44, 5, true},
+        {"Layer I every 5 bytes", 0xFF, 0x00, 0x44, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes unit = {0xFF, c.b1, c.b2, c.b3};
+        unit.resize(c.spacing, 0);
+        EXPECT_EQ(found(Bytes(4, 0) + times(unit, 100)), c.starts ? 4 : -1);
+    }
+}
+
+TEST(MpegFrames, TheSearchReadsEachByteOfWhatItLooksThroughAboutOnce)
+{
+    // 4 MiB of headers behind 4 zero bytes, free-format ones too close to hold a frame and
+    // ones of 128 kb/s whose frames hold no other: each place a header stands is tried as a
+    // start, from bytes read a window at a time, and nothing much past the bound is read.
+    const Bytes freeWords = repeatedTo(Bytes(4, 0), {0xFF, 0xFB, 0x00, 0x44}, 4 << 20);
+    const Bytes fixedWords = repeatedTo(Bytes(4, 0), {0xFF, 0xFB, 0x90, 0x44}, 4 << 20);
+    for (const Bytes* stream : {&freeWords, &fixedWords}) {
+        CountedReads reads;
+        uint64_t at = 0;
+        EXPECT_FALSE(CDMpegFrames::find(counted(*stream, &reads), stream->size(), CDMpegFrames::kNamedWithin, &at));
+        EXPECT_LE(reads.bytes, 2 * CDMpegFrames::kNamedWithin);
+        EXPECT_LE(reads.calls, CDMpegFrames::kNamedWithin / 16384);
     }
 }

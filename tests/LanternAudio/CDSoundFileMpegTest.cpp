@@ -340,17 +340,30 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
     // can seek in, and read without its end libsndfile opened none ("File does not exist or
     // is not a regular file"). With its Info header its length is written and exact; without,
     // the frames of one size libsndfile counts are the frames it holds.
+    // MPEG-2 and 2.5 alike, and behind bytes before the first frame: zeros, or headers of
+    // free format too close to hold a frame, which decoders pass over.
     const Bytes loud = lameMp3(path("loud.mp3"), 2, 44100, 3.0, SF_BITRATE_MODE_CONSTANT, 0.0);
     const Bytes headless = lantern_test::withoutXingFrame(loud);
+    const int cbr = SF_BITRATE_MODE_CONSTANT;
+    const Bytes mpeg2 = lantern_test::withoutXingFrame(lameMp3(path("mpeg2.mp3"), 1, 22050, 3.0, cbr, 0.0));
+    const Bytes mpeg25 = lantern_test::withoutXingFrame(lameMp3(path("mpeg25.mp3"), 1, 8000, 3.0, cbr, 0.0));
+    const Bytes crowded = lantern_test::repeatedTo({}, {0xFF, 0xFB, 0x00, 0x44}, 64);
     const struct
     {
         const char* name;
         Bytes stream;
         Bytes reference;  // the same frames at their bitrate
         bool written;
+        int channels = 2;
     } cases[] = {
         {"with its Info header", lantern_test::asFreeFormat(loud), loud, true},
         {"without a header", lantern_test::asFreeFormat(headless), headless, false},
+        {"MPEG-2, mono at 22,050 Hz", lantern_test::asFreeFormat(mpeg2), mpeg2, false, 1},
+        {"MPEG-2.5, mono at 8,000 Hz", lantern_test::asFreeFormat(mpeg25), mpeg25, false, 1},
+        {"behind 1,000 zero bytes", lantern_test::followedBy(Bytes(1000, 0), lantern_test::asFreeFormat(headless)),
+         headless, false},
+        {"behind 16 headers 4 bytes apart", lantern_test::followedBy(crowded, lantern_test::asFreeFormat(headless)),
+         headless, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +380,7 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
 
         const long long knownAtOpen = expectEveryPassWhole(file, 2, whole);
         if (c.written) {
-            EXPECT_EQ(knownAtOpen, static_cast<long long>(whole.size() / 2));
+            EXPECT_EQ(knownAtOpen, static_cast<long long>(whole.size() / c.channels));
         }
     }
 }
@@ -548,6 +561,103 @@ TEST_F(AudioTest, AnMp3WhoseFramesBeginPastTheBytesLookedThroughIsRefusedWithOne
         std::string error;
         EXPECT_FALSE(music.open(file, &error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(AudioTest, FreeFormatHeadersTooCloseToHoldTheirFramesAreRefusedBeforeTheDecoderSeesThem)
+{
+    // Free-format Layer III headers spaced closer than a frame's header, checksum and side
+    // information: the decoder refuses each and looks on from the next, at a cost that grows
+    // with the file (1.6 s of the main thread for each MiB, as effect and as music), then
+    // answers "File does not exist or is not a regular file". Behind bytes before them the
+    // search for the first frame took them for a stream. They are refused at once, by the
+    // client's own look, in a line naming the file and what was found.
+    const Bytes word = {0xFF, 0xFB, 0x00, 0x44};
+    const size_t size = 65536 + 4;
+    const std::string apart = " bytes apart, fewer than the ";
+    const std::string take = " a frame's header and side information take";
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"4 zero bytes, then FF FB 00 44 over and over", lantern_test::repeatedTo(Bytes(4, 0), word, size),
+         "its free-format MPEG frames 4 bytes into its stream are 8" + apart + "36" + take},
+        {"the same from the first byte", lantern_test::repeatedTo({}, word, size),
+         "its free-format MPEG frames 0 bytes into its stream are 8" + apart + "36" + take},
+        {"MPEG-2, behind 4 zero bytes", lantern_test::repeatedTo(Bytes(4, 0), {0xFF, 0xF3, 0x00, 0x44}, size),
+         "its free-format MPEG frames 4 bytes into its stream are 8" + apart + "21" + take},
+        {"MPEG-2.5 mono, from the first byte", lantern_test::repeatedTo({}, {0xFF, 0xE3, 0x00, 0xC4}, size),
+         "its free-format MPEG frames 0 bytes into its stream are 8" + apart + "13" + take},
+        {"with checksums, behind a tag",
+         lantern_test::repeatedTo(lantern_test::coverArtTag(4000), {0xFF, 0xFA, 0x00, 0x44}, size),
+         "its free-format MPEG frames 0 bytes into its stream are 8" + apart + "38" + take},
+        {"20 bytes apart, behind 3 zero bytes",
+         lantern_test::repeatedTo(Bytes(3, 0), {0xFF, 0xFB, 0x00, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  size),
+         "its free-format MPEG frames 3 bytes into its stream are 20" + apart + "36" + take},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of its own: music of the file playing already would not be opened again.
+        const std::string file = path("crowded" + std::to_string(index++) + ".mp3");
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, c.bytes));
+        ::testing::internal::CaptureStdout();
+        SimpleAudioEngine::sharedEngine()->preloadEffect(file.c_str());
+        SimpleAudioEngine::sharedEngine()->playBackgroundMusic(file.c_str());
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(linesWith(log, "MyGetOpenALAudioData: " + file + " refused: " + c.reason), 1u) << log;
+        EXPECT_EQ(linesWith(log, "Loading new audio source " + file), 1u) << log;
+        EXPECT_EQ(linesWith(log, "Error initialising audio player: " + c.reason), 1u) << log;
+        EXPECT_FALSE(SimpleAudioEngine::sharedEngine()->isBackgroundMusicPlaying());
+        SimpleAudioEngine::sharedEngine()->unloadEffect(file.c_str());
+    }
+    // Headers of bitrate index 15, which are no headers, stay libsndfile's to refuse, as before.
+    for (const size_t before : {size_t{0}, size_t{4}}) {
+        SCOPED_TRACE(before);
+        const std::string file = path("bad" + std::to_string(before) + ".mp3");
+        const Bytes bad = lantern_test::repeatedTo(Bytes(before, 0), {0xFF, 0xFB, 0xF0, 0x44}, size);
+        ASSERT_TRUE(lantern_test::writeSoundBytes(file, bad));
+        EXPECT_TRUE(effectSamples(file).empty());
+        CDStreamDecoder music;
+        std::string error;
+        EXPECT_FALSE(music.open(file, &error));
+        EXPECT_EQ(error, "Format not recognised.");
+    }
+}
+
+TEST_F(AudioTest, FreeFormatFramesOfTheFewestBytesTheyHoldPlayAsSilence)
+{
+    // The other side of that bound: frames of their header, checksum and side information
+    // alone, all zero, play as silence of a frame's samples each.
+    const struct
+    {
+        const char* name;
+        Bytes header;
+        size_t bytes;
+        int channels;
+        int samples;
+    } cases[] = {
+        {"MPEG-1 stereo, 36 bytes", {0xFF, 0xFB, 0x00, 0x44}, 36, 2, 1152},
+        {"MPEG-1 stereo with a checksum, 38 bytes", {0xFF, 0xFA, 0x00, 0x44}, 38, 2, 1152},
+        {"MPEG-2 mono, 13 bytes", {0xFF, 0xF3, 0x00, 0xC4}, 13, 1, 576},
+        {"Layer II, 5 bytes", {0xFF, 0xFD, 0x00, 0x44}, 5, 2, 1152},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes frame = c.header;
+        frame.resize(c.bytes, 0);
+        for (const size_t before : {size_t{0}, size_t{4}}) {
+            const std::string file = path("least.mp3");
+            const Bytes frames = lantern_test::repeatedTo(Bytes(before, 0), frame, before + 100 * frame.size());
+            ASSERT_TRUE(lantern_test::writeSoundBytes(file, frames));
+            const std::vector<short> effect = effectSamples(file);
+            EXPECT_EQ(effect.size(), static_cast<size_t>(100 * c.samples * c.channels)) << before;
+            EXPECT_EQ(std::count(effect.begin(), effect.end(), 0), static_cast<long>(effect.size()));
+            expectEveryPassWhole(file, 1, effect);
+        }
     }
 }
 

@@ -79,6 +79,15 @@ Bytes mpegFramesOf(const Bytes& stream, const std::vector<MpegFrame>& frames, si
     return out;
 }
 
+Bytes repeatedTo(const Bytes& before, const Bytes& unit, size_t size)
+{
+    Bytes bytes = before;
+    bytes.reserve(size);
+    while (bytes.size() + unit.size() <= size)
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
+    return bytes;
+}
+
 bool writeMp3(const std::string& path, int channels, int sampleRate, const std::vector<float>& samples,
               int bitrateMode, double compression)
 {

@@ -25,6 +25,9 @@ int mpegFrameSamples(const Bytes& stream);
 // The frames of the stream from first to last, as many times over as asked.
 Bytes mpegFramesOf(const Bytes& stream, const std::vector<MpegFrame>& frames, size_t first, size_t last, int times);
 
+// The bytes before, then the unit over and over, as many whole times as fit in size.
+Bytes repeatedTo(const Bytes& before, const Bytes& unit, size_t size);
+
 // Interleaved floats written as MP3 by libsndfile's LAME, in the bitrate mode
 // (SF_BITRATE_MODE_*) at the compression level (0 to 1). LAME heads the stream with a frame
 // holding a Xing header (VBR) or an Info header (CBR) that gives its length, where one fits.
