@@ -44,6 +44,7 @@ const float kFixedPointScale = 64.0f;
 
 std::atomic<unsigned long long> s_fontFileReads(0);
 std::atomic<unsigned long long> s_facesOpened(0);
+std::atomic<unsigned long long> s_glyphsLaidOut(0);
 
 // Reads count bytes at offset, or what the file holds of them.
 unsigned long readAt(int fd, unsigned long offset, unsigned char* buffer, unsigned long count)
@@ -828,6 +829,11 @@ unsigned long long CCTextRendererLinux::fontFileReads()
     return s_fontFileReads.load(std::memory_order_relaxed);
 }
 
+unsigned long long CCTextRendererLinux::glyphsLaidOut()
+{
+    return s_glyphsLaidOut.load(std::memory_order_relaxed);
+}
+
 unsigned long long CCImageTextRenderer::facesOpened()
 {
     return s_facesOpened.load(std::memory_order_relaxed);
@@ -1312,6 +1318,7 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
             }
             width += g.advance;
         }
+        s_glyphsLaidOut.fetch_add(i - lineStart + (i < end ? 1 : 0), std::memory_order_relaxed);
         if (i == end)
         {
             lines.push_back(Line{lineStart, end, width, false});

@@ -39,6 +39,9 @@ public:
     // The reads of font files made so far, whole files and the frames of faces read from
     // their files.
     static unsigned long long fontFileReads();
+    // The glyphs the line layout has stepped over so far (any thread), a glyph looked at again
+    // for each line that looks at it.
+    static unsigned long long glyphsLaidOut();
 
     CCTextRendererLinux();
     ~CCTextRendererLinux() override;
