@@ -1,7 +1,7 @@
 // Breaking lines: microseconds to measure and draw a 1,000-character label in a 300-pixel box,
 // for each script (its own font by file), and to lay out 16 and 64 KB of break characters of
-// each kind in a 200-pixel box (per KB, the same at both lengths where the cost is linear). The
-// label's allocations per render, once its glyphs are loaded.
+// each kind in a 200-pixel box, alone or before "Hello world" (per KB, the same at both lengths
+// where the cost is linear). The label's allocations per render, once its glyphs are loaded.
 //
 // Beside them, the pixels and sizes of labels that break only at spaces or around CJK (Latin,
 // CJK, Latin and CJK, Hebrew, Arabic; and CJK with closing punctuation, which now never begins
@@ -119,7 +119,7 @@ void BM_Label1000(benchmark::State& state, const Script& script)
         static_cast<double>(lantern_bench::threadAllocations() - allocationsBefore) / static_cast<double>(renders);
 }
 
-void BM_HostileBreaks(benchmark::State& state, const std::string& unit)
+void BM_HostileBreaks(benchmark::State& state, const std::string& unit, const std::string& tail)
 {
     CCTextRendererLinux renderer;
     renderer.selectFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 12);
@@ -128,6 +128,7 @@ void BM_HostileBreaks(benchmark::State& state, const std::string& unit)
     {
         text += unit;
     }
+    text += tail;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(renderer.measure(text, 200, kUnlimited));
@@ -199,13 +200,17 @@ int registerAll()
     {
         const char* name;
         const char* unit;
-    } hostile[] = {{"zwsp", "\u200b"}, {"shy", "a\u00ad"}, {"spaces", "a "}, {"cjk", "\u4e00"},
-                   {"thai", "\u0e1c\u0e39\u0e49\u0e40\u0e25\u0e48\u0e19"},
-                   {"mixed", "\u200b\u00ad \u4e00\u0e01-"}};
+        const char* tail;
+    } hostile[] = {{"zwsp", "\u200b", ""}, {"shy", "a\u00ad", ""}, {"spaces", "a ", ""}, {"cjk", "\u4e00", ""},
+                   {"thai", "\u0e1c\u0e39\u0e49\u0e40\u0e25\u0e48\u0e19", ""},
+                   {"mixed", "\u200b\u00ad \u4e00\u0e01-", ""},
+                   {"leading_spaces", " ", "Hello world"},
+                   {"leading_zwsp", "\u200b", "Hello world"},
+                   {"leading_shy", "\u00ad", "Hello world"}};
     for (const auto& h : hostile)
     {
         benchmark::RegisterBenchmark((std::string("BM_HostileBreaks/") + h.name).c_str(), BM_HostileBreaks,
-                                     std::string(h.unit))
+                                     std::string(h.unit), std::string(h.tail))
             ->Arg(16)
             ->Arg(64)
             ->Unit(benchmark::kMillisecond);

@@ -1429,6 +1429,27 @@ void writeFontFileSeeds(const std::filesystem::path& root)
     {
         seeds.add(std::string("ascii-") + t.name, textAndFont(t.text, font));
     }
+    // Break characters before a text, 16 KB of each, and what draws nothing before a word wider
+    // than the box; Chinese quotation marks, spaces before Chinese and Korean characters.
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } lines[] = {
+        {"leading-spaces", lantern_test::repeatedTo(" ", 16 << 10) + "Hello world"},
+        {"leading-zero-width-spaces", lantern_test::repeatedTo("\u200b", 16 << 10) + "Hello world"},
+        {"leading-soft-hyphens", lantern_test::repeatedTo("\u00ad", 16 << 10) + "Hello world"},
+        {"trailing-spaces", "Hello world" + lantern_test::repeatedTo(" ", 16 << 10) + "\n\u05e9\u05dc\u05d5\u05dd" + lantern_test::repeatedTo(" ", 4 << 10)},
+        {"invisible-before-a-long-word",
+         "\u200bSupercalifragilistic\n\tSupercalifragilistic\n\u00adSupercalifragilistic\n\u2028Supercalifragilistic\n"
+         "\u2009Supercalifragilistic Go \u00adSupercalifragilistic"},
+        {"chinese-quotes", "\u4ec5\u80fd\u8bc6\u522b\u201cpackage\u201d\u548c\u201cflatpak\u201d\u3002 \u4ed6\u8bf4 \u201c\u597d \u201d"},
+        {"spaces-before-wide", "\ub85c\uc6b0 \ub2e8\uc704 \ubcf4\uc548 \u540d\u7a31\uff1a%s \u57fa\u65bc\uff1a%x \u3000\u4e00 \u200b\u4e8c"},
+    };
+    for (const auto& t : lines)
+    {
+        seeds.add(std::string("ascii-") + t.name, textAndFont(t.text, font));
+    }
 
     // Fonts with their own substitutions and positions, cut from the tests' fonts.
     const std::u32string arabicHebrew = U"\u0628\u0633\u0644\u0627\u0645 \u0639\u064a\u0643\u0651\u064e"

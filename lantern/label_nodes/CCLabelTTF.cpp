@@ -267,8 +267,8 @@ bool CCLabelTTF::updateTexture()
     // An empty text has nothing to draw: its empty texture is no failure.
     if (!rendered && !m_string.empty())
     {
-        CCLog("CCLabelTTF: can not render \"%s\" in \"%s\" at %d pixels", m_string.c_str(), m_pFontName.c_str(),
-              definition.m_fontSize);
+        CCLog("CCLabelTTF: can not render %s in %s at %d pixels", CCLogQuoted(m_string.c_str()).c_str(),
+              CCLogQuoted(m_pFontName.c_str()).c_str(), definition.m_fontSize);
     }
     // A batched label keeps the batch node's texture and refuses this one: measure it first.
     setTexture(tex);

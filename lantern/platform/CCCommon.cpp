@@ -34,6 +34,26 @@ void CCLog(const char* pszFormat, ...)
     va_end(ap);
 }
 
+std::string CCLogQuoted(const char* text)
+{
+    const std::string whole = text ? text : "";
+    size_t characters = 0;
+    size_t cut = whole.size();
+    for (size_t i = 0; i < whole.size(); ++i)
+    {
+        // A character begins at each byte that does not continue one.
+        if ((static_cast<unsigned char>(whole[i]) & 0xC0) != 0x80 && ++characters == kMaxLogQuotedCharacters + 1)
+        {
+            cut = i;
+        }
+    }
+    if (characters <= kMaxLogQuotedCharacters)
+    {
+        return "\"" + whole + "\"";
+    }
+    return "\"" + whole.substr(0, cut) + "...\" (" + std::to_string(characters) + " characters)";
+}
+
 void CCLuaLog(const char* pszText)
 {
     // Script text is never a format string.

@@ -3,15 +3,24 @@
 
 // Engine logging and the system alert.
 
+#include <string>
+
 #include "CCPlatformMacros.h"
 
 NS_CC_BEGIN
 
 // Longest message CCLog writes; longer ones are cut.
 static const int kMaxLogLength = 16 * 1024 - 1;
+// Characters of a text a log line quotes at the most (CCLogQuoted).
+static const size_t kMaxLogQuotedCharacters = 80;
 
 // Writes "Lantern: " and the formatted message, then a newline, to standard output.
 void CC_DLL CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// A text to quote in a log line, in double quotes: all of it when it is short, else its first
+// kMaxLogQuotedCharacters characters and how many it has, so that a line names a huge text (a
+// label's, a font name a script gave) without holding it. Null is an empty text.
+std::string CC_DLL CCLogQuoted(const char* text);
 
 // Writes a script's text as it stands, then a newline, to standard output.
 void CC_DLL CCLuaLog(const char* pszText);

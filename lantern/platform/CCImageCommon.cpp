@@ -134,7 +134,7 @@ std::unique_ptr<CCImageTextRenderer> rendererWithFont(const char* pFontName, int
     std::unique_ptr<CCImageTextRenderer> renderer = CCImageTextRenderer::createPlatformRenderer();
     if (!renderer->selectFont(fontFamilyOf(pFontName), static_cast<float>(fontSize)))
     {
-        CCLog("CCImage: no font for \"%s\"", pFontName ? pFontName : "");
+        CCLog("CCImage: no font for %s", CCLogQuoted(pFontName).c_str());
         return nullptr;
     }
     return renderer;
@@ -171,12 +171,18 @@ int verticalStartOf(int align, float boxHeight, float textHeight)
     }
 }
 
+// The width lines wrap at in a box of the width: no wrapping without a box.
+float wrapWidthOf(float boxWidth)
+{
+    return boxWidth > 0 ? boxWidth : kUnlimitedTextExtent;
+}
+
 // Lines split at "\n", each measured alone: the widest width and the summed heights, and how
 // far the ink reaches past the first line and the last.
 CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float boxWidth, float boxHeight,
                    CCTextReach& reach)
 {
-    const float maxWidth = boxWidth > 0 ? boxWidth : kUnlimitedTextExtent;
+    const float maxWidth = wrapWidthOf(boxWidth);
     const float maxHeight = boxHeight > 0 ? boxHeight : kUnlimitedTextExtent;
     CCSize total;
     size_t start = 0;
@@ -527,6 +533,8 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     drawing.width = width - padX;
     drawing.height = height - padY - grownAbove;
     drawing.alignment = horizontalAlignmentOf(eAlignMask);
+    // The lines measured, in a picture that a glyph wider than the box widened.
+    drawing.wrapWidth = wrapWidthOf(boxWidth);
     drawing.fillR = textTintR;
     drawing.fillG = textTintG;
     drawing.fillB = textTintB;

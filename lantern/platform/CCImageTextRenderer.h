@@ -30,6 +30,9 @@ struct CCTextDrawing
     float width = 0;
     float height = 0;
     HorizontalAlignment alignment = kLeft;
+    // The width lines are wrapped at when above 0, else the rectangle's: a text wider than its
+    // box (a glyph wider than the box) is drawn in the lines it was measured in.
+    float wrapWidth = 0;
 
     float fillR = 1, fillG = 1, fillB = 1;
 

@@ -30,6 +30,16 @@ std::string utf8Of(char32_t character)
     return utf8Characters(character, 1);
 }
 
+std::string repeatedTo(const std::string& unit, size_t bytes)
+{
+    std::string text;
+    while (!unit.empty() && text.size() < bytes)
+    {
+        text += unit;
+    }
+    return text;
+}
+
 const char32_t kDirectionControls[9] = {0x202A, 0x202B, 0x202D, 0x202E, 0x202C, 0x2066, 0x2067, 0x2068, 0x2069};
 const char32_t kDirectionOpeners[7] = {0x202A, 0x202B, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068};
 

@@ -13,6 +13,8 @@ namespace lantern_test {
 std::string utf8Characters(char32_t first, int count);
 // The character in UTF-8.
 std::string utf8Of(char32_t character);
+// The unit repeated until the text holds at least bytes bytes.
+std::string repeatedTo(const std::string& unit, size_t bytes);
 
 // The direction controls: LRE, RLE, LRO, RLO, PDF, LRI, RLI, FSI, PDI.
 extern const char32_t kDirectionControls[9];

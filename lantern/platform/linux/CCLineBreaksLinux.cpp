@@ -1,6 +1,9 @@
 #include "platform/linux/CCLineBreaksLinux.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/uscript.h>
+
+#include <initializer_list>
 
 NS_CC_BEGIN
 
@@ -17,6 +20,18 @@ bool isJoiningPunctuation(char32_t c)
     return c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == '"';
 }
 
+// A line break iterator by the locale's rules; null when ICU can not open one.
+UBreakIterator* openIterator(const char* locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* iterator = ubrk_open(UBRK_LINE, locale, nullptr, 0, &status);
+    if (U_FAILURE(status))
+    {
+        return nullptr;
+    }
+    return iterator;
+}
+
 }  // namespace
 
 CCLineBreaksLinux& CCLineBreaksLinux::shared()
@@ -25,21 +40,18 @@ CCLineBreaksLinux& CCLineBreaksLinux::shared()
     return breaks;
 }
 
-CCLineBreaksLinux::CCLineBreaksLinux() : m_iterator(nullptr)
+CCLineBreaksLinux::CCLineBreaksLinux() : m_iterator(openIterator("")), m_chineseIterator(openIterator("zh"))
 {
-    UErrorCode status = U_ZERO_ERROR;
-    m_iterator = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
-    if (U_FAILURE(status))
-    {
-        m_iterator = nullptr;
-    }
 }
 
 CCLineBreaksLinux::~CCLineBreaksLinux()
 {
-    if (m_iterator)
+    for (UBreakIterator* iterator : {m_iterator, m_chineseIterator})
     {
-        ubrk_close(m_iterator);
+        if (iterator)
+        {
+            ubrk_close(iterator);
+        }
     }
 }
 
@@ -59,6 +71,39 @@ bool CCLineBreaksLinux::breaksOnlyAfterSpaces(const std::u32string& text, size_t
         }
     }
     return true;
+}
+
+bool CCLineBreaksLinux::isChinese(const std::u32string& text, size_t begin, size_t end)
+{
+    bool han = false;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const char32_t c = text[i];
+        // Below the CJK radicals only the Hangul jamo are of these scripts; the common ideographs,
+        // kana and Hangul syllables are told without asking.
+        if (c < 0x2E80 && (c < 0x1100 || c > 0x11FF))
+        {
+            continue;
+        }
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF))
+        {
+            han = true;
+            continue;
+        }
+        if ((c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || (c >= 0xAC00 && c <= 0xD7A3))
+        {
+            return false;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+        if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_KATAKANA_OR_HIRAGANA
+            || script == USCRIPT_HANGUL)
+        {
+            return false;
+        }
+        han = han || script == USCRIPT_HAN;
+    }
+    return han;
 }
 
 const std::vector<unsigned char>& CCLineBreaksLinux::find(const std::u32string& text, size_t begin, size_t end)
@@ -83,7 +128,8 @@ void CCLineBreaksLinux::findAfterSpaces(const std::u32string& text, size_t begin
 const std::vector<unsigned char>& CCLineBreaksLinux::findWithIterator(const std::u32string& text, size_t begin,
                                                                       size_t end)
 {
-    if (!m_iterator)
+    UBreakIterator* iterator = m_chineseIterator && isChinese(text, begin, end) ? m_chineseIterator : m_iterator;
+    if (!iterator)
     {
         findAfterSpaces(text, begin, end);
         return m_breaks;
@@ -91,14 +137,14 @@ const std::vector<unsigned char>& CCLineBreaksLinux::findWithIterator(const std:
     m_breaks.assign(end - begin, 0);
     toUtf16(text, begin, end);
     UErrorCode status = U_ZERO_ERROR;
-    ubrk_setText(m_iterator, reinterpret_cast<const UChar*>(m_utf16.data()), static_cast<int32_t>(m_utf16.size()),
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(m_utf16.data()), static_cast<int32_t>(m_utf16.size()),
                  &status);
     if (U_FAILURE(status))
     {
         findAfterSpaces(text, begin, end);
         return m_breaks;
     }
-    for (int32_t unit = ubrk_first(m_iterator); unit != UBRK_DONE; unit = ubrk_next(m_iterator))
+    for (int32_t unit = ubrk_first(iterator); unit != UBRK_DONE; unit = ubrk_next(iterator))
     {
         if (unit > 0 && static_cast<size_t>(unit) < m_utf16.size())
         {

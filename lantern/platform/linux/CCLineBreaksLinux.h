@@ -3,8 +3,11 @@
 
 // Where a line may begin in a paragraph, by Unicode's line breaking rules as ICU's line break
 // iterator applies them (with its dictionaries for Thai, Lao, Khmer and Myanmar, written without
-// spaces). Text of plain Latin letters, digits and spaces, whose only breaks are after its spaces,
-// never reaches the iterator. One iterator and its buffers serve the process, taken in turn.
+// spaces). A Chinese paragraph takes ICU's rules for Chinese, which let a line end before an
+// opening quotation mark and after a closing one; other text the root rules, which glue them to
+// both neighbours (Japanese keeps those stricter rules). Text of plain Latin letters, digits and
+// spaces, whose only breaks are after its spaces, never reaches an iterator. The iterators and
+// their buffers serve the process, taken in turn.
 
 #include <mutex>
 #include <string>
@@ -36,6 +39,9 @@ public:
     // Whether the text's breaks are just those after its spaces: letters, digits and spaces, with
     // the punctuation that never breaks after a letter (. , : ; ' ") and never after a space.
     static bool breaksOnlyAfterSpaces(const std::u32string& text, size_t begin, size_t end);
+    // Whether the paragraph is Chinese: it holds Han ideographs and no kana or Hangul. Judged from
+    // the text alone, never from the machine's locale.
+    static bool isChinese(const std::u32string& text, size_t begin, size_t end);
 
     ~CCLineBreaksLinux();
 
@@ -50,6 +56,8 @@ private:
 
     std::mutex m_mutex;
     UBreakIterator* m_iterator;
+    // By the rules for Chinese; null where ICU has none, and Chinese takes the root rules.
+    UBreakIterator* m_chineseIterator;
     std::vector<unsigned char> m_breaks;
     std::u16string m_utf16;
     std::vector<size_t> m_characterOf;

@@ -44,6 +44,7 @@ const float kFixedPointScale = 64.0f;
 
 std::atomic<unsigned long long> s_fontFileReads(0);
 std::atomic<unsigned long long> s_facesOpened(0);
+std::atomic<unsigned long long> s_glyphsLaidOut(0);
 
 // Reads count bytes at offset, or what the file holds of them.
 unsigned long readAt(int fd, unsigned long offset, unsigned char* buffer, unsigned long count)
@@ -480,22 +481,28 @@ std::u32string decodeUtf8(const std::string& text)
     return out;
 }
 
+// White space a line may break after (the space, the ideographic one and those of other widths,
+// the zero-width space, a tab, the line and paragraph separators and the controls that end a
+// line): it never pushes a line over, a line ending with it ends before it (the part of a
+// paragraph's last line past the box hangs there) and no line broken before it begins with it.
 bool isSpace(char32_t c)
 {
-    return c == 0x20 || c == 0x3000;
+    return c == 0x20 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B && c != 0x2007) || c == 0x205F || c == 0x2028
+        || c == 0x2029 || c == '\t' || c == 0x0B || c == 0x0C || c == '\r';
 }
 
-// Marks of where a line may break: a zero-width space, a soft hyphen (drawn only at a line's end).
+// Marks of where a line may break: a zero-width space, a soft hyphen (drawn only at a line's end),
+// the line and paragraph separators.
 bool drawsNothing(char32_t c)
 {
-    return c == CCLineBreaksLinux::kZeroWidthSpace || c == CCLineBreaksLinux::kSoftHyphen;
+    return c == CCLineBreaksLinux::kZeroWidthSpace || c == CCLineBreaksLinux::kSoftHyphen || c == 0x2028
+        || c == 0x2029;
 }
 
-// The CJK characters a line broke around before it followed Unicode's rules.
-bool breaksAround(char32_t c)
+// Characters no font draws (joiners, direction marks, variation selectors, the soft hyphen).
+bool isIgnorable(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
-        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 // Where an outline's coverage goes: the mask, with the glyph's origin at (originX, baseline).
@@ -828,6 +835,11 @@ unsigned long long CCTextRendererLinux::fontFileReads()
     return s_fontFileReads.load(std::memory_order_relaxed);
 }
 
+unsigned long long CCTextRendererLinux::glyphsLaidOut()
+{
+    return s_glyphsLaidOut.load(std::memory_order_relaxed);
+}
+
 unsigned long long CCImageTextRenderer::facesOpened()
 {
     return s_facesOpened.load(std::memory_order_relaxed);
@@ -947,7 +959,6 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
     Glyph glyph;
     glyph.newline = character == '\n';
     glyph.space = isSpace(character);
-    glyph.breaksAround = breaksAround(character);
     glyph.softHyphen = character == CCLineBreaksLinux::kSoftHyphen;
     if (character >= 0x20 && character != 0x7F && !drawsNothing(character))
     {
@@ -958,6 +969,7 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::glyphFor(char32_t character)
             glyph.advance = advance / kFixedPointScale;
         }
     }
+    glyph.invisible = !glyph.face || isIgnorable(character);
     m_glyphs[character] = glyph;
     return glyph;
 }
@@ -1093,6 +1105,7 @@ CCTextRendererLinux::Glyph CCTextRendererLinux::orderedGlyphFor(char32_t charact
     Glyph glyph = CCTextShaperLinux::isDirectionControl(character)
                       ? Glyph()
                       : glyphFor(CCTextShaperLinux::mirroredAt(character, level));
+    glyph.invisible = glyph.invisible || !glyph.face;
     glyph.level = static_cast<unsigned char>(level);
     glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
     glyph.resetsAtLineEnd = CCTextShaperLinux::resetsAtLineEnd(character);
@@ -1232,7 +1245,7 @@ void CCTextRendererLinux::appendShapedRun(CCTextShaperLinux& shaper, const std::
         shapedPen += shapedAdvance;
         ownPen += glyph.advance;
         glyph.space = isSpace(character);
-        glyph.breaksAround = !continues && breaksAround(character);
+        glyph.invisible = isIgnorable(character);
         glyph.breakBefore = !continues && breaksBefore(s.cluster);
         glyph.level = static_cast<unsigned char>(level);
         glyph.paragraphLevel = static_cast<unsigned char>(paragraphLevel);
@@ -1268,67 +1281,105 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
         size_t breakAt = 0;  // 0: no break seen on this line (a break is never at its start)
         float widthAtBreak = 0;
         bool hyphenAtBreak = false;
-        // The spaces the glyph follows: a line broken before it ends before them.
+        // The spaces the glyph follows: a line broken before it ends before them. Those of them
+        // past the box hang: a line that must end with them ends at the last that fits.
         size_t spacesStart = lineStart;
         float widthAtSpaces = 0;
+        size_t spacesFitting = lineStart;
+        float widthFitting = 0;
+        // Whether the line holds something that shows (before its last spaces): a line of what
+        // draws nothing alone is no line, so no break is taken before something shows.
+        bool shows = false;
+        bool showsBeforeSpaces = false;
+        // Whether the glyph before (the last one, once the line ends) is one of those spaces. What
+        // draws nothing in no room after spaces (a soft hyphen, a joiner) is one of them: a line
+        // ends before it as before them, and shows no hyphen.
+        bool inSpaces = false;
         size_t i = lineStart;
         for (; i < end; ++i)
         {
             const Glyph& g = glyphs[i];
-            if (g.space)
+            if (g.space || (inSpaces && g.invisible && g.advance == 0))
             {
                 // Spaces never push a line over.
-                if (i == lineStart || !glyphs[i - 1].space)
+                if (!inSpaces)
                 {
                     spacesStart = i;
                     widthAtSpaces = width;
+                    showsBeforeSpaces = shows;
+                    spacesFitting = i;
+                    widthFitting = width;
                 }
+                else if (g.breakBefore && shows)
+                {
+                    // A break before one of them is one after the spaces.
+                    breakAt = spacesStart;
+                    widthAtBreak = widthAtSpaces;
+                    hyphenAtBreak = false;
+                }
+                inSpaces = true;
                 width += g.advance;
+                if (width <= maxWidth)
+                {
+                    spacesFitting = i + 1;
+                    widthFitting = width;
+                }
                 continue;
             }
-            if (g.breakBefore && i > lineStart)
+            const bool afterSpaces = inSpaces;
+            if (g.breakBefore && shows)
             {
-                const bool afterSpaces = glyphs[i - 1].space && !g.breaksAround;
-                const bool hyphen = glyphs[i - 1].softHyphen;
+                const bool hyphen = !afterSpaces && glyphs[i - 1].softHyphen;
                 if (hyphen && hyphenAdvance < 0)
                 {
                     hyphenAdvance = hyphenGlyph().advance;
                 }
                 const float lineWidth = (afterSpaces ? widthAtSpaces : width) + (hyphen ? hyphenAdvance : 0);
-                const size_t lineEnd = afterSpaces ? spacesStart : i;
-                if (lineEnd > lineStart && (!hyphen || lineWidth <= maxWidth))
+                if (!hyphen || lineWidth <= maxWidth)
                 {
-                    breakAt = lineEnd;
+                    breakAt = afterSpaces ? spacesStart : i;
                     widthAtBreak = lineWidth;
                     hyphenAtBreak = hyphen;
                 }
             }
             // A cluster goes on the line whole or not at all: its later glyphs (a pre-base
             // vowel sign's consonant, the second part of a split vowel) may be the ones that
-            // pass the edge.
-            if (i > lineStart && !g.continuesCluster && width + clusterAdvance(glyphs, i, end) > maxWidth)
+            // pass the edge. A line that holds nothing yet takes it, however wide.
+            if ((shows || width > 0) && !g.continuesCluster && width + clusterAdvance(glyphs, i, end) > maxWidth)
             {
                 break;
             }
+            inSpaces = false;
             width += g.advance;
+            shows = shows || !g.invisible;
         }
+        s_glyphsLaidOut.fetch_add(i - lineStart + (i < end ? 1 : 0), std::memory_order_relaxed);
+        const bool hanging = inSpaces && width > maxWidth;
         if (i == end)
         {
-            lines.push_back(Line{lineStart, end, width, false});
+            lines.push_back(hanging ? Line{lineStart, spacesFitting, widthFitting, false}
+                                    : Line{lineStart, end, width, false});
             return;
         }
         // Where the rules allow no break (spaces before a closing bracket), a line that must be
         // cut is cut at its last spaces rather than inside a word.
-        if (breakAt <= lineStart && spacesStart > lineStart)
+        if (breakAt <= lineStart && spacesStart > lineStart && showsBeforeSpaces)
         {
             breakAt = spacesStart;
             widthAtBreak = widthAtSpaces;
             hyphenAtBreak = false;
         }
         const bool broken = breakAt > lineStart;
-        const size_t lineEnd = broken ? breakAt : i;
-        lines.push_back(Line{lineStart, lineEnd, broken ? widthAtBreak : width, broken && hyphenAtBreak});
-        lineStart = lineEnd;
+        if (broken)
+        {
+            lines.push_back(Line{lineStart, breakAt, widthAtBreak, hyphenAtBreak});
+        }
+        else
+        {
+            lines.push_back(hanging ? Line{lineStart, spacesFitting, widthFitting, false}
+                                    : Line{lineStart, i, width, false});
+        }
+        lineStart = lines.back().end;
         while (lineStart < end && glyphs[lineStart].space)
         {
             ++lineStart;
@@ -1570,7 +1621,7 @@ void CCTextRendererLinux::draw(const std::string& text, const CCTextDrawing& dra
     std::vector<Glyph> glyphs;
     glyphsOf(decodeUtf8(text), false, glyphs);
     forgetMeasuredParagraphs();
-    const std::vector<Line> lines = layout(glyphs, drawing.width);
+    const std::vector<Line> lines = layout(glyphs, drawing.wrapWidth > 0 ? drawing.wrapWidth : drawing.width);
     const int height = lineHeight();
     std::vector<size_t> order;
     for (size_t k = 0; k < lines.size(); ++k)

@@ -39,6 +39,9 @@ public:
     // The reads of font files made so far, whole files and the frames of faces read from
     // their files.
     static unsigned long long fontFileReads();
+    // The glyphs the line layout has stepped over so far (any thread), a glyph looked at again
+    // for each line that looks at it.
+    static unsigned long long glyphsLaidOut();
 
     CCTextRendererLinux();
     ~CCTextRendererLinux() override;
@@ -69,9 +72,9 @@ private:
         float advance = 0;
         bool space = false;
         bool newline = false;
-        bool breaksAround = false;  // CJK: a line broken before it keeps the spaces before it
         bool breakBefore = false;   // a line may begin with it
         bool softHyphen = false;    // nothing drawn, but a hyphen where a line ends after it
+        bool invisible = false;     // draws nothing: a line of these alone is no line
         // Shaped glyphs are drawn this far from the pen (y up).
         float offsetX = 0;
         float offsetY = 0;
@@ -122,7 +125,9 @@ private:
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // The advance of the cluster whose first glyph is at first, up to end.
     static float clusterAdvance(const std::vector<Glyph>& glyphs, size_t first, size_t end);
-    // Wraps every paragraph of the glyphs (split at newlines) to maxWidth.
+    // Wraps every paragraph of the glyphs (split at newlines) to maxWidth: a line ends before the
+    // spaces it breaks at, and spaces past maxWidth hang past it, so that a line is no wider than
+    // maxWidth unless its one cluster is.
     std::vector<Line> layout(const std::vector<Glyph>& glyphs, float maxWidth);
     void layoutParagraph(const std::vector<Glyph>& glyphs, size_t begin, size_t end, float maxWidth,
                          std::vector<Line>& lines);

@@ -10,6 +10,8 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/linux/CCTextRendererLinux.h"
+#include "support/Utf8Text.h"
 #include "support/ScopedClientFolders.h"
 
 using namespace lantern;
@@ -332,6 +334,100 @@ TEST(ImageText, ChineseWrapsBetweenCharacters)
     Rendered one = render("中文");
     Rendered wrapped = render("中文中文中文", static_cast<int>(one.width()) + 2, 0);
     EXPECT_EQ(3 * one.height(), wrapped.height());
+}
+
+// The lines the text takes in a box of the width, as the font engine measures them, and their height.
+int measuredLines(const std::string& text, int box, const char* font, int size, int& lineHeight)
+{
+    // A renderer holds the faces while it lives: it is gone before the image renders.
+    CCTextRendererLinux renderer;
+    EXPECT_TRUE(renderer.selectFont(font, static_cast<float>(size)));
+    lineHeight = renderer.lineHeight();
+    return static_cast<int>(renderer.measure(text, static_cast<float>(box), 2147483648.0f).height) / lineHeight;
+}
+
+const CCImage::ETextAlign kTopAlignments[] = {CCImage::kAlignTopLeft, CCImage::kAlignTop, CCImage::kAlignTopRight};
+
+// A line broken after a space before a Chinese, Japanese or Korean character (or an ideographic
+// space) ends before the space, which hangs past it: a boxed text is never wider than its box, and
+// it draws each line it measured, at every alignment.
+TEST(ImageText, ABoxedTextsLinesNeverPassTheBox)
+{
+    const char* const texts[] = {
+        "로우 단위 보안 기능을 활성화",
+        "이 텍스트에 쓸 사용자 정의 탭. 로우 단위 보안 기능을 활성화",
+        "名稱：%s 基於：%x",
+        "未指定有效的捆绑包类型。 当前仅能识别 package 和 flatpak",
+        "ファイル を 開く こと が できません",
+        "你好　世界　玩家　英雄　胜利",
+        "Level 5 关卡 hero 英雄 wins 胜利 gold 金币",
+    };
+    std::vector<int> boxes = {90};
+    for (int box = 60; box <= 300; box += 17)
+    {
+        boxes.push_back(box);
+    }
+    for (const char* font : {"DejaVu Sans", "WenQuanYi Micro Hei"})
+    {
+        for (const char* text : texts)
+        {
+            for (int box : boxes)
+            {
+                int lineHeight = 0;
+                const int lines = measuredLines(text, box, font, 20, lineHeight);
+                for (CCImage::ETextAlign align : kTopAlignments)
+                {
+                    SCOPED_TRACE(std::string(text) + " in " + font + ", " + std::to_string(box) + " wide, aligned "
+                                 + std::to_string(align));
+                    Rendered r = render(text, box, lines * lineHeight, align, font, 20);
+                    EXPECT_EQ(r.width(), static_cast<unsigned int>(box));
+                    for (int line = 0; line < lines; ++line)
+                    {
+                        EXPECT_TRUE(hasInk(r.data(), r.width(), 0, static_cast<unsigned int>(line * lineHeight),
+                                           r.width(), static_cast<unsigned int>((line + 1) * lineHeight)))
+                            << "line " << line << " of " << lines;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Spaces that do not fit the box, before or after a text, hang past it: the image is the box, and
+// the text shows whole in it (where the pen falls between pixels, its words a pixel apart).
+TEST(ImageText, SpacesPastTheBoxHangAndLeaveTheirTextShown)
+{
+    const std::string latin = "Hello world";
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        int box;
+        std::string shown;
+    } cases[] = {
+        {"200 spaces before", lantern_test::repeatedTo(" ", 200) + latin, 600, latin},
+        {"16,000 spaces before", lantern_test::repeatedTo(" ", 16000) + latin, 200, latin},
+        {"16,000 spaces after", latin + lantern_test::repeatedTo(" ", 16000), 200, latin},
+        {"thin spaces before", lantern_test::repeatedTo("\u2009", 12000) + latin, 200, latin},
+        {"ideographic spaces before", lantern_test::repeatedTo("\u3000", 6000) + latin, 200, latin},
+        {"spaces before Hebrew", lantern_test::repeatedTo(" ", 1000) + hebrew, 200, hebrew},
+        {"spaces after Hebrew", hebrew + lantern_test::repeatedTo(" ", 1000), 200, hebrew},
+    };
+    for (const auto& c : cases)
+    {
+        for (CCImage::ETextAlign align : kTopAlignments)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", aligned " + std::to_string(align));
+            Rendered r = render(c.text.c_str(), c.box, 0, align, "DejaVu Sans", 20);
+            Rendered alone = render(c.shown.c_str(), c.box, 0, align, "DejaVu Sans", 20);
+            EXPECT_EQ(r.width(), static_cast<unsigned int>(c.box));
+            const InkBounds ink = r.ink();
+            const InkBounds aloneInk = alone.ink();
+            EXPECT_NEAR(ink.right - ink.left, aloneInk.right - aloneInk.left, 1);
+            EXPECT_EQ(ink.bottom - ink.top, aloneInk.bottom - aloneInk.top);
+        }
+    }
 }
 
 TEST(ImageText, FontNamesResolveToInstalledFonts)

@@ -1,11 +1,14 @@
 // Lines break where Unicode's line breaking rules allow: between the words of scripts written
 // without spaces, after a zero-width space, a hyphen or a soft hyphen (shown as a hyphen at the
-// line's end only), never before closing punctuation or a Tibetan tsheg.
+// line's end only), never before closing punctuation or a Tibetan tsheg; Chinese text by ICU's
+// rules for Chinese (before an opening quotation mark, after a closing one). A line holds
+// something that shows: what draws nothing makes no line of its own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -13,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "platform/linux/CCLineBreaksLinux.h"
 #include "platform/linux/CCTextRendererLinux.h"
+#include "support/Utf8Text.h"
 
 using namespace lantern;
 
@@ -216,6 +221,180 @@ TEST(TextLineBreaks, NoLineBeginsWithClosingPunctuationAndHyphensBreakAfter)
     }
 }
 
+// A word wider than its box, in its font.
+struct LongWord
+{
+    const char* name;
+    std::string font;
+    int box;
+    std::string word;
+};
+
+const LongWord kLongWords[] = {
+    {"Latin", kSans, 100, "Supercalifragilistic"},
+    // A country's name as Debian's Khmer catalogs write it, after a zero-width space.
+    {"Khmer", font("NotoSansKhmer-Regular.ttf"), 90, "ម៉ុងតេណេក្រូ"},
+};
+
+// Where a paragraph begins: the text's start, after a newline, after a line broken at a space.
+const char* const kParagraphStarts[] = {"", "Go\n", "Go "};
+
+// Lines of the drawing (of the renderer's line height) with no ink in them.
+int linesWithoutInk(CCTextRendererLinux& renderer, const Drawn& drawn, int box)
+{
+    const int height = renderer.lineHeight();
+    int empty = 0;
+    for (int top = 0; top + height <= static_cast<int>(drawn.size.height); top += height)
+    {
+        empty += image_test::hasInk(drawn.pixels.data(), static_cast<unsigned int>(box), 0, static_cast<unsigned int>(top),
+                                    static_cast<unsigned int>(box), static_cast<unsigned int>(top + height))
+                     ? 0
+                     : 1;
+    }
+    return empty;
+}
+
+// A character that draws nothing (a zero-width space, a tab, a soft hyphen, a line separator, a
+// control) before a word wider than the box makes no line of its own, nor a line holding only a
+// hyphen: the text draws as it does without it.
+TEST(TextLineBreaks, WhatDrawsNothingMakesNoLineOfItsOwn)
+{
+    const struct
+    {
+        const char* name;
+        std::string characters;
+    } invisibles[] = {
+        {"zero-width space", "\u200b"},
+        {"tab", "\t"},
+        {"soft hyphen", "\u00ad"},
+        {"line separator", "\u2028"},
+        {"carriage return", "\r"},
+        {"form feed", "\f"},
+        {"zero-width spaces and a soft hyphen", "\u200b\u00ad\u200b"},
+    };
+    std::vector<LongWord> words(std::begin(kLongWords), std::end(kLongWords));
+    // Each ideograph wider than the box.
+    words.push_back({"ideographs", kCjk, 15, "\u4e00\u4e8c"});
+    for (const LongWord& word : words)
+    {
+        CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFontFile(word.font, 0, 20)) << word.font;
+        for (const char* start : kParagraphStarts)
+        {
+            const Drawn plain = drawnIn(renderer, start + word.word, word.box);
+            for (const auto& invisible : invisibles)
+            {
+                SCOPED_TRACE(std::string(word.name) + ", " + invisible.name + " after \"" + start + "\"");
+                const Drawn marked = drawnIn(renderer, start + invisible.characters + word.word, word.box);
+                EXPECT_TRUE(marked.size.equals(plain.size))
+                    << marked.size.width << " x " << marked.size.height << " where the text without it is "
+                    << plain.size.width << " x " << plain.size.height;
+                EXPECT_TRUE(marked.pixels == plain.pixels);
+            }
+        }
+    }
+}
+
+// Spaces of any width at a paragraph's start stay with the word wider than the box after them,
+// on its first line, where its first letter fits after them: no line of spaces alone.
+TEST(TextLineBreaks, SpacesBeforeAWordWiderThanTheBoxMakeNoLineOfTheirOwn)
+{
+    const struct
+    {
+        const char* name;
+        std::string spaces;
+    } spaces[] = {
+        {"space", " "},
+        {"thin space", "\u2009"},
+        {"hair space", "\u200a"},
+        {"en space", "\u2002"},
+        {"spaces", "   "},
+        {"thin spaces", "\u2009\u2009"},
+    };
+    for (const LongWord& word : kLongWords)
+    {
+        CCTextRendererLinux renderer;
+        ASSERT_TRUE(renderer.selectFontFile(word.font, 0, 20)) << word.font;
+        for (const char* start : {"", "Go\n"})
+        {
+            for (const auto& space : spaces)
+            {
+                SCOPED_TRACE(std::string(word.name) + ", " + space.name + " after \"" + start + "\"");
+                const Drawn drawn = drawnIn(renderer, start + space.spaces + word.word, word.box);
+                EXPECT_EQ(linesWithoutInk(renderer, drawn, word.box), 0);
+            }
+        }
+    }
+}
+
+// Chinese text breaks by ICU's rules for Chinese: before an opening quotation mark and after a
+// closing one, so that no line ends with the one or begins with the other where a break beside
+// the ideographs exists.
+TEST(TextLineBreaks, ChineseLinesBreakOutsideTheirQuotationMarks)
+{
+    const std::vector<std::string> simplified = {"\u4ec5", "\u80fd", "\u8bc6", "\u522b", "\u201cpackage\u201d",
+                                                 "\u548c", "\u201cflatpak\u201d\u3002"};
+    const WrapCase cases[] = {
+        {"simplified in the sans font", kSans, 20, simplified},
+        {"simplified", kCjk, 20, simplified},
+        {"traditional", kCjk, 20, {"\u8acb", "\u6309", "\u201c\u78ba", "\u5b9a\u201d", "\u7e7c", "\u7e8c"}},
+    };
+    for (const WrapCase& c : cases)
+    {
+        expectBrokenBetweenPieces(c);
+    }
+}
+
+// "a|b": the text "ab", a line may begin before b. The same text in every environment.
+std::vector<unsigned char> breaksMarkedIn(const std::u32string& marked, std::u32string& text)
+{
+    std::vector<unsigned char> breaks;
+    bool next = false;
+    for (char32_t c : marked)
+    {
+        if (c == U'|')
+        {
+            next = true;
+            continue;
+        }
+        breaks.push_back(text.empty() ? 0 : next);
+        text.push_back(c);
+        next = false;
+    }
+    return breaks;
+}
+
+// A paragraph is Chinese when it holds Han ideographs and no kana or Hangul, whatever the machine's
+// locale: only it takes the rules for Chinese. Japanese and Korean text keep the stricter rules
+// that glue quotation marks to both neighbours, and so does text without ideographs.
+TEST(TextLineBreaks, OnlyChineseParagraphsBreakBesideTheirQuotationMarks)
+{
+    const struct
+    {
+        const char* name;
+        std::u32string marked;
+    } cases[] = {
+        {"Chinese", U"仅|能|识|别|“package”|和|“flatpak”。"},
+        {"Chinese, a space inside its quotes", U"他|说 |“好 ”|了"},
+        {"Japanese", U"こ|れ|は“テ|ス|ト”で|す"},
+        {"Japanese, kanji first", U"日|本|語|の“テ|ス|ト”"},
+        {"Korean", U"“한|국|어”는 |좋|다"},
+        {"Latin", U"He |said |“hi”to |me"},
+    };
+    CCLineBreaksLinux& breaks = CCLineBreaksLinux::shared();
+    std::lock_guard<std::mutex> lock(breaks.mutex());
+    for (const auto& c : cases)
+    {
+        std::u32string text;
+        const std::vector<unsigned char> expected = breaksMarkedIn(c.marked, text);
+        EXPECT_EQ(breaks.find(text, 0, text.size()), expected) << c.name;
+        // A paragraph of a longer text is judged on its own.
+        const std::u32string longer = U"日本語のテキスト\n" + text;
+        std::vector<unsigned char> found = breaks.find(longer, longer.size() - text.size(), longer.size());
+        EXPECT_EQ(found, expected) << c.name << " after a Japanese paragraph";
+    }
+}
+
 // "× 0041 ÷ 0020 × 0042 ÷ # ..." as the text and the places a line may begin.
 struct BreakCase
 {
@@ -366,14 +545,57 @@ TEST(TextLineBreaks, HostileBreakCharactersAreLaidOutWhole)
     ASSERT_TRUE(renderer.selectFontFile(kSans, 0, 12));
     for (const auto& c : cases)
     {
-        std::string text;
-        while (text.size() < 64 * 1024)
-        {
-            text += c.unit;
-        }
+        const std::string text = lantern_test::repeatedTo(c.unit, 64 * 1024);
         const CCSize size = renderer.measure(text, 200, kUnlimited);
         EXPECT_LE(size.width, 200) << c.name;
         EXPECT_GT(size.height, 0) << c.name;
+    }
+}
+
+size_t decodedLength(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Spaces, zero-width spaces, soft hyphens or tabs before a text, 16 and 64 KB of them: laid out
+// in steps linear in their count, within the box, and the text after them shows as it does alone.
+TEST(TextLineBreaks, BreakCharactersBeforeATextLeaveItShownWithinTheBox)
+{
+    const struct
+    {
+        const char* name;
+        std::string unit;
+    } cases[] = {
+        {"spaces", " "},
+        {"zero-width spaces", "\u200b"},
+        {"soft hyphens", "\u00ad"},
+        {"tabs", "\t"},
+        {"thin spaces", "\u2009"},
+        {"ideographic spaces", "\u3000"},
+    };
+    const int box = 200;
+    CCTextRendererLinux renderer;
+    ASSERT_TRUE(renderer.selectFontFile(kSans, 0, 20));
+    const Drawn alone = drawnIn(renderer, "Hello world", box);
+    for (const auto& c : cases)
+    {
+        for (size_t kilobytes : {16, 64})
+        {
+            SCOPED_TRACE(std::to_string(kilobytes) + " KB of " + c.name);
+            const std::string text = lantern_test::repeatedTo(c.unit, kilobytes * 1024) + "Hello world";
+            const size_t characters = decodedLength(text);
+            const unsigned long long before = CCTextRendererLinux::glyphsLaidOut();
+            const Drawn drawn = drawnIn(renderer, text, box);
+            // Measured, then drawn: each lays the text out once.
+            EXPECT_LE(CCTextRendererLinux::glyphsLaidOut() - before, 4 * characters);
+            EXPECT_LE(drawn.size.width, static_cast<float>(box));
+            EXPECT_EQ(image_test::inkedPart(drawn.pixels.data(), static_cast<unsigned int>(box),
+                                            static_cast<unsigned int>(drawn.size.height)),
+                      image_test::inkedPart(alone.pixels.data(), static_cast<unsigned int>(box),
+                                            static_cast<unsigned int>(alone.size.height)));
+        }
     }
 }
 

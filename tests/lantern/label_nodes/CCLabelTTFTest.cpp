@@ -437,3 +437,71 @@ TEST_F(LabelTTF, AShapedTextIsAsLargeAsItsReference)
         EXPECT_EQ(label->getContentSize().height, reference.height) << c.reference;
     }
 }
+
+// Boxed labels of an invisible character before a long word, of spaces before a Chinese or Korean
+// character a line breaks at, and of spaces past the box: each keeps its box's width and the
+// lines of its text as it draws without what draws nothing.
+TEST_F(LabelTTF, BoxedLabelsKeepTheirBoxAndTheLinesOfWhatShows)
+{
+    const std::string spaces200(200, ' ');
+    const std::string spaces16000(16000, ' ');
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* font;
+        float box;
+        // The label's size: that of this text's label, or of its box and lines where it is empty.
+        std::string drawnAs;
+        float lines;
+    } cases[] = {
+        {"a zero-width space", "\u200bSupercalifragilistic", "DejaVu Sans", 100, "Supercalifragilistic", 0},
+        {"a zero-width space after a newline", "Go\n\u200bSupercalifragilistic", "DejaVu Sans", 100,
+         "Go\nSupercalifragilistic", 0},
+        {"a soft hyphen", "\u00adSupercalifragilistic", "DejaVu Sans", 100, "Supercalifragilistic", 0},
+        {"a Khmer name", "\u200bម៉ុងតេណេក្រូ", "Noto Sans Khmer", 90, "ម៉ុងតេណេក្រូ", 0},
+        {"Korean", "로우 단위 보안 기능을 활성화", "DejaVu Sans", 90, "", 3},
+        {"Chinese", "名稱：%s 基於：%x", "DejaVu Sans", 90, "", 3},
+        {"200 spaces", spaces200 + "Hello world", "DejaVu Sans", 600, "", 2},
+        {"16,000 spaces", spaces16000 + "Hello world", "DejaVu Sans", 200, "", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCLabelTTF* label = CCLabelTTF::create(c.text.c_str(), c.font, 20, CCSizeMake(c.box, 0), kCCTextAlignmentLeft);
+        ASSERT_NE(label, nullptr);
+        const CCSize size = label->getContentSize();
+        if (!c.drawnAs.empty())
+        {
+            const CCSize expected =
+                CCLabelTTF::create(c.drawnAs.c_str(), c.font, 20, CCSizeMake(c.box, 0), kCCTextAlignmentLeft)
+                    ->getContentSize();
+            EXPECT_TRUE(size.equals(expected)) << size.width << " x " << size.height << " where its text without it is "
+                                               << expected.width << " x " << expected.height;
+            continue;
+        }
+        const float lineHeight = CCLabelTTF::create("Ag", c.font, 20)->getContentSize().height;
+        EXPECT_TRUE(size.equals(CCSizeMake(c.box, c.lines * lineHeight)))
+            << size.width << " x " << size.height << " where the box is " << c.box << " wide, " << c.lines
+            << " lines of " << lineHeight;
+    }
+}
+
+// A label refused for a huge text or font name says so in a line that quotes only their start,
+// and how many characters each has.
+TEST_F(LabelTTF, ARefusalLineQuotesOnlyTheStartOfAHugeText)
+{
+    const std::string spaces(16000, ' ');
+    const std::string text = spaces + "Hello world";
+    const std::string font = "Helvetica" + std::string(16000, 'x');
+    CapturedLog log;
+    // Wider than any bitmap without a box.
+    CCLabelTTF* label = CCLabelTTF::create(text.c_str(), font.c_str(), 20);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->getContentSize().equals(CCSizeZero));
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("CCLabelTTF: can not render \"     "), std::string::npos) << logged.substr(0, 200);
+    EXPECT_NE(logged.find("16011 characters"), std::string::npos) << logged.substr(0, 200);
+    EXPECT_NE(logged.find("16009 characters"), std::string::npos) << logged.substr(0, 200);
+    EXPECT_LT(logged.size(), 600u) << logged.substr(0, 200);
+}
