@@ -54,17 +54,20 @@ void walkMarkup(const std::string& whole, Ended ended, Started started)
 }
 
 // The directions each segment's first and last paragraphs read in: those of the paragraphs of
-// the label's whole text they lie in, as the text reads when it is one paragraph's. A label of
-// one segment reads as its text says.
+// the label's whole text they lie in, as the text reads when it is one paragraph's. None (each
+// reads as its own text says) for a label of one segment, or of nothing read right to left.
 std::vector<CCParagraphDirections> segmentDirectionsOf(const std::string& whole)
 {
+    if (!CCImageTextRenderer::mayReadRightToLeft(whole))
+    {
+        return {};
+    }
     // What each segment shows in the end: a marker too short to start one replaces the text of
     // the segment before it.
     std::vector<std::string> shown(1);
     walkMarkup(whole, [&shown](const std::string& run, bool) { shown.back() = run; },
                [&shown](const std::string&) { shown.emplace_back(); });
-    return shown.size() > 1 ? CCImageTextRenderer::directionsOfParts(shown)
-                            : std::vector<CCParagraphDirections>(1);
+    return shown.size() > 1 ? CCImageTextRenderer::directionsOfParts(shown) : std::vector<CCParagraphDirections>();
 }
 
 }
@@ -101,7 +104,10 @@ void CCMultiColorLabelTTF::setString(const char* text)
     CCLabelTTF::setString("");
     // Set before each segment's text, so that it renders once.
     const std::vector<CCParagraphDirections> directions = segmentDirectionsOf(whole);
-    setParagraphDirections(directions[0]);
+    auto directionsOf = [&directions](size_t segment) {
+        return segment < directions.size() ? directions[segment] : CCParagraphDirections();
+    };
+    setParagraphDirections(directionsOf(0));
     size_t segments = 0;
     CCLabelTTF* target = this;
     float x = 0;
@@ -120,9 +126,9 @@ void CCMultiColorLabelTTF::setString(const char* text)
             x += target->getContentSize().width;
         }
     };
-    auto started = [this, &target, &x, &directions, &segments](const std::string& digits) {
+    auto started = [this, &target, &x, &directionsOf, &segments](const std::string& digits) {
         CCLabelTTF* segment = CCLabelTTF::create("", getFontName(), getFontSize());
-        segment->setParagraphDirections(directions[++segments]);
+        segment->setParagraphDirections(directionsOf(++segments));
         segment->setAnchorPoint(CCPoint(0, 0));
         segment->setPosition(CCPoint(x, 0));
         addChild(segment);

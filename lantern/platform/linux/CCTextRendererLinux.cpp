@@ -459,10 +459,8 @@ bool loadedAdvance(FT_Face face, FT_UInt index, FT_Pos& advance)
 }
 
 // Invalid bytes become U+FFFD, one per byte.
-std::u32string decodeUtf8(const std::string& text)
+void appendUtf8(const std::string& text, std::u32string& out)
 {
-    std::u32string out;
-    out.reserve(text.size());
     size_t i = 0;
     while (i < text.size())
     {
@@ -477,6 +475,13 @@ std::u32string decodeUtf8(const std::string& text)
         out.push_back(value);
         i += length;
     }
+}
+
+std::u32string decodeUtf8(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    appendUtf8(text, out);
     return out;
 }
 
@@ -861,15 +866,27 @@ bool CCImageTextRenderer::endsRightToLeft(const std::string& text)
     return shaper.resolveLevels(characters, begin, characters.size()) % 2 != 0;
 }
 
+bool CCImageTextRenderer::mayReadRightToLeft(const std::string& text)
+{
+    // Letters read right to left lie from U+0590 on: 0xD6 and above lead their UTF-8 bytes.
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; });
+}
+
 std::vector<CCParagraphDirections> CCImageTextRenderer::directionsOfParts(const std::vector<std::string>& parts)
 {
     std::vector<CCParagraphDirections> directions(parts.size());
+    size_t bytes = 0;
+    for (const std::string& part : parts)
+    {
+        bytes += part.size();
+    }
     std::u32string whole;
+    whole.reserve(bytes);
     std::vector<size_t> ends;
     ends.reserve(parts.size());
     for (const std::string& part : parts)
     {
-        whole += decodeUtf8(part);
+        appendUtf8(part, whole);
         ends.push_back(whole.size());
     }
     if (!CCTextShaperLinux::needsShaping(whole))
