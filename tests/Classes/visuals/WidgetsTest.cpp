@@ -282,6 +282,7 @@ TEST_F(Widgets, EachSegmentReadsInTheDirectionOfTheLabelsParagraph)
         const char* drawnAs;  // a TTF label of this text draws the same pixels
         bool boxed;
         bool effects = false;  // the segment and the TTF label have a stroke and a shadow
+        bool rightToLeft = false;  // the TTF label's paragraphs are given as read right to left
     };
     const DirectionCase cases[] = {
         {"\u0628\u0633\u0645#c00ff00 (1)#c0000ff\u0628\u0633\u0645", 1, "(1) ", false},
@@ -292,6 +293,8 @@ TEST_F(Widgets, EachSegmentReadsInTheDirectionOfTheLabelsParagraph)
         {"12 (3) #c00ff00\u0628\u0633\u0645", 0, " (3) 12", false},
         {"12 (3) #c00ff00\u0628\u0633\u0645", 0, " (3) 12", false, true},
         {"\u0628\u0633\u0645 #c00ff00HEH #c0000ff\u0628\u0633\u0645", 1, " HEH", false, true},
+        // Every line of the label's own text in its box reads so.
+        {"12 (3) 45 (6) 78 (9) #c00ff00\u0628\u0633\u0645", 0, "12 (3) 45 (6) 78 (9) ", true, false, true},
         // A segment's first paragraph goes on with the label's, its last goes on into the next
         // segment; those between read as their own text says.
         {"HEH\n(1) #c00ff00\u0628\u0633\u0645", 0, "HEH\n (1)", false},
@@ -313,6 +316,11 @@ TEST_F(Widgets, EachSegmentReadsInTheDirectionOfTheLabelsParagraph)
         CCMultiColorLabelTTF* label = CCMultiColorLabelTTF::create(c.text, font, size);
         ASSERT_NE(label, nullptr);
         CCLabelTTF* plain = CCLabelTTF::create(c.drawnAs, font, size);
+        if (c.rightToLeft)
+        {
+            plain->setParagraphDirections(
+                CCParagraphDirections{CCParagraphDirection::kRightToLeft, CCParagraphDirection::kRightToLeft});
+        }
         // The label's own text is left aligned, a segment centred, as a new TTF label is.
         plain->setHorizontalAlignment(c.segment == 0 ? kCCTextAlignmentLeft : kCCTextAlignmentCenter);
         if (c.boxed)
