@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cocoa/CCArray.h"
+#include "platform/CCImageTextRenderer.h"
 
 USING_NS_CC;
 
@@ -51,6 +53,23 @@ void walkMarkup(const std::string& whole, Ended ended, Started started)
     }
 }
 
+// The directions each segment's first and last paragraphs read in: those of the paragraphs of
+// the label's whole text they lie in, as the text reads when it is one paragraph's. None (each
+// reads as its own text says) for a label of one segment, or of nothing read right to left.
+std::vector<CCParagraphDirections> segmentDirectionsOf(const std::string& whole)
+{
+    if (!CCImageTextRenderer::mayReadRightToLeft(whole))
+    {
+        return {};
+    }
+    // What each segment shows in the end: a marker too short to start one replaces the text of
+    // the segment before it.
+    std::vector<std::string> shown(1);
+    walkMarkup(whole, [&shown](const std::string& run, bool) { shown.back() = run; },
+               [&shown](const std::string&) { shown.emplace_back(); });
+    return shown.size() > 1 ? CCImageTextRenderer::directionsOfParts(shown) : std::vector<CCParagraphDirections>();
+}
+
 }
 
 CCMultiColorLabelTTF* CCMultiColorLabelTTF::create()
@@ -80,8 +99,16 @@ CCMultiColorLabelTTF* CCMultiColorLabelTTF::create(const char* text, const char*
 
 void CCMultiColorLabelTTF::setString(const char* text)
 {
+    const std::string whole = text ? text : "";
     removeAllChildrenWithCleanup(true);
     CCLabelTTF::setString("");
+    // Set before each segment's text, so that it renders once.
+    const std::vector<CCParagraphDirections> directions = segmentDirectionsOf(whole);
+    auto directionsOf = [&directions](size_t segment) {
+        return segment < directions.size() ? directions[segment] : CCParagraphDirections();
+    };
+    setParagraphDirections(directionsOf(0));
+    size_t segments = 0;
     CCLabelTTF* target = this;
     float x = 0;
     auto ended = [this, &target, &x](const std::string& run, bool atMarker) {
@@ -99,15 +126,16 @@ void CCMultiColorLabelTTF::setString(const char* text)
             x += target->getContentSize().width;
         }
     };
-    auto started = [this, &target, &x](const std::string& digits) {
+    auto started = [this, &target, &x, &directionsOf, &segments](const std::string& digits) {
         CCLabelTTF* segment = CCLabelTTF::create("", getFontName(), getFontSize());
+        segment->setParagraphDirections(directionsOf(++segments));
         segment->setAnchorPoint(CCPoint(0, 0));
         segment->setPosition(CCPoint(x, 0));
         addChild(segment);
         segment->setColor(colourOf(digits));
         target = segment;
     };
-    walkMarkup(text ? text : "", ended, started);
+    walkMarkup(whole, ended, started);
     standSegmentsOnBaseline();
 }
 

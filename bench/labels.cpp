@@ -4,7 +4,8 @@
 // director's statistics digits (8 glyphs), the TTF labels the fallback font at 24 pixels: a
 // Latin sentence of 19 characters, and sentences as long in Chinese (its font the fallback's),
 // Hebrew (ordered right to left) and Arabic (ordered and joined), each with its allocations
-// per call.
+// per call; and the game's multi-colour label of the Latin and the Arabic sentence, its number
+// and last two words each a colour segment of its own (a TTF label each).
 //
 // Reference: what any label must at least do for the same text, a std::string assign and one
 // glBufferSubData of that many quads into a kept vertex buffer; the TTF label of the Latin
@@ -38,6 +39,7 @@
 #include "AllocationCounter.h"
 
 #include "CCDirector.h"
+#include "CCMultiColorLabelTTF.h"
 #include "label_nodes/CCLabelAtlas.h"
 #include "label_nodes/CCLabelBMFont.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -65,6 +67,12 @@ const char* const kHebrewSentence[] = {"\u05e0\u05d9\u05e7\u05d5\u05d3 12345 \u0
                                        "\u05e0\u05d9\u05e7\u05d5\u05d3 54321 \u05d7\u05d9\u05d9\u05dd 2!"};
 const char* const kArabicSentence[] = {"\u0627\u0644\u0646\u0642\u0627\u0637 12345 \u062d\u064a\u0627\u0629 3",
                                        "\u0627\u0644\u0646\u0642\u0627\u0637 54321 \u062d\u064a\u0627\u0629 2"};
+// The sentences above in three colours, the last two words and the number each a segment.
+const char* const kColouredSentence[] = {"Score #cFFD70012345#cFFFFFF lives #c40A0FF3",
+                                         "Score #cFFD70054321#cFFFFFF lives #c40A0FF2"};
+const char* const kColouredArabicSentence[] = {
+    "\u0627\u0644\u0646\u0642\u0627\u0637 #cFFD70012345#cFFFFFF \u062d\u064a\u0627\u0629 #c40A0FF3",
+    "\u0627\u0644\u0646\u0642\u0627\u0637 #cFFD70054321#cFFFFFF \u062d\u064a\u0627\u0629 #c40A0FF2"};
 
 bool startEngine()
 {
@@ -165,6 +173,17 @@ void BM_SetStringTTFHebrew(benchmark::State& state)
 void BM_SetStringTTFArabic(benchmark::State& state)
 {
     alternateOn(state, kArabicSentence, [] { return CCLabelTTF::create(kArabicSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringMultiColour(benchmark::State& state)
+{
+    alternateOn(state, kColouredSentence, [] { return CCMultiColorLabelTTF::create(kColouredSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringMultiColourArabic(benchmark::State& state)
+{
+    alternateOn(state, kColouredArabicSentence,
+                [] { return CCMultiColorLabelTTF::create(kColouredArabicSentence[0], "Arial", 24); });
 }
 
 // state.range(0) quads.
@@ -358,6 +377,8 @@ BENCHMARK(BM_SetStringTTF)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTFChinese)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTFHebrew)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTFArabic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringMultiColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringMultiColourArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAssignAndUpload)->Arg(8)->Arg(12)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

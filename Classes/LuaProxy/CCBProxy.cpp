@@ -676,6 +676,7 @@ void CCBProxy::duplicate(CCLabelTTF* destination, CCLabelTTF* source)
     destination->setDimensions(source->getDimensions());
     destination->setHorizontalAlignment(source->getHorizontalAlignment());
     destination->setVerticalAlignment(source->getVerticalAlignment());
+    destination->setParagraphDirections(source->getParagraphDirections());
     destination->setString(source->getString());
     duplicate(static_cast<CCSprite*>(destination), static_cast<CCSprite*>(source));
 }

@@ -158,16 +158,14 @@ void CCLabelTTFLoader::restyle(CCNode* pNode, CCBReader* pCCBReader, unsigned pr
 
 bool CCLabelTTFLoader::boxWaitsForHeldText(CCNode* pNode, const CCSize& box)
 {
-    HeldText* held = boxWaitsForText() ? heldTextShown() : nullptr;
-    const unsigned bit = 1u << kDimensionsProperty;
-    if (!held || (held->propertiesSeen & bit))
+    HeldText* held = holdsTextToRecordEnd() ? heldTextShown() : nullptr;
+    if (!held)
     {
         return false;
     }
-    held->propertiesSeen |= bit;
     // Set in the record's order, a new box would render the text again: what waits for the
     // render is replaced.
-    const CCSize was = static_cast<CCLabelTTF*>(pNode)->getDimensions();
+    const CCSize was = held->boxWaits ? held->box : static_cast<CCLabelTTF*>(pNode)->getDimensions();
     if (!(box.width == was.width && box.height == was.height))
     {
         held->sizeWaits = false;
@@ -197,13 +195,29 @@ bool CCLabelTTFLoader::textHeldAt(CCNode* pNode, CCBReader* pCCBReader, unsigned
         return false;
     }
     const unsigned bit = 1u << property;
-    if (!(m_pHeldText->propertiesSeen & bit))
+    if (!(m_pHeldText->propertiesSeen & bit) || holdsTextToRecordEnd())
     {
         m_pHeldText->propertiesSeen |= bit;
         return true;
     }
     endHold(*m_pHeldText, pNode, pCCBReader);
     return false;
+}
+
+void CCLabelTTFLoader::replaceHeldText(CCNode* pNode, CCBReader* pCCBReader, const char* text)
+{
+    HeldText& held = *m_pHeldText;
+    if (held.boxWaits)
+    {
+        held.boxWaits = false;
+        render(pNode, pCCBReader, textCountOf(shownText(pNode)),
+               [&](CCLabelTTF* label) { return setDimensions(label, held.box); });
+    }
+    // The new text's render replaces the size and blending set after the one before.
+    held.sizeWaits = false;
+    held.blendWaits = false;
+    held.read = true;
+    held.text = text ? text : "";
 }
 
 CCLabelTTF::TextCount CCLabelTTFLoader::textCountOf(const char* text)
@@ -265,8 +279,7 @@ void CCLabelTTFLoader::onHandlePropTypeText(CCNode* pNode, CCNode* pParent, cons
 {
     if (named(pPropertyName, "string") && textHeldAt(pNode, pCCBReader, kTextProperty))
     {
-        m_pHeldText->read = true;
-        m_pHeldText->text = pText ? pText : "";
+        replaceHeldText(pNode, pCCBReader, pText);
         return;
     }
     if (named(pPropertyName, "string"))

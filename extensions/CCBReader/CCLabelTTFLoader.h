@@ -21,9 +21,12 @@ protected:
     // renders the whole text again: the text is held until all are read, then rendered once.
     // The label ends as its setters make it in the record's order (see HeldText).
     void parseProperties(lantern::CCNode* pNode, lantern::CCNode* pParent, CCBReader* pCCBReader) override;
-    // Whether a box read after the held text waits for it to render: a label that places
-    // parts of its text by the width of the part before keeps the box out of those widths.
-    virtual bool boxWaitsForText() const { return false; }
+    // Whether the text waits for the record's end however the records come: a label that lays
+    // out parts of its text when it is set, each in the font and size of that moment and after
+    // the width of the part before, ends as its last font, size and then text make it. A text
+    // written again replaces the one held, and a box read after the text waits for its render,
+    // keeping it out of those widths. Otherwise a record written again renders the text there.
+    virtual bool holdsTextToRecordEnd() const { return false; }
     // Takes from the read's budget what showing the text makes besides its render; false,
     // the read failed.
     virtual bool takeTextMadeBudget(const char* text, CCBReader* pCCBReader) { return true; }
@@ -67,13 +70,17 @@ private:
     };
     HeldText* m_pHeldText = nullptr;
     // Notes the property (one bit of HeldText::propertiesSeen) and tells whether the text is
-    // still held. A property written again is no editor's order: the held text renders then,
-    // and every later property renders as it is set, as each did before.
+    // still held. A property written again is no editor's order: unless the text is held to the
+    // record's end, the held text renders then, and every later property renders as it is set,
+    // as each did before.
     bool textHeldAt(lantern::CCNode* pNode, CCBReader* pCCBReader, unsigned property);
+    // A text read while one is held: what waits for the held one's render is set as the
+    // record's order sets it, the box before the new text, then the new text is held.
+    void replaceHeldText(lantern::CCNode* pNode, CCBReader* pCCBReader, const char* text);
     // The hold, when the text it holds would show now had it been set as read (one was read,
     // and it is not empty): a record that renders the text now replaces what waits.
     HeldText* heldTextShown();
-    // Whether the box waits for the held text (see boxWaitsForText), noted as read.
+    // Whether the box waits for the held text (see holdsTextToRecordEnd).
     bool boxWaitsForHeldText(lantern::CCNode* pNode, const lantern::CCSize& box);
     // Renders the held text, then sets again what waits; nothing is held after.
     void endHold(HeldText& held, lantern::CCNode* pNode, CCBReader* pCCBReader);

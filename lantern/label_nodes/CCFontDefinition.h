@@ -1,12 +1,14 @@
 #ifndef LANTERN_CCFONTDEFINITION_H
 #define LANTERN_CCFONTDEFINITION_H
 
-// Everything a text texture is rendered from: font, size, alignment, box, fill colour and the
-// optional shadow and stroke. A plain record passed by value.
+// Everything a text texture is rendered from: font, size, alignment, box, fill colour, the
+// optional shadow and stroke, and the directions of its first and last paragraphs. A plain
+// record passed by value.
 
 #include <string>
 
 #include "ccTypes.h"
+#include "platform/CCImageTextRenderer.h"
 
 NS_CC_BEGIN
 
@@ -37,6 +39,7 @@ struct ccFontDefinition
     ccColor3B m_fontFillColor = ccWHITE;
     ccFontShadow m_shadow;
     ccFontStroke m_stroke;
+    CCParagraphDirections m_paragraphDirections;
 };
 
 NS_CC_END

@@ -251,6 +251,19 @@ void CCLabelTTF::setFontName(const char* fontName)
     }
 }
 
+void CCLabelTTF::setParagraphDirections(const CCParagraphDirections& directions)
+{
+    if (directions == m_paragraphDirections)
+    {
+        return;
+    }
+    m_paragraphDirections = directions;
+    if (!m_string.empty())
+    {
+        updateTexture();
+    }
+}
+
 bool CCLabelTTF::updateTexture()
 {
     // The whole text is measured and wrapped, whatever part of it the box shows.
@@ -370,6 +383,7 @@ ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool adjustForResolution)
             CCSizeMake(clampedOffset(m_shadowOffset.width * scale), clampedOffset(m_shadowOffset.height * scale));
     }
     texDef.m_fontFillColor = m_textFillColor;
+    texDef.m_paragraphDirections = m_paragraphDirections;
     return texDef;
 }
 

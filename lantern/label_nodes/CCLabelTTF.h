@@ -2,9 +2,9 @@
 #define LANTERN_CCLABELTTF_H
 
 // A sprite whose texture is its text rendered by the platform's font rasteriser. Every
-// effective change of text, font, size, box, alignment, shadow or stroke renders a new
-// texture; an unchanged value renders nothing. Sizes are in points, rendered at the content
-// scale factor. Main thread only.
+// effective change of text, font, size, box, alignment, shadow, stroke or paragraph direction
+// renders a new texture; an unchanged value renders nothing. Sizes are in points, rendered at
+// the content scale factor. Main thread only.
 
 #include <string>
 
@@ -77,6 +77,10 @@ public:
     void setFontSize(float fontSize);
     const char* getFontName() { return m_pFontName.c_str(); }
     void setFontName(const char* fontName);
+    // The directions its text's first and last paragraphs read in, where the text is drawn as
+    // a part of a larger one (a multi-colour label's segment); as its own text says at first.
+    const CCParagraphDirections& getParagraphDirections() const { return m_paragraphDirections; }
+    void setParagraphDirections(const CCParagraphDirections& directions);
 
     // How far the label grew below its last line to hold ink reaching past it: its baseline
     // stands that much higher above its bottom than the font's descender puts it.
@@ -103,6 +107,7 @@ protected:
     float m_strokeSize;
     ccColor3B m_textFillColor;
     float m_fGrownBelow;
+    CCParagraphDirections m_paragraphDirections;
 };
 
 NS_CC_END

@@ -13,6 +13,7 @@
 NS_CC_BEGIN
 
 struct CCTextEnd;
+struct CCParagraphDirections;
 
 // Where a trimmed text bitmap lies in the whole bitmap its box would make, in pixels with
 // y growing downward.
@@ -88,14 +89,16 @@ public:
     // Renders text with a fill colour and an optional shadow and stroke (colours 0 to 1).
     // The shadow's y offset points up; its opacity is not used. Given pTrimmedTo, the
     // bitmap keeps only the part of the whole that the text can reach, and pTrimmedTo says
-    // where it lies: a box far larger than its text then costs what the text needs.
+    // where it lies: a box far larger than its text then costs what the text needs. Given
+    // pDirections, its first and last paragraphs read in those directions.
     bool initWithStringShadowStroke(const char* pText, int nWidth, int nHeight,
                                     ETextAlign eAlignMask, const char* pFontName, int nSize,
                                     float textTintR, float textTintG, float textTintB,
                                     bool shadow, float shadowDeltaX, float shadowDeltaY,
                                     float shadowIntensity, float shadowBlur,
                                     bool stroke, float strokeR, float strokeG, float strokeB,
-                                    float strokeSize, CCTextPlacement* pTrimmedTo = nullptr);
+                                    float strokeSize, CCTextPlacement* pTrimmedTo = nullptr,
+                                    const CCParagraphDirections* pDirections = nullptr);
 
     // Where the text's last character lies in the bitmap initWithString renders of it with no
     // box (left aligned, no shadow or stroke), in pixels; false when no font can be had.

@@ -177,10 +177,11 @@ float wrapWidthOf(float boxWidth)
     return boxWidth > 0 ? boxWidth : kUnlimitedTextExtent;
 }
 
-// Lines split at "\n", each measured alone: the widest width and the summed heights, and how
-// far the ink reaches past the first line and the last.
+// Lines split at "\n", each measured alone (the first and the last in their directions): the
+// widest width and the summed heights, and how far the ink reaches past the first line and
+// the last.
 CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float boxWidth, float boxHeight,
-                   CCTextReach& reach)
+                   const CCParagraphDirections& directions, CCTextReach& reach)
 {
     const float maxWidth = wrapWidthOf(boxWidth);
     const float maxHeight = boxHeight > 0 ? boxHeight : kUnlimitedTextExtent;
@@ -189,6 +190,10 @@ CCSize measureText(CCImageTextRenderer& renderer, const std::string& text, float
     while (true)
     {
         const size_t end = text.find('\n', start);
+        const CCParagraphDirection direction = start == 0 ? directions.first
+                                               : end == std::string::npos ? directions.last
+                                                                          : CCParagraphDirection::kFromText;
+        renderer.setParagraphDirections(CCParagraphDirections{direction, direction});
         const CCSize line = renderer.measure(text.substr(start, end == std::string::npos ? end : end - start),
                                              maxWidth, maxHeight);
         reach.above = start == 0 ? renderer.measuredReach().above : reach.above;
@@ -469,7 +474,8 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
                                          bool shadow, float shadowDeltaX, float shadowDeltaY,
                                          float shadowIntensity, float shadowBlur,
                                          bool stroke, float strokeR, float strokeG, float strokeB,
-                                         float strokeSize, CCTextPlacement* pTrimmedTo)
+                                         float strokeSize, CCTextPlacement* pTrimmedTo,
+                                         const CCParagraphDirections* pDirections)
 {
     CC_UNUSED_PARAM(shadowIntensity);
     shadowDeltaX = effectPixels(shadowDeltaX);
@@ -492,8 +498,9 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
         return false;
     }
 
+    const CCParagraphDirections directions = pDirections ? *pDirections : CCParagraphDirections();
     CCTextReach reach;
-    const CCSize lines = measureText(*renderer, text, boxWidth, boxHeight, reach);
+    const CCSize lines = measureText(*renderer, text, boxWidth, boxHeight, directions, reach);
     // Without a box the label grows to hold the ink past its first and last lines; a box keeps
     // its size and its lines, their ink cut at its edges.
     const float grownAbove = boxHeight > 0 ? 0.0f : static_cast<float>(reach.above);
@@ -565,6 +572,7 @@ bool CCImage::initWithStringShadowStroke(const char* pText, int nWidth, int nHei
     canvas.pixels = pixels.get();
     canvas.width = region.width;
     canvas.height = region.height;
+    renderer->setParagraphDirections(directions);
     renderer->draw(text, drawing, canvas);
 
     adoptPixels(pixels.release(), canvas.width, canvas.height, 8, true);

@@ -8,10 +8,31 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cocoa/CCGeometry.h"
 
 NS_CC_BEGIN
+
+// The direction a paragraph of text reads in: as its own first strong letter says, or given,
+// for a text drawn as a part of a larger one whose paragraph it goes on with or into.
+enum class CCParagraphDirection
+{
+    kFromText,
+    kLeftToRight,
+    kRightToLeft,
+};
+
+// The directions of a text's first and last paragraphs (the same one in a text of one
+// paragraph); the paragraphs between read as their own text says.
+struct CCParagraphDirections
+{
+    CCParagraphDirection first = CCParagraphDirection::kFromText;
+    CCParagraphDirection last = CCParagraphDirection::kFromText;
+
+    bool operator==(const CCParagraphDirections& other) const { return first == other.first && last == other.last; }
+    bool operator!=(const CCParagraphDirections& other) const { return !(*this == other); }
+};
 
 // Where and how text is drawn. The rectangle is in pixels with y growing downward
 // from the bitmap's first row; lines are wrapped at words to its width and the lines
@@ -96,6 +117,9 @@ public:
     // Takes the family at the size in pixels; an unknown family gives the system font.
     // False only when no font at all can be loaded.
     virtual bool selectFont(const std::string& family, float size) = 0;
+    // The directions of the first and last paragraphs of the texts measured and drawn from now
+    // on; each reads as its own text says until this is called.
+    virtual void setParagraphDirections(const CCParagraphDirections& directions) = 0;
 
     // The size of one line of text (no "\n" in it) wrapped at words to maxWidth: the
     // widest wrapped line by the line height times the lines that fit maxHeight (at
@@ -128,6 +152,14 @@ public:
     // Whether the last paragraph of the text reads right to left, by the rule its lines are
     // ordered with (its first strong character): its end is then at its lines' left.
     static bool endsRightToLeft(const std::string& text);
+    // False where no character of the text can read right to left, whatever surrounds it: a
+    // quick look at its bytes before the work of directionsOfParts.
+    static bool mayReadRightToLeft(const std::string& text);
+    // The directions of each part's first and last paragraphs where the parts are drawn one
+    // after another as pieces of one text (a multi-colour label's segments): those of the
+    // paragraphs of the whole text they lie in, by the same rule. Left to each part's own text
+    // where nothing in the whole is ordered or shaped, as it reads the same then.
+    static std::vector<CCParagraphDirections> directionsOfParts(const std::vector<std::string>& parts);
 };
 
 NS_CC_END

@@ -250,7 +250,8 @@ bool CCTexture2D::initWithString(const char* text, const ccFontDefinition& textD
         shadowOn ? shadow.m_shadowOpacity : 0.0f, shadowOn ? shadow.m_shadowBlur : 0.0f, strokeOn,
         strokeOn ? unitColor(stroke.m_strokeColor.r) : 0.0f,
         strokeOn ? unitColor(stroke.m_strokeColor.g) : 0.0f,
-        strokeOn ? unitColor(stroke.m_strokeColor.b) : 0.0f, strokeOn ? stroke.m_strokeSize : 0.0f, pTrimmedTo);
+        strokeOn ? unitColor(stroke.m_strokeColor.b) : 0.0f, strokeOn ? stroke.m_strokeSize : 0.0f, pTrimmedTo,
+        &textDefinition.m_paragraphDirections);
     const bool result = rendered && initWithImage(image);
     image->release();
     return result;

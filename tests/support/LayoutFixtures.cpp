@@ -392,8 +392,11 @@ std::vector<uint8_t> labelsInRecordOrdersDocument()
     const CCBPropertySpec text{kText, "string", cachedString("Buy the golden sword")};
     const CCBPropertySpec markup{kText, "string", cachedString("Buy #cff0000the golden#c00ff00 sword")};
     const CCBPropertySpec font{kFontTTF, "fontName", cachedString("Courier")};
+    const CCBPropertySpec otherFont{kFontTTF, "fontName", cachedString("DejaVu Serif")};
     const CCBPropertySpec fontSize{kFloatScale, "fontSize", floatScale(22, 0)};
+    const CCBPropertySpec smaller{kFloatScale, "fontSize", floatScale(14, 0)};
     const CCBPropertySpec box{kSize, "dimensions", size(150, 0, 0)};
+    const CCBPropertySpec narrower{kSize, "dimensions", size(90, 40, 0)};
     const CCBPropertySpec centred{kIntegerLabeled, "horizontalAlignment", integer(1)};
     const CCBPropertySpec bottom{kIntegerLabeled, "verticalAlignment", integer(2)};
     const CCBPropertySpec place{kPosition, "position", position(240, 160, 0)};
@@ -410,6 +413,10 @@ std::vector<uint8_t> labelsInRecordOrdersDocument()
         {anchor, ignoringAnchor, text, font, fontSize, contentSize},
         {text, additive, contentSize, font, font, fontSize},
         {font, text, contentSize, text},
+        {font, fontSize, text, otherFont},
+        {fontSize, text, smaller, otherFont},
+        {text, font, box, otherFont, contentSize, fontSize, narrower},
+        {box, text, additive, narrower, text, smaller, font, smaller},
     };
     CCBNodeSpec root{"CCNode"};
     for (const char* className : {"CCLabelTTF", "CCMultiColorLabelTTF"})

@@ -95,7 +95,8 @@ std::vector<uint8_t> buttonWaitingSizesDocument(int titleCharacters, int sizes, 
 // A root of TTF labels, then of multi-colour labels, each with its text, font, size, box,
 // alignments, place, content size, anchor, colour and blending in another record order: the
 // editor's, the content size after the text, the box or the font size after the content size,
-// anchored first, blending after the text, a font or the text written again.
+// anchored first, blending after the text, a font or the text written again, a font or a size
+// written again after the text, a box written again on either side of the text.
 std::vector<uint8_t> labelsInRecordOrdersDocument();
 // A particle system whose particle count is set that many times, growing by step each time.
 std::vector<uint8_t> growingParticlesDocument(int times, int step);

@@ -460,10 +460,8 @@ bool loadedAdvance(FT_Face face, FT_UInt index, FT_Pos& advance)
 }
 
 // Invalid bytes become U+FFFD, one per byte.
-std::u32string decodeUtf8(const std::string& text)
+void appendUtf8(const std::string& text, std::u32string& out)
 {
-    std::u32string out;
-    out.reserve(text.size());
     size_t i = 0;
     while (i < text.size())
     {
@@ -478,7 +476,27 @@ std::u32string decodeUtf8(const std::string& text)
         out.push_back(value);
         i += length;
     }
+}
+
+std::u32string decodeUtf8(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    appendUtf8(text, out);
     return out;
+}
+
+CCTextShaperLinux::ParagraphDirection shaperDirectionOf(CCParagraphDirection direction)
+{
+    switch (direction)
+    {
+    case CCParagraphDirection::kLeftToRight:
+        return CCTextShaperLinux::kLeftToRight;
+    case CCParagraphDirection::kRightToLeft:
+        return CCTextShaperLinux::kRightToLeft;
+    default:
+        return CCTextShaperLinux::kDirectionFromText;
+    }
 }
 
 // White space a line may break after (the space, the ideographic one and those of other widths,
@@ -860,6 +878,60 @@ bool CCImageTextRenderer::endsRightToLeft(const std::string& text)
     return shaper.resolveLevels(characters, begin, characters.size()) % 2 != 0;
 }
 
+bool CCImageTextRenderer::mayReadRightToLeft(const std::string& text)
+{
+    // Letters read right to left lie from U+0590 on: 0xD6 and above lead their UTF-8 bytes.
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; });
+}
+
+std::vector<CCParagraphDirections> CCImageTextRenderer::directionsOfParts(const std::vector<std::string>& parts)
+{
+    std::vector<CCParagraphDirections> directions(parts.size());
+    size_t bytes = 0;
+    for (const std::string& part : parts)
+    {
+        bytes += part.size();
+    }
+    std::u32string whole;
+    whole.reserve(bytes);
+    std::vector<size_t> ends;
+    ends.reserve(parts.size());
+    for (const std::string& part : parts)
+    {
+        appendUtf8(part, whole);
+        ends.push_back(whole.size());
+    }
+    if (!CCTextShaperLinux::needsShaping(whole))
+    {
+        return directions;
+    }
+    CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
+    std::lock_guard<std::mutex> lock(shaper.mutex());
+    // Each paragraph [begin, end] of the whole, its newline at end, holds the parts that begin
+    // or end within it.
+    size_t begin = 0;
+    size_t firstOpen = 0;
+    size_t lastOpen = 0;
+    while (lastOpen < parts.size())
+    {
+        const size_t newline = whole.find(U'\n', begin);
+        const size_t end = newline == std::u32string::npos ? whole.size() : newline;
+        const CCParagraphDirection direction = shaper.resolveLevels(whole, begin, end) % 2 != 0
+                                                   ? CCParagraphDirection::kRightToLeft
+                                                   : CCParagraphDirection::kLeftToRight;
+        for (; firstOpen < parts.size() && (firstOpen == 0 ? 0 : ends[firstOpen - 1]) <= end; ++firstOpen)
+        {
+            directions[firstOpen].first = direction;
+        }
+        for (; lastOpen < parts.size() && ends[lastOpen] <= end; ++lastOpen)
+        {
+            directions[lastOpen].last = direction;
+        }
+        begin = end + 1;
+    }
+    return directions;
+}
+
 std::unique_ptr<CCImageTextRenderer> CCImageTextRenderer::createPlatformRenderer()
 {
     return std::unique_ptr<CCImageTextRenderer>(new CCTextRendererLinux());
@@ -1029,6 +1101,9 @@ void CCTextRendererLinux::glyphsTakenOf(const std::u32string& text, bool measuri
     {
         const size_t newline = text.find(U'\n', begin);
         const size_t end = newline == std::u32string::npos ? text.size() : newline;
+        m_paragraphDirection = shaperDirectionOf(begin == 0 ? m_directions.first
+                                                 : end == text.size() ? m_directions.last
+                                                                      : CCParagraphDirection::kFromText);
         if (measuring || !takeMeasuredParagraph(text, begin, end, glyphs))
         {
             const size_t first = glyphs.size();
@@ -1036,7 +1111,8 @@ void CCTextRendererLinux::glyphsTakenOf(const std::u32string& text, bool measuri
             if (measuring)
             {
                 m_measuredParagraphs.push_back(MeasuredParagraph{m_measuredText.size(), m_measuredGlyphs.size(),
-                                                                 end - begin, glyphs.size() - first});
+                                                                 end - begin, glyphs.size() - first,
+                                                                 m_paragraphDirection});
                 m_measuredText.append(text, begin, end - begin);
                 m_measuredGlyphs.insert(m_measuredGlyphs.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(first),
                                         glyphs.end());
@@ -1059,7 +1135,7 @@ bool CCTextRendererLinux::takeMeasuredParagraph(const std::u32string& text, size
         return false;
     }
     const MeasuredParagraph& measured = m_measuredParagraphs[m_nextMeasured];
-    if (measured.length != end - begin
+    if (measured.length != end - begin || measured.direction != m_paragraphDirection
         || m_measuredText.compare(measured.text, measured.length, text, begin, end - begin) != 0)
     {
         return false;
@@ -1085,7 +1161,8 @@ void CCTextRendererLinux::appendParagraphGlyphs(const std::u32string& text, size
     std::lock_guard<std::mutex> breaksLock(breaks.mutex());
     m_breaks = &breaks.find(text, begin, end);
     m_breaksBegin = begin;
-    if (CCTextShaperLinux::needsShaping(text, begin, end))
+    // Text read right to left is ordered, whatever it holds.
+    if (m_paragraphDirection == CCTextShaperLinux::kRightToLeft || CCTextShaperLinux::needsShaping(text, begin, end))
     {
         CCTextShaperLinux& shaper = CCTextShaperLinux::sharedShaper();
         std::lock_guard<std::mutex> lock(shaper.mutex());
@@ -1166,7 +1243,7 @@ FT_Face CCTextRendererLinux::clusterFace(const std::u32string& text, size_t begi
 void CCTextRendererLinux::appendParagraph(CCTextShaperLinux& shaper, const std::u32string& text, size_t begin,
                                           size_t end, std::vector<Glyph>& glyphs)
 {
-    const int paragraphLevel = shaper.resolveLevels(text, begin, end);
+    const int paragraphLevel = shaper.resolveLevels(text, begin, end, m_paragraphDirection);
     shaper.resolveScripts(text, begin, end);
     const std::vector<signed char>& levels = shaper.levels();
     const std::vector<hb_script_t>& scripts = shaper.scripts();

@@ -47,6 +47,7 @@ public:
     ~CCTextRendererLinux() override;
 
     bool selectFont(const std::string& family, float size) override;
+    void setParagraphDirections(const CCParagraphDirections& directions) override { m_directions = directions; }
     // Takes the face of a font file as it is, without fontconfig: what selectFont does once
     // it has resolved a family.
     bool selectFontFile(const std::string& path, int index, float size);
@@ -171,13 +172,15 @@ private:
     CCTextComposerLinux m_composer;
     CCTextReach m_measuredReach;
 
-    // Where a paragraph measured lies in the characters and the glyphs kept.
+    // Where a paragraph measured lies in the characters and the glyphs kept, and the direction
+    // it was made in.
     struct MeasuredParagraph
     {
         size_t text;
         size_t glyphs;
         size_t length;
         size_t glyphCount;
+        CCTextShaperLinux::ParagraphDirection direction;
     };
     std::u32string m_measuredText;
     std::vector<Glyph> m_measuredGlyphs;
@@ -187,6 +190,9 @@ private:
     // The break opportunities of the paragraph whose glyphs are being made, from its first character.
     const std::vector<unsigned char>* m_breaks = nullptr;
     size_t m_breaksBegin = 0;
+    CCParagraphDirections m_directions;
+    // The direction of the paragraph whose glyphs are being made.
+    CCTextShaperLinux::ParagraphDirection m_paragraphDirection = CCTextShaperLinux::kDirectionFromText;
 };
 
 NS_CC_END

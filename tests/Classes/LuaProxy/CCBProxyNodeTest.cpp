@@ -252,6 +252,17 @@ TEST_F(ProxyNodes, CopyNodeCopiesTheGamesNodesAsTheirOwnClasses)
              EXPECT_EQ(segment->getColor().g, 0);
              EXPECT_TRUE(segment->getPosition().equals(childAt(source, 0)->getPosition()));
          }},
+        {"a multi-colour label whose right-to-left segment reads in its left-to-right line",
+         [] { return CCMultiColorLabelTTF::create("ab #cFF0000\u0628\u0633\u0645 #c00FF00cd", "DejaVu Sans", 20); },
+         [](CCNode* source, CCNode* copy) {
+             ASSERT_EQ(copy->getChildrenCount(), 2u);
+             CCLabelTTF* word = static_cast<CCLabelTTF*>(childAt(source, 0));
+             CCLabelTTF* segment = dynamic_cast<CCLabelTTF*>(childAt(copy, 0));
+             ASSERT_NE(segment, nullptr);
+             EXPECT_TRUE(word->getParagraphDirections().first == CCParagraphDirection::kLeftToRight);
+             EXPECT_TRUE(segment->getParagraphDirections() == word->getParagraphDirections());
+             EXPECT_STREQ(segment->getString(), word->getString());
+         }},
         {"a scroll menu with an item",
          [] {
              CCScrollMenu* menu = withTag(CCScrollMenu::create(), 14);

@@ -150,9 +150,9 @@ TEST_F(ProxyModule, LayoutsMakeTheGamesClassesThroughTheLoadersTheProxyRegisters
 }
 
 // Each colour segment of a label is a TTF label of its own, counted and charged what making
-// one costs before it is made, and again at every setting of the text: a long markup text in
-// many labels, or set again and again, is past the read's budget (the whole node budget of
-// segments, each made, took some 1 s).
+// one costs before it is made: a long markup text in many labels is past the read's budget
+// (the whole node budget of segments, each made, took some 1 s). A text set again and again
+// replaces the one held until the record ends: only the last is made.
 TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheBudget)
 {
     // The most segments a text of a layout holds (a string is at most 65,535 bytes, a marker 8).
@@ -198,7 +198,7 @@ TEST_F(ProxyModule, ColourSegmentsOfLabelsCountAgainstTheBudget)
         {"one segment more", rootOf({label({kLongest}), label({held + 1})}), -1},
         {"a long text in many labels", rootOf(std::vector<CCBNodeSpec>(static_cast<size_t>(CCBReader::kMaxNodes / 100 + 1), label({100}))), -1},
         {"a label set again within the budget", rootOf({label({2000, 3000})}), 3000},
-        {"a label set again past the budget", rootOf({label(std::vector<int>(5, kLongest))}), -1},
+        {"a label set again and again", rootOf({label(std::vector<int>(5, kLongest))}), kLongest},
     };
     for (const auto& c : cases)
     {

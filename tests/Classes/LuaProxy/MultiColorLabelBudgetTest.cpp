@@ -283,7 +283,7 @@ struct WorkSeen
 // Each segment is charged once as a TTF label made (with the label itself) when its text
 // renders, its render once by what it rendered, and once as a child of the label for each
 // property set while it is there: nothing twice, nothing left out, whatever the markup makes
-// of the text.
+// of the text and however often a record comes.
 TEST_F(MultiColorLabelBudget, EachSegmentPaysOnceForBeingMadeAndOnceForItsRender)
 {
     std::string manyEmpty;
@@ -296,35 +296,47 @@ TEST_F(MultiColorLabelBudget, EachSegmentPaysOnceForBeingMadeAndOnceForItsRender
         const char* name;
         std::vector<std::string> texts;
         bool textFirst;
-        unsigned long long segmentsMade;  // over every setting
-        unsigned long long segmentsKept;  // those of the last setting
+        unsigned long long segments;  // those of the last text, the one rendered
+        std::vector<CCBPropertySpec> after = {};  // records after the font and size
     } cases[] = {
-        {"a chat line, text first", {chatLine(1, false)}, true, 4, 4},
-        {"a chat line, text last", {chatLine(1, false)}, false, 4, 4},
-        {"a Japanese chat line", {chatLine(2, true)}, true, 4, 4},
-        {"markers with no text between them", {manyEmpty}, true, 500, 500},
-        {"markers whose digits are not hexadecimal", {"a#cZZZZZZb#cGG00GGc"}, true, 2, 2},
-        {"a marker too short at the end", {"plain text#cFF00"}, true, 0, 0},
-        {"a marker whose digits take half a kana", {"#cFF00あいう#c00FF00え"}, true, 2, 2},
-        {"a text set again", {"#cFF0000a#c00FF00b", "#cFF0000a#c00FF00b#c0000FFc"}, true, 5, 3},
-        {"a text set again, text last", {"#cFF0000a#c00FF00b", "x#c0000FFc"}, false, 3, 1},
+        {"a chat line, text first", {chatLine(1, false)}, true, 4},
+        {"a chat line, text last", {chatLine(1, false)}, false, 4},
+        {"a Japanese chat line", {chatLine(2, true)}, true, 4},
+        {"markers with no text between them", {manyEmpty}, true, 500},
+        {"markers whose digits are not hexadecimal", {"a#cZZZZZZb#cGG00GGc"}, true, 2},
+        {"a marker too short at the end", {"plain text#cFF00"}, true, 0},
+        {"a marker whose digits take half a kana", {"#cFF00あいう#c00FF00え"}, true, 2},
+        // The last text renders at the record's end.
+        {"a text set again", {"#cFF0000a#c00FF00b", "#cFF0000a#c00FF00b#c0000FFc"}, true, 3},
+        {"a text set again, text last", {"#cFF0000a#c00FF00b", "x#c0000FFc"}, false, 1},
+        {"a font and a size again",
+         {chatLine(3, false)},
+         true,
+         4,
+         {CCBPropertySpec{kCCBPropTypeFontTTF, "fontName", cachedString("DejaVu Serif")},
+          CCBPropertySpec{kCCBPropTypeFloatScale, "fontSize", floatScale(20, kCCBScaleTypeAbsolute)}}},
+        {"a text again after a font and a size again",
+         {chatLine(3, false)},
+         true,
+         2,
+         {CCBPropertySpec{kCCBPropTypeFontTTF, "fontName", cachedString("DejaVu Serif")},
+          CCBPropertySpec{kCCBPropTypeText, "string", cachedString("#cFF0000a#c00FF00b")},
+          CCBPropertySpec{kCCBPropTypeFloatScale, "fontSize", floatScale(20, kCCBScaleTypeAbsolute)}}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const WorkSeen before;
         std::vector<std::string> lines;
-        CCNode* root = read(layoutOf(screenOf({markupLabel(c.texts, kLatinFont, 14, c.textFirst)})), &lines);
+        CCBNodeSpec record = markupLabel(c.texts, kLatinFont, 14, c.textFirst);
+        record.properties.insert(record.properties.end(), c.after.begin(), c.after.end());
+        CCNode* root = read(layoutOf(screenOf({record})), &lines);
         ASSERT_NE(root, nullptr) << (lines.empty() ? "" : lines[0]);
         EXPECT_TRUE(lines.empty()) << lines[0];
         CCNode* label = static_cast<CCNode*>(root->getChildren()->objectAtIndex(0));
-        EXPECT_EQ(label->getChildrenCount(), c.segmentsKept);
-        // The text waits for the record's end, where its segments are touched once; a text
-        // written again renders both where it is read, the last's segments touched then and,
-        // text first, again by the font and size after it.
-        const bool setAgain = c.texts.size() > 1;
-        const unsigned long long touched = c.segmentsKept * (setAgain && c.textFirst ? 3 : 1);
-        EXPECT_EQ(m_reader->getCostBytes(), before.costSince(1 + c.segmentsMade, touched));
+        EXPECT_EQ(label->getChildrenCount(), c.segments);
+        // The text waits for the record's end, where its segments are made and touched once.
+        EXPECT_EQ(m_reader->getCostBytes(), before.costSince(1 + c.segments, c.segments));
         endFrame();
     }
 }

@@ -1,6 +1,6 @@
 // A multi-colour label read from a layout ends as a script's label of the same font, size, box
-// and text does: every segment in the label's font and size, each standing where the script's
-// label puts it, whatever order the records come in.
+// and text does: every segment in the label's last font and size, each standing where the
+// script's label puts it, whatever order the records come in and however often one comes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,34 +22,123 @@ const char* const kText = "Red #cff0000green#c00ff00 blue";
 const char* const kFont = "DejaVu Serif";
 const float kSize = 30;
 
-enum Record
+// One record of the label and its value.
+struct Record
 {
-    kString,
-    kFontName,
-    kFontSize,
-    kHorizontalAlignment,
-    kVerticalAlignment,
-    kBox,
+    enum Kind
+    {
+        kString,
+        kFontName,
+        kFontSize,
+        kHorizontalAlignment,
+        kVerticalAlignment,
+        kBox,
+    };
+    Kind kind;
+    std::string text;  // a string's or a font name's
+    float size = 0;
+    CCSize box;
+    int alignment = 0;
 };
 
-CCBPropertySpec recordOf(Record record, const CCSize& box)
+Record text(const char* value = kText)
 {
-    switch (record)
+    return Record{Record::kString, value, 0, CCSize(), 0};
+}
+
+Record font(const char* name = kFont)
+{
+    return Record{Record::kFontName, name, 0, CCSize(), 0};
+}
+
+Record fontSize(float size = kSize)
+{
+    return Record{Record::kFontSize, "", size, CCSize(), 0};
+}
+
+Record box(float width = 300, float height = 120)
+{
+    return Record{Record::kBox, "", 0, CCSize(width, height), 0};
+}
+
+Record centred()
+{
+    return Record{Record::kHorizontalAlignment, "", 0, CCSize(), kCCTextAlignmentCenter};
+}
+
+Record middle()
+{
+    return Record{Record::kVerticalAlignment, "", 0, CCSize(), kCCVerticalTextAlignmentCenter};
+}
+
+CCBPropertySpec recordOf(const Record& record)
+{
+    switch (record.kind)
     {
-    case kString:
-        return CCBPropertySpec{kCCBPropTypeText, "string", cachedString(kText)};
-    case kFontName:
-        return CCBPropertySpec{kCCBPropTypeFontTTF, "fontName", cachedString(kFont)};
-    case kFontSize:
-        return CCBPropertySpec{kCCBPropTypeFloatScale, "fontSize", floatScale(kSize, kCCBScaleTypeAbsolute)};
-    case kHorizontalAlignment:
-        return CCBPropertySpec{kCCBPropTypeIntegerLabeled, "horizontalAlignment", integer(kCCTextAlignmentCenter)};
-    case kVerticalAlignment:
-        return CCBPropertySpec{kCCBPropTypeIntegerLabeled, "verticalAlignment", integer(kCCVerticalTextAlignmentCenter)};
-    case kBox:
+    case Record::kString:
+        return CCBPropertySpec{kCCBPropTypeText, "string", cachedString(record.text)};
+    case Record::kFontName:
+        return CCBPropertySpec{kCCBPropTypeFontTTF, "fontName", cachedString(record.text)};
+    case Record::kFontSize:
+        return CCBPropertySpec{kCCBPropTypeFloatScale, "fontSize", floatScale(record.size, kCCBScaleTypeAbsolute)};
+    case Record::kHorizontalAlignment:
+        return CCBPropertySpec{kCCBPropTypeIntegerLabeled, "horizontalAlignment", integer(record.alignment)};
+    case Record::kVerticalAlignment:
+        return CCBPropertySpec{kCCBPropTypeIntegerLabeled, "verticalAlignment", integer(record.alignment)};
+    case Record::kBox:
         break;
     }
-    return CCBPropertySpec{kCCBPropTypeSize, "dimensions", size(box.width, box.height, kCCBSizeTypeAbsolute)};
+    return CCBPropertySpec{kCCBPropTypeSize, "dimensions", size(record.box.width, record.box.height, kCCBSizeTypeAbsolute)};
+}
+
+// The label a script makes of the records' last values: its font, size and alignments, then
+// its text, each box in its place before or after that text (the last of each).
+template <typename Label>
+Label* scriptsLabelOf(const std::vector<Record>& records)
+{
+    Label* label = Label::create();
+    const Record* lastText = nullptr;
+    const Record* boxBefore = nullptr;
+    const Record* boxAfter = nullptr;
+    for (const Record& r : records)
+    {
+        switch (r.kind)
+        {
+        case Record::kString:
+            lastText = &r;
+            boxBefore = boxAfter ? boxAfter : boxBefore;
+            boxAfter = nullptr;
+            break;
+        case Record::kFontName:
+            label->setFontName(r.text.c_str());
+            break;
+        case Record::kFontSize:
+            label->setFontSize(r.size);
+            break;
+        case Record::kHorizontalAlignment:
+            label->setHorizontalAlignment(static_cast<CCTextAlignment>(r.alignment));
+            break;
+        case Record::kVerticalAlignment:
+            label->setVerticalAlignment(static_cast<CCVerticalTextAlignment>(r.alignment));
+            break;
+        case Record::kBox:
+            (lastText ? boxAfter : boxBefore) = &r;
+            break;
+        }
+    }
+    if (boxBefore)
+    {
+        label->setDimensions(boxBefore->box);
+    }
+    if (lastText)
+    {
+        label->setString(lastText->text.c_str());
+    }
+    if (boxAfter)
+    {
+        label->setDimensions(boxAfter->box);
+    }
+    return label;
 }
 
 // Where each segment stands and what it shows, and the label's own size.
@@ -99,64 +188,86 @@ void expectSamePlacement(const Placement& read, const Placement& made)
     }
 }
 
-TEST_F(ProxyModule, AMultiColourLabelReadEndsAsAScriptsLabelOfItsFontSizeBoxAndText)
+// The records in one order or another, a record written more than once among them; the
+// label's font and size go to every segment whenever they come.
+const struct RecordOrder
 {
-    const CCSize box(300, 120);
-    const struct
+    const char* name;
+    std::vector<Record> records;
+} kRecordOrders[] = {
+    {"the editor's order", {text(), font(), fontSize()}},
+    {"the editor's order, in a box", {text(), font(), fontSize(), centred(), middle(), box()}},
+    {"the text last", {font(), fontSize(), text()}},
+    {"a box, then the text", {font(), fontSize(), box(), text()}},
+    {"a font again after the text", {font("DejaVu Sans Mono"), fontSize(), text(), font()}},
+    {"a size again after the text, then the font", {fontSize(), text(), fontSize(14), font()}},
+    {"a font and a size again after the text", {text(), font("DejaVu Sans Mono"), fontSize(14), font(), fontSize()}},
+    {"a font again before the text", {font("DejaVu Sans Mono"), font(), fontSize(), text()}},
+    {"the text again", {text("Red #cff0000gre"), font(), fontSize(), text()}},
+    {"the text again between fonts", {text("x"), font("DejaVu Sans Mono"), text(), fontSize(), font()}},
+    {"the text again, in a font of its own", {font("DejaVu Sans Mono"), text(), fontSize(14), text("#c0000ffblue #cff0000red")}},
+    {"an alignment again", {text(), centred(), font(), fontSize(), Record{Record::kHorizontalAlignment, "", 0, CCSize(), kCCTextAlignmentRight}}},
+    {"a box again after the text", {text(), font(), box(), fontSize(), box(200, 90)}},
+    {"a box before the text and one after it", {box(), text(), font(), fontSize(), box(200, 90)}},
+    {"a box again before the text", {font(), box(200, 90), box(), fontSize(), text()}},
+    {"a box between two texts", {text("x#cff0000y"), box(), font(), text(), fontSize(), font()}},
+    {"a box after the text, a font again, then a size", {text(), font("DejaVu Sans Mono"), box(), font(), fontSize()}},
+};
+
+class LabelRecords : public ProxyModule
+{
+protected:
+    // The label a layout of one record of the class, holding these records, reads as.
+    CCLabelTTF* readLabel(const char* className, const std::vector<Record>& records)
     {
-        const char* name;
-        std::vector<Record> records;
-        bool boxBeforeText;  // the script sets the box, then the text
-    } cases[] = {
-        {"the editor's order", {kString, kFontName, kFontSize}, false},
-        {"the editor's order, in a box",
-         {kString, kFontName, kFontSize, kHorizontalAlignment, kVerticalAlignment, kBox},
-         false},
-        {"the text last", {kFontName, kFontSize, kString}, false},
-        {"a box, then the text", {kFontName, kFontSize, kBox, kString}, true},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CCBNodeSpec record{"CCMultiColorLabelTTF"};
-        bool boxed = false;
-        bool aligned = false;
-        for (Record r : c.records)
+        CCBNodeSpec record{className};
+        for (const Record& r : records)
         {
-            record.properties.push_back(recordOf(r, box));
-            boxed = boxed || r == kBox;
-            aligned = aligned || r == kHorizontalAlignment;
+            record.properties.push_back(recordOf(r));
         }
         writeLayout("ui/colours.ccbi", layoutOf(CCBNodeSpec{"CCNode", {}, {record}}));
         LogLines log;
         CCNode* root = m_proxy->readCCBFromFile("ui/colours.ccbi");
-        ASSERT_NE(root, nullptr);
         EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
-        CCLabelTTF* read = dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(root->getChildren()->objectAtIndex(0)));
-        ASSERT_NE(read, nullptr);
+        return root ? dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(root->getChildren()->objectAtIndex(0))) : nullptr;
+    }
+};
 
-        CCMultiColorLabelTTF* made = CCMultiColorLabelTTF::create(c.boxBeforeText ? "" : kText, kFont, kSize);
-        if (aligned)
-        {
-            made->setHorizontalAlignment(kCCTextAlignmentCenter);
-            made->setVerticalAlignment(kCCVerticalTextAlignmentCenter);
-        }
-        if (boxed)
-        {
-            made->setDimensions(box);
-        }
-        if (c.boxBeforeText)
-        {
-            made->setString(kText);
-        }
+TEST_F(LabelRecords, AMultiColourLabelEndsAsAScriptsLabelOfItsLastFontSizeAndText)
+{
+    for (const RecordOrder& order : kRecordOrders)
+    {
+        SCOPED_TRACE(order.name);
+        CCLabelTTF* read = readLabel("CCMultiColorLabelTTF", order.records);
+        ASSERT_NE(read, nullptr);
+        CCMultiColorLabelTTF* made = scriptsLabelOf<CCMultiColorLabelTTF>(order.records);
+        EXPECT_STREQ(read->getFontName(), made->getFontName());
+        EXPECT_FLOAT_EQ(read->getFontSize(), made->getFontSize());
+        EXPECT_STREQ(read->CCLabelTTF::getString(), made->CCLabelTTF::getString());
         const Placement placement = placementOf(read);
-        ASSERT_EQ(placement.fonts.size(), 2u);
-        EXPECT_EQ(placement.fonts[0], kFont);
-        EXPECT_FLOAT_EQ(placement.fontSizes[1], kSize);
+        ASSERT_FALSE(placement.fonts.empty());
         expectSamePlacement(placement, placementOf(made));
         endFrame();
     }
 }
 
+// A TTF label of the same records ends as a script's of their last values does, as before.
+TEST_F(LabelRecords, ATTFLabelEndsAsAScriptsLabelOfItsLastValues)
+{
+    for (const RecordOrder& order : kRecordOrders)
+    {
+        SCOPED_TRACE(order.name);
+        CCLabelTTF* read = readLabel("CCLabelTTF", order.records);
+        ASSERT_NE(read, nullptr);
+        CCLabelTTF* made = scriptsLabelOf<CCLabelTTF>(order.records);
+        EXPECT_STREQ(read->getFontName(), made->getFontName());
+        EXPECT_FLOAT_EQ(read->getFontSize(), made->getFontSize());
+        EXPECT_STREQ(read->getString(), made->getString());
+        EXPECT_FLOAT_EQ(read->getDimensions().width, made->getDimensions().width);
+        EXPECT_FLOAT_EQ(read->getContentSize().width, made->getContentSize().width);
+        EXPECT_FLOAT_EQ(read->getContentSize().height, made->getContentSize().height);
+        endFrame();
+    }
+}
 }
 }

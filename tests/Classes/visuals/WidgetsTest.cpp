@@ -42,6 +42,32 @@ protected:
         return CCLabelTTF::create(text, "Helvetica", 20)->getContentSize().width;
     }
 
+    // One segment of the label drawn alone, in white, its bottom left at (10, 200): the label's
+    // own text (0) or a child label (1 on).
+    static RGBAImage segmentAlone(CCMultiColorLabelTTF* label, unsigned int i)
+    {
+        CCArray* children = label->getChildren();
+        CCNode* drawn = label;
+        if (i == 0)
+        {
+            for (unsigned int k = 0; children && k < children->count(); ++k)
+            {
+                static_cast<CCNode*>(children->objectAtIndex(k))->setVisible(false);
+            }
+        }
+        else
+        {
+            drawn = static_cast<CCNode*>(children->objectAtIndex(i - 1));
+            drawn->retain();
+            drawn->removeFromParentAndCleanup(false);
+            drawn->autorelease();
+        }
+        static_cast<CCLabelTTF*>(drawn)->setColor(ccWHITE);
+        drawn->setAnchorPoint(CCPointZero);
+        drawn->setPosition(CCPoint(10, 200));
+        return drawNode(drawn);
+    }
+
     std::vector<std::string> m_sounds;
 };
 
@@ -162,6 +188,163 @@ TEST_F(Widgets, SegmentsStandOnTheLabelsBaseline)
             const int left = 10 + static_cast<int>(segment(label, i)->getPositionX());
             EXPECT_EQ(lowestInkedRow(frame, left, left + foot), baseline) << c.text << ", segment " << i + 1;
         }
+    }
+}
+
+// The first and last columns inked in one colour: the channel lit while the other two stay
+// dark. left is -1 when the colour is nowhere.
+struct InkSpan
+{
+    int left = -1;
+    int right = -1;
+};
+
+InkSpan inkIn(const RGBAImage& frame, int channel)
+{
+    InkSpan span;
+    for (int x = 0; x < frame.width; ++x)
+    {
+        for (int y = 0; y < frame.height; ++y)
+        {
+            const uint8_t* pixel = frame.at(x, y);
+            if (pixel[channel] > 48 && pixel[(channel + 1) % 3] < 16 && pixel[(channel + 2) % 3] < 16)
+            {
+                span.left = span.left < 0 ? x : span.left;
+                span.right = x;
+                break;
+            }
+        }
+    }
+    return span;
+}
+
+// A label of three segments, red, green and blue, in a paragraph that reads left to right: a
+// space typed between two of them stands between their inks, whatever direction the segment
+// it ends or begins reads in on its own.
+TEST_F(Widgets, ASpaceTypedBetweenSegmentsStandsBetweenThem)
+{
+    const char* const font = "DejaVu Sans";
+    const float size = 28;
+    const float space = CCLabelTTF::create("H H", font, size)->getContentSize().width -
+                        CCLabelTTF::create("HH", font, size)->getContentSize().width;
+    ASSERT_GT(space, 4);
+    struct GapCase
+    {
+        const char* text;
+        bool spaceBeforeGreen;
+        bool spaceAfterGreen;
+    };
+    const GapCase cases[] = {
+        // A right-to-left word ending in a space, and one beginning with it.
+        {"#cff0000HEH #c00ff00\u0628\u0650\u0633\u0652\u0645\u0650 #c0000ffHEH", true, true},
+        {"#cff0000HEH#c00ff00 \u0628\u0650\u0633\u0652\u0645\u0650#c0000ffHEH", true, false},
+        // Digits after the word read after it, the space after them.
+        {"#cff0000HEH #c00ff00\u0628\u0650\u0633\u0652\u0645\u0650 12 #c0000ffHEH", true, true},
+        // Text that reads left to right on its own, as before.
+        {"#cff0000HEH #c00ff00abc#c0000ff HEH", true, true},
+        {"#cff0000HEH#c00ff00abc #c0000ffHEH", false, true},
+    };
+    for (const GapCase& c : cases)
+    {
+        CCMultiColorLabelTTF* label = CCMultiColorLabelTTF::create(c.text, font, size);
+        ASSERT_NE(label, nullptr) << c.text;
+        label->setAnchorPoint(CCPointZero);
+        label->setPosition(CCPoint(10, 200));
+        const RGBAImage frame = drawNode(label);
+        const InkSpan red = inkIn(frame, 0);
+        const InkSpan green = inkIn(frame, 1);
+        const InkSpan blue = inkIn(frame, 2);
+        ASSERT_GE(red.left, 0) << c.text;
+        ASSERT_GE(green.left, 0) << c.text;
+        ASSERT_GE(blue.left, 0) << c.text;
+        const int before = green.left - red.right - 1;
+        const int after = blue.left - green.right - 1;
+        RecordProperty(c.text, std::to_string(before) + " " + std::to_string(after));
+        EXPECT_EQ(before >= space, c.spaceBeforeGreen) << c.text << ": " << before << " px before the green";
+        EXPECT_EQ(after >= space, c.spaceAfterGreen) << c.text << ": " << after << " px after the green";
+    }
+}
+
+// Each segment reads in the direction of the label's paragraph: a segment of neutral
+// characters, or of left-to-right text, in a label that reads right to left draws as the same
+// characters do in such a paragraph (mirrored brackets, a space that ends it at its left);
+// text with nothing right to left, and text of one segment, draw as a TTF label of the same
+// text does, boxed or not.
+TEST_F(Widgets, EachSegmentReadsInTheDirectionOfTheLabelsParagraph)
+{
+    const char* const font = "DejaVu Sans";
+    const float size = 28;
+    const CCSize box(150, 0);
+    struct DirectionCase
+    {
+        const char* text;
+        unsigned int segment;
+        const char* drawnAs;  // a TTF label of this text draws the same pixels
+        bool boxed;
+        bool effects = false;  // the segment and the TTF label have a stroke and a shadow
+        bool rightToLeft = false;  // the TTF label's paragraphs are given as read right to left
+    };
+    const DirectionCase cases[] = {
+        {"\u0628\u0633\u0645#c00ff00 (1)#c0000ff\u0628\u0633\u0645", 1, "(1) ", false},
+        {"\u0628\u0633\u0645 #c00ff00HEH #c0000ff\u0628\u0633\u0645", 1, " HEH", false},
+        {"\u0628\u0633\u0645#c00ff00 HEH#c0000ff\u0628\u0633\u0645", 1, "HEH ", false},
+        // The label's own text without a strong letter takes the direction from the segments after it.
+        {"(1) #c00ff00\u0628\u0633\u0645", 0, " (1)", false},
+        {"12 (3) #c00ff00\u0628\u0633\u0645", 0, " (3) 12", false},
+        {"12 (3) #c00ff00\u0628\u0633\u0645", 0, " (3) 12", false, true},
+        {"\u0628\u0633\u0645 #c00ff00HEH #c0000ff\u0628\u0633\u0645", 1, " HEH", false, true},
+        // Every line of the label's own text in its box reads so.
+        {"12 (3) 45 (6) 78 (9) #c00ff00\u0628\u0633\u0645", 0, "12 (3) 45 (6) 78 (9) ", true, false, true},
+        // A segment's first paragraph goes on with the label's, its last goes on into the next
+        // segment; those between read as their own text says.
+        {"HEH\n(1) #c00ff00\u0628\u0633\u0645", 0, "HEH\n (1)", false},
+        {"\u0628\u0633\u0645#c00ff00 (1)\nHEH \n(2) #c0000ff\u0628\u0633\u0645", 1, "(1) \nHEH \n (2)", false},
+        {"\u0628\u0633\u0645#c00ff00 (1)\n\u0628\u0633\u0645 (2)\nx #c0000ffHEH", 1,
+         "(1) \n\u0628\u0633\u0645 (2)\nx ", false},
+        // Nothing right to left: each segment as before.
+        {"HEH (1) #c00ff00 abc 12 #c0000ff[x]", 0, "HEH (1) ", false},
+        {"HEH (1) #c00ff00 abc 12 #c0000ff[x]", 1, " abc 12 ", false},
+        {"one two three four #c00ff00five", 0, "one two three four ", true},
+        // One segment reads as its own text says, each paragraph and line of it.
+        {"\u0628\u0633\u0645 HEH (1) \u0628\u0633\u0645", 0, "\u0628\u0633\u0645 HEH (1) \u0628\u0633\u0645", false},
+        {"(1) HEH\n\u0628\u0633\u0645 (2) \u0628\u0633\u0645 \u0628\u0633\u0645 \u0628\u0633\u0645", 0,
+         "(1) HEH\n\u0628\u0633\u0645 (2) \u0628\u0633\u0645 \u0628\u0633\u0645 \u0628\u0633\u0645", true},
+    };
+    for (const DirectionCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + ", segment " + std::to_string(c.segment));
+        CCMultiColorLabelTTF* label = CCMultiColorLabelTTF::create(c.text, font, size);
+        ASSERT_NE(label, nullptr);
+        CCLabelTTF* plain = CCLabelTTF::create(c.drawnAs, font, size);
+        if (c.rightToLeft)
+        {
+            plain->setParagraphDirections(
+                CCParagraphDirections{CCParagraphDirection::kRightToLeft, CCParagraphDirection::kRightToLeft});
+        }
+        // The label's own text is left aligned, a segment centred, as a new TTF label is.
+        plain->setHorizontalAlignment(c.segment == 0 ? kCCTextAlignmentLeft : kCCTextAlignmentCenter);
+        if (c.boxed)
+        {
+            label->setDimensions(box);
+            plain->setDimensions(box);
+        }
+        CCLabelTTF* part = c.segment == 0 ? label : segment(label, c.segment - 1);
+        for (CCLabelTTF* drawn : {part, plain})
+        {
+            if (c.effects)
+            {
+                drawn->enableStroke(ccc3(255, 128, 0), 2);
+                drawn->enableShadow(CCSize(3, -3), 1, 1);
+            }
+        }
+        EXPECT_FLOAT_EQ(part->getContentSize().width, plain->getContentSize().width);
+        EXPECT_FLOAT_EQ(part->getContentSize().height, plain->getContentSize().height);
+        const RGBAImage drawn = segmentAlone(label, c.segment);
+        plain->setAnchorPoint(CCPointZero);
+        plain->setPosition(CCPoint(10, 200));
+        const RGBAImage expected = drawNode(plain);
+        ASSERT_EQ(drawn.pixels.size(), expected.pixels.size());
+        EXPECT_TRUE(drawn.pixels == expected.pixels);
     }
 }
 
