@@ -34,8 +34,9 @@ bool syncAt(const unsigned char* p)
     return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
 }
 
-// The spacing of the free-format frame at p: where the next agreeing header stands, among the
-// count bytes read, or 0. The first that agrees tells it, as decoders take it: trying every
+// The spacing of the free-format frame at p: where the next agreeing header of its channel
+// mode stands, among the count bytes read, or 0. The first tells it, as decoders take it
+// (passing over a header of another mode that the frame's data may hold): trying every
 // successor would cost a window of checks for each start.
 uint64_t freeSpacing(const unsigned char* p, uint64_t count, const CDMpegFrames::Header& first)
 {
@@ -43,7 +44,8 @@ uint64_t freeSpacing(const unsigned char* p, uint64_t count, const CDMpegFrames:
     for (uint64_t i = 5; i + 4 <= end; ++i)
     {
         CDMpegFrames::Header next;
-        if (syncAt(p + i) && CDMpegFrames::parse(p + i, &next) && next.agreesWith(first))
+        if (syncAt(p + i) && CDMpegFrames::parse(p + i, &next) && next.agreesWith(first) &&
+            next.channelMode == first.channelMode)
         {
             return i;
         }
@@ -109,7 +111,8 @@ bool CDMpegFrames::parse(const unsigned char* p, Header* header)
     header->version = version;
     header->layer = 4 - layerBits;
     header->sampleRate = kRates[version][rate];
-    header->mono = (p[3] >> 6) == 3;
+    header->channelMode = p[3] >> 6;
+    header->mono = header->channelMode == 3;
     header->freeFormat = bitrate == 0;
     header->padded = ((p[2] >> 1) & 1) != 0;
     header->checksum = (p[1] & 1) == 0;

@@ -5,10 +5,10 @@
 // before them (zeros, text, padding a tag does not count, a frame cut by a capture begun in its
 // middle): the first place where four frame headers in a row agree (version, layer, sample
 // rate, mono or not, free format or not), each where the frame before it ends, or where two or
-// more whole frames end the stream. A free-format frame ends at the next agreeing header, and
-// must hold its header, checksum and side information: decoders refuse a shorter one and look
-// on from the next byte, at a cost that grows with every such header. Reads the stream a
-// window of bounded size at a time.
+// more whole frames end the stream. A free-format frame ends at the next agreeing header of its
+// channel mode, as decoders size it, and must hold its header, checksum and side information:
+// decoders refuse a shorter one and look on from the next byte, at a cost that grows with
+// every such header. Reads the stream a window of bounded size at a time.
 
 #include <cstdint>
 
@@ -29,6 +29,7 @@ public:
         int version = 0;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
         int layer = 0;    // 1 to 3
         int sampleRate = 0;
+        int channelMode = 0;  // 0: stereo, 1: joint stereo, 2: dual channel, 3: mono
         bool mono = false;
         bool freeFormat = false;
         bool padded = false;

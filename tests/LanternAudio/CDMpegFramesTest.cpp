@@ -1,6 +1,8 @@
 // The search for the first MPEG frame behind bytes before it, on streams of frames made
 // here: headers of every layer, with zero bodies of the size each header gives.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ Bytes operator+(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The stream with the bytes written over its own at the offset.
+Bytes withinFirst(Bytes stream, const Bytes& bytes, size_t at)
+{
+    std::copy(bytes.begin(), bytes.end(), stream.begin() + static_cast<std::ptrdiff_t>(at));
+    return stream;
 }
 
 long long found(const Bytes& stream)
@@ -92,6 +101,8 @@ TEST(MpegFrames, TheFirstFrameIsWhereFourHeadersAgreeOrTwoWholeFramesEndTheStrea
     const Bytes layer2 = frame(0xFD, 0xC4, 0x00);
     const Bytes layer1 = frame(0xFF, 0x92, 0x00);
     const Bytes stray = {0xFF, 0xFB, 0x90, 0x40};  // a header whose frame holds no other
+    const Bytes free = times(frame(0xFB, 0x00, 0x40, 700), 4);
+    const Bytes stereo = {0xFF, 0xFB, 0x00, 0x00};
     const struct
     {
         const char* name;
@@ -110,6 +121,9 @@ TEST(MpegFrames, TheFirstFrameIsWhereFourHeadersAgreeOrTwoWholeFramesEndTheStrea
         {"four, the fourth cut", times(layer3, 3) + Bytes(layer3.begin(), layer3.begin() + 100), 0},
         {"free format", Bytes(9, 0) + times(frame(0xFB, 0x00, 0x40, 700), 4), 9},
         {"free format, padded alike", times(frame(0xFB, 0x00, 0x40, 700) + frame(0xFB, 0x02, 0x40, 701), 2), 0},
+        // A free-format frame's size is where the next header of its channel mode stands.
+        {"free format, a stereo header inside the first of joint stereo frames", withinFirst(free, stereo, 300), 0},
+        {"the same behind 9 zero bytes", Bytes(9, 0) + withinFirst(free, stereo, 300), 9},
         {"no frames", Bytes(5000, 0), -1},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +333,22 @@ long long expectEveryPassWhole(const std::string& file, int loops, const std::ve
     return knownAtOpen;
 }
 
+// The stream with a free-format header of another channel mode than its own in the data of
+// its first frame, as chance puts one in about a frame in a thousand; empty where that frame
+// is too short.
+Bytes withOtherModeHeaderInFirstFrame(Bytes stream)
+{
+    const size_t at = 600;
+    const std::vector<lantern_test::MpegFrame> frames = lantern_test::mpegFrames(stream);
+    if (frames.empty() || frames[0].bytes < at + 4)
+        return {};
+    const int mode = stream[3] >> 6;  // stereo, joint stereo or dual channel: not mono
+    const unsigned char header[] = {0xFF, stream[1], static_cast<unsigned char>(stream[2] & 0x0F),
+                                    static_cast<unsigned char>((mode == 0 ? 0x80 : 0x00) | (stream[3] & 0x3F))};
+    std::copy(std::begin(header), std::end(header), stream.begin() + static_cast<std::ptrdiff_t>(at));
+    return stream;
+}
+
 }
 
 TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
@@ -341,13 +359,16 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
     // is not a regular file"). With its Info header its length is written and exact; without,
     // the frames of one size libsndfile counts are the frames it holds.
     // MPEG-2 and 2.5 alike, and behind bytes before the first frame: zeros, or headers of
-    // free format too close to hold a frame, which decoders pass over.
+    // free format too close to hold a frame, which decoders pass over. A frame ends at the
+    // next header of its channel mode, as decoders size it: one of another mode in the first
+    // frame's data is data, from the first byte and behind zeros.
     const Bytes loud = lameMp3(path("loud.mp3"), 2, 44100, 3.0, SF_BITRATE_MODE_CONSTANT, 0.0);
     const Bytes headless = lantern_test::withoutXingFrame(loud);
     const int cbr = SF_BITRATE_MODE_CONSTANT;
     const Bytes mpeg2 = lantern_test::withoutXingFrame(lameMp3(path("mpeg2.mp3"), 1, 22050, 3.0, cbr, 0.0));
     const Bytes mpeg25 = lantern_test::withoutXingFrame(lameMp3(path("mpeg25.mp3"), 1, 8000, 3.0, cbr, 0.0));
     const Bytes crowded = lantern_test::repeatedTo({}, {0xFF, 0xFB, 0x00, 0x44}, 64);
+    const Bytes otherMode = withOtherModeHeaderInFirstFrame(headless);
     const struct
     {
         const char* name;
@@ -364,6 +385,10 @@ TEST_F(AudioTest, AFreeFormatMp3PlaysWholeAsEffectAndAsMusic)
          headless, false},
         {"behind 16 headers 4 bytes apart", lantern_test::followedBy(crowded, lantern_test::asFreeFormat(headless)),
          headless, false},
+        {"a header of another channel mode in its first frame", lantern_test::asFreeFormat(otherMode), otherMode,
+         false},
+        {"the same behind 1,000 zero bytes",
+         lantern_test::followedBy(Bytes(1000, 0), lantern_test::asFreeFormat(otherMode)), otherMode, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
