@@ -1368,15 +1368,14 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
         // draws nothing alone is no line, so no break is taken before something shows.
         bool shows = false;
         bool showsBeforeSpaces = false;
-        // Whether the glyph before (the last one, once the line ends) is one of those spaces. What
-        // draws nothing in no room after spaces (a soft hyphen, a joiner) is one of them: a line
-        // ends before it as before them, and shows no hyphen.
+        // Whether the glyph before (the last one, once the line ends) is one of those spaces, or
+        // goes with them (a soft hyphen there shows no hyphen).
         bool inSpaces = false;
         size_t i = lineStart;
         for (; i < end; ++i)
         {
             const Glyph& g = glyphs[i];
-            if (g.space || (inSpaces && g.invisible && g.advance == 0))
+            if (g.space || (inSpaces && goesWithSpaces(g)))
             {
                 // Spaces never push a line over.
                 if (!inSpaces)
@@ -1456,8 +1455,12 @@ void CCTextRendererLinux::layoutParagraph(const std::vector<Glyph>& glyphs, size
             lines.push_back(hanging ? Line{lineStart, spacesFitting, widthFitting, false}
                                     : Line{lineStart, i, width, false});
         }
-        lineStart = lines.back().end;
-        while (lineStart < end && glyphs[lineStart].space)
+        // The next line begins after the spaces this one ended at, and after what draws nothing
+        // among them.
+        const size_t lineEnd = lines.back().end;
+        lineStart = lineEnd;
+        while (lineStart < end
+               && (glyphs[lineStart].space || (lineStart > lineEnd && goesWithSpaces(glyphs[lineStart]))))
         {
             ++lineStart;
         }

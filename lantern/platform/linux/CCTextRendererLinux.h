@@ -126,6 +126,9 @@ private:
     Glyph orderedGlyphFor(char32_t character, int level, int paragraphLevel);
     // The advance of the cluster whose first glyph is at first, up to end.
     static float clusterAdvance(const std::vector<Glyph>& glyphs, size_t first, size_t end);
+    // Whether the glyph, after spaces, is one of them: it draws nothing in no room (a soft hyphen,
+    // a direction mark, a joiner), so a line ends before it as before them.
+    static bool goesWithSpaces(const Glyph& glyph) { return glyph.invisible && glyph.advance == 0; }
     // Wraps every paragraph of the glyphs (split at newlines) to maxWidth: a line ends before the
     // spaces it breaks at, and spaces past maxWidth hang past it, so that a line is no wider than
     // maxWidth unless its one cluster is.

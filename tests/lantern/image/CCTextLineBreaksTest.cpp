@@ -54,6 +54,15 @@ Drawn drawnIn(CCTextRendererLinux& renderer, const std::string& text, int box)
     return drawn;
 }
 
+// A text with something that draws nothing in it drawn as the text without it.
+void expectDrawnAsWithout(const Drawn& marked, const Drawn& plain)
+{
+    EXPECT_TRUE(marked.size.equals(plain.size)) << marked.size.width << " x " << marked.size.height
+                                                << " where the text without it is " << plain.size.width << " x "
+                                                << plain.size.height;
+    EXPECT_TRUE(marked.pixels == plain.pixels);
+}
+
 // A text as its pieces, each what a line may end after (with the spaces after it).
 struct WrapCase
 {
@@ -286,10 +295,7 @@ TEST(TextLineBreaks, WhatDrawsNothingMakesNoLineOfItsOwn)
             {
                 SCOPED_TRACE(std::string(word.name) + ", " + invisible.name + " after \"" + start + "\"");
                 const Drawn marked = drawnIn(renderer, start + invisible.characters + word.word, word.box);
-                EXPECT_TRUE(marked.size.equals(plain.size))
-                    << marked.size.width << " x " << marked.size.height << " where the text without it is "
-                    << plain.size.width << " x " << plain.size.height;
-                EXPECT_TRUE(marked.pixels == plain.pixels);
+                expectDrawnAsWithout(marked, plain);
             }
         }
     }
@@ -322,6 +328,58 @@ TEST(TextLineBreaks, SpacesBeforeAWordWiderThanTheBoxMakeNoLineOfTheirOwn)
                 SCOPED_TRACE(std::string(word.name) + ", " + space.name + " after \"" + start + "\"");
                 const Drawn drawn = drawnIn(renderer, start + space.spaces + word.word, word.box);
                 EXPECT_EQ(linesWithoutInk(renderer, drawn, word.box), 0);
+            }
+        }
+    }
+}
+
+// What draws nothing between the spaces a line breaks at (a soft hyphen, a direction mark, a
+// joiner, a byte order mark) goes with those spaces: the next line begins with the word after
+// them, not with a space, and the text draws as it does without it in every box.
+TEST(TextLineBreaks, WhatDrawsNothingAmongTheSpacesALineBreaksAtGoesWithThem)
+{
+    const struct
+    {
+        const char* name;
+        std::string mark;
+        // A direction isolate reorders the text after it: only the left-to-right text keeps its
+        // order beside it.
+        bool isolate;
+    } marks[] = {
+        {"soft hyphen", "\u00ad", false},
+        {"left-to-right mark", "\u200e", false},
+        {"right-to-left mark", "\u200f", false},
+        {"word joiner", "\u2060", false},
+        {"zero-width non-joiner", "\u200c", false},
+        {"byte order mark", "\ufeff", false},
+        {"left-to-right isolate", "\u2066", true},
+    };
+    const struct
+    {
+        const char* name;
+        std::string before;
+        std::string after;
+        bool rightToLeft;
+    } texts[] = {
+        {"Latin", "Hello ", " wonderful world", false},
+        {"Hebrew", "\u05e9\u05dc\u05d5\u05dd ", " \u05e2\u05d5\u05dc\u05de\u05d5\u05ea", true},
+    };
+    CCTextRendererLinux renderer;
+    ASSERT_TRUE(renderer.selectFontFile(kSans, 0, 20));
+    for (const auto& text : texts)
+    {
+        for (int box = 50; box <= 200; box += 5)
+        {
+            const Drawn plain = drawnIn(renderer, text.before + text.after, box);
+            for (const auto& mark : marks)
+            {
+                if (mark.isolate && text.rightToLeft)
+                {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(text.name) + ", " + mark.name + ", " + std::to_string(box) + " wide");
+                const Drawn marked = drawnIn(renderer, text.before + mark.mark + text.after, box);
+                expectDrawnAsWithout(marked, plain);
             }
         }
     }
