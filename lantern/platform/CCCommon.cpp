@@ -24,6 +24,20 @@ void writeLog(FILE* stream, const char* format, va_list args)
     fflush(stream);
 }
 
+// Whether a byte of UTF-8 text starts a character; `continuing` counts the bytes the one before
+// still owes. A byte continuing no character counts as one of its own, as a decoder shows it, so
+// that no run of bytes counts as fewer characters than a fourth of its length.
+bool startsCharacter(unsigned char byte, size_t& continuing)
+{
+    if ((byte & 0xC0) == 0x80 && continuing > 0)
+    {
+        --continuing;
+        return false;
+    }
+    continuing = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    return true;
+}
+
 }
 
 void CCLog(const char* pszFormat, ...)
@@ -39,10 +53,14 @@ std::string CCLogQuoted(const char* text)
     const std::string whole = text ? text : "";
     size_t characters = 0;
     size_t cut = whole.size();
+    size_t continuing = 0;
     for (size_t i = 0; i < whole.size(); ++i)
     {
-        // A character begins at each byte that does not continue one.
-        if ((static_cast<unsigned char>(whole[i]) & 0xC0) != 0x80 && ++characters == kMaxLogQuotedCharacters + 1)
+        if (!startsCharacter(static_cast<unsigned char>(whole[i]), continuing))
+        {
+            continue;
+        }
+        if (++characters == kMaxLogQuotedCharacters + 1)
         {
             cut = i;
         }
