@@ -58,7 +58,10 @@ void walkMarkup(const std::string& whole, Ended ended, Started started)
 // reads as its own text says) for a label of one segment, or of nothing read right to left.
 std::vector<CCParagraphDirections> segmentDirectionsOf(const std::string& whole)
 {
-    if (!CCImageTextRenderer::mayReadRightToLeft(whole))
+    // The first marker starts a segment when its digits fit; one after it would not.
+    const size_t marker = whole.find("#c");
+    if (marker == std::string::npos || whole.size() - marker - 2 < kColourDigits
+        || !CCImageTextRenderer::mayReadRightToLeft(whole))
     {
         return {};
     }
@@ -67,7 +70,7 @@ std::vector<CCParagraphDirections> segmentDirectionsOf(const std::string& whole)
     std::vector<std::string> shown(1);
     walkMarkup(whole, [&shown](const std::string& run, bool) { shown.back() = run; },
                [&shown](const std::string&) { shown.emplace_back(); });
-    return shown.size() > 1 ? CCImageTextRenderer::directionsOfParts(shown) : std::vector<CCParagraphDirections>();
+    return CCImageTextRenderer::directionsOfParts(shown);
 }
 
 }

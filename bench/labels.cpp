@@ -4,8 +4,9 @@
 // director's statistics digits (8 glyphs), the TTF labels the fallback font at 24 pixels: a
 // Latin sentence of 19 characters, and sentences as long in Chinese (its font the fallback's),
 // Hebrew (ordered right to left) and Arabic (ordered and joined), each with its allocations
-// per call; and the game's multi-colour label of the Latin and the Arabic sentence, its number
-// and last two words each a colour segment of its own (a TTF label each).
+// per call; and the game's multi-colour label of the Latin, the Chinese and the Arabic sentence,
+// its number and last two words each a colour segment of its own (a TTF label each), and of the
+// Arabic sentence without colours.
 //
 // Reference: what any label must at least do for the same text, a std::string assign and one
 // glBufferSubData of that many quads into a kept vertex buffer; the TTF label of the Latin
@@ -70,6 +71,9 @@ const char* const kArabicSentence[] = {"\u0627\u0644\u0646\u0642\u0627\u0637 123
 // The sentences above in three colours, the last two words and the number each a segment.
 const char* const kColouredSentence[] = {"Score #cFFD70012345#cFFFFFF lives #c40A0FF3",
                                          "Score #cFFD70054321#cFFFFFF lives #c40A0FF2"};
+const char* const kColouredChineseSentence[] = {
+    "\u5f97\u5206 #cFFD70012345#cFFFFFF \u751f\u547d #c40A0FF3 \u52a0\u6cb9\u5427\u554a\uff01",
+    "\u5f97\u5206 #cFFD70054321#cFFFFFF \u751f\u547d #c40A0FF2 \u52a0\u6cb9\u5427\u554a\uff01"};
 const char* const kColouredArabicSentence[] = {
     "\u0627\u0644\u0646\u0642\u0627\u0637 #cFFD70012345#cFFFFFF \u062d\u064a\u0627\u0629 #c40A0FF3",
     "\u0627\u0644\u0646\u0642\u0627\u0637 #cFFD70054321#cFFFFFF \u062d\u064a\u0627\u0629 #c40A0FF2"};
@@ -178,6 +182,17 @@ void BM_SetStringTTFArabic(benchmark::State& state)
 void BM_SetStringMultiColour(benchmark::State& state)
 {
     alternateOn(state, kColouredSentence, [] { return CCMultiColorLabelTTF::create(kColouredSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringMultiColourChinese(benchmark::State& state)
+{
+    alternateOn(state, kColouredChineseSentence,
+                [] { return CCMultiColorLabelTTF::create(kColouredChineseSentence[0], "Arial", 24); });
+}
+
+void BM_SetStringMultiColourArabicUncoloured(benchmark::State& state)
+{
+    alternateOn(state, kArabicSentence, [] { return CCMultiColorLabelTTF::create(kArabicSentence[0], "Arial", 24); });
 }
 
 void BM_SetStringMultiColourArabic(benchmark::State& state)
@@ -378,7 +393,9 @@ BENCHMARK(BM_SetStringTTFChinese)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTFHebrew)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringTTFArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringMultiColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringMultiColourChinese)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetStringMultiColourArabic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStringMultiColourArabicUncoloured)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAssignAndUpload)->Arg(8)->Arg(12)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -152,8 +152,9 @@ public:
     // Whether the last paragraph of the text reads right to left, by the rule its lines are
     // ordered with (its first strong character): its end is then at its lines' left.
     static bool endsRightToLeft(const std::string& text);
-    // False where no character of the text can read right to left, whatever surrounds it: a
-    // quick look at its bytes before the work of directionsOfParts.
+    // False where no character of the text reads right to left or starts text read so (RLE,
+    // RLO, RLI), whatever surrounds it: a look at its characters from U+0590 on, before the
+    // work of directionsOfParts.
     static bool mayReadRightToLeft(const std::string& text);
     // The directions of each part's first and last paragraphs where the parts are drawn one
     // after another as pieces of one text (a multi-colour label's segments): those of the

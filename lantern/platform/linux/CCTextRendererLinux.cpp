@@ -499,6 +499,23 @@ CCTextShaperLinux::ParagraphDirection shaperDirectionOf(CCParagraphDirection dir
     }
 }
 
+// A letter read right to left, or a control that starts text read so: without one, every
+// paragraph reads left to right whether its direction is given or taken from its text.
+bool startsRightToLeft(char32_t c)
+{
+    switch (u_charDirection(static_cast<UChar32>(c)))
+    {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // White space a line may break after (the space, the ideographic one and those of other widths,
 // the zero-width space, a tab, the line and paragraph separators and the controls that end a
 // line): it never pushes a line over, a line ending with it ends before it (the part of a
@@ -880,8 +897,22 @@ bool CCImageTextRenderer::endsRightToLeft(const std::string& text)
 
 bool CCImageTextRenderer::mayReadRightToLeft(const std::string& text)
 {
-    // Letters read right to left lie from U+0590 on: 0xD6 and above lead their UTF-8 bytes.
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; });
+    // Letters read right to left and the controls that start such text lie from U+0590 on:
+    // only a byte from 0xD6 on leads one.
+    size_t i = 0;
+    while (i < text.size())
+    {
+        unsigned int value = 0;
+        const size_t length = static_cast<unsigned char>(text[i]) < 0xD6
+                                  ? 0
+                                  : cc_utf8_decode(text.data() + i, text.size() - i, &value);
+        if (length > 0 && startsRightToLeft(value))
+        {
+            return true;
+        }
+        i += std::max<size_t>(length, 1);
+    }
+    return false;
 }
 
 std::vector<CCParagraphDirections> CCImageTextRenderer::directionsOfParts(const std::vector<std::string>& parts)

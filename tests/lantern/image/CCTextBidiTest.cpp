@@ -15,6 +15,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageTextRenderer.h"
 #include "platform/linux/CCTextShaperLinux.h"
 #include "support/Utf8Text.h"
 
@@ -373,5 +374,54 @@ TEST(TextBidi, SeparatorsInsideALineKeepItsParagraph)
             EXPECT_EQ(shaper.resolveLevels(text, 0, text.size()), tabParagraph);
             EXPECT_EQ(shaper.levels(), tabLevels);
         }
+    }
+}
+
+// Text in which no character reads right to left is known so by its bytes, and its paragraph
+// reads left to right whether its direction comes from it or is given: a multi-colour label of
+// it leaves each segment to its own text. Every code point is tried first in a paragraph;
+// scripts drawn left to right past U+0590 are known so, and one letter or control read right
+// to left at the end of a long text of them is found.
+TEST(TextBidi, TextThatCanNotReadRightToLeftIsKnownByItsBytes)
+{
+    CCTextShaperLinux shaper;
+    size_t known = 0;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c)
+    {
+        if ((c >= 0xD800 && c <= 0xDFFF)
+            || CCImageTextRenderer::mayReadRightToLeft(lantern_test::utf8Of(c) + "."))
+        {
+            continue;
+        }
+        ++known;
+        const std::u32string text = {c, U'.'};
+        ASSERT_EQ(shaper.resolveLevels(text, 0, text.size()), 0) << codePoint(c);
+    }
+    EXPECT_GT(known, 0x100000u);
+
+    const std::string leftToRight[] = {
+        "Hello, world",
+        "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u0e04\u0e23\u0e31\u0e1a",
+        "\u0928\u092e\u0938\u094d\u0924\u0947 (3)",
+        "\u4f60\u597d\u4e16\u754c\uff01",
+        "\u201cquoted\u201d \u2014 dash\u2026",
+        "\u0561\u0562\u0587 \u0584\u0585\u0586",  // Armenian, just below U+0590
+        "smile \U0001F600 \u0660\u0661",          // Arabic-Indic digits alone read left to right
+        "\u202a\u202dembedded\u202c\u2066isolated\u2069",
+    };
+    for (const std::string& text : leftToRight)
+    {
+        EXPECT_FALSE(CCImageTextRenderer::mayReadRightToLeft(text)) << text;
+    }
+    const std::string rightToLeft[] = {"\u05e9", "\u0628", "\u200f", "\u202b", "\u202e", "\u2067", "\U00010900",
+                                       "\U0001E900", "\ufb1d", "\ufefc"};
+    std::string longText;
+    while (longText.size() < 60000)
+    {
+        longText += leftToRight[longText.size() % 4 + 1];
+    }
+    for (const std::string& letter : rightToLeft)
+    {
+        EXPECT_TRUE(CCImageTextRenderer::mayReadRightToLeft(longText + letter)) << letter;
     }
 }
