@@ -281,6 +281,12 @@ std::vector<Reshape> reshapes()
             {"res/version", "3"}}},
           {{{"res/m/f02", "a file again"}, {"res/m/f05/in.txt", "in"}, {deepName(22) + "/g", "g"},
             {deepName(19), "a file"}, {"res/version", "4"}}}}},
+        {"names turning shape in chains of folders the move makes, where none was or a file stood",
+         {{"res/blk", "a file in the way"}, {"res/other.txt", "o"}},
+         {{{{"res/new/a/b/c", "c file"}, {"res/blk/x/y/z", "z file"}, {"res/version", "2"}},
+           {{"res/new/a/b/c/d/e.txt", "e"}, {"res/blk/x/y/z/w.txt", "w"}, {"res/version", "3"}},
+           {{"res/new/a/b", "b file"}, {"res/version", "4"}},
+           {{"res/new/a/b/q.txt", "q"}, {"res/blk/x", "x file"}, {"res/version", "5"}}}}},
     };
 }
 
