@@ -360,7 +360,7 @@ protected:
                                              << describe(now) << "before:\n"
                                              << describe(before) << "after:\n"
                                              << describe(after);
-        for (const char* left : {"staging", "backup", "journal", "added", "whole"})
+        for (const char* left : {"staging", "backup", "journal", "added", "made", "whole"})
         {
             EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
         }

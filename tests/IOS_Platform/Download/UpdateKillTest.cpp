@@ -592,7 +592,7 @@ TEST_F(UpdateKillTest, AFifoInAFolderALaterPatchMakesAfreshGoesAsideWithItAtEver
                 }
                 EXPECT_TRUE(files == (isNew ? m_new : m_old));
                 EXPECT_EQ(fifoStands(), !isNew);
-                for (const char* left : {"staging", "backup", "added", "journal", "whole"})
+                for (const char* left : {"staging", "backup", "added", "made", "journal", "whole"})
                 {
                     EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
                 }
