@@ -35,6 +35,9 @@ const char kEndRecord = 'E';
 const std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
 // The notes of added files in the update's folder: their names, each ended by a zero byte.
 const char* const kNotesName = "added";
+// The notes of the folders the move makes, as its journal names them, in the same form: what
+// a move undone without its journal removes again.
+const char* const kMadeName = "made";
 // The names of a folder looked at one by one before the plan lists the folder in Documents
 // instead: a few looks cost less than a listing, and a listing less than many looks.
 const size_t kLooksBeforeListing = 8;
@@ -284,6 +287,7 @@ UpdateStaging::UpdateStaging(const std::string& documents)
       m_staging(m_update + "/staging"),
       m_backup(m_update + "/backup"),
       m_added(m_update + "/" + kNotesName),
+      m_made(m_update + "/" + kMadeName),
       m_journal(m_update + "/journal"),
       m_whole(m_update + "/whole"),
       m_documentsFolders(m_documents),
@@ -305,6 +309,7 @@ void UpdateStaging::removeFolders()
     lantern::CCClientFiles::removeTree(m_staging);
     lantern::CCClientFiles::removeTree(m_backup);
     lantern::CCClientFiles::removeTree(m_added);
+    lantern::CCClientFiles::removeTree(m_made);
     lantern::CCClientFiles::removeTree(m_whole);
     forgetOpenFolders();
 }
@@ -382,8 +387,13 @@ bool UpdateStaging::repair()
     }
     else
     {
-        // The folders alone tell what was set aside and what was added: enough to undo.
+        // The folders alone tell what was set aside and what was added, and the notes what was
+        // made: enough to undo.
         journal = found;
+        if (standsAt(m_made) && !readNames(m_made, "made folders", journal.folders))
+        {
+            CCLog("update: the notes of made folders are left aside");
+        }
         cause = "its journal " + problem;
     }
     for (const std::string& file : found.files)
@@ -435,7 +445,8 @@ bool UpdateStaging::commit()
     // disk before the journal that names them; what the move can not take is refused first.
     Survey survey;
     if (!planFromStaging(plan, survey) || !mayTakeAll(survey) || !writeSlots(plan.whole) ||
-        !writeNotes(addedFiles(plan.files, survey.held), false) || !syncToDisk("the staged files"))
+        !writeNotes(addedFiles(plan.files, survey.held), false) ||
+        !writeNames(m_made, plan.folders, false, "made folders") || !syncToDisk("the staged files"))
     {
         dropUnbegunMove();
         return false;
@@ -485,6 +496,7 @@ void UpdateStaging::dropUnbegunMove()
 {
     // Nothing moved and no journal names the move: what was written for it goes.
     removeStanding(m_added);
+    removeStanding(m_made);
     lantern::CCClientFiles::removeTree(m_whole);
 }
 
@@ -676,18 +688,24 @@ std::vector<std::string> UpdateStaging::addedFilesFound(const std::vector<std::s
 
 bool UpdateStaging::writeNotes(const std::vector<std::string>& added, bool synced)
 {
-    const std::string bytes = namesEnded(added);
+    return writeNames(m_added, added, synced, "added files");
+}
+
+bool UpdateStaging::writeNames(const std::string& path, const std::vector<std::string>& names, bool synced,
+                               const char* what)
+{
+    const std::string bytes = namesEnded(names);
     // Whatever else stands at its name is no list of ours.
     struct stat status;
-    if (lstat(m_added.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     {
-        removeStanding(m_added);
+        removeStanding(path);
     }
-    if (synced ? lantern::CCClientFiles::write(m_added, bytes.data(), bytes.size()) : writeUnsynced(m_added, bytes))
+    if (synced ? lantern::CCClientFiles::write(path, bytes.data(), bytes.size()) : writeUnsynced(path, bytes))
     {
         return true;
     }
-    CCLog("update: can not write the notes of added files %s", m_added.c_str());
+    CCLog("update: can not write the notes of %s %s", what, path.c_str());
     return false;
 }
 
@@ -835,25 +853,30 @@ bool UpdateStaging::planFromFolders(Plan& plan) const
 
 bool UpdateStaging::readNotes(std::vector<std::string>& files) const
 {
+    return readNames(m_added, "added files", files);
+}
+
+bool UpdateStaging::readNames(const std::string& path, const char* what, std::vector<std::string>& names) const
+{
     std::string bytes;
     std::string why;
-    if (!lantern::CCFileSystem::readRegularFile(m_added, kMaxJournalBytes, bytes, &why))
+    if (!lantern::CCFileSystem::readRegularFile(path, kMaxJournalBytes, bytes, &why))
     {
-        CCLog("update: can not read the notes of added files %s: %s", m_added.c_str(), why.c_str());
+        CCLog("update: can not read the notes of %s %s: %s", what, path.c_str(), why.c_str());
         return false;
     }
-    // A last note a kill cut short has no end: the file it names was not moved yet.
+    // A last note a kill cut short has no end: what it names was not moved or made yet.
     size_t start = 0;
     for (size_t end = bytes.find('\0'); end != std::string::npos; start = end + 1, end = bytes.find('\0', start))
     {
         const std::string name = bytes.substr(start, end - start);
         if (mayBeMoved(name))
         {
-            files.push_back(name);
+            names.push_back(name);
         }
         else
         {
-            CCLog("update: a note of added files names one outside Documents or in the update's folder, left alone: %s",
+            CCLog("update: a note of %s names one outside Documents or in the update's folder, left alone: %s", what,
                   name.c_str());
         }
     }
@@ -1088,6 +1111,7 @@ void UpdateStaging::dropNotes()
         step();
         lantern::CCClientFiles::remove(m_added);
     }
+    removeStanding(m_made);
 }
 
 bool UpdateStaging::moveStep(const lantern::CCClientFolder* from, const lantern::CCClientFolder* to,

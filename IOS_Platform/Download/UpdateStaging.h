@@ -4,7 +4,8 @@
 // The update's own folder inside Documents, ".update", where no resource may go: the
 // downloads, the staging folder patches are unpacked into before any of their files reaches
 // Documents, the backup of the files they replace, the notes "added" (the name of each file
-// they bring that Documents did not hold), and the journal of a move in progress.
+// they bring that Documents did not hold) and "made" (the folders the move makes, as the
+// journal names them), and the journal of a move in progress.
 //
 // commit writes the whole list of the files it adds (those Documents do not hold), then the
 // journal (every staged file, "res/version" last, and of each chain of folders to make the
@@ -17,7 +18,7 @@
 // taken for the backup's folders that only hold files set aside one by one. The next start (repair)
 // finishes the move the journal describes; without a journal it can use (gone, cut short,
 // altered, naming files outside Documents or not the ones the folders hold) it rolls
-// Documents back from the backup and the notes. When a file cannot be moved, the same steps
+// Documents back from the backup and the notes, removing again the folders the move made. When a file cannot be moved, the same steps
 // run backwards and Documents is as it was. The journal goes once the move is done or undone,
 // and the folders after it.
 //
@@ -130,6 +131,10 @@ private:
                                              const std::vector<std::string>& whole) const;
     // The whole list of added files, in place of any: written before the journal, synced with it.
     bool writeNotes(const std::vector<std::string>& added, bool synced);
+    // Names each ended by a zero byte at path, in place of anything there; what the notes are
+    // of, for the line logged when they can not be written or read.
+    bool writeNames(const std::string& path, const std::vector<std::string>& names, bool synced, const char* what);
+    bool readNames(const std::string& path, const char* what, std::vector<std::string>& names) const;
     bool writeSlots(const std::vector<std::string>& whole);
     std::vector<Slot> readSlots() const;
     bool anySetAsideWhole() const;
@@ -158,7 +163,7 @@ private:
     void removeMadeChain(const std::string& last, const std::set<std::string>& made);
     // The files the notes say were added, to files; false (logged) when they can not be read.
     bool readNotes(std::vector<std::string>& files) const;
-    // Once every file is back: the notes go.
+    // Once every file is back: the notes go, those of the made folders with them.
     void dropNotes();
     // The open folder of relative among folders, its last name in name. Null when it can not
     // be opened: logged, unless missing is given and the folder is not there (it is set).
@@ -188,6 +193,7 @@ private:
     std::string m_staging;
     std::string m_backup;
     std::string m_added;
+    std::string m_made;
     std::string m_journal;
     std::string m_whole;
     std::vector<std::string> m_replacedWhole;

@@ -126,8 +126,9 @@ enum class Ending
 };
 
 // Runs the kill child; a child that stops itself at the step is killed. The steps of a run
-// to the end go to steps.
-Ending runKillChild(const std::vector<std::string>& arguments, const std::string& outPath, long& steps)
+// to the end go to steps, those of its unpacking to unpackSteps when given.
+Ending runKillChild(const std::vector<std::string>& arguments, const std::string& outPath, long& steps,
+                    long* unpackSteps = nullptr)
 {
     std::vector<std::string> all = {UPDATE_KILL_CHILD};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -173,6 +174,11 @@ Ending runKillChild(const std::vector<std::string>& arguments, const std::string
     const std::string out = readBytes(outPath);
     const size_t last = out.rfind("\nsteps ");
     steps = last == std::string::npos ? -1 : std::stol(out.substr(last + 7));
+    const size_t unpacked = out.rfind("unpack steps ");
+    if (unpackSteps)
+    {
+        *unpackSteps = unpacked == std::string::npos ? -1 : std::stol(out.substr(unpacked + 13));
+    }
     return Ending::Ended;
 }
 
@@ -207,6 +213,21 @@ Tree thousandsOfFiles()
     {
         tree["res/big/f" + std::to_string(i / 100) + "/" + std::to_string(i) + ".png"] = "image " + std::to_string(i);
     }
+    return tree;
+}
+
+// Twelve names in one folder, more than the move looks at one by one, beside a chain 20
+// folders deep whose last folder holds a file and a folder.
+Tree namesTurningShape()
+{
+    Tree tree;
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::string name = "res/m/f" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        tree[i % 4 == 1 ? name + "/in.txt" : name] = "old " + std::to_string(i);
+    }
+    tree[deepName(20) + "/f/old.txt"] = "old";
+    tree[deepName(20) + "/g"] = "g";
     return tree;
 }
 
@@ -247,6 +268,25 @@ std::vector<Reshape> reshapes()
          thousandsOfFiles(),
          {{{{"res/big", "one file"}, {"res/version", "2"}}},
           {{{"res/big/f3/1.png", "new"}, {"res/version", "3"}}, {{"res/big/f4/2.png", "newer"}}}}},
+        {"a folder turned into a file, a folder inside it an earlier patch turned back",
+         {{"res/a/a/old.txt", "old"}, {"res/a/k.txt", "k"}, {"res/b.txt", "b"}},
+         {{{{"res/a/a", "a file"}}, {{"res/a/a/x.txt", "x"}}, {{"res/a", "a file"}, {"res/version", "2"}}},
+          {{{"res/a/a/y.txt", "y"}, {"res/version", "3"}}}}},
+        {"names of one folder past a few turning shape both ways at depth 1 and 20",
+         namesTurningShape(),
+         {{{{"res/m/f02/in.txt", "a folder now"}, {"res/m/f05", "a file now"}, {"res/m/f09/x", "x"},
+            {"res/m/f11", "f11 new"}, {deepName(20) + "/f", "f"}, {deepName(18), "a file now"},
+            {"res/version", "2"}},
+           {{"res/m/f09", "a file again"}, {deepName(18) + "/e/f", "e"}, {deepName(22), "a file"},
+            {"res/version", "3"}}},
+          {{{"res/m/f02", "a file again"}, {"res/m/f05/in.txt", "in"}, {deepName(22) + "/g", "g"},
+            {deepName(19), "a file"}, {"res/version", "4"}}}}},
+        {"names turning shape in chains of folders the move makes, where none was or a file stood",
+         {{"res/blk", "a file in the way"}, {"res/other.txt", "o"}},
+         {{{{"res/new/a/b/c", "c file"}, {"res/blk/x/y/z", "z file"}, {"res/version", "2"}},
+           {{"res/new/a/b/c/d/e.txt", "e"}, {"res/blk/x/y/z/w.txt", "w"}, {"res/version", "3"}},
+           {{"res/new/a/b", "b file"}, {"res/version", "4"}},
+           {{"res/new/a/b/q.txt", "q"}, {"res/blk/x", "x file"}, {"res/version", "5"}}}}},
     };
 }
 
@@ -273,33 +313,23 @@ protected:
         return archives;
     }
 
+    // Stopped at the step of the move, or of the unpacking for "uK".
+    Ending apply(const std::vector<std::string>& archives, const std::string& stopAt, long& steps,
+                 long* unpackSteps = nullptr)
+    {
+        std::vector<std::string> arguments = {m_documents, stopAt};
+        arguments.insert(arguments.end(), archives.begin(), archives.end());
+        return runKillChild(arguments, m_root + "/out.txt", steps, unpackSteps);
+    }
     Ending apply(const std::vector<std::string>& archives, long stopAt, long& steps)
     {
-        std::vector<std::string> arguments = {m_documents, std::to_string(stopAt)};
-        arguments.insert(arguments.end(), archives.begin(), archives.end());
-        return runKillChild(arguments, m_root + "/out.txt", steps);
+        return apply(archives, std::to_string(stopAt), steps);
     }
 
-    // After a start: Documents wholly before or wholly after, nothing of the update left.
-    void expectWhole(const Tree& before, const Tree& after, bool& isAfter)
-    {
-        const Tree now = readTree(m_documents);
-        isAfter = now == after;
-        EXPECT_TRUE(now == before || isAfter) << "Documents hold:\n"
-                                             << describe(now) << "before:\n"
-                                             << describe(before) << "after:\n"
-                                             << describe(after);
-        for (const char* left : {"staging", "backup", "journal", "added", "whole"})
-        {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
-        }
-    }
-
-};
-
-TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdateDocumentsIsWholeBeforeOrAfter)
-{
-    for (const Reshape& reshape : reshapes())
+    // Documents before each update of the reshape, beside res/version and the player's saves,
+    // and the archives of the update.
+    template <typename Check>
+    void forEachUpdate(const Reshape& reshape, Check check)
     {
         Tree before = reshape.documents;
         before["res/version"] = "1";
@@ -316,6 +346,33 @@ TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdateDocumentsIsWholeBefor
             after = withFolders(after);
             const std::vector<std::string> archives = writeArchives(reshape.updates[u], "u" + std::to_string(u) + "p");
             SCOPED_TRACE(std::string(reshape.name) + ", update " + std::to_string(u + 1));
+            check(before, after, archives);
+            before = after;
+        }
+    }
+
+    // After a start: Documents wholly before or wholly after, nothing of the update left.
+    void expectWhole(const Tree& before, const Tree& after, bool& isAfter)
+    {
+        const Tree now = readTree(m_documents);
+        isAfter = now == after;
+        EXPECT_TRUE(now == before || isAfter) << "Documents hold:\n"
+                                             << describe(now) << "before:\n"
+                                             << describe(before) << "after:\n"
+                                             << describe(after);
+        for (const char* left : {"staging", "backup", "journal", "added", "made", "whole"})
+        {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
+        }
+    }
+
+};
+
+TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdateDocumentsIsWholeBeforeOrAfter)
+{
+    for (const Reshape& reshape : reshapes())
+    {
+        forEachUpdate(reshape, [this](const Tree& before, const Tree& after, const std::vector<std::string>& archives) {
             setDocuments(before);
             long total = 0;
             ASSERT_EQ(apply(archives, 0, total), Ending::Ended);
@@ -349,8 +406,44 @@ TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdateDocumentsIsWholeBefor
                     }
                 }
             }
-            before = after;
-        }
+        });
+    }
+}
+
+// Killed at every step of the unpacking (a folder made, a file written, what an earlier patch
+// of the update left in an entry's way removed) nothing has reached Documents: the next start
+// leaves them as before, nothing of the update behind, and the update run again applies whole.
+TEST_F(ReshapeKillTest, KilledAtEveryStepOfAReshapingUpdatesUnpackingDocumentsStayAsBefore)
+{
+    for (const Reshape& reshape : reshapes())
+    {
+        forEachUpdate(reshape, [this](const Tree& before, const Tree& after, const std::vector<std::string>& archives) {
+            setDocuments(before);
+            long steps = 0;
+            long unpackSteps = 0;
+            ASSERT_EQ(apply(archives, "0", steps, &unpackSteps), Ending::Ended);
+            ASSERT_EQ(readTree(m_documents), after);
+            ASSERT_GT(unpackSteps, 1);
+            for (long stopAt = 1; stopAt <= unpackSteps; ++stopAt)
+            {
+                SCOPED_TRACE("unpacking killed at step " + std::to_string(stopAt) + " of " +
+                             std::to_string(unpackSteps));
+                setDocuments(before);
+                ASSERT_EQ(apply(archives, "u" + std::to_string(stopAt), steps), Ending::Stopped);
+                {
+                    LogLines quiet;
+                    EXPECT_TRUE(UpdateStaging::recover(m_documents));
+                }
+                bool isAfter = false;
+                expectWhole(before, before, isAfter);
+                // Each run again unpacks afresh: a few show it.
+                if (stopAt % 8 == 1 || stopAt == unpackSteps)
+                {
+                    ASSERT_EQ(apply(archives, "0", steps), Ending::Ended);
+                    EXPECT_EQ(readTree(m_documents), after);
+                }
+            }
+        });
     }
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,58 @@ protected:
         ASSERT_TRUE(writeZip(m_archive, entries));
     }
 
+    // A patch of folders of perFolder files each, as the game's resources come, over a
+    // Documents holding only res/version "2" or also every file of it, older.
+    void makeFolderSets(int folders, int perFolder, bool held)
+    {
+        m_old = {{"res/version", "2"}};
+        m_new = {{"res/version", "3"}};
+        std::vector<ZipEntrySpec> entries;
+        for (int folder = 0; folder < folders; ++folder)
+        {
+            for (int i = 0; i < perFolder; ++i)
+            {
+                const std::string name = "res/d" + std::to_string(folder) + "/f" + std::to_string(i) + ".lua";
+                if (held)
+                {
+                    m_old[name] = "old " + name;
+                }
+                m_new[name] = "new " + name;
+                entries.push_back({name, m_new[name]});
+            }
+        }
+        entries.push_back({"res/version", "3"});
+        m_archive = m_root + "/patch.zip";
+        ASSERT_TRUE(writeZip(m_archive, entries));
+    }
+
+    // Killed at every step up to the first folders' and files', at a spread of spread steps
+    // across the move and at its last steps.
+    void killAcrossTheMove(long spread)
+    {
+        const long total = countSteps();
+        ASSERT_GT(total, 2 * spread);
+        std::set<long> steps;
+        for (long step = 1; step <= 8; ++step)
+        {
+            steps.insert(step);
+        }
+        for (long i = 1; i < spread; ++i)
+        {
+            steps.insert(total * i / spread);
+            steps.insert(total * i / spread + 1);
+        }
+        for (long step = total - 2; step <= total + 1; ++step)
+        {
+            steps.insert(step);
+        }
+        for (const long step : steps)
+        {
+            killAt(step, total);
+            killAt(step, total, true);
+        }
+    }
+
     void writeOldDocuments()
     {
         std::error_code ignored;
@@ -186,24 +239,49 @@ protected:
         return steps;
     }
 
-    // Kills the child at the step, starts again, and checks Documents is one whole set.
-    void killAt(long step, long totalSteps)
+    // Kills the child at the step, starts again, and checks Documents is one whole set. With
+    // the journal lost after the kill, a move begun is rolled back.
+    void killAt(long step, long totalSteps, bool journalLost = false)
     {
-        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(totalSteps));
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(totalSteps) +
+                     (journalLost ? ", journal lost" : ""));
         writeOldDocuments();
         long steps = 0;
         const Ending ending = runChild(m_documents, step, {m_archive}, &steps, m_root + "/out.txt");
         ASSERT_NE(ending, Ending::Failed);
         EXPECT_EQ(ending == Ending::KilledAtTheStep, step <= totalSteps);
+        if (journalLost)
+        {
+            fs::remove(m_documents + "/.update/journal");
+        }
         // The next start, before anything reads Documents.
         EXPECT_TRUE(UpdateStaging::recover(m_documents));
         const FileSet files = documentsFiles(m_documents);
         // Killed before the journal was written (step 1) nothing has moved; from then on the
         // move is finished.
-        const FileSet& expected = step == 1 ? m_old : m_new;
+        const bool isNew = journalLost ? step > totalSteps : step > 1;
+        const FileSet& expected = isNew ? m_new : m_old;
         EXPECT_TRUE(files == expected) << "version " << files.count("res/version") << " "
                                        << (files.count("res/version") ? files.at("res/version") : "");
-        EXPECT_EQ(readWholeFile(m_documents + "/res/version"), step == 1 ? "2" : "3");
+        EXPECT_EQ(readWholeFile(m_documents + "/res/version"), isNew ? "3" : "2");
+        // No folder of the other set is left either.
+        std::set<std::string> folders;
+        for (const std::string& name : entriesUnder(m_documents))
+        {
+            if (name.compare(0, 7, ".update") != 0 && !expected.count(name))
+            {
+                folders.insert(name);
+            }
+        }
+        std::set<std::string> expectedFolders;
+        for (const auto& file : expected)
+        {
+            for (size_t slash = file.first.find('/'); slash != std::string::npos; slash = file.first.find('/', slash + 1))
+            {
+                expectedFolders.insert(file.first.substr(0, slash));
+            }
+        }
+        EXPECT_EQ(folders, expectedFolders);
         EXPECT_FALSE(fs::exists(m_documents + "/.update/staging"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/backup"));
         EXPECT_FALSE(fs::exists(m_documents + "/.update/journal"));
@@ -384,6 +462,33 @@ TEST_F(UpdateKillTest, KilledAcrossAMoveOfThreeThousandFilesDocumentsIsWholeOldO
     }
 }
 
+// 120 files in 6 folders of 20 (more than the move looks at one by one), brought into a
+// Documents that lack them all and into one that holds every one older: the folders made and
+// the files added, or every file set aside and replaced, whole or not at all at every kill,
+// with the journal kept (the move finished) or lost (rolled back from the list of added files
+// and the backup, the folders it made gone).
+TEST_F(UpdateKillTest, KilledAcrossAMoveOfFoldersOfFilesIntoEmptyOrFullDocumentsItIsWholeOldOrWholeNew)
+{
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "Documents hold every file" : "Documents hold none");
+        makeFolderSets(6, 20, held);
+        killAcrossTheMove(6);
+    }
+}
+
+// The same for the 20,000 files of bench/update's patch in 200 folders, too slow for every run
+// of the suite (run with --gtest_also_run_disabled_tests).
+TEST_F(UpdateKillTest, DISABLED_KilledAcrossAMoveOfTwentyThousandFilesItIsWholeOldOrWholeNew)
+{
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "Documents hold every file" : "Documents hold none");
+        makeFolderSets(200, 100, held);
+        killAcrossTheMove(60);
+    }
+}
+
 // Killed at every step of the unpacking into the staging folder (a folder made and opened, a
 // file made), the unpacked files not yet synced nor
 // named by a journal: the next start leaves Documents whole old and nothing of the update,
@@ -487,7 +592,7 @@ TEST_F(UpdateKillTest, AFifoInAFolderALaterPatchMakesAfreshGoesAsideWithItAtEver
                 }
                 EXPECT_TRUE(files == (isNew ? m_new : m_old));
                 EXPECT_EQ(fifoStands(), !isNew);
-                for (const char* left : {"staging", "backup", "added", "journal", "whole"})
+                for (const char* left : {"staging", "backup", "added", "made", "journal", "whole"})
                 {
                     EXPECT_FALSE(fs::exists(fs::symlink_status(m_documents + "/.update/" + left))) << left;
                 }
